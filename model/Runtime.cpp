@@ -1,0 +1,1134 @@
+#include "model/Runtime.h"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <limits>
+#include <memory>
+#include <mutex>
+
+#include <unicode/datefmt.h>
+#include <unicode/dcfmtsym.h>
+#include <unicode/dtfmtsym.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/ustring.h>
+
+// ---- Exceptions -----------------------------------------------------------------------
+
+Exception::Exception(String message) : FMessage(std::move(message)), FUtf8(ToUtf8(FMessage)) {}
+
+// ---- UTF conversions ------------------------------------------------------------------
+
+std::string ToUtf8(const String& s)
+{
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        uint32_t c = s[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
+            s[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;  // a lone surrogate cannot be written as UTF-8
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+String FromUtf8(std::string_view s)
+{
+    String out;
+    out.reserve(s.size());
+    size_t i = 0;
+    while (i < s.size()) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        uint32_t c = 0;
+        int extra = 0;
+        if (b < 0x80) {
+            c = b;
+        } else if ((b & 0xE0) == 0xC0) {
+            c = b & 0x1F;
+            extra = 1;
+        } else if ((b & 0xF0) == 0xE0) {
+            c = b & 0x0F;
+            extra = 2;
+        } else if ((b & 0xF8) == 0xF0) {
+            c = b & 0x07;
+            extra = 3;
+        } else {
+            out += u'\uFFFD';
+            ++i;
+            continue;
+        }
+        bool valid = i + static_cast<size_t>(extra) < s.size();
+        for (int k = 1; valid && k <= extra; ++k) {
+            const auto cont = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+            if ((cont & 0xC0) != 0x80) {
+                valid = false;
+            } else {
+                c = (c << 6) | (cont & 0x3F);
+            }
+        }
+        const uint32_t minimum[] = {0, 0x80, 0x800, 0x10000};
+        if (!valid || c < minimum[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+            out += u'\uFFFD';
+            ++i;
+            continue;
+        }
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (c >> 10));
+            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(c);
+        }
+        i += static_cast<size_t>(extra) + 1;
+    }
+    return out;
+}
+
+String FromLatin1(std::string_view s)
+{
+    String out(s.size(), u'\0');
+    for (size_t i = 0; i < s.size(); ++i) {
+        out[i] = static_cast<unsigned char>(s[i]);
+    }
+    return out;
+}
+
+// ---- Positions and pieces -------------------------------------------------------------
+
+int Length(const String& s)
+{
+    return static_cast<int>(std::min<size_t>(s.size(), INT_MAX));
+}
+
+int Pos(const String& sub, const String& s, int offset)
+{
+    if (sub.empty() || offset < 1 || offset > Length(s)) {
+        return 0;
+    }
+    const size_t found = s.find(sub, static_cast<size_t>(offset - 1));
+    return found == String::npos ? 0 : static_cast<int>(found) + 1;
+}
+
+String Copy(const String& s, int index, int count)
+{
+    if (index < 1) {
+        index = 1;
+    }
+    if (count <= 0 || index > Length(s)) {
+        return String();
+    }
+    const size_t start = static_cast<size_t>(index - 1);
+    return s.substr(start, std::min(static_cast<size_t>(count), s.size() - start));
+}
+
+void Delete(String& s, int index, int count)
+{
+    if (index < 1 || index > Length(s) || count <= 0) {
+        return;
+    }
+    const size_t start = static_cast<size_t>(index - 1);
+    s.erase(start, std::min(static_cast<size_t>(count), s.size() - start));
+}
+
+void Insert(const String& sub, String& s, int index)
+{
+    index = std::clamp(index, 1, Length(s) + 1);
+    s.insert(static_cast<size_t>(index - 1), sub);
+}
+
+String LeftStr(const String& s, int count)
+{
+    return Copy(s, 1, count);
+}
+
+String RightStr(const String& s, int count)
+{
+    if (count <= 0) {
+        return String();
+    }
+    return count >= Length(s) ? s : s.substr(s.size() - static_cast<size_t>(count));
+}
+
+// ---- Case and white space ---------------------------------------------------------------
+
+String Trim(const String& s)
+{
+    size_t first = 0;
+    size_t last = s.size();
+    while (first < last && s[first] <= u' ') {
+        ++first;
+    }
+    while (last > first && s[last - 1] <= u' ') {
+        --last;
+    }
+    return s.substr(first, last - first);
+}
+
+String TrimLeft(const String& s)
+{
+    size_t first = 0;
+    while (first < s.size() && s[first] <= u' ') {
+        ++first;
+    }
+    return s.substr(first);
+}
+
+String TrimRight(const String& s)
+{
+    size_t last = s.size();
+    while (last > 0 && s[last - 1] <= u' ') {
+        --last;
+    }
+    return s.substr(0, last);
+}
+
+String UpperCase(const String& s)
+{
+    String out = s;
+    for (auto& c : out) {
+        if (c >= u'a' && c <= u'z') {
+            c = static_cast<char16_t>(c - 32);
+        }
+    }
+    return out;
+}
+
+String LowerCase(const String& s)
+{
+    String out = s;
+    for (auto& c : out) {
+        if (c >= u'A' && c <= u'Z') {
+            c = static_cast<char16_t>(c + 32);
+        }
+    }
+    return out;
+}
+
+namespace {
+
+bool IsAscii(const String& s)
+{
+    return std::all_of(s.begin(), s.end(), [](char16_t c) { return c < 0x80; });
+}
+
+String IcuCaseMap(const String& s, bool upper)
+{
+    const std::string locale = ToUtf8(FormatSettings().LocaleName);
+    icu::UnicodeString text(reinterpret_cast<const UChar*>(s.data()),
+                            static_cast<int32_t>(s.size()));
+    if (upper) {
+        text.toUpper(icu::Locale(locale.c_str()));
+    } else {
+        text.toLower(icu::Locale(locale.c_str()));
+    }
+    return String(reinterpret_cast<const char16_t*>(text.getBuffer()),
+                  static_cast<size_t>(text.length()));
+}
+
+}  // namespace
+
+String AnsiUpperCase(const String& s)
+{
+    return IsAscii(s) ? UpperCase(s) : IcuCaseMap(s, true);
+}
+
+String AnsiLowerCase(const String& s)
+{
+    return IsAscii(s) ? LowerCase(s) : IcuCaseMap(s, false);
+}
+
+int CompareText(const String& a, const String& b)
+{
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        char16_t x = a[i];
+        char16_t y = b[i];
+        if (x >= u'a' && x <= u'z') {
+            x = static_cast<char16_t>(x - 32);
+        }
+        if (y >= u'a' && y <= u'z') {
+            y = static_cast<char16_t>(y - 32);
+        }
+        if (x != y) {
+            return x < y ? -1 : 1;
+        }
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+int AnsiCompareText(const String& a, const String& b)
+{
+    if (IsAscii(a) && IsAscii(b)) {
+        return CompareText(a, b);
+    }
+    const int r = u_strCaseCompare(reinterpret_cast<const UChar*>(a.data()),
+                                   static_cast<int32_t>(a.size()),
+                                   reinterpret_cast<const UChar*>(b.data()),
+                                   static_cast<int32_t>(b.size()), U_FOLD_CASE_DEFAULT,
+                                   nullptr);
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+int CompareStr(const String& a, const String& b)
+{
+    const int r = a.compare(b);
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+bool SameText(const String& a, const String& b)
+{
+    return a.size() == b.size() && CompareText(a, b) == 0;
+}
+
+bool AnsiSameText(const String& a, const String& b)
+{
+    return AnsiCompareText(a, b) == 0;
+}
+
+bool StartsStr(const String& sub, const String& s)
+{
+    return s.size() >= sub.size() && s.compare(0, sub.size(), sub) == 0;
+}
+
+bool EndsStr(const String& sub, const String& s)
+{
+    return s.size() >= sub.size() && s.compare(s.size() - sub.size(), sub.size(), sub) == 0;
+}
+
+bool ContainsStr(const String& s, const String& sub)
+{
+    return s.find(sub) != String::npos;
+}
+
+bool StartsText(const String& sub, const String& s)
+{
+    return s.size() >= sub.size() && AnsiSameText(s.substr(0, sub.size()), sub);
+}
+
+bool EndsText(const String& sub, const String& s)
+{
+    return s.size() >= sub.size() && AnsiSameText(s.substr(s.size() - sub.size()), sub);
+}
+
+bool ContainsText(const String& s, const String& sub)
+{
+    return AnsiUpperCase(s).find(AnsiUpperCase(sub)) != String::npos;
+}
+
+bool IsDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool IsLetter(char16_t c)
+{
+    return u_isalpha(c) != 0;
+}
+
+bool IsWhiteSpace(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == 0xA0 || u_isspace(c);
+}
+
+String StringReplace(const String& s, const String& from, const String& to, unsigned flags)
+{
+    if (from.empty()) {
+        return s;
+    }
+    const bool ignoreCase = (flags & rfIgnoreCase) != 0;
+    const bool all = (flags & rfReplaceAll) != 0;
+    // Case-insensitive search runs on upper-cased copies; it falls back to an ordinal search
+    // when case mapping would change the length and so the positions.
+    String haystack = s;
+    String needle = from;
+    if (ignoreCase) {
+        String upperS = AnsiUpperCase(s);
+        String upperFrom = AnsiUpperCase(from);
+        if (upperS.size() == s.size() && upperFrom.size() == from.size()) {
+            haystack = std::move(upperS);
+            needle = std::move(upperFrom);
+        }
+    }
+    String out;
+    size_t start = 0;
+    while (true) {
+        const size_t found = haystack.find(needle, start);
+        if (found == String::npos) {
+            break;
+        }
+        out.append(s, start, found - start);
+        out += to;
+        start = found + needle.size();
+        if (!all) {
+            break;
+        }
+    }
+    out.append(s, start, String::npos);
+    return out;
+}
+
+String ReplaceAll(const String& s, const String& from, const String& to)
+{
+    return StringReplace(s, from, to, rfReplaceAll);
+}
+
+// ---- Numbers ----------------------------------------------------------------------------
+
+namespace {
+
+int64_t ClampToInt64(double value)
+{
+    if (std::isnan(value)) {
+        return 0;
+    }
+    constexpr double limit = 9.2233720368547748e18;
+    if (value >= limit) {
+        return std::numeric_limits<int64_t>::max();
+    }
+    if (value <= -limit) {
+        return std::numeric_limits<int64_t>::min();
+    }
+    return static_cast<int64_t>(value);
+}
+
+}  // namespace
+
+int64_t Round(double value)
+{
+    // nearbyint uses the current rounding mode, which is to-nearest-even by default.
+    return ClampToInt64(std::nearbyint(value));
+}
+
+int64_t Trunc(double value)
+{
+    return ClampToInt64(std::trunc(value));
+}
+
+double Frac(double value)
+{
+    return value - std::trunc(value);
+}
+
+double RoundTo(double value, int digits)
+{
+    const double factor = std::pow(10.0, -digits);
+    return static_cast<double>(Round(value * factor)) / factor;
+}
+
+String IntToStr(int64_t value)
+{
+    char buffer[32];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return FromLatin1(std::string_view(buffer, static_cast<size_t>(end - buffer)));
+}
+
+bool TryStrToInt64(const String& s, int64_t& value)
+{
+    value = 0;
+    size_t i = 0;
+    while (i < s.size() && s[i] <= u' ') {
+        ++i;
+    }
+    bool negative = false;
+    if (i < s.size() && (s[i] == u'-' || s[i] == u'+')) {
+        negative = s[i] == u'-';
+        ++i;
+    }
+    if (i >= s.size()) {
+        return false;
+    }
+    uint64_t magnitude = 0;
+    for (; i < s.size(); ++i) {
+        if (!IsDigit(s[i])) {
+            return false;
+        }
+        magnitude = magnitude * 10 + (s[i] - u'0');
+        if (magnitude > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) + 1) {
+            return false;
+        }
+    }
+    if (!negative && magnitude > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
+        return false;
+    }
+    value = negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
+    return true;
+}
+
+bool TryStrToInt(const String& s, int& value)
+{
+    int64_t wide = 0;
+    value = 0;
+    if (!TryStrToInt64(s, wide) || wide < INT_MIN || wide > INT_MAX) {
+        return false;
+    }
+    value = static_cast<int>(wide);
+    return true;
+}
+
+int StrToIntDef(const String& s, int defaultValue)
+{
+    int value = 0;
+    return TryStrToInt(s, value) ? value : defaultValue;
+}
+
+bool TryStrToFloat(const String& s, double& value, const TFormatSettings& settings)
+{
+    value = 0;
+    const String t = Trim(s);
+    std::string ascii;
+    ascii.reserve(t.size());
+    size_t i = 0;
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) {
+        if (t[i] == u'-') {
+            ascii += '-';
+        }
+        ++i;
+    }
+    int digits = 0;
+    bool seenDecimal = false;
+    for (; i < t.size(); ++i) {
+        const char16_t c = t[i];
+        if (IsDigit(c)) {
+            ascii += static_cast<char>(c);
+            ++digits;
+        } else if (c == settings.DecimalSeparator && !seenDecimal) {
+            ascii += '.';
+            seenDecimal = true;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0) {
+        return false;
+    }
+    if (i < t.size() && (t[i] == u'e' || t[i] == u'E')) {
+        ascii += 'e';
+        ++i;
+        if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) {
+            ascii += static_cast<char>(t[i]);
+            ++i;
+        }
+        int exponentDigits = 0;
+        for (; i < t.size() && IsDigit(t[i]); ++i) {
+            ascii += static_cast<char>(t[i]);
+            ++exponentDigits;
+        }
+        if (exponentDigits == 0) {
+            return false;
+        }
+    }
+    if (i != t.size()) {
+        return false;
+    }
+    double parsed = 0;
+    const auto [end, ec] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), parsed);
+    if (ec != std::errc() || end != ascii.data() + ascii.size() || !std::isfinite(parsed)) {
+        return false;
+    }
+    value = parsed;
+    return true;
+}
+
+bool TryStrToFloat(const String& s, double& value)
+{
+    return TryStrToFloat(s, value, FormatSettings());
+}
+
+String FloatToStr(double value, const TFormatSettings& settings)
+{
+    if (std::isnan(value)) {
+        return u"NAN";
+    }
+    if (std::isinf(value)) {
+        return value > 0 ? u"INF" : u"-INF";
+    }
+    char buffer[64];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                   std::chars_format::general, 15);
+    std::string text(buffer, end);
+    // to_chars writes "1e+20"; the statement code writes "1E20" and "1E-5".
+    const size_t e = text.find('e');
+    if (e != std::string::npos) {
+        std::string mantissa = text.substr(0, e);
+        std::string exponent = text.substr(e + 1);
+        if (!exponent.empty() && exponent[0] == '+') {
+            exponent.erase(0, 1);
+        }
+        const bool negative = !exponent.empty() && exponent[0] == '-';
+        if (negative) {
+            exponent.erase(0, 1);
+        }
+        exponent.erase(0, std::min(exponent.find_first_not_of('0'), exponent.size() - 1));
+        text = mantissa + "E" + (negative ? "-" : "") + exponent;
+    }
+    String out = FromLatin1(text);
+    std::replace(out.begin(), out.end(), u'.', settings.DecimalSeparator);
+    return out;
+}
+
+String FloatToStr(double value)
+{
+    return FloatToStr(value, FormatSettings());
+}
+
+String FloatToStrF(double value, int decimals, const TFormatSettings& settings)
+{
+    char buffer[400];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                   std::chars_format::fixed, std::clamp(decimals, 0, 18));
+    if (ec != std::errc()) {
+        return FloatToStr(value, settings);
+    }
+    String out = FromLatin1(std::string_view(buffer, static_cast<size_t>(end - buffer)));
+    if (out == u"-0" || (StartsStr(u"-0.", out) &&
+                         out.find_first_not_of(u"-0.") == String::npos)) {
+        out.erase(0, 1);  // no negative zero
+    }
+    std::replace(out.begin(), out.end(), u'.', settings.DecimalSeparator);
+    return out;
+}
+
+// ---- Locale settings --------------------------------------------------------------------
+
+TFormatSettings TFormatSettings::EnglishUS()
+{
+    return TFormatSettings();
+}
+
+namespace {
+
+String FromIcu(const icu::UnicodeString& s)
+{
+    return String(reinterpret_cast<const char16_t*>(s.getBuffer()),
+                  static_cast<size_t>(s.length()));
+}
+
+}  // namespace
+
+TFormatSettings TFormatSettings::FromLocale(const std::string& localeName)
+{
+    TFormatSettings settings;
+    settings.LocaleName = FromUtf8(localeName);
+    const icu::Locale locale(localeName.c_str());
+    UErrorCode status = U_ZERO_ERROR;
+    icu::DecimalFormatSymbols numbers(locale, status);
+    if (U_SUCCESS(status)) {
+        const auto decimal = numbers.getSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol);
+        const auto grouping = numbers.getSymbol(icu::DecimalFormatSymbols::kGroupingSeparatorSymbol);
+        if (decimal.length() == 1) {
+            settings.DecimalSeparator = decimal.charAt(0);
+        }
+        if (grouping.length() == 1) {
+            settings.ThousandSeparator = grouping.charAt(0);
+        }
+    }
+    status = U_ZERO_ERROR;
+    icu::DateFormatSymbols dates(locale, status);
+    if (U_SUCCESS(status)) {
+        int32_t count = 0;
+        const icu::UnicodeString* shortMonths = dates.getShortMonths(count);
+        for (int32_t i = 0; i < std::min(count, 12); ++i) {
+            settings.ShortMonthNames[static_cast<size_t>(i)] = FromIcu(shortMonths[i]);
+        }
+        const icu::UnicodeString* longMonths = dates.getMonths(count);
+        for (int32_t i = 0; i < std::min(count, 12); ++i) {
+            settings.LongMonthNames[static_cast<size_t>(i)] = FromIcu(longMonths[i]);
+        }
+        // ICU's weekday arrays start at index 1 (Sunday).
+        const icu::UnicodeString* shortDays = dates.getShortWeekdays(count);
+        for (int32_t i = 1; i < std::min(count, 8); ++i) {
+            settings.ShortDayNames[static_cast<size_t>(i - 1)] = FromIcu(shortDays[i]);
+        }
+        const icu::UnicodeString* longDays = dates.getWeekdays(count);
+        for (int32_t i = 1; i < std::min(count, 8); ++i) {
+            settings.LongDayNames[static_cast<size_t>(i - 1)] = FromIcu(longDays[i]);
+        }
+    }
+    std::unique_ptr<icu::DateFormat> format(
+        icu::DateFormat::createDateInstance(icu::DateFormat::kShort, locale));
+    if (auto* simple = dynamic_cast<icu::SimpleDateFormat*>(format.get())) {
+        icu::UnicodeString pattern;
+        simple->toPattern(pattern);
+        String shortDate = FromIcu(pattern);
+        // Keep only the day, month and year fields and the separators between them.
+        String cleaned;
+        for (char16_t c : shortDate) {
+            if (c == u'd' || c == u'M' || c == u'y' || !IsLetter(c)) {
+                cleaned += c;
+            }
+        }
+        cleaned = Trim(cleaned);
+        if (!cleaned.empty()) {
+            settings.ShortDateFormat = cleaned;
+            for (char16_t c : cleaned) {
+                if (c != u'd' && c != u'M' && c != u'y') {
+                    settings.DateSeparator = c;
+                    break;
+                }
+            }
+        }
+    }
+    return settings;
+}
+
+TFormatSettings& FormatSettings()
+{
+    static TFormatSettings settings;
+    return settings;
+}
+
+// ---- Dates ------------------------------------------------------------------------------
+
+namespace {
+
+// Days from 1970-01-01 in the proleptic Gregorian calendar.
+int64_t DaysFromCivil(int64_t y, int m, int d)
+{
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const int64_t yoe = y - era * 400;
+    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+void CivilFromDays(int64_t z, int& year, int& month, int& day)
+{
+    z += 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const int64_t doe = z - era * 146097;
+    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int64_t mp = (5 * doy + 2) / 153;
+    day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    year = static_cast<int>(yoe + era * 400 + (month <= 2));
+}
+
+constexpr int64_t UnixEpochDay = 25569;  // 1970-01-01 as a day number
+
+std::function<TDateTime()>& Clock()
+{
+    static std::function<TDateTime()> clock;
+    return clock;
+}
+
+}  // namespace
+
+bool IsLeapYear(int year)
+{
+    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
+
+int DaysInAMonth(int year, int month)
+{
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12) {
+        return 0;
+    }
+    return month == 2 && IsLeapYear(year) ? 29 : days[month - 1];
+}
+
+bool IsValidDate(int year, int month, int day)
+{
+    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
+           day <= DaysInAMonth(year, month);
+}
+
+bool TryEncodeDate(int year, int month, int day, TDateTime& date)
+{
+    if (!IsValidDate(year, month, day)) {
+        return false;
+    }
+    date = static_cast<double>(DaysFromCivil(year, month, day) + UnixEpochDay);
+    return true;
+}
+
+TDateTime EncodeDate(int year, int month, int day)
+{
+    TDateTime date = 0;
+    if (!TryEncodeDate(year, month, day, date)) {
+        throw EConvertError(u"Invalid argument to date encode");
+    }
+    return date;
+}
+
+TDateTime EncodeTime(int hour, int minute, int second, int millisecond)
+{
+    return (hour * 3600000.0 + minute * 60000.0 + second * 1000.0 + millisecond) / 86400000.0;
+}
+
+void DecodeDate(TDateTime date, int& year, int& month, int& day)
+{
+    if (!std::isfinite(date) || std::fabs(date) > 2958466.0) {
+        year = month = day = 0;
+        return;
+    }
+    CivilFromDays(Trunc(date) - UnixEpochDay, year, month, day);
+}
+
+void DecodeTime(TDateTime date, int& hour, int& minute, int& second, int& millisecond)
+{
+    int64_t ms = Round(std::fabs(Frac(date)) * 86400000.0);
+    ms = std::min<int64_t>(ms, 86399999);
+    hour = static_cast<int>(ms / 3600000);
+    minute = static_cast<int>(ms / 60000 % 60);
+    second = static_cast<int>(ms / 1000 % 60);
+    millisecond = static_cast<int>(ms % 1000);
+}
+
+int YearOf(TDateTime date)
+{
+    int y, m, d;
+    DecodeDate(date, y, m, d);
+    return y;
+}
+
+int MonthOf(TDateTime date)
+{
+    int y, m, d;
+    DecodeDate(date, y, m, d);
+    return m;
+}
+
+int DayOf(TDateTime date)
+{
+    int y, m, d;
+    DecodeDate(date, y, m, d);
+    return d;
+}
+
+int DayOfWeek(TDateTime date)
+{
+    // Day 1 (31 December 1899) was a Sunday.
+    const int64_t days = Trunc(date);
+    return static_cast<int>(((days - 1) % 7 + 7) % 7) + 1;
+}
+
+TDateTime IncMonth(TDateTime date, int months)
+{
+    int y, m, d;
+    DecodeDate(date, y, m, d);
+    int64_t total = static_cast<int64_t>(y) * 12 + (m - 1) + months;
+    y = static_cast<int>(total / 12);
+    m = static_cast<int>(total % 12) + 1;
+    d = std::min(d, DaysInAMonth(y, m));
+    TDateTime result = 0;
+    if (!TryEncodeDate(y, m, d, result)) {
+        return date;
+    }
+    return result + Frac(date);
+}
+
+String FormatDateTime(const String& format, TDateTime date, const TFormatSettings& settings)
+{
+    int year, month, day, hour, minute, second, ms;
+    DecodeDate(date, year, month, day);
+    DecodeTime(date, hour, minute, second, ms);
+    auto twoDigits = [](int v) {
+        String s = IntToStr(v);
+        return s.size() < 2 ? u"0" + s : s;
+    };
+    String out;
+    bool lastWasHour = false;
+    size_t i = 0;
+    auto runLength = [&](char16_t lower) {
+        size_t n = 0;
+        while (i + n < format.size() && (format[i + n] | 0x20) == lower) {
+            ++n;
+        }
+        return n;
+    };
+    while (i < format.size()) {
+        const char16_t c = format[i];
+        const char16_t lower = (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c | 0x20) : c;
+        if (c == u'"' || c == u'\'') {
+            const size_t close = format.find(c, i + 1);
+            const size_t stop = close == String::npos ? format.size() : close;
+            out.append(format, i + 1, stop - i - 1);
+            i = close == String::npos ? format.size() : close + 1;
+            continue;
+        }
+        if (lower == u'a' && (Copy(format, static_cast<int>(i) + 1, 5) == u"am/pm" ||
+                              Copy(format, static_cast<int>(i) + 1, 5) == u"AM/PM")) {
+            out += hour < 12 ? u"am" : u"pm";
+            i += 5;
+            continue;
+        }
+        if (lower == u'a' && SameText(Copy(format, static_cast<int>(i) + 1, 4), u"ampm")) {
+            out += hour < 12 ? u"AM" : u"PM";
+            i += 4;
+            continue;
+        }
+        switch (lower) {
+        case u'd': {
+            const size_t n = runLength(u'd');
+            if (n == 1) {
+                out += IntToStr(day);
+            } else if (n == 2) {
+                out += twoDigits(day);
+            } else if (n == 3) {
+                out += settings.ShortDayNames[static_cast<size_t>(DayOfWeek(date) - 1)];
+            } else if (n == 4) {
+                out += settings.LongDayNames[static_cast<size_t>(DayOfWeek(date) - 1)];
+            } else {
+                out += FormatDateTime(settings.ShortDateFormat, date, settings);
+            }
+            i += n;
+            lastWasHour = false;
+            break;
+        }
+        case u'm': {
+            const size_t n = runLength(u'm');
+            if (lastWasHour && n <= 2) {
+                out += n == 1 ? IntToStr(minute) : twoDigits(minute);
+            } else if (n == 1) {
+                out += IntToStr(month);
+            } else if (n == 2) {
+                out += twoDigits(month);
+            } else if (n == 3) {
+                out += settings.ShortMonthNames[static_cast<size_t>(std::clamp(month, 1, 12) - 1)];
+            } else {
+                out += settings.LongMonthNames[static_cast<size_t>(std::clamp(month, 1, 12) - 1)];
+            }
+            i += n;
+            lastWasHour = false;
+            break;
+        }
+        case u'y': {
+            const size_t n = runLength(u'y');
+            if (n <= 2) {
+                out += twoDigits(year % 100);
+            } else {
+                String y = IntToStr(year);
+                while (y.size() < 4) {
+                    y = u"0" + y;
+                }
+                out += y;
+            }
+            i += n;
+            lastWasHour = false;
+            break;
+        }
+        case u'h': {
+            const size_t n = runLength(u'h');
+            out += n == 1 ? IntToStr(hour) : twoDigits(hour);
+            i += n;
+            lastWasHour = true;
+            break;
+        }
+        case u'n': {
+            const size_t n = runLength(u'n');
+            out += n == 1 ? IntToStr(minute) : twoDigits(minute);
+            i += n;
+            break;
+        }
+        case u's': {
+            const size_t n = runLength(u's');
+            out += n == 1 ? IntToStr(second) : twoDigits(second);
+            i += n;
+            break;
+        }
+        case u'z': {
+            const size_t n = runLength(u'z');
+            String z = IntToStr(ms);
+            while (n >= 3 && z.size() < 3) {
+                z = u"0" + z;
+            }
+            out += z;
+            i += n;
+            break;
+        }
+        case u'/':
+            out += settings.DateSeparator;
+            ++i;
+            break;
+        case u':':
+            out += settings.TimeSeparator;
+            ++i;
+            break;
+        default:
+            out += c;
+            ++i;
+            break;
+        }
+    }
+    return out;
+}
+
+String FormatDateTime(const String& format, TDateTime date)
+{
+    return FormatDateTime(format, date, FormatSettings());
+}
+
+TDateTime Now()
+{
+    if (Clock()) {
+        return Clock()();
+    }
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    const auto sinceEpoch = static_cast<double>(t + local.tm_gmtoff);
+    return UnixEpochDay + sinceEpoch / 86400.0;
+}
+
+TDateTime Date()
+{
+    return std::trunc(Now());
+}
+
+void SetClock(std::function<TDateTime()> clock)
+{
+    Clock() = std::move(clock);
+}
+
+// ---- String list --------------------------------------------------------------------------
+
+TStringList::TStringList(std::initializer_list<String> items) : FItems(items) {}
+
+int TStringList::Compare(const String& a, const String& b) const
+{
+    return FCaseSensitive ? CompareStr(a, b) : AnsiCompareText(a, b);
+}
+
+bool TStringList::Find(const String& s, int& index) const
+{
+    int low = 0;
+    int high = Count() - 1;
+    bool found = false;
+    while (low <= high) {
+        const int mid = (low + high) / 2;
+        const int c = Compare(FItems[static_cast<size_t>(mid)], s);
+        if (c < 0) {
+            low = mid + 1;
+        } else {
+            high = mid - 1;
+            if (c == 0) {
+                found = true;
+            }
+        }
+    }
+    index = low;
+    return found;
+}
+
+int TStringList::Add(const String& s)
+{
+    if (!FSorted) {
+        FItems.push_back(s);
+        return Count() - 1;
+    }
+    int index = 0;
+    if (Find(s, index)) {
+        if (Duplicates == dupIgnore) {
+            return index;
+        }
+        if (Duplicates == dupError) {
+            throw Exception(u"String list does not allow duplicates");
+        }
+    }
+    FItems.insert(FItems.begin() + index, s);
+    return index;
+}
+
+void TStringList::Insert(int index, const String& s)
+{
+    index = std::clamp(index, 0, Count());
+    FItems.insert(FItems.begin() + index, s);
+}
+
+void TStringList::Delete(int index)
+{
+    if (index >= 0 && index < Count()) {
+        FItems.erase(FItems.begin() + index);
+    }
+}
+
+int TStringList::IndexOf(const String& s) const
+{
+    if (FSorted) {
+        int index = 0;
+        return Find(s, index) ? index : -1;
+    }
+    for (int i = 0; i < Count(); ++i) {
+        if (Compare(FItems[static_cast<size_t>(i)], s) == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+void TStringList::Sort()
+{
+    std::stable_sort(FItems.begin(), FItems.end(),
+                     [this](const String& a, const String& b) { return Compare(a, b) < 0; });
+}
+
+void TStringList::SetSorted(bool sorted)
+{
+    if (sorted && !FSorted) {
+        FSorted = true;
+        Sort();
+    }
+    FSorted = sorted;
+}
+
+void TStringList::SetCaseSensitive(bool caseSensitive)
+{
+    FCaseSensitive = caseSensitive;
+    if (FSorted) {
+        Sort();
+    }
+}
+
+String TStringList::Text() const
+{
+    String out;
+    for (const auto& item : FItems) {
+        out += item;
+        out += u'\n';
+    }
+    return out;
+}
+
+void TStringList::SetText(const String& text)
+{
+    FItems.clear();
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t stop = start;
+        while (stop < text.size() && text[stop] != u'\r' && text[stop] != u'\n') {
+            ++stop;
+        }
+        FItems.push_back(text.substr(start, stop - start));
+        if (stop < text.size() && text[stop] == u'\r' && stop + 1 < text.size() &&
+            text[stop + 1] == u'\n') {
+            ++stop;
+        }
+        start = stop + 1;
+    }
+}

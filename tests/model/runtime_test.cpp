@@ -1,0 +1,91 @@
+#include "model/Runtime.h"
+
+#include <gtest/gtest.h>
+
+TEST(Runtime, PositionsAreOneBasedAndClipped)
+{
+    EXPECT_EQ(Pos(u"b", u"abcb"), 2);
+    EXPECT_EQ(Pos(u"b", u"abcb", 3), 4);
+    EXPECT_EQ(Pos(u"", u"abc"), 0);
+    EXPECT_EQ(Copy(u"abcdef", 2, 3), u"bcd");
+    EXPECT_EQ(Copy(u"abc", 0, 2), u"ab");
+    EXPECT_EQ(Copy(u"abc", 5, 2), u"");
+    String s = u"abcdef";
+    Delete(s, 2, 100);
+    EXPECT_EQ(s, u"a");
+}
+
+TEST(Runtime, RoundIsHalfToEvenAndTruncTowardZero)
+{
+    EXPECT_EQ(Round(2.5), 2);
+    EXPECT_EQ(Round(3.5), 4);
+    EXPECT_EQ(Round(-2.5), -2);
+    EXPECT_EQ(Trunc(-2.7), -2);
+    EXPECT_EQ(Trunc(2.7), 2);
+}
+
+TEST(Runtime, DatesAreDayNumbersFrom1899)
+{
+    EXPECT_EQ(EncodeDate(1899, 12, 30), 0.0);
+    EXPECT_EQ(EncodeDate(2019, 1, 15), 43480.0);
+    TDateTime d = 0;
+    EXPECT_FALSE(TryEncodeDate(2019, 2, 29, d));
+    EXPECT_TRUE(TryEncodeDate(2020, 2, 29, d));
+    int y, m, day;
+    DecodeDate(43480.5416, y, m, day);
+    EXPECT_EQ(y * 10000 + m * 100 + day, 20190115);
+    EXPECT_EQ(DayOfWeek(EncodeDate(2026, 12, 14)), 2);  // a Monday
+    EXPECT_EQ(FormatDateTime(u"dd/mm/yyyy", EncodeDate(2018, 3, 14)), u"14/03/2018");
+    EXPECT_EQ(FormatDateTime(u"mmm d, yy", EncodeDate(2018, 3, 4)), u"Mar 4, 18");
+}
+
+TEST(Runtime, NumbersIgnoreTheCLocale)
+{
+    double v = 0;
+    EXPECT_TRUE(TryStrToFloat(u" 12.50 ", v));
+    EXPECT_DOUBLE_EQ(v, 12.5);
+    EXPECT_FALSE(TryStrToFloat(u"1,234.50", v));
+    TFormatSettings german = TFormatSettings::EnglishUS();
+    german.DecimalSeparator = u',';
+    EXPECT_TRUE(TryStrToFloat(u"12,5", v, german));
+    EXPECT_DOUBLE_EQ(v, 12.5);
+    EXPECT_EQ(FloatToStr(12.5), u"12.5");
+    EXPECT_EQ(FloatToStr(1e20), u"1E20");
+    EXPECT_EQ(FloatToStr(0.1 + 0.2), u"0.3");
+    EXPECT_EQ(FloatToStrF(-0.001, 2, FormatSettings()), u"0.00");
+    int i = 0;
+    EXPECT_FALSE(TryStrToInt(u"99999999999", i));
+    EXPECT_TRUE(TryStrToInt(u" -42", i));
+    EXPECT_EQ(i, -42);
+}
+
+TEST(Runtime, UpperCaseIsAsciiOrLocaleAware)
+{
+    EXPECT_EQ(UpperCase(u"straße é"), u"STRAßE é");
+    EXPECT_EQ(AnsiUpperCase(u"café"), u"CAFÉ");
+    EXPECT_TRUE(AnsiSameText(u"CAFÉ", u"café"));
+    EXPECT_EQ(StringReplace(u"a.b.c", u".", u"", rfReplaceAll), u"abc");
+    EXPECT_EQ(StringReplace(u"Payment S", u"payment s", u"x", rfIgnoreCase), u"x");
+}
+
+TEST(Runtime, Utf8RoundTripAndDamage)
+{
+    const String text = u"€ 12,50 \U0001F600";
+    EXPECT_EQ(FromUtf8(ToUtf8(text)), text);
+    EXPECT_EQ(FromUtf8("\xC3"), u"\uFFFD");
+    EXPECT_EQ(FromUtf8("a\xE2\x82"), u"a\uFFFD\uFFFD");
+}
+
+TEST(Runtime, SortedStringListIgnoresCaseAndDuplicates)
+{
+    TStringList list;
+    list.SetSorted(true);
+    list.Add(u"b");
+    list.Add(u"A");
+    list.Add(u"a");
+    EXPECT_EQ(list.Count(), 2);
+    EXPECT_EQ(list[0], u"A");
+    EXPECT_EQ(list.IndexOf(u"B"), 1);
+    list.SetText(u"x\r\ny\nz");
+    EXPECT_EQ(list.Count(), 3);
+}
