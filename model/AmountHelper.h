@@ -1,0 +1,26 @@
+#pragma once
+// The amount recogniser: currency signs and codes, thousands separators of either
+// convention, decimal comma or point, brackets, trailing minus and debit/credit markers
+// normalised to one signed number.
+
+#include "model/Runtime.h"
+
+#include <cstdint>
+
+class TAmountHelper
+{
+public:
+    TAmountHelper() = delete;
+
+    // "0.00;-0.00" for 2; at most 13 decimals; 0 gives "0.;-0.".
+    static String PrepareAmountFormat(uint8_t n);
+    // The text normalised (signs, codes, markers, separators), not yet a number.
+    static String AmountCleanup(const String& s);
+    // Strict: the whole text must be an amount; lenient: the amount is taken out of words
+    // around it. Never raises; a refusal gives false and value 0.
+    static bool TryConvertAmount(const String& s, double& value, bool strict);
+    // The lenient value, 0 when the text is not an amount.
+    static double ConvertAmount(const String& s);
+    // Strict test.
+    static bool isThisAmount(const String& s);
+};

@@ -1,0 +1,30 @@
+#pragma once
+// Keyword matching for page text: a text and a keyword list are made comparable by dropping
+// punctuation, currency signs and spaces and by upper-casing, then compared exactly, at the
+// start, or anywhere.
+
+#include "model/Runtime.h"
+
+// A keyword list is one text of comma-separated items, each optionally in double quotes
+// ("a ""quoted"" word" stands for one double quote). Spaces and full stops in the list carry
+// no meaning. The list is parsed anew on every call; nothing is cached.
+class TMatchHelper
+{
+public:
+    TMatchHelper() = delete;
+
+    // True when the normalised s equals (HasToBeExact), begins with (HastoStartWith) or
+    // contains one keyword of MatchesAsString or ExtraValue.
+    static bool Match(const String& s, const String& MatchesAsString, bool HasToBeExact = false,
+                      bool HastoStartWith = false, const String& ExtraValue = String());
+
+    // Index (from 0) of the first line of list that matches, -1 when none. Lines already in
+    // ExcludeList and lines found in NegativeMatch are passed over. A line may carry a "#n"
+    // suffix so that one keyword can appear several times; the matched line (with its
+    // suffix) is added to ExcludeList unless dry is set.
+    static int MatchList(const TStringList& list, const String& MatchesAsString,
+                         bool HasToBeExact = false, bool HastoStartWith = false,
+                         const String& ExtraValue = String(), TStringList* ExcludeList = nullptr,
+                         const String& NegativeMatch = String(), bool NegativeMatchStart = false,
+                         bool dry = false);
+};

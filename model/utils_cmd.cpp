@@ -1,0 +1,51 @@
+#include "model/utils_cmd.h"
+
+#include <cstdint>
+
+String FixSpace(const String& s)
+{
+    String result = ReplaceAll(s, String(1, u'\xC2A0'), u" ");
+    return ReplaceAll(result, String(1, u'\x00A0'), u" ");
+}
+
+bool between(int value, int low, int high)
+{
+    return low <= value && value <= high;
+}
+
+int mymaxint(int a, int b)
+{
+    return b > a ? b : a;
+}
+
+String iif(bool flag, const String& whenTrue, const String& whenFalse)
+{
+    return flag ? whenTrue : whenFalse;
+}
+
+String join(const String& separator, const std::vector<String>& list, const TJoinFunction& fn)
+{
+    String result;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (i > 0) {
+            result += separator;
+        }
+        result += fn ? fn(list[i]) : list[i];
+    }
+    return result;
+}
+
+String join(const String& separator, const TStringList& list, const TJoinFunction& fn)
+{
+    return join(separator, list.Items(), fn);
+}
+
+String FNV1aHash(const String& s)
+{
+    uint32_t hash = 2166136261u;
+    for (unsigned char byte : ToUtf8(s)) {
+        hash ^= byte;
+        hash *= 16777619u;
+    }
+    return IntToStr(static_cast<int64_t>(hash));
+}
