@@ -1,0 +1,47 @@
+#pragma once
+// The common base of the text engines: an engine fills pages with raw text runs, the base
+// groups them into lines and merges neighbouring runs into the cells the recogniser reads.
+
+#include "model/Runtime.h"
+#include "statement/TextElements.h"
+
+// A PDF that cannot be read: missing library, damaged file, wrong password. The message is
+// meant for the user.
+class EPdfError : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+// Asks the user for a document password ("PDF Password:"). The window implements it with a
+// masked input box; tests give scripted answers. Returns false when the user cancels.
+class TPasswordPrompt
+{
+public:
+    virtual ~TPasswordPrompt() = default;
+    virtual bool AskPassword(const String& prompt, String& password) = 0;
+};
+
+// The process-wide prompt the engines use; not owned, none by default (no prompt means the
+// user cancelled).
+void SetPasswordPrompt(TPasswordPrompt* prompt);
+TPasswordPrompt* PasswordPrompt();
+
+class TPDFExtractor
+{
+public:
+    TPDFExtractor() = default;
+    virtual ~TPDFExtractor() = default;
+
+    TPDFExtractor(const TPDFExtractor&) = delete;
+    TPDFExtractor& operator=(const TPDFExtractor&) = delete;
+
+    // The engine's work: append one page per PDF page with its raw runs in Chars.
+    virtual void Parse(const String& fileName, TPageList& pages);
+    // Parse, then PostParse; the only entry the recogniser uses.
+    void Process(const String& fileName, TPageList& pages);
+    // Line grouping and run merging of every page.
+    void PostParse(TPageList& pages);
+    // One page's line grouping and merging (PostParse calls it for each page).
+    static void GroupLines(TPage& page);
+};

@@ -1,0 +1,119 @@
+#pragma once
+// The statement recogniser: has the chosen engine extract positioned text into pages, then
+// finds the transaction tables on them and appends one transaction per table line.
+//
+// One recogniser serves one parse. Several source files implement its parts; each part keeps
+// its declarations in its own section below.
+
+#include "model/Runtime.h"
+#include "statement/PDFExtractor.h"
+#include "statement/StatementColumnMatches.h"
+#include "statement/TextElements.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TCompleteTable;
+class TParsedTransaction;
+
+using TParsedTransactionList = std::vector<std::unique_ptr<TParsedTransaction>>;
+
+// Progress callback: a stage number and a stage text.
+using TPDFParserCallback = std::function<void(int stage, const String& stext)>;
+
+// The index FillPDFLibraries gave the PDFium engine; -2 until it ran.
+extern int PDFiumIndex;
+
+// Phase-1 working state of one Run, passed to the steps that read or change it.
+struct TRunState
+{
+    // keepheader argument of most flushes caused by section titles.
+    bool keepHeaderOnSection = true;
+    // A table heading is looked for only while the current table is a check table.
+    bool headerNeedsChecks = false;
+    // The statement year came from a statement period or a year text.
+    bool periodFound = false;
+    // A text of the current page began with a date heading word before the period was found.
+    bool dateHeadingSeen = false;
+    // Date elements met so far on page 1.
+    int dateCount = 0;
+};
+
+class TPDFStatementParser
+{
+public:
+    // PDFLibrary is the engine list's index as a byte: PDFiumIndex selects PDFium, anything
+    // else the built-in engine.
+    explicit TPDFStatementParser(std::uint8_t PDFLibrary);
+    virtual ~TPDFStatementParser();
+
+    TPDFStatementParser(const TPDFStatementParser&) = delete;
+    TPDFStatementParser& operator=(const TPDFStatementParser&) = delete;
+
+    // Clears the list, then adds "PDFium" (remembering its index) and "Brisfen".
+    static void FillPDFLibraries(TStringList& list);
+
+    // Extracts the file's pages, reports stage 1 "extract", recognises the transactions and
+    // appends them. Errors of the engine or the recognition propagate; transactions appended
+    // before an error stay in the list.
+    bool Parse(const String& filename, TParsedTransactionList& transactions,
+               const TPDFParserCallback& Callback);
+
+    // The recognition proper over extracted pages.
+    void Run(TPageList& pages, TParsedTransactionList& transactions);
+
+    // ---- Statement profiles: bank and statement type ------------------------------------
+    // The detectors read and write no field of the recogniser.
+    static int DetermineBank(const String& s, int currentOption);
+    static int DetermineType(const String& s, int currentType);
+    // Page 1: bank and type from the file name and the page's texts (merging a few texts
+    // the detection relies on), then the bank from up to three last pages when the type is
+    // still undetermined.
+    void DetectStatementProfile(TPageList& pages, TRunState& state);
+
+    // ---- Table headers and header recognition -------------------------------------------
+
+    // ---- Line assembly and collection ---------------------------------------------------
+
+    // ---- Page preparation and statement period ------------------------------------------
+    // Run calls, for every page after the page head and the profile detection:
+    //   pages 2 and later: RemovePageFurniture(page);
+    //   every page: NormalisePage(page, state).
+    void RemovePageFurniture(TPage& page);
+    void NormalisePage(TPage& page, TRunState& state);
+
+    // ---- Section titles and table flushing ----------------------------------------------
+
+    // ---- Table discovery ----------------------------------------------------------------
+    // Run calls it for every page after NormalisePage.
+    void WalkPage(TPage& page, TRunState& state);
+
+    // ---- Column mapping and emission ----------------------------------------------------
+    // Run calls it once after the last page.
+    void EmitTransactions(TParsedTransactionList& transactions);
+
+    // ---- Objects made up during one parse -----------------------------------------------
+    // Made-up headings, empty cells and lines have no page to own them; the recogniser keeps
+    // them until it is freed. Each returns the raw pointer to the kept object.
+    TTextElement* KeepElement(std::unique_ptr<TTextElement> element);
+    TLine* KeepLine(std::unique_ptr<TLine> line);
+
+    // ---- Fields -------------------------------------------------------------------------
+    std::unique_ptr<TPDFExtractor> FPDFExtractor;
+    // Empty, never changed by the recognition; every table FlushTable opens copies it.
+    String LastDate;
+    // The last table that held transaction lines; not owned.
+    TCompleteTable* LastGoodTable = nullptr;
+    // The table being filled; not owned.
+    TCompleteTable* CurrentTable = nullptr;
+    int Height = 0;
+    std::vector<std::unique_ptr<TCompleteTable>> CompleteTables;
+    // The statement was printed from a web page.
+    bool WebPrinted = false;
+
+private:
+    std::vector<std::unique_ptr<TTextElement>> FMadeUpElements;
+    std::vector<std::unique_ptr<TLine>> FMadeUpLines;
+};

@@ -1,0 +1,185 @@
+#pragma once
+// The positioned-text model of the statement recogniser: text runs, lines and pages.
+//
+// Positions and sizes are integers in 1/300 inch measured from the page's top-left corner;
+// Top grows downward. An element covers Left..Right and Top..Bottom inclusive, with
+// Right = Left + Width - 1 and Bottom = Top + Height - 1.
+//
+// Assigning a value classifies the element as text, number or date. Classification talks to
+// the date recogniser (the process-wide "dot separates dates" switch), so the order in which
+// elements receive their values matters.
+
+#include "model/Runtime.h"
+
+#include <memory>
+#include <vector>
+
+class TLine;
+class TPage;
+
+enum TTextElementType
+{
+    tenull = 0,
+    tetext = 1,
+    tenumber = 2,
+    tedate = 3
+};
+
+// A run's source rectangle in PDF points, as the PDFium engine received it (Top > Bottom).
+struct TPDFRect
+{
+    double Top = 0;
+    double Left = 0;
+    double Bottom = 0;
+    double Right = 0;
+};
+
+class TTextElement
+{
+public:
+    explicit TTextElement(const String& aValue);
+    TTextElement(const String& aValue, int aTop, int aLeft, int aHeight, int aWidth);
+    virtual ~TTextElement() = default;
+
+    TTextElement(const TTextElement&) = delete;
+    TTextElement& operator=(const TTextElement&) = delete;
+
+    const String& Value() const { return FValue; }
+    // Stores the text and classifies it (see the .cpp for the rules).
+    void SetValue(const String& aValue);
+
+    // Year for dates written without one; 0 = the process-wide statement year.
+    int Year = 0;
+    // Invented by the recogniser rather than read from the page.
+    bool IsArtificial = false;
+    int Top = 0;
+    int Height = 0;
+    int Left = 0;
+    int Width = 0;
+    TTextElementType ElementType = tetext;
+    // Heading of the column this element was assigned to; not owned.
+    TTextElement* HeaderElement = nullptr;
+    // 1-based line number on its page for raw runs; 0 until line grouping sets it.
+    int LineNumber = 0;
+    TPDFRect OriginalRect;
+
+    int Right() const { return Left + Width - 1; }
+    int Bottom() const { return Top + Height - 1; }
+    int Middle() const;
+    int HMiddle() const;
+    const String& OutputValue() const { return FValue; }
+    double AmountValue() const;
+    // 0 when the value holds no date.
+    TDateTime DateValue() const;
+
+    // Overlaps the line's box. Nothing calls it; kept for completeness of the model.
+    bool FitsLine(const TLine& L) const;
+    // Vertical overlap with the line (the name is historical).
+    bool FitsLineHorizontally(const TLine& L) const;
+    // Horizontal overlap with the heading line (the name is historical).
+    bool FitsLineVertically(const TLine& Header) const;
+    // Horizontal overlap with another element.
+    bool FitsElementVertically(const TTextElement& t) const;
+    bool UnderLine(const TLine& L) const;
+
+    bool isDate() const { return ElementType == tedate; }
+    bool isText() const { return ElementType == tetext; }
+    bool isAmount() const { return CheckIfAmount(FValue); }
+    bool isWholeNumber() const;
+    // 1 text, 2 amount, 4 date, 0 none.
+    int Map() const;
+    String ElementTypeAsString() const;
+    bool StartsWithDate() const;
+    // Longest prefix (ending before a blank within the first 20 characters) that is a date
+    // (an amount); outputs untouched when there is none.
+    bool ExtractDate(String& sdate, String& smemo) const;
+    bool ExtractAmount(String& samount, String& smemo) const;
+
+    static bool CheckIfAmount(const String& s);
+    static bool CheckIfDate(const String& s);
+    static bool CheckIfNumber(const String& s);
+
+    // These take an element together with its index in page.Texts; BreakHeader, BreakIt and
+    // AmountOnLine may insert new elements right behind it.
+    static void BreakHeader(TTextElement* t, int tindex, TPage& page);
+    static void BreakIt(TTextElement* t, int tindex, TPage& page);
+    static bool TextOnlyOnLine(TTextElement* tfirst, int tindex, TPage& page);
+    static bool AmountOnLine(TTextElement* tfirst, int tindex, TPage& page);
+
+private:
+    String FValue;
+};
+
+class TLine
+{
+public:
+    TLine() = default;
+    virtual ~TLine() = default;
+
+    TLine(const TLine&) = delete;
+    TLine& operator=(const TLine&) = delete;
+
+    int Left = 0;
+    int Right = 0;
+    int Top = 0;
+    int Bottom = 0;
+    // Follows the element added last, not the box.
+    int Middle = 0;
+    int LastLineHeight = 0;
+    int AverageElementHeight = 0;
+    int LineNumber = 0;
+    // Not owned: the elements belong to their page (or to the recogniser's arena).
+    std::vector<TTextElement*> Texts;
+    TTextElement* DateText = nullptr;
+    TTextElement* AmountText = nullptr;
+
+    int Height() const { return Bottom - Top > 1 ? Bottom - Top : 1; }
+    String Map() const { return GetMap(); }
+
+    void AddText(TTextElement* T);
+    // Empties Texts and the box; Middle, LastLineHeight, DateText and AmountText stay.
+    void Clear();
+    // s is a comma-separated word list; checkuntil < 0 looks at every element.
+    bool HasText(const String& s, int checkuntil) const;
+    String GetMap() const;
+};
+
+class TPage
+{
+public:
+    TPage() = default;
+    virtual ~TPage() = default;
+
+    TPage(const TPage&) = delete;
+    TPage& operator=(const TPage&) = delete;
+
+    int Number = 0;
+    int Width = 0;
+    int Height = 0;
+    // Set on page 1 only.
+    String Filename;
+    // The merged runs the recogniser reads.
+    std::vector<std::unique_ptr<TTextElement>> Texts;
+    // The raw runs an engine delivered.
+    std::vector<std::unique_ptr<TTextElement>> Chars;
+    std::vector<std::unique_ptr<TLine>> Lines;
+};
+
+using TPageList = std::vector<std::unique_ptr<TPage>>;
+
+// Comparers: negative, zero or positive like a three-way comparison; 0 when either element is
+// null or both are the same object.
+using TTextElementComparer = int (*)(const TTextElement* a, const TTextElement* b);
+
+// Top, then Left.
+int TextElementCharComparer(const TTextElement* a, const TTextElement* b);
+// Left only.
+int TextElementStrictLeftComparer(const TTextElement* a, const TTextElement* b);
+// Column order: within one column by Top, otherwise by Left, with overlapping ranges counting
+// as equal. This is not a strict weak ordering, so never hand it to std::sort; use
+// SortElements, which tolerates any comparer.
+int TextElementColumnComparer(const TTextElement* a, const TTextElement* b);
+
+// Stable merge sort that stays well-defined for comparers that are not orderings.
+void SortElements(std::vector<TTextElement*>& list, TTextElementComparer comparer);
+void SortElements(std::vector<std::unique_ptr<TTextElement>>& list, TTextElementComparer comparer);
