@@ -1,0 +1,1172 @@
+#include "model/ParsedTransaction.h"
+
+#include "model/MatchHelper.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+
+namespace
+{
+
+struct TModuleState
+{
+    std::vector<TParsedAccount*> Accounts;
+    std::unique_ptr<TSecurityList> SecurityList;
+
+    // Program end: the registry goes first, then the accounts, newest first.
+    ~TModuleState()
+    {
+        SecurityList.reset();
+        FreeParsedAccounts();
+    }
+};
+
+TModuleState& State()
+{
+    static TModuleState state;
+    return state;
+}
+
+uint32_t TickCount()
+{
+    const auto since = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<uint32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+}
+
+void EraseAll(std::vector<TParsedTransaction*>& list, const TParsedTransaction* T)
+{
+    list.erase(std::remove(list.begin(), list.end(), T), list.end());
+}
+
+String SecurityNameKey(const String& name)
+{
+    return Trim(UpperCase(name));
+}
+
+// Generic card-purchase phrases that say nothing about who was paid.
+const String GenericPurchasePhrases =
+    u"\"DEBIT PURCHASE\",\"DEBIT CARD PURCHASE\",\"Mobile Purchase Sign Based\","
+    u"\"DEBIT PIN PURCHASE\",\"POS PURCHASE\",\"BILL PAYMENT\",\"ACH ELECTRONIC CREDIT\","
+    u"\"OTHER DECREASE\",\"INCOMING WIRE TRANSFER\"";
+
+String CollapseDoubleSpaces(String s)
+{
+    while (s.find(u"  ") != String::npos) {
+        s = ReplaceAll(s, u"  ", u" ");
+    }
+    return s;
+}
+
+} // namespace
+
+// ---- TParsedTransaction ------------------------------------------------------------------
+
+TParsedTransaction::TParsedTransaction() = default;
+
+TParsedTransaction::TParsedTransaction(TParsedAccount* anAccount)
+{
+    if (anAccount) {
+        anAccount->AddTransaction(this);
+    }
+}
+
+TParsedTransaction::TParsedTransaction(const String& anAccountLabel, const String& AFileName)
+{
+    AssignAccount(anAccountLabel, AFileName);
+}
+
+TParsedTransaction::~TParsedTransaction()
+{
+    DetachSplits();
+    if (FAccount) {
+        FAccount->RemoveTransaction(this);
+    }
+}
+
+void TParsedTransaction::DetachSplits()
+{
+    // Copies: a transaction may be a split part of itself.
+    const std::vector<TParsedTransaction*> parts = FSplit;
+    for (TParsedTransaction* part : parts) {
+        EraseAll(part->FSplitOf, this);
+    }
+    const std::vector<TParsedTransaction*> parents = FSplitOf;
+    for (TParsedTransaction* parent : parents) {
+        EraseAll(parent->FSplit, this);
+    }
+    FSplit.clear();
+    FSplitOf.clear();
+}
+
+String TParsedTransaction::CleanupText(const String& s)
+{
+    String result = StringReplace(s, u"\u00B7", u"-", rfReplaceAll | rfIgnoreCase);
+    result = StringReplace(result, u"\u2022", u"-", rfReplaceAll | rfIgnoreCase);
+    return StringReplace(result, u"\u2018", u"'", rfReplaceAll | rfIgnoreCase);
+}
+
+void TParsedTransaction::SetRow(int Value)
+{
+    FRow = Value;
+    FTouched = true;
+}
+
+void TParsedTransaction::SetId(int Value)
+{
+    FId = Value;
+    FTouched = true;
+}
+
+void TParsedTransaction::SetRawDate(const String& Value)
+{
+    FRawDate = Value;
+    FTouched = true;
+}
+
+void TParsedTransaction::SetDate(TDateTime Value)
+{
+    FDate = Value;
+    if (FInitiatedDate == 0) {
+        FInitiatedDate = Value;
+    }
+    if (FAccount) {
+        FAccount->UpdateMinMaxDateForTransaction(this);
+    }
+    FTouched = true;
+}
+
+void TParsedTransaction::SetSettleDate(TDateTime Value)
+{
+    FSettleDate = Value;
+    FTouched = true;
+}
+
+void TParsedTransaction::SetTradeDate(TDateTime Value)
+{
+    FTradeDate = Value;
+    FTouched = true;
+}
+
+void TParsedTransaction::SetInitiatedDate(TDateTime Value)
+{
+    FInitiatedDate = Value;
+    FTouched = true;
+}
+
+void TParsedTransaction::SetTransactionType(int Value)
+{
+    FTransactionType = Value;
+    FTouched = true;
+}
+
+void TParsedTransaction::SetAmountIn(double Value)
+{
+    FAmountIn = Value;
+    FHasAmount = true;
+    FTouched = true;
+}
+
+void TParsedTransaction::SetAmountOut(double Value)
+{
+    FAmountOut = Value;
+    FHasAmount = true;
+    FTouched = true;
+}
+
+void TParsedTransaction::SetRate(double Value)
+{
+    FRate = Value;
+    FTouched = true;
+}
+
+void TParsedTransaction::SetAmount(double Value)
+{
+    FAmountIn = 0;
+    FAmountOut = 0;
+    if (Value > 0) {
+        FAmountIn = Value;
+    } else {
+        FAmountOut = -Value;
+    }
+    FHasAmount = true;
+    FTouched = true;
+}
+
+void TParsedTransaction::SetCategory(int Value)
+{
+    FCategory = Value;
+    FTouched = true;
+}
+
+String TParsedTransaction::RawCategory() const
+{
+    const String tags = Trim(FRawTag);
+    if (tags.empty()) {
+        return FRawJustCategory;
+    }
+    return FRawJustCategory + u" /" + tags;
+}
+
+void TParsedTransaction::SetRawCategory(const String& Value)
+{
+    FRawJustCategory = CleanupText(Value);
+    FHasCategory = true;
+    FTouched = true;
+}
+
+void TParsedTransaction::SetRawClass(const String& Value)
+{
+    FRawClass = Value;
+    FTouched = true;
+}
+
+void TParsedTransaction::SetParentClass(const String& Value)
+{
+    FParentClass = Value;
+    FTouched = true;
+}
+
+void TParsedTransaction::SetIIFType(const String& Value)
+{
+    FIIFType = Value;
+    FTouched = true;
+}
+
+void TParsedTransaction::SetRawTag(const String& Value)
+{
+    String tags = CleanupText(Value);
+    tags = ReplaceAll(tags, u" , ", u",");
+    tags = ReplaceAll(tags, u", ", u",");
+    tags = ReplaceAll(tags, u" ,", u",");
+    FRawTag = ReplaceAll(tags, u",", u" /");
+    FTouched = true;
+}
+
+String TParsedTransaction::ClassTag() const
+{
+    return FRawClass.empty() ? FRawTag : FRawClass;
+}
+
+String TParsedTransaction::Notes() const
+{
+    return Trim(FMemo + u" " + FReference2);
+}
+
+void TParsedTransaction::SetInvItem(const String& Value)
+{
+    FInvItem = Value;
+    FTouched = true;
+}
+
+String TParsedTransaction::Description() const
+{
+    return FPayee.empty() ? FMemo : FPayee;
+}
+
+String TParsedTransaction::DescriptionOriginal() const
+{
+    return Description();
+}
+
+String TParsedTransaction::NotesWithoutCategory() const
+{
+    if (!FPayee.empty() && !FMemo.empty()) {
+        return FPayee + u": " + FMemo;
+    }
+    return FPayee.empty() ? FMemo : FPayee;
+}
+
+void TParsedTransaction::SetPayee(const String& Value)
+{
+    FPayee = CleanupText(Value);
+    FMappedPayee = FPayee;
+    FTouched = true;
+}
+
+void TParsedTransaction::SetRawName(const String& Value)
+{
+    FRawName = CleanupText(Value);
+    FTouched = true;
+}
+
+void TParsedTransaction::SetMappedPayee(const String& Value)
+{
+    FMappedPayee = CleanupText(Value);
+    FTouched = true;
+}
+
+void TParsedTransaction::SetNameType(const String& Value)
+{
+    FNameType = CleanupText(Value);
+    FTouched = true;
+}
+
+void TParsedTransaction::SetMemo(const String& Value)
+{
+    FMemo = CleanupText(Value);
+    FHasMemo = true;
+    FTouched = true;
+}
+
+void TParsedTransaction::SetRawMemo(const String& Value)
+{
+    FRawMemo = CleanupText(Value);
+    FTouched = true;
+}
+
+void TParsedTransaction::SetReference(const String& Value)
+{
+    FReference = CleanupText(Value);
+    FTouched = true;
+}
+
+void TParsedTransaction::SetReference2(const String& Value)
+{
+    FReference2 = CleanupText(Value);
+    FTouched = true;
+}
+
+void TParsedTransaction::SetAlreadyAdded(int Value)
+{
+    FAlreadyAdded = Value;
+    FTouched = true;
+}
+
+String TParsedTransaction::FileName() const
+{
+    return FAccount ? FAccount->FileName() : String();
+}
+
+void TParsedTransaction::SetCheckNum(const String& Value)
+{
+    FCheckNum = CleanupText(Value);
+    FTouched = true;
+}
+
+void TParsedTransaction::SetTransType(const String& Value)
+{
+    FTransType = Value;
+    FTouched = true;
+}
+
+void TParsedTransaction::SetOptionSellType(const String& Value)
+{
+    FOptionSellType = Value;
+    FTouched = true;
+}
+
+void TParsedTransaction::SetOptionBuyType(const String& Value)
+{
+    FOptionBuyType = Value;
+    FTouched = true;
+}
+
+String TParsedTransaction::AccountName() const
+{
+    return FAccount ? FAccount->AccountName() : String();
+}
+
+String TParsedTransaction::AccountID() const
+{
+    return FAccount ? FAccount->GetAccountID() : String();
+}
+
+String TParsedTransaction::BankID() const
+{
+    return FAccount ? FAccount->BankID() : String();
+}
+
+String TParsedTransaction::BranchID() const
+{
+    return FAccount ? FAccount->BranchID() : String();
+}
+
+String TParsedTransaction::AccountRawType() const
+{
+    return FAccount ? FAccount->AccountRawType() : String();
+}
+
+uint8_t TParsedTransaction::AccountType() const
+{
+    return FAccount ? FAccount->AccountType() : 0;
+}
+
+String TParsedTransaction::Currency() const
+{
+    if (!FCurrency.empty()) {
+        return FCurrency;
+    }
+    return FAccount ? FAccount->Currency() : String();
+}
+
+void TParsedTransaction::SetCurrency(const String& Value)
+{
+    FCurrency = CleanupText(Value);
+    FTouched = true;
+}
+
+void TParsedTransaction::SetBalance(double Value)
+{
+    FBalance = Value;
+    FTouched = true;
+}
+
+String TParsedTransaction::IntuBID() const
+{
+    return FAccount ? FAccount->IntuBID() : String();
+}
+
+String TParsedTransaction::FinancialOrganization() const
+{
+    return FAccount ? FAccount->FinancialOrganization() : String();
+}
+
+String TParsedTransaction::FinancialOrganizationID() const
+{
+    return FAccount ? FAccount->FinancialOrganizationID() : String();
+}
+
+void TParsedTransaction::SetEntry(const String& Value)
+{
+    FEntry = Value;
+    FTouched = true;
+}
+
+void TParsedTransaction::SetIsAdjustment(bool Value)
+{
+    FIsAdjustment = Value;
+    FTouched = true;
+}
+
+void TParsedTransaction::SetBillable(bool Value)
+{
+    FBillable = Value;
+    FTouched = true;
+}
+
+double TParsedTransaction::AccountBalance() const
+{
+    return FAccount ? FAccount->Balance() : 0;
+}
+
+void TParsedTransaction::SetAddress(const String& Value)
+{
+    FAddress = CleanupText(Value);
+    FTouched = true;
+}
+
+void TParsedTransaction::SetCleared(const String& Value)
+{
+    FCleared = Value;
+    FTouched = true;
+}
+
+void TParsedTransaction::SetReimbursed(const String& Value)
+{
+    FReimbursed = Value;
+    FTouched = true;
+}
+
+void TParsedTransaction::SetInvestmentAction(const String& Value)
+{
+    FInvestmentAction = Value;
+    FTouched = true;
+}
+
+void TParsedTransaction::SetRawInvestmentAction(const String& Value)
+{
+    FRawInvestmentAction = Value;
+}
+
+void TParsedTransaction::SetSecurityName(const String& Value)
+{
+    FSecurityName = Value;
+    FTouched = true;
+}
+
+void TParsedTransaction::SetSecurityID(const String& Value)
+{
+    FSecurityID = Value;
+    FTouched = true;
+}
+
+void TParsedTransaction::SetTicker(const String& Value)
+{
+    FTicker = Value;
+    FTouched = true;
+}
+
+void TParsedTransaction::SetSecurityType(const String& Value)
+{
+    FSecurityType = Value;
+    FTouched = true;
+}
+
+double TParsedTransaction::Price() const
+{
+    const double amount = Amount();
+    if (FPrice == 0 && FQuantity != 0 && amount != 0) {
+        const double price = (std::fabs(amount) - std::fabs(FCommission)) / std::fabs(FQuantity);
+        return static_cast<double>(Round(price * 10000)) / 10000;
+    }
+    return FPrice;
+}
+
+void TParsedTransaction::SetPrice(double Value)
+{
+    FPrice = Value;
+    FTouched = true;
+}
+
+void TParsedTransaction::SetQuantity(double Value)
+{
+    FQuantity = Value;
+    FTouched = true;
+}
+
+void TParsedTransaction::SetCommission(double Value)
+{
+    FCommission = Value;
+    FTouched = true;
+}
+
+void TParsedTransaction::SetAmountTransferred(double Value)
+{
+    FAmountTransferred = Value;
+    FTouched = true;
+}
+
+void TParsedTransaction::SetSplitPart(bool Value)
+{
+    FSplitPart = Value;
+    FTouched = true;
+}
+
+void TParsedTransaction::SetSplitParent(bool Value)
+{
+    FSplitParent = Value;
+    FTouched = true;
+}
+
+double TParsedTransaction::SplitAmount() const
+{
+    if (FSplitParent) {
+        return 0;
+    }
+    if (FSplitPart) {
+        return FSplitAmount;
+    }
+    return Amount();
+}
+
+void TParsedTransaction::SetSplitAmount(double Value)
+{
+    FSplitAmount = Value;
+    FTouched = true;
+}
+
+void TParsedTransaction::SetFees(double Value)
+{
+    FFees = Value;
+    FTouched = true;
+}
+
+void TParsedTransaction::SetMarkup(double Value)
+{
+    FMarkup = Value;
+    FTouched = true;
+}
+
+String TParsedTransaction::ParentAccountType() const
+{
+    return FAccount && FAccount->ParentAccount() ? FAccount->ParentAccount()->AccountRawType()
+                                                 : String();
+}
+
+String TParsedTransaction::ParentAccountName() const
+{
+    return FAccount && FAccount->ParentAccount() ? FAccount->ParentAccount()->AccountName()
+                                                 : String();
+}
+
+String TParsedTransaction::ParentAccountID() const
+{
+    return FAccount && FAccount->ParentAccount() ? FAccount->ParentAccount()->AccountID()
+                                                 : String();
+}
+
+double TParsedTransaction::GetSplitAmounts(int part) const
+{
+    if (part < 0 || part >= static_cast<int>(FSplit.size())) {
+        return 0;
+    }
+    return FSplit[static_cast<size_t>(part)]->SplitAmount();
+}
+
+String TParsedTransaction::GetSplitCategory(int part) const
+{
+    if (part < 0 || part >= static_cast<int>(FSplit.size())) {
+        return String();
+    }
+    return FSplit[static_cast<size_t>(part)]->RawCategory();
+}
+
+int TParsedTransaction::AddSplitTransaction(TParsedTransaction* T)
+{
+    if (!T) {
+        return -1;
+    }
+    SetSplitParent(true);
+    T->SetSplitPart(true);
+    FSplit.push_back(T);
+    T->FSplitOf.push_back(this);
+    return static_cast<int>(FSplit.size()) - 1;
+}
+
+TParsedAccount* TParsedTransaction::AssignAccount(const String& anAccountLabel,
+                                                  const String& AFileName)
+{
+    TParsedAccount* account = FindParsedAccount(anAccountLabel);
+    if (!account) {
+        // Owned by ParsedAccounts() from here on.
+        account = new TParsedAccount(AFileName);
+    }
+    if (account != FAccount) {
+        account->AddTransaction(this);
+    }
+    FTouched = true;
+    return account;
+}
+
+TParsedAccount* TParsedTransaction::SwitchAccount(TParsedAccount* A)
+{
+    if (!A) {
+        return nullptr;
+    }
+    if (A != FAccount) {
+        A->AddTransaction(this);
+    }
+    FTouched = true;
+    return A;
+}
+
+int TParsedTransaction::NeedReverse() const
+{
+    const String u = UpperCase(FMemo + FPayee);
+    const double amount = Amount();
+    int result = 0;
+    if (amount != 0 && std::fabs(amount) < 200 &&
+        TMatchHelper::Match(u, u"\"STARBUCKS\",\"DONALDS\",\"SHELL\",\"EXXO\"", false, false)) {
+        result = amount > 0 ? 1 : -1;
+    }
+    if (TMatchHelper::Match(u, u"\"PAYMENTTHANK\"", false, false)) {
+        result = amount < 0 ? 1 : -1;
+    }
+    return result;
+}
+
+void TParsedTransaction::DestroyButKeepAccount(std::unique_ptr<TParsedTransaction> T)
+{
+    if (T && T->FAccount) {
+        // Normally already out of the list; never leave a dangling entry behind.
+        T->FAccount->Detach(T.get(), false);
+    }
+    T.reset();
+}
+
+void TParsedTransaction::PopulateSecurityById()
+{
+    if (!SecuritiesAssigned() || FSecurityID.empty()) {
+        return;
+    }
+    if (TSecurity* security = Securities().Find(FSecurityType + u":" + FSecurityID)) {
+        FSecurityName = security->Name;
+        FTicker = security->Ticker;
+    }
+}
+
+void TParsedTransaction::PopulateSecurityByName()
+{
+    if (!SecuritiesAssigned()) {
+        return;
+    }
+    if (FSecurityName.empty()) {
+        FSecurityID.clear();
+        FSecurityType.clear();
+        return;
+    }
+    if (TSecurity* security = Securities().Find(SecurityNameKey(FSecurityName))) {
+        FSecurityID = security->ID;
+        FSecurityType = security->TypeID;
+        FTicker = security->Ticker;
+    }
+}
+
+void TParsedTransaction::RegisterSecurityByName()
+{
+    const String key = SecurityNameKey(FSecurityName);
+    if (key.empty()) {
+        return;
+    }
+    TSecurityList& list = Securities();
+    TSecurity* security = list.Find(key);
+    if (!security) {
+        auto created = std::make_unique<TSecurity>();
+        security = created.get();
+        const int index = list.AddObject(key, std::move(created));
+        security->ID = IntToStr(index + 1);
+        security->TypeID = u"INTERNAL";
+        security->Name = FSecurityName;
+        if (!FTicker.empty()) {
+            security->Ticker = FTicker;
+        }
+    } else if (!FTicker.empty()) {
+        security->Ticker = FTicker;
+    } else {
+        SetTicker(security->Ticker);
+    }
+    SetSecurityID(security->ID);
+    SetSecurityType(security->TypeID);
+}
+
+void TParsedTransaction::EnhanceMemo()
+{
+    const String payee = FPayee;
+    const String memo = FMemo;
+    if (TMatchHelper::Match(payee, GenericPurchasePhrases, true, true)) {
+        FPayee = memo;
+    } else if (TMatchHelper::Match(payee, GenericPurchasePhrases, false, true) && !memo.empty() &&
+               payee != memo) {
+        FPayee = memo;
+        FMemo = memo + u" " + payee;
+    } else if (payee != memo && TMatchHelper::Match(memo, GenericPurchasePhrases, false, true)) {
+        FMemo = payee + u" " + memo;
+    }
+    FPayee = CollapseDoubleSpaces(FPayee);
+    FMemo = CollapseDoubleSpaces(FMemo);
+}
+
+// ---- TParsedAccount ------------------------------------------------------------------------
+
+TParsedAccount::TParsedAccount(const String& AFileName) : FFileName(AFileName)
+{
+    std::vector<TParsedAccount*>& accounts = State().Accounts;
+    accounts.push_back(this);
+    FListID = u"A" + IntToStr(static_cast<int64_t>(accounts.size())) + u"-" +
+              IntToStr(static_cast<int64_t>(TickCount()));
+}
+
+TParsedAccount::~TParsedAccount()
+{
+    FDestroying = true;
+    while (!FTransactions.empty()) {
+        TParsedTransaction* T = FTransactions.back();
+        Detach(T, false);
+        if (T->FOwnedByAccount) {
+            delete T;
+        }
+    }
+    std::vector<TParsedAccount*>& accounts = State().Accounts;
+    accounts.erase(std::remove(accounts.begin(), accounts.end(), this), accounts.end());
+    // A child must not keep a link to a freed parent.
+    for (TParsedAccount* account : accounts) {
+        if (account->FParentAccount == this) {
+            account->FParentAccount = nullptr;
+        }
+    }
+    for (const TNotifyEvent& notify : FNotifiers) {
+        if (!notify) {
+            continue;
+        }
+        try {
+            notify(this);
+        } catch (...) {
+            // A destructor cannot pass it on; the other views still need to hear.
+        }
+    }
+}
+
+void TParsedAccount::Detach(TParsedTransaction* T, bool refresh)
+{
+    const auto found = std::find(FTransactions.begin(), FTransactions.end(), T);
+    if (found != FTransactions.end()) {
+        FTransactions.erase(found);
+    }
+    if (T && T->FAccount == this) {
+        T->FAccount = nullptr;
+    }
+    if (refresh && !FTransactions.empty()) {
+        RefreshMinMaxDate();
+    }
+}
+
+void TParsedAccount::AddTransaction(TParsedTransaction* T)
+{
+    if (!T || FDestroying) {
+        return;
+    }
+    if (std::find(FTransactions.begin(), FTransactions.end(), T) != FTransactions.end()) {
+        return;
+    }
+    if (T->FAccount && T->FAccount != this) {
+        T->FAccount->RemoveTransaction(T);
+    }
+    FTransactions.push_back(T);
+    T->FAccount = this;
+    UpdateMinMaxDateForTransaction(T);
+}
+
+TParsedTransaction* TParsedAccount::AdoptTransaction(std::unique_ptr<TParsedTransaction> T)
+{
+    if (!T || FDestroying) {
+        return nullptr;
+    }
+    TParsedTransaction* raw = T.release();
+    raw->FOwnedByAccount = true;
+    AddTransaction(raw);
+    return raw;
+}
+
+void TParsedAccount::RemoveTransaction(TParsedTransaction* T)
+{
+    Detach(T, true);
+}
+
+void TParsedAccount::RefreshMinMaxDate()
+{
+    FMinDate = 0;
+    FMaxDate = 0;
+    for (const TParsedTransaction* T : FTransactions) {
+        UpdateMinMaxDateForTransaction(T);
+    }
+}
+
+void TParsedAccount::UpdateMinMaxDateForTransaction(const TParsedTransaction* T)
+{
+    if (!T) {
+        return;
+    }
+    const TDateTime d = T->Date();
+    if (d == 0) {
+        return;
+    }
+    if (FMinDate == 0 || d < FMinDate) {
+        FMinDate = d;
+    }
+    if (d > FMaxDate) {
+        FMaxDate = d;
+    }
+}
+
+String TParsedAccount::AccountLabel() const
+{
+    return GetAccountLabel(FAccountName, FAccountID, FAccountRawType);
+}
+
+String TParsedAccount::QBJAccountName() const
+{
+    String name;
+    if (!FAccountName.empty() && !FAccountID.empty()) {
+        name = FAccountName + u"#" + FAccountID;
+    } else if (!FAccountName.empty()) {
+        name = FAccountName;
+    } else {
+        name = FAccountID;
+    }
+    return UpperCase(name);
+}
+
+String TParsedAccount::FinalAccountType() const
+{
+    return FTargetAccountRawType.empty() ? FAccountRawType : FTargetAccountRawType;
+}
+
+void TParsedAccount::ApplyBalance(bool FromBeginning, bool Backwards)
+{
+    double converted = 0;
+    if (TryStrToFloat(FRawBalance, converted)) {
+        FBalance = converted;
+    }
+    double b = FBalance;
+    if (FromBeginning) {
+        for (TParsedTransaction* T : FTransactions) {
+            if (!T) {
+                continue;
+            }
+            T->SetBalance(b);
+            if (Backwards) {
+                b -= T->Amount() * T->Rate();
+            } else {
+                b += T->Amount() * T->Rate();
+            }
+        }
+        return;
+    }
+    for (auto it = FTransactions.rbegin(); it != FTransactions.rend(); ++it) {
+        TParsedTransaction* T = *it;
+        if (!T) {
+            continue;
+        }
+        T->SetBalance(b);
+        if (Backwards) {
+            b = b + T->AmountIn() - T->AmountOut();
+        } else {
+            b = b - T->AmountIn() + T->AmountOut();
+        }
+    }
+}
+
+void TParsedAccount::PopulateSecurities()
+{
+    if (!SecuritiesAssigned()) {
+        return;
+    }
+    for (TParsedTransaction* T : FTransactions) {
+        T->PopulateSecurityById();
+    }
+}
+
+TParsedAccount* TParsedAccount::AssignParentAccount(const String& anAccountLabel,
+                                                    const String& AFileName)
+{
+    TParsedAccount* account = FindParsedAccount(anAccountLabel);
+    if (!account) {
+        account = new TParsedAccount(AFileName);
+    }
+    FParentAccount = account;
+    return account;
+}
+
+uint8_t TParsedAccount::GetAccountType(const String& s)
+{
+    struct TRow
+    {
+        std::vector<String> Words;
+        uint8_t Code;
+    };
+    static const TRow Rows[] = {
+        {{u"DEBIT", u"BANK", u"CREDITUNION", u"CHECKING", u"CHEQUING"}, 1},
+        {{u"CASH"}, 3},
+        {{u"CREDITLINE"}, 7},
+        {{u"SAVING"}, 8},
+        {{u"INVESTMENT", u"INVST"}, 4},
+        {{u"VISA", u"MASTER", u"AMERICAN EXPRESS", u"CREDITCARD", u"CREDIT CARD", u"CCARD"}, 2},
+    };
+    const String upper = UpperCase(s);
+    for (const TRow& row : Rows) {
+        for (const String& word : row.Words) {
+            if (upper.find(word) != String::npos) {
+                return row.Code;
+            }
+        }
+    }
+    return 0;
+}
+
+void TParsedAccount::AddViewNotify(TNotifyEvent NotifyProc)
+{
+    FNotifiers.push_back(std::move(NotifyProc));
+}
+
+String TParsedAccount::GetAccountID() const
+{
+    if (FAccountID.empty()) {
+        return FSubAccountID;
+    }
+    if (!FSubAccountID.empty() && FSubAccountID != FAccountID) {
+        return FAccountID + u"-" + FSubAccountID;
+    }
+    return FAccountID;
+}
+
+String TParsedAccount::GetAccountLabel(const String& AName, const String& AId,
+                                       const String& ARawType)
+{
+    if (!AName.empty() && !AId.empty()) {
+        return AName + u":" + AId;
+    }
+    if (!AId.empty()) {
+        return AId;
+    }
+    if (!AName.empty()) {
+        return AName;
+    }
+    if (!ARawType.empty()) {
+        return ARawType;
+    }
+    return u"Default";
+}
+
+// ---- Process-wide account list -----------------------------------------------------------
+
+const std::vector<TParsedAccount*>& ParsedAccounts()
+{
+    return State().Accounts;
+}
+
+TParsedAccount* FindParsedAccount(const String& anAccountLabel)
+{
+    for (TParsedAccount* account : State().Accounts) {
+        if (account->AccountLabel() == anAccountLabel) {
+            return account;
+        }
+    }
+    return nullptr;
+}
+
+void FreeParsedAccounts()
+{
+    std::vector<TParsedAccount*>& accounts = State().Accounts;
+    while (!accounts.empty()) {
+        TParsedAccount* last = accounts.back();
+        delete last;  // leaves the list itself
+    }
+}
+
+// ---- Output order and duplicate test -------------------------------------------------------
+
+int TParsedTransactionByAccount::Compare(const TParsedTransaction* L, const TParsedTransaction* R)
+{
+    const TParsedAccount* left = L->Account();
+    const TParsedAccount* right = R->Account();
+    if (!left && !right) {
+        return 0;
+    }
+    if (!left) {
+        return -1;
+    }
+    if (!right) {
+        return 1;
+    }
+    const int byName = left->AccountName().compare(right->AccountName());
+    if (byName != 0) {
+        return byName < 0 ? -1 : 1;
+    }
+    // A NaN date would break the ordering the sort relies on; it counts as no date.
+    const double l = std::isnan(L->Date()) ? 0 : L->Date();
+    const double r = std::isnan(R->Date()) ? 0 : R->Date();
+    if (l < r) {
+        return -1;
+    }
+    return l > r ? 1 : 0;
+}
+
+TParsedTransactionByAccount ParsedTransactionByAccount()
+{
+    return TParsedTransactionByAccount();
+}
+
+namespace
+{
+
+bool SameTransaction(const TParsedTransaction* item, const TParsedTransaction* T)
+{
+    return item && std::fabs(item->Amount()) == std::fabs(T->Amount()) &&
+           item->Date() == T->Date() && item->CheckNum() == T->CheckNum() &&
+           item->Reference() == T->Reference();
+}
+
+} // namespace
+
+bool TransactionExists(const std::vector<TParsedTransaction*>& list, const TParsedTransaction* T)
+{
+    if (!T) {
+        return false;
+    }
+    return std::any_of(list.begin(), list.end(),
+                       [T](const TParsedTransaction* item) { return SameTransaction(item, T); });
+}
+
+bool TransactionExists(const TParsedTransactionList& list, const TParsedTransaction* T)
+{
+    if (!T) {
+        return false;
+    }
+    return std::any_of(list.begin(), list.end(), [T](const auto& item) {
+        return SameTransaction(item.get(), T);
+    });
+}
+
+// ---- Securities ------------------------------------------------------------------------------
+
+int TSecurityList::IndexOf(const String& s) const
+{
+    for (size_t i = 0; i < FItems.size(); ++i) {
+        if (AnsiSameText(FItems[i].Key, s)) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+TSecurity* TSecurityList::Find(const String& s) const
+{
+    const int index = IndexOf(s);
+    return index < 0 ? nullptr : Objects(index);
+}
+
+int TSecurityList::AddObject(const String& key, std::unique_ptr<TSecurity> security)
+{
+    FItems.push_back(TItem{key, std::move(security)});
+    return static_cast<int>(FItems.size()) - 1;
+}
+
+TSecurityList& Securities()
+{
+    std::unique_ptr<TSecurityList>& list = State().SecurityList;
+    if (!list) {
+        list = std::make_unique<TSecurityList>();
+    }
+    return *list;
+}
+
+bool SecuritiesAssigned()
+{
+    return State().SecurityList != nullptr;
+}
+
+void FreeSecurities()
+{
+    State().SecurityList.reset();
+}
+
+void RegisterSecurityLookup(const String& identifier, const String& identifierType,
+                            const String& name, const String& ticker)
+{
+    const String type = identifierType.empty() ? String(u"INTERNAL") : identifierType;
+    const String key = UpperCase(type) + u":" + identifier;
+    TSecurityList& list = Securities();
+    TSecurity* security = list.Find(key);
+    if (!security) {
+        auto created = std::make_unique<TSecurity>();
+        security = created.get();
+        const int index = list.AddObject(key, std::move(created));
+        security->ID = IntToStr(index);
+        security->TypeID = type;
+    }
+    security->Name = name;
+    security->Ticker = ticker;
+}
+
+void RegisterSecurityLookup(const String& name, const String& ticker,
+                            const String& identifierType)
+{
+    const String key = SecurityNameKey(name);
+    TSecurityList& list = Securities();
+    TSecurity* security = list.Find(key);
+    if (!security) {
+        auto created = std::make_unique<TSecurity>();
+        security = created.get();
+        const int index = list.AddObject(key, std::move(created));
+        security->ID = IntToStr(index + 1);
+        security->TypeID = u"INTERNAL";
+    }
+    security->Name = name;
+    if (!ticker.empty()) {
+        security->Ticker = ticker;
+    }
+    security->TypeID = identifierType;
+}
