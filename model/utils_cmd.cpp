@@ -4,8 +4,8 @@
 
 String FixSpace(const String& s)
 {
-    String result = ReplaceAll(s, String(1, u'\xC2A0'), u" ");
-    return ReplaceAll(result, String(1, u'\x00A0'), u" ");
+    String result = ReplaceAll(s, String(1, u'\uC2A0'), u" ");
+    return ReplaceAll(result, String(1, u'\u00A0'), u" ");
 }
 
 bool between(int value, int low, int high)
