@@ -1132,3 +1132,233 @@ void TStringList::SetText(const String& text)
         start = stop + 1;
     }
 }
+
+// ---- Pattern formatting of numbers ----------------------------------------------------------
+
+namespace {
+
+struct TFloatSection
+{
+    String Text;
+    int IntegerPlaceholders = 0;
+    int MinIntegerDigits = 0;   // placeholders from the first "0" before the point
+    int FractionPlaceholders = 0;
+    int MinFractionDigits = 0;  // placeholders up to the last "0" after the point
+    bool Thousands = false;
+};
+
+TFloatSection ScanFloatSection(const String& text)
+{
+    TFloatSection section;
+    section.Text = text;
+    bool inFraction = false;
+    bool zeroSeen = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c == u'"' || c == u'\'') {
+            const size_t close = text.find(c, i + 1);
+            i = close == String::npos ? text.size() : close;
+            continue;
+        }
+        if (c == u'0' || c == u'#') {
+            if (inFraction) {
+                ++section.FractionPlaceholders;
+                if (c == u'0') {
+                    section.MinFractionDigits = section.FractionPlaceholders;
+                }
+            } else {
+                ++section.IntegerPlaceholders;
+                zeroSeen = zeroSeen || c == u'0';
+                if (zeroSeen) {
+                    ++section.MinIntegerDigits;
+                }
+            }
+        } else if (c == u'.') {
+            inFraction = true;
+        } else if (c == u',') {
+            section.Thousands = true;
+        }
+    }
+    return section;
+}
+
+std::vector<String> SplitFloatSections(const String& format)
+{
+    std::vector<String> sections(1);
+    for (size_t i = 0; i < format.size(); ++i) {
+        const char16_t c = format[i];
+        if (c == u'"' || c == u'\'') {
+            const size_t close = format.find(c, i + 1);
+            const size_t stop = close == String::npos ? format.size() : close + 1;
+            sections.back().append(format, i, stop - i);
+            i = stop - 1;
+        } else if (c == u';') {
+            if (sections.size() == 3) {
+                break;
+            }
+            sections.emplace_back();
+        } else {
+            sections.back() += c;
+        }
+    }
+    return sections;
+}
+
+// Digits of |value| rounded to decimals places: the integer digits without leading zeros
+// and exactly decimals fraction digits.
+void RoundedDigits(double value, int decimals, std::string& integerDigits,
+                   std::string& fractionDigits)
+{
+    char buffer[64];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, 14);
+    const std::string text(buffer, result.ptr);
+    const size_t e = text.find('e');
+    std::string digits = text.substr(0, 1) + text.substr(2, e - 2);
+    int pointAt = std::stoi(text.substr(e + 1)) + 1;  // digits before the decimal point
+    const int keep = pointAt + decimals;
+    if (keep < 0) {
+        digits.clear();
+    } else if (keep < static_cast<int>(digits.size())) {
+        const bool up = digits[static_cast<size_t>(keep)] >= '5';
+        digits.resize(static_cast<size_t>(keep));
+        if (up) {
+            int i = keep - 1;
+            while (i >= 0 && digits[static_cast<size_t>(i)] == '9') {
+                digits[static_cast<size_t>(i)] = '0';
+                --i;
+            }
+            if (i >= 0) {
+                ++digits[static_cast<size_t>(i)];
+            } else {
+                digits.insert(digits.begin(), '1');
+                ++pointAt;
+            }
+        }
+    }
+    // Place the digits around the point.
+    if (pointAt > 0) {
+        if (static_cast<int>(digits.size()) < pointAt) {
+            digits.append(static_cast<size_t>(pointAt) - digits.size(), '0');
+        }
+        integerDigits = digits.substr(0, static_cast<size_t>(pointAt));
+        fractionDigits = digits.substr(static_cast<size_t>(pointAt));
+    } else {
+        integerDigits.clear();
+        fractionDigits = std::string(static_cast<size_t>(std::min(-pointAt, decimals)), '0') + digits;
+    }
+    fractionDigits.resize(static_cast<size_t>(decimals), '0');
+    const size_t firstNonZero = integerDigits.find_first_not_of('0');
+    integerDigits = firstNonZero == std::string::npos ? std::string() : integerDigits.substr(firstNonZero);
+}
+
+} // namespace
+
+String FormatFloat(const String& format, double value, const TFormatSettings& settings)
+{
+    if (std::isnan(value)) {
+        return u"NAN";
+    }
+    if (std::isinf(value)) {
+        return value < 0 ? u"-INF" : u"INF";
+    }
+    const std::vector<String> sections = SplitFloatSections(format);
+    auto sectionOr0 = [&](size_t index) {
+        return index < sections.size() && !sections[index].empty() ? index : 0;
+    };
+    if (sections[0].empty() && sectionOr0(1) == 0 && sectionOr0(2) == 0) {
+        return FloatToStr(value, settings);
+    }
+    size_t index = value == 0 ? sectionOr0(2) : (value < 0 ? sectionOr0(1) : 0);
+    TFloatSection section = ScanFloatSection(sections[index]);
+    std::string integerDigits, fractionDigits;
+    RoundedDigits(value, section.FractionPlaceholders, integerDigits, fractionDigits);
+    bool minus = value < 0 && index == 0;
+    if (value != 0 && integerDigits.empty() &&
+        fractionDigits.find_first_not_of('0') == std::string::npos) {
+        // Rounded to nothing: shown as zero, never as "-0.00".
+        minus = false;
+        if (sectionOr0(2) != index) {
+            index = sectionOr0(2);
+            section = ScanFloatSection(sections[index]);
+            RoundedDigits(0, section.FractionPlaceholders, integerDigits, fractionDigits);
+        }
+    }
+    if (static_cast<int>(integerDigits.size()) < section.MinIntegerDigits) {
+        integerDigits.insert(0, static_cast<size_t>(section.MinIntegerDigits) - integerDigits.size(),
+                             '0');
+    }
+    while (static_cast<int>(fractionDigits.size()) > section.MinFractionDigits &&
+           fractionDigits.back() == '0') {
+        fractionDigits.pop_back();
+    }
+
+    String out;
+    if (minus) {
+        out += u'-';
+    }
+    const int integerCount = static_cast<int>(integerDigits.size());
+    auto putIntegerDigit = [&](int i) {
+        out += static_cast<char16_t>(integerDigits[static_cast<size_t>(i)]);
+        const int remaining = integerCount - i - 1;
+        if (section.Thousands && remaining > 0 && remaining % 3 == 0) {
+            out += settings.ThousandSeparator;
+        }
+    };
+    const int offset = section.IntegerPlaceholders - integerCount;
+    int integerPos = 0;
+    int fractionPos = 0;
+    bool inFraction = false;
+    bool integerDone = false;
+    auto putLeadingDigits = [&]() {
+        // Digits beyond the placeholders all go where the first placeholder stands.
+        for (int i = 0; i < -offset; ++i) {
+            putIntegerDigit(i);
+        }
+        integerDone = section.IntegerPlaceholders == 0;
+    };
+    const String& text = section.Text;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c == u'"' || c == u'\'') {
+            const size_t close = text.find(c, i + 1);
+            const size_t stop = close == String::npos ? text.size() : close;
+            out.append(text, i + 1, stop - i - 1);
+            i = stop;
+        } else if (c == u'0' || c == u'#') {
+            if (inFraction) {
+                if (fractionPos < static_cast<int>(fractionDigits.size())) {
+                    out += static_cast<char16_t>(fractionDigits[static_cast<size_t>(fractionPos)]);
+                }
+                ++fractionPos;
+            } else {
+                if (integerPos == 0) {
+                    putLeadingDigits();
+                }
+                const int digit = integerPos - offset;
+                if (digit >= 0) {
+                    putIntegerDigit(digit);
+                }
+                ++integerPos;
+            }
+        } else if (c == u'.') {
+            if (!inFraction) {
+                if (section.IntegerPlaceholders == 0 && !integerDone) {
+                    putLeadingDigits();
+                }
+                inFraction = true;
+                if (!fractionDigits.empty()) {
+                    out += settings.DecimalSeparator;
+                }
+            }
+        } else if (c != u',') {
+            out += c;
+        }
+    }
+    return out;
+}
+
+String FormatFloat(const String& format, double value)
+{
+    return FormatFloat(format, value, FormatSettings());
+}

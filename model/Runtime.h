@@ -113,6 +113,13 @@ String FloatToStr(double value, const TFormatSettings& settings);
 String FloatToStr(double value);
 // Fixed decimals with the settings' decimal separator, no thousands separators.
 String FloatToStrF(double value, int decimals, const TFormatSettings& settings);
+// Pattern formatting: up to three sections "positive;negative;zero"; "0" and "#" digit
+// placeholders, "." the decimal separator, "," anywhere in a section asks for thousands
+// separators, quoted text and other characters as they stand. Halves round away from zero
+// on the 15 significant digits a double carries; a value that rounds to zero takes the zero
+// section (else the first) and no minus sign. An empty pattern gives FloatToStr.
+String FormatFloat(const String& format, double value, const TFormatSettings& settings);
+String FormatFloat(const String& format, double value);
 
 // ---- Locale settings --------------------------------------------------------------------
 
