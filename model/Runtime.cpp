@@ -284,11 +284,13 @@ int AnsiCompareText(const String& a, const String& b)
     if (IsAscii(a) && IsAscii(b)) {
         return CompareText(a, b);
     }
+    // ICU answers 0 ("equal") when it is given no error code to fill.
+    UErrorCode status = U_ZERO_ERROR;
     const int r = u_strCaseCompare(reinterpret_cast<const UChar*>(a.data()),
                                    static_cast<int32_t>(a.size()),
                                    reinterpret_cast<const UChar*>(b.data()),
                                    static_cast<int32_t>(b.size()), U_FOLD_CASE_DEFAULT,
-                                   nullptr);
+                                   &status);
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
