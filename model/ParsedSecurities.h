@@ -57,8 +57,7 @@ void FreeSecurities();
 void RegisterSecurityLookup(const String& identifier, const String& identifierType,
                             const String& name, const String& ticker);
 // Registers or updates a security known by name.
-void RegisterSecurityLookup(const String& name, const String& ticker,
-                            const String& identifierType);
+void RegisterSecurityLookup(const String& name, const String& ticker, const String& identifierType);
 
 class TParsedCategory
 {

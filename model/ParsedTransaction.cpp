@@ -7,8 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace
-{
+namespace {
 
 struct TModuleState
 {
@@ -60,7 +59,7 @@ String CollapseDoubleSpaces(String s)
     return s;
 }
 
-} // namespace
+}  // namespace
 
 // ---- TParsedTransaction ------------------------------------------------------------------
 
@@ -1059,8 +1058,7 @@ TParsedTransactionByAccount ParsedTransactionByAccount()
     return TParsedTransactionByAccount();
 }
 
-namespace
-{
+namespace {
 
 bool SameTransaction(const TParsedTransaction* item, const TParsedTransaction* T)
 {
@@ -1069,7 +1067,7 @@ bool SameTransaction(const TParsedTransaction* item, const TParsedTransaction* T
            item->Reference() == T->Reference();
 }
 
-} // namespace
+}  // namespace
 
 bool TransactionExists(const std::vector<TParsedTransaction*>& list, const TParsedTransaction* T)
 {
@@ -1085,9 +1083,8 @@ bool TransactionExists(const TParsedTransactionList& list, const TParsedTransact
     if (!T) {
         return false;
     }
-    return std::any_of(list.begin(), list.end(), [T](const auto& item) {
-        return SameTransaction(item.get(), T);
-    });
+    return std::any_of(list.begin(), list.end(),
+                       [T](const auto& item) { return SameTransaction(item.get(), T); });
 }
 
 // ---- Securities ------------------------------------------------------------------------------
@@ -1151,8 +1148,7 @@ void RegisterSecurityLookup(const String& identifier, const String& identifierTy
     security->Ticker = ticker;
 }
 
-void RegisterSecurityLookup(const String& name, const String& ticker,
-                            const String& identifierType)
+void RegisterSecurityLookup(const String& name, const String& ticker, const String& identifierType)
 {
     const String key = SecurityNameKey(name);
     TSecurityList& list = Securities();

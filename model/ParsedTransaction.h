@@ -377,8 +377,7 @@ public:
     static uint8_t GetAccountType(const String& s);
     void AddViewNotify(TNotifyEvent NotifyProc);
     String GetAccountID() const;
-    static String GetAccountLabel(const String& AName, const String& AId,
-                                  const String& ARawType);
+    static String GetAccountLabel(const String& AName, const String& AId, const String& ARawType);
 
 private:
     friend class TParsedTransaction;
