@@ -1,0 +1,31 @@
+#pragma once
+// Keyword lists of column headings and section titles, each in the form TMatchHelper::Match
+// takes (quoted words separated by commas). The caller chooses the match strength.
+//
+// They are namespace-scope objects built at start-up; read them from functions, not from
+// the initialisers of other namespace-scope objects.
+
+#include "model/Runtime.h"
+
+extern const String DescriptionExactWords;
+extern const String DateWords;
+extern const String DateStartWords;
+extern const String DateHeadingWords;
+extern const String DebitWords;
+extern const String CreditWords;
+extern const String AmountWords;
+extern const String BalanceWords;
+extern const String DescriptionWords;
+extern const String CheckWords;
+extern const String TypeWords;
+extern const String ReferenceWords;
+
+// Composite and further lists of header recognition, line assembly and table discovery.
+extern const String HeadingWords;
+extern const String DateLeadWords;
+extern const String SureHeadingWords;
+extern const String ColumnHeadingWords;
+extern const String NotHeadingWords;
+extern const String ChecksSectionWords;
+// Totals, summaries and section titles: a text that starts with one is no column heading.
+extern const String SectionTitleWords;

@@ -1,0 +1,162 @@
+#include "statement/PDFExtractor.h"
+
+#include "model/MatchHelper.h"
+#include "model/applog.h"
+#include "model/utils_cmd.h"
+
+#include <algorithm>
+
+namespace
+{
+
+TPasswordPrompt* GPasswordPrompt = nullptr;
+
+String Describe(const String& prefix, int pageNumber, const TTextElement& e)
+{
+    return prefix + IntToStr(pageNumber) + u":" + e.Value() + u";(t:" + IntToStr(e.Top) +
+           u";b:" + IntToStr(e.Bottom()) + u";l:" + IntToStr(e.Left) + u";r:" +
+           IntToStr(e.Right()) + u";h:" + IntToStr(e.Height) + u";t:" + e.ElementTypeAsString() +
+           u")";
+}
+
+// Assigns only when the text changes: every assignment reclassifies, and classifying the
+// same text twice in a row gives the same answer.
+void Reassign(TTextElement& e, const String& value)
+{
+    if (value != e.Value())
+    {
+        e.SetValue(value);
+    }
+}
+
+std::unique_ptr<TTextElement> CopyRun(const TTextElement& raw)
+{
+    return std::make_unique<TTextElement>(raw.Value(), raw.Top, raw.Left, raw.Height, raw.Width);
+}
+
+} // namespace
+
+void SetPasswordPrompt(TPasswordPrompt* prompt)
+{
+    GPasswordPrompt = prompt;
+}
+
+TPasswordPrompt* PasswordPrompt()
+{
+    return GPasswordPrompt;
+}
+
+void TPDFExtractor::Parse(const String& fileName, TPageList& pages)
+{
+    log(u"no PDFExtractor descendent defined");
+}
+
+void TPDFExtractor::Process(const String& fileName, TPageList& pages)
+{
+    Parse(fileName, pages);
+    PostParse(pages);
+}
+
+void TPDFExtractor::PostParse(TPageList& pages)
+{
+    for (const std::unique_ptr<TPage>& page : pages)
+    {
+        GroupLines(*page);
+    }
+}
+
+void TPDFExtractor::GroupLines(TPage& page)
+{
+    SortElements(page.Chars, TextElementCharComparer);
+
+    // A run below the current line's middle opens the next line.
+    TLine* line = nullptr;
+    int lineCount = 0;
+    for (const std::unique_ptr<TTextElement>& raw : page.Chars)
+    {
+        if (line == nullptr || raw->Top > line->Middle)
+        {
+            page.Lines.push_back(std::make_unique<TLine>());
+            line = page.Lines.back().get();
+            line->LineNumber = ++lineCount;
+        }
+        line->AddText(raw.get());
+        raw->LineNumber = line->LineNumber;
+        if (raw->Value().find(u"Bill") != String::npos)
+        {
+            log(1);
+        }
+    }
+
+    for (const std::unique_ptr<TLine>& current : page.Lines)
+    {
+        SortElements(current->Texts, TextElementStrictLeftComparer);
+        TTextElement* run = nullptr;
+        double heightSum = 0;
+        int count = 0;
+        int gapUnit = 3;
+        for (TTextElement* raw : current->Texts)
+        {
+            // The first assignment always reclassifies: the date recogniser's dot switch may
+            // have changed since the engine created the run.
+            raw->SetValue(FixSpace(raw->Value()));
+            Reassign(*raw, ReplaceAll(raw->Value(), u"\u2013", u"-"));
+            Reassign(*raw, ReplaceAll(raw->Value(), u"\u2014", u"-"));
+
+            if (run == nullptr)
+            {
+                page.Texts.push_back(CopyRun(*raw));
+                run = page.Texts.back().get();
+            }
+            else
+            {
+                // Text runs closer than two gap units are one word, up to four units one
+                // phrase; numbers and dates always stay cells of their own.
+                const long long gap = static_cast<long long>(raw->Left) - run->Right();
+                const bool bothText = raw->isText() && run->isText();
+                if (gap >= 0 && gap < 2LL * gapUnit && bothText)
+                {
+                    run->SetValue(run->Value() + raw->Value());
+                    run->Width = raw->Right() - run->Left + 1;
+                }
+                else if (gap >= 0 && gap < 4LL * gapUnit && bothText)
+                {
+                    run->SetValue(Trim(run->Value()) + u" " + raw->Value());
+                    run->Width = raw->Right() - run->Left + 1;
+                }
+                else
+                {
+                    page.Texts.push_back(CopyRun(*raw));
+                    run = page.Texts.back().get();
+                    heightSum = 0;
+                    count = 0;
+                }
+            }
+
+            // Text drawn twice at the same place (overprinting) is kept once.
+            if (page.Texts.size() > 2)
+            {
+                TTextElement* last = page.Texts[page.Texts.size() - 1].get();
+                TTextElement* previous = page.Texts[page.Texts.size() - 2].get();
+                if (last->Top == previous->Top && last->Left == previous->Left &&
+                    TMatchHelper::Match(last->Value(), previous->Value(), true, true))
+                {
+                    page.Texts.pop_back();
+                    run = previous;
+                }
+            }
+
+            heightSum += raw->Height;
+            ++count;
+            gapUnit = std::max(static_cast<int>(Round(heightSum / count * 20 / 100)), 3);
+        }
+    }
+
+    if (LogSinkAttached())
+    {
+        for (const std::unique_ptr<TTextElement>& e : page.Texts)
+        {
+            log(Describe(u"final: p. ", page.Number, *e));
+        }
+    }
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The default text engine: PDFium, loaded at run time from the program's own folder. One raw
+// run per PDFium text rectangle; runs that hold blanks are split again where their
+// characters leave a gap wider than the run's height (two table cells in one rectangle).
+
+#include "statement/PDFExtractor.h"
+
+#include <string>
+
+class TPDFExtractorPDFium : public TPDFExtractor
+{
+public:
+    // A missing file gives no pages. A document that does not open raises EPdfError with
+    // PDFium's reason; only a password error asks for a password ("PDF Password:"), once.
+    void Parse(const String& fileName, TPageList& pages) override;
+
+    // Points to 1/300 inch. The shortened decimal (not 300/72) is what statements were tuned
+    // against: whole-inch positions land one unit short.
+    static constexpr long double k = 4.1666666L;
+
+    // Where the library is loaded from: libpdfium.so beside the running program.
+    static std::string DefaultLibraryPath();
+    // Loads another absolute path instead (tests use it to simulate a missing library);
+    // an empty path restores the default. Has no effect once a library has been loaded.
+    static void SetLibraryPath(const std::string& absolutePath);
+    // Whether the library loads (it is loaded on first use and kept for the process).
+    static bool LibraryAvailable();
+};

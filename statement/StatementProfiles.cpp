@@ -1,0 +1,272 @@
+// Statement profiles: which bank's rule set and which statement type page 1 shows.
+
+#include "model/MatchHelper.h"
+#include "model/applog.h"
+#include "statement/PDFStatementParser.h"
+
+#include <initializer_list>
+
+namespace
+{
+
+enum TStrength
+{
+    Anywhere,
+    AtStart,
+    Exact
+};
+
+struct TBankRow
+{
+    const char16_t* Keywords;
+    TStrength Strength;
+    // Profiles (the one found so far) for which the row is tried; 0 = none found yet.
+    std::initializer_list<int> TriedWhen;
+    int Profile;
+};
+
+// First matching row wins; the order is part of the behaviour ("TDCANADA" must reach the TD
+// Canada row before the TD Bank row). Keywords are compared without spaces, dots and
+// punctuation, so web addresses and telephone numbers are written as they normalise.
+const TBankRow BankRows[] = {
+    {u"\"VISA Business Platinum Avion\",\"ESSO VISA CLASSIC\",\"RBC REWARDS VISA\","
+     u"\"RBC BUISNESS CASH BACK MASTERCARD\",\"RBC Rewards\",\"VISA PLATINUM\"",
+     Anywhere, {0, 1}, 15},
+    {u"\"RBC\",\"ROYALBANKOFCANADA\"", Anywhere, {0}, 1},
+    {u"\"EMERALD\"", Anywhere, {0, 2}, 3},
+    // TD Canada Trust: its card services telephone number and its statement form code.
+    {u"\"TDCANADA\",\"18009838472\",\"TDSTM\"", Anywhere, {0}, 3},
+    {u"\"TDBANK\",\"TDCANADA\"", Anywhere, {0}, 2},
+    {u"\"BMOHARRIS\",\"HARRISBANK\"", Anywhere, {0, 26}, 30},
+    {u"\"BMO\",\"Bank of Montreal\"", Anywhere, {0}, 26},
+    {u"\"HSBC\"", Anywhere, {0}, 4},
+    // First National Bank: fnb-online.com.
+    {u"\"FNBONLINECOM\",\"FNBBusiness\"", Anywhere, {0}, 20},
+    {u"\"CHASE\",\"JPMorgan Chase\"", AtStart, {0}, 6},
+    {u"\"CAPITALONE\"", Anywhere, {0}, 5},
+    {u"\"NAB\"", Exact, {0}, 7},
+    // Regions Bank's customer service number, printed on a line of its own.
+    {u"\"18007344667\"", Exact, {0}, 8},
+    // U.S. Bank: www.usbank.com.
+    {u"\"WWWUSBANKCOM\"", Anywhere, {0}, 9},
+    {u"\"American Express\"", Anywhere, {0}, 10},
+    {u"\"PNC\"", Anywhere, {0}, 21},
+    {u"\"NCB\"", Anywhere, {0}, 11},
+    // Wells Fargo: wellsfargo.com.
+    {u"\"WELLSFARGOCOM\"", Anywhere, {0}, 12},
+    {u"\"BBT\"", Anywhere, {0}, 13},
+    {u"\"KEYBANK\"", Anywhere, {0}, 16},
+    {u"\"bank of america\"", Anywhere, {0}, 17},
+    // SunTrust: suntrust.com.
+    {u"\"SUNTRUSTCOM\"", Anywhere, {0}, 18},
+    {u"\"CITIZENS\"", Anywhere, {0}, 19},
+    {u"\"SMILE CURRENT ACCOUNT\"", Anywhere, {0}, 22},
+    {u"\"AAdvantage\"", Anywhere, {0}, 24},
+    {u"\"ABSA\"", Anywhere, {0}, 27},
+    // Navy Federal Credit Union: navyfederal.org.
+    {u"\"NAVYFEDERALORG\"", Anywhere, {0}, 25},
+    {u"\"santander\"", Anywhere, {0}, 23},
+    // Deutsche Bank: deutsche-bank.de (day.month dates without a year).
+    {u"\"DEUTSCHEBANKDE\"", Anywhere, {0}, 14},
+    {u"\"discover\"", Anywhere, {0}, 29},
+    {u"\"BARCLAYS\"", Anywhere, {0}, 31},
+};
+
+const String CardWords =
+    u"\"Platinum Card\",\"Total Credit Limit\",\"Credit Card\",\"MINIMUM PAYMENT\","
+    u"\"PAYMENT INFORMATION\",\"PAYMENT DUE DATE\",\"CARD SERVICES\",\"CREDIT LIMIT\",\"VISA\","
+    u"\"SPARKBUSINESS\",\"SPARK REWARDS\",\"MASTERCARD\",\"AMERICAN EXPRESS\",\"SKYMILES\","
+    u"\"EMERALD\",\"CARDHOLDER\",\"PLATEBNÍCH KARET\",\"Límite de crédito\","
+    u"\"Estado de Cuenta Platinum\",\"VISA Business Platinum Avion\",\"ESSO VISA CLASSIC\","
+    u"\"RBC REWARDS VISA\",\"RBC BUISNESS CASH BACK MASTERCARD\",\"RBC Rewards\","
+    u"\"VISA PLATINUM\",\"your statements for interest charge information\"";
+
+const String CardExclusionWords = u"\"TERMINAL\",\"NEW\",\"CREDITCARDPAYMENT\",\"DEBIT\"";
+
+const String AccountWords =
+    u"\"CHECKING\",\"CHEQUING\",\"Convenience Plus\",\"CCD DEPOSIT\",\"ELECTRONIC DEPOSITS\","
+    u"\"Cheque Acc\",\"Gold Business Account\",\"Bank Charges\",\"SAVINGSACCOUNT\","
+    u"\"DOCUMENTO\"";
+
+bool RowMatches(const TBankRow& row, const String& s)
+{
+    switch (row.Strength)
+    {
+    case Exact:
+        return TMatchHelper::Match(s, row.Keywords, true, true);
+    case AtStart:
+        return TMatchHelper::Match(s, row.Keywords, false, true);
+    default:
+        return TMatchHelper::Match(s, row.Keywords, false, false);
+    }
+}
+
+bool Tried(const TBankRow& row, int currentOption)
+{
+    for (int option : row.TriedWhen)
+    {
+        if (option == currentOption)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The file's own name: folders above it ("Discover/", "Chase exports/") say nothing about
+// the statement.
+String OwnFileName(const String& path)
+{
+    const size_t slash = path.rfind(u'/');
+    return slash == String::npos ? path : path.substr(slash + 1);
+}
+
+// The rules a profile brings to the rest of the run once it is known.
+void ApplyProfileFlags(TRunState& state)
+{
+    if (StatementOption == 6 || StatementOption == 13 || StatementOption == 16)
+    {
+        state.keepHeaderOnSection = false;
+    }
+    if (StatementOption == 6)
+    {
+        state.headerNeedsChecks = true;
+    }
+}
+
+void ApplyProfileRules(TRunState& state)
+{
+    ApplyProfileFlags(state);
+    if (StatementOption == 3 || StatementOption == 15)
+    {
+        StatementType = 2;
+    }
+    if (StatementOption == 20)
+    {
+        StatementType = 1;
+    }
+}
+
+void DetectBank(const String& s)
+{
+    StatementOption = TPDFStatementParser::DetermineBank(s, StatementOption);
+    SetStatementOption(static_cast<std::uint8_t>(StatementOption & 0xFF));
+}
+
+} // namespace
+
+int TPDFStatementParser::DetermineBank(const String& s, int currentOption)
+{
+    int result = currentOption;
+    for (const TBankRow& row : BankRows)
+    {
+        if (Tried(row, currentOption) && RowMatches(row, s))
+        {
+            result = row.Profile;
+            break;
+        }
+    }
+    if (result > 0)
+    {
+        log(u"bank:" + IntToStr(result));
+    }
+    return result;
+}
+
+int TPDFStatementParser::DetermineType(const String& s, int currentType)
+{
+    if (currentType != 0)
+    {
+        return 0;
+    }
+    if (TMatchHelper::Match(s, CardWords, false, false) &&
+        !TMatchHelper::Match(s, CardExclusionWords, false, false))
+    {
+        return 2;
+    }
+    if (TMatchHelper::Match(s, AccountWords, false, false))
+    {
+        return 1;
+    }
+    return 0;
+}
+
+void TPDFStatementParser::DetectStatementProfile(TPageList& pages, TRunState& state)
+{
+    if (pages.empty())
+    {
+        return;
+    }
+    TPage& page = *pages.front();
+    state.dateCount = 0;
+    DetectBank(OwnFileName(page.Filename));
+    // A profile known from the file name brings the same rules as one found in the texts.
+    if (StatementOption > 0)
+    {
+        ApplyProfileRules(state);
+    }
+
+    auto& texts = page.Texts;
+    size_t i = 0;
+    while (i < texts.size())
+    {
+        TTextElement* e = texts[i].get();
+        TTextElement* next = i + 1 < texts.size() ? texts[i + 1].get() : nullptr;
+        if (e->ElementType == tedate)
+        {
+            ++state.dateCount;
+        }
+        if (i == 0 && StartsStr(u"https://", e->Value()))
+        {
+            WebPrinted = true;
+        }
+        if (next != nullptr && e->Value() == u"TD" && next->Value() == u"CANADA")
+        {
+            e->SetValue(e->Value() + u" " + next->Value());
+            texts.erase(texts.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            next = i + 1 < texts.size() ? texts[i + 1].get() : nullptr;
+        }
+        // Print-job stamps of one bank's statements.
+        if (StartsStr(u"RBPDA", e->Value()) && Length(e->Value()) > 20)
+        {
+            texts.erase(texts.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        if (next != nullptr && TMatchHelper::Match(e->Value(), u"\"CREDIT\"", true, true) &&
+            TMatchHelper::Match(next->Value(), u"\"LIMIT\"", false, true))
+        {
+            e->SetValue(e->Value() + u" " + next->Value());
+            texts.erase(texts.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        }
+        // The bank is named near the top of page 1, before the transactions start.
+        if (state.dateCount < 10 && e->Top < page.Height / 2 && StatementOption >= 0 &&
+            StatementOption <= 2)
+        {
+            DetectBank(e->Value());
+            ApplyProfileRules(state);
+        }
+        if (StatementType == 0 || StatementOption == 5)
+        {
+            StatementType = DetermineType(e->Value(), StatementType);
+        }
+        ++i;
+    }
+
+    // Some statements name the bank only at the end; read up to three last pages (never
+    // page 1).
+    if (StatementType == 0)
+    {
+        const int count = static_cast<int>(pages.size());
+        for (int j = count - 1; j > 0 && count - j <= 3; --j)
+        {
+            for (const std::unique_ptr<TTextElement>& e : pages[static_cast<size_t>(j)]->Texts)
+            {
+                if (e->ElementType == tetext)
+                {
+                    DetectBank(e->Value());
+                }
+            }
+        }
+        ApplyProfileFlags(state);
+    }
+}

@@ -1,0 +1,776 @@
+#include "statement/TextElements.h"
+
+#include "model/AmountHelper.h"
+#include "model/DateHelper.h"
+#include "model/MatchHelper.h"
+#include "statement/HeadingWords.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace
+{
+
+// Headings that hold several words but are one column; BreakHeader leaves them whole.
+const String BreakHeaderSkipWords =
+    u"\"PAYMENT DUE DATE\",\"STATEMENT CLOSING DATE\",\"ACCOUNT NUMBER\",\"Debit Card No.\","
+    u"\"vreemde valuta\",\"in euro's\",\"PAYMENT METHOD\",\"PAYMENT DUE DATE\"";
+
+bool Has(const String& s, char16_t c)
+{
+    return s.find(c) != String::npos;
+}
+
+// Words at blanks: runs of blanks and control characters separate, a part that starts with a
+// double quote runs to the closing quote (a doubled quote inside stands for one), no empty
+// words.
+std::vector<String> SplitWords(const String& s)
+{
+    std::vector<String> words;
+    size_t i = 0;
+    const size_t n = s.size();
+    while (i < n)
+    {
+        while (i < n && s[i] <= u' ')
+        {
+            ++i;
+        }
+        if (i >= n)
+        {
+            break;
+        }
+        String word;
+        if (s[i] == u'"')
+        {
+            ++i;
+            while (i < n)
+            {
+                if (s[i] == u'"')
+                {
+                    if (i + 1 < n && s[i + 1] == u'"')
+                    {
+                        word += u'"';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                word += s[i++];
+            }
+            // Whatever is glued to the closing quote belongs to the same word.
+            while (i < n && s[i] > u' ')
+            {
+                word += s[i++];
+            }
+        }
+        else
+        {
+            while (i < n && s[i] > u' ')
+            {
+                word += s[i++];
+            }
+        }
+        if (!word.empty())
+        {
+            words.push_back(std::move(word));
+        }
+    }
+    return words;
+}
+
+// Share of a width that a piece of text takes, computed wide so that large widths from a
+// damaged file cannot overflow.
+int Share(int width, int part, int whole)
+{
+    return static_cast<int>(static_cast<int64_t>(width) * part / whole);
+}
+
+// Turns a coordinate difference into a comparison result without overflowing.
+int Sign(int64_t difference)
+{
+    return difference < 0 ? -1 : (difference > 0 ? 1 : 0);
+}
+
+// The dot of an amount switches dotted dates off only when it is the decimal separator
+// (12.50, 1,234.50). A dot that groups thousands before a decimal comma (1.234,56) says
+// nothing against dates such as 31.12.2019 on the same statement.
+bool DotIsDecimalSeparator(const String& v)
+{
+    const size_t first = v.find(u'.');
+    if (first == String::npos)
+    {
+        return false;
+    }
+    const size_t last = v.rfind(u'.');
+    if (first != last)
+    {
+        return false;
+    }
+    return v.find(u',', last) == String::npos;
+}
+
+void ApplyAmountDotRule(const String& v)
+{
+    if (DotIsDecimalSeparator(v) && TDateHelper::IsDotConsideredAsSeparator())
+    {
+        TDateHelper::ConsiderDotAsSeparator(false);
+    }
+}
+
+bool ReadsAsNonNegativeInteger(const String& s)
+{
+    return StrToIntDef(s, -1) >= 0;
+}
+
+String WithoutMarks(const String& s)
+{
+    String result;
+    result.reserve(s.size());
+    for (char16_t c : s)
+    {
+        if (c != u'^' && c != u'*')
+        {
+            result += c;
+        }
+    }
+    return Trim(result);
+}
+
+void InsertElement(TPage& page, int index, std::unique_ptr<TTextElement> element)
+{
+    const size_t at = std::min(static_cast<size_t>(std::max(index, 0)), page.Texts.size());
+    page.Texts.insert(page.Texts.begin() + static_cast<std::ptrdiff_t>(at), std::move(element));
+}
+
+// ---- Sorting --------------------------------------------------------------------------
+
+TTextElement* Raw(TTextElement* p)
+{
+    return p;
+}
+
+TTextElement* Raw(const std::unique_ptr<TTextElement>& p)
+{
+    return p.get();
+}
+
+// Bottom-up merge sort: insertion-sorted runs, then merges. An element moves in front of
+// another only when the comparer says it is strictly smaller, so any comparer, ordering or
+// not, gives a well-defined, stable result.
+template <typename T> void MergeSort(std::vector<T>& list, TTextElementComparer comparer)
+{
+    const size_t n = list.size();
+    if (n < 2)
+    {
+        return;
+    }
+    constexpr size_t RunLength = 16;
+    for (size_t start = 0; start < n; start += RunLength)
+    {
+        const size_t end = std::min(start + RunLength, n);
+        for (size_t i = start + 1; i < end; ++i)
+        {
+            size_t j = i;
+            while (j > start && comparer(Raw(list[j - 1]), Raw(list[j])) > 0)
+            {
+                std::swap(list[j - 1], list[j]);
+                --j;
+            }
+        }
+    }
+    if (n <= RunLength)
+    {
+        return;
+    }
+    std::vector<T> buffer(n);
+    for (size_t width = RunLength; width < n; width *= 2)
+    {
+        for (size_t low = 0; low < n; low += 2 * width)
+        {
+            const size_t middle = std::min(low + width, n);
+            const size_t high = std::min(low + 2 * width, n);
+            size_t left = low;
+            size_t right = middle;
+            size_t out = low;
+            while (left < middle && right < high)
+            {
+                if (comparer(Raw(list[left]), Raw(list[right])) > 0)
+                {
+                    buffer[out++] = std::move(list[right++]);
+                }
+                else
+                {
+                    buffer[out++] = std::move(list[left++]);
+                }
+            }
+            while (left < middle)
+            {
+                buffer[out++] = std::move(list[left++]);
+            }
+            while (right < high)
+            {
+                buffer[out++] = std::move(list[right++]);
+            }
+        }
+        list.swap(buffer);
+    }
+}
+
+} // namespace
+
+// ---- TTextElement ----------------------------------------------------------------------
+
+TTextElement::TTextElement(const String& aValue)
+{
+    SetValue(aValue);
+}
+
+TTextElement::TTextElement(const String& aValue, int aTop, int aLeft, int aHeight, int aWidth)
+    : TTextElement(aValue)
+{
+    Left = aLeft;
+    Top = aTop;
+    Height = aHeight;
+    Width = aWidth;
+}
+
+void TTextElement::SetValue(const String& aValue)
+{
+    FValue = aValue;
+    const String& v = FValue;
+    const size_t firstDot = v.find(u'.');
+    const bool dotdot = firstDot != String::npos && v.find(u'.', firstDot + 1) != String::npos;
+
+    if (TMatchHelper::Match(v, u"\"NIL\"", true, true))
+    {
+        ElementType = tenumber;
+        return;
+    }
+    if (TDateHelper::IsDate(v, false) && !Has(v, u'$') &&
+        (dotdot || Has(v, u'/') || Has(v, u'-') || Has(v, u' ') ||
+         ((v.size() == 5 || v.size() == 7 || v.size() == 9) && !Has(v, u',') && !Has(v, u'.'))))
+    {
+        ElementType = tedate;
+        if (Has(v, u'/'))
+        {
+            TDateHelper::ConsiderDotAsSeparator(false);
+        }
+        return;
+    }
+    if (TAmountHelper::isThisAmount(v))
+    {
+        ElementType = tenumber;
+        ApplyAmountDotRule(v);
+        return;
+    }
+    // A sign or marker glued in front ("~12.50"): still a number, the text kept whole.
+    if (v.size() > 1 && TAmountHelper::isThisAmount(v.substr(1)))
+    {
+        ElementType = tenumber;
+        ApplyAmountDotRule(v);
+        return;
+    }
+    ElementType = tetext;
+}
+
+int TTextElement::Middle() const
+{
+    return Top + std::max(Height / 2 - 1, 0);
+}
+
+int TTextElement::HMiddle() const
+{
+    return Left + std::max(Width / 2 - 1, 0);
+}
+
+double TTextElement::AmountValue() const
+{
+    return TAmountHelper::ConvertAmount(FValue);
+}
+
+TDateTime TTextElement::DateValue() const
+{
+    TDateTime date = 0;
+    if (TDateHelper::ConvertDate(FValue, date, Year))
+    {
+        return date;
+    }
+    return 0;
+}
+
+bool TTextElement::FitsLine(const TLine& L) const
+{
+    return Bottom() >= L.Top && L.Bottom >= Top && Right() >= L.Left && L.Right >= Left;
+}
+
+bool TTextElement::FitsLineHorizontally(const TLine& L) const
+{
+    return Bottom() >= L.Top && L.Bottom >= Top;
+}
+
+bool TTextElement::FitsLineVertically(const TLine& Header) const
+{
+    return Right() >= Header.Left && Header.Right >= Left;
+}
+
+bool TTextElement::FitsElementVertically(const TTextElement& t) const
+{
+    return Right() >= t.Left && t.Right() >= Left;
+}
+
+bool TTextElement::UnderLine(const TLine& L) const
+{
+    return Right() > L.Left && Left < L.Right && HMiddle() > L.Left;
+}
+
+bool TTextElement::isWholeNumber() const
+{
+    if (ElementType == tenumber && !Has(FValue, u'.') && !Has(FValue, u',') && FValue.size() < 6)
+    {
+        return true;
+    }
+    return StrToIntDef(WithoutMarks(FValue), 0) > 0;
+}
+
+int TTextElement::Map() const
+{
+    switch (ElementType)
+    {
+    case tetext:
+        return 1;
+    case tenumber:
+        return isAmount() ? 2 : 1;
+    case tedate:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+String TTextElement::ElementTypeAsString() const
+{
+    if (ElementType == tedate)
+    {
+        return u"date";
+    }
+    if (ElementType == tenumber)
+    {
+        return u"number";
+    }
+    return u"text";
+}
+
+bool TTextElement::StartsWithDate() const
+{
+    String sdate;
+    String smemo;
+    return ExtractDate(sdate, smemo);
+}
+
+bool TTextElement::ExtractDate(String& sdate, String& smemo) const
+{
+    for (int i = std::min(Length(FValue), 20); i >= 2; --i)
+    {
+        if (FValue[static_cast<size_t>(i - 1)] == u' ')
+        {
+            const String prefix = Copy(FValue, 1, i - 1);
+            if (TDateHelper::IsDate(prefix, false))
+            {
+                sdate = prefix;
+                smemo = Trim(Copy(FValue, i + 1));
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool TTextElement::ExtractAmount(String& samount, String& smemo) const
+{
+    for (int i = std::min(Length(FValue), 20); i >= 2; --i)
+    {
+        if (FValue[static_cast<size_t>(i - 1)] == u' ')
+        {
+            const String prefix = Copy(FValue, 1, i - 1);
+            if (TAmountHelper::isThisAmount(prefix))
+            {
+                samount = prefix;
+                smemo = Trim(Copy(FValue, i + 1));
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool TTextElement::CheckIfAmount(const String& s)
+{
+    if (!TAmountHelper::isThisAmount(s))
+    {
+        return false;
+    }
+    // An amount shows cents: two digits after its first point, else after its first comma.
+    const int dot = Pos(u".", s);
+    if (dot > 0 && ReadsAsNonNegativeInteger(Copy(s, dot + 1, 2)))
+    {
+        return true;
+    }
+    const int comma = Pos(u",", s);
+    return comma > 0 && ReadsAsNonNegativeInteger(Copy(s, comma + 1, 2));
+}
+
+bool TTextElement::CheckIfDate(const String& s)
+{
+    return TDateHelper::IsDate(s, false);
+}
+
+bool TTextElement::CheckIfNumber(const String& s)
+{
+    if (StrToIntDef(s, 0) > 0 && !Has(s, u'.') && !Has(s, u',') && s.size() < 9)
+    {
+        return true;
+    }
+    return StrToIntDef(WithoutMarks(s), 0) > 0;
+}
+
+void TTextElement::BreakIt(TTextElement* t, int tindex, TPage& page)
+{
+    if (t == nullptr || t->FValue.empty())
+    {
+        return;
+    }
+    const int W = t->Width;
+    const int L = Length(t->FValue);
+    std::vector<String> words = SplitWords(Trim(t->FValue));
+
+    // Dates printed as several words ("JAN 12") stay one piece.
+    size_t i = 0;
+    while (i < words.size())
+    {
+        if (i + 1 < words.size() && CheckIfDate(words[i] + u" " + words[i + 1]))
+        {
+            words[i] = words[i] + u" " + words[i + 1];
+            words.erase(words.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            continue;
+        }
+        ++i;
+    }
+
+    // Right to left, each piece inserted right behind t, so the pieces end in reading order.
+    for (size_t n = words.size(); n-- > 1;)
+    {
+        const int w = Share(W, Length(words[n]), L);
+        InsertElement(page, tindex + 1,
+                      std::make_unique<TTextElement>(words[n], t->Top, t->Right() - w, t->Height, w));
+        t->Width -= w;
+    }
+    if (!words.empty())
+    {
+        t->SetValue(words[0]);
+    }
+    t->Width = Share(W, Length(t->FValue), L);
+}
+
+void TTextElement::BreakHeader(TTextElement* t, int tindex, TPage& page)
+{
+    if (t == nullptr || t->FValue.empty())
+    {
+        return;
+    }
+    const String& value = t->FValue;
+    if (TMatchHelper::Match(value, BreakHeaderSkipWords, false, true))
+    {
+        return;
+    }
+    if (!TMatchHelper::Match(value, SureHeadingWords, true, true))
+    {
+        int votes = 0;
+        if (TMatchHelper::Match(value, DateStartWords, false, false))
+        {
+            ++votes;
+        }
+        if (TMatchHelper::Match(value, u"\"TRANSPOST\"", true, true))
+        {
+            ++votes;
+        }
+        if (TMatchHelper::Match(value, AmountWords, false, false))
+        {
+            ++votes;
+        }
+        // DescriptionWords is asked twice: a description word alone makes a heading row.
+        for (const String* list :
+             {&DebitWords, &CreditWords, &DescriptionWords, &DescriptionWords, &CheckWords})
+        {
+            if (votes < 2 && TMatchHelper::Match(value, *list, false, false))
+            {
+                ++votes;
+            }
+        }
+        if (votes < 2)
+        {
+            return;
+        }
+    }
+
+    std::vector<String> words = SplitWords(value);
+    if (words.empty())
+    {
+        return;
+    }
+    const int W = t->Width;
+    const int L = Length(value);
+
+    // Headings printed as two or three words ("POST DATE") become one, without blanks.
+    size_t i = 0;
+    while (i + 1 < words.size())
+    {
+        const String pair = words[i] + words[i + 1];
+        if (TMatchHelper::Match(pair, HeadingWords, true, true))
+        {
+            words[i] = pair;
+            words.erase(words.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            continue;
+        }
+        if (i + 2 < words.size())
+        {
+            const String triple = pair + words[i + 2];
+            if (TMatchHelper::Match(triple, HeadingWords, true, true))
+            {
+                words[i] = triple;
+                words.erase(words.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                            words.begin() + static_cast<std::ptrdiff_t>(i) + 3);
+                continue;
+            }
+        }
+        ++i;
+    }
+
+    int R = L;
+    for (size_t n = words.size(); n-- > 1;)
+    {
+        const int w = Share(W, Length(words[n]), L);
+        InsertElement(page, tindex + 1,
+                      std::make_unique<TTextElement>(words[n], t->Top, t->Right() - w, t->Height, w));
+        R = R - Length(words[n]) - 1;
+        t->Width = Share(W, R, L);
+    }
+    t->SetValue(words[0]);
+    t->Width = Share(W, Length(t->FValue), L);
+}
+
+bool TTextElement::TextOnlyOnLine(TTextElement* tfirst, int tindex, TPage& page)
+{
+    const int count = static_cast<int>(page.Texts.size());
+    for (int k = tindex + 1; k <= tindex + 4 && k < count; ++k)
+    {
+        const TTextElement* e = page.Texts[static_cast<size_t>(k)].get();
+        if (e->Top > tfirst->Bottom())
+        {
+            break;
+        }
+        if (!e->isText())
+        {
+            return false;
+        }
+    }
+    for (int k = tindex - 1; k >= tindex - 4 && k >= 0; --k)
+    {
+        if (k >= count)
+        {
+            continue;
+        }
+        const TTextElement* e = page.Texts[static_cast<size_t>(k)].get();
+        if (e->Bottom() < tfirst->Bottom())
+        {
+            break;
+        }
+        if (!e->isText())
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TTextElement::AmountOnLine(TTextElement* tfirst, int tindex, TPage& page)
+{
+    for (int k = tindex + 1; k <= tindex + 21 && k < static_cast<int>(page.Texts.size()); ++k)
+    {
+        TTextElement* e = page.Texts[static_cast<size_t>(k)].get();
+        if (e->isText())
+        {
+            BreakIt(e, k, page);
+        }
+        if (e->Top > tfirst->Bottom())
+        {
+            return false;
+        }
+        if (e->isAmount())
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- TLine ---------------------------------------------------------------------------------
+
+void TLine::AddText(TTextElement* T)
+{
+    if (T == nullptr)
+    {
+        return;
+    }
+    if (T->ElementType == tedate && DateText == nullptr)
+    {
+        DateText = T;
+    }
+    if (T->ElementType == tenumber && !T->isWholeNumber() && AmountText == nullptr)
+    {
+        AmountText = T;
+    }
+    Texts.push_back(T);
+    if (Texts.size() == 1)
+    {
+        Left = T->Left;
+        Right = T->Right();
+        Top = T->Top;
+        Bottom = T->Bottom();
+    }
+    else
+    {
+        Top = std::min(Top, T->Top);
+        Bottom = std::max(Bottom, T->Bottom());
+        Left = std::min(Left, T->Left);
+        Right = std::max(Right, T->Right());
+    }
+    Middle = Bottom - T->Height / 2;
+    LastLineHeight = T->Height;
+}
+
+void TLine::Clear()
+{
+    Texts.clear();
+    Top = 0;
+    Left = 0;
+    Bottom = 0;
+    Right = 0;
+}
+
+bool TLine::HasText(const String& s, int checkuntil) const
+{
+    std::vector<String> words;
+    String upper = AnsiUpperCase(s);
+    size_t start = 0;
+    while (true)
+    {
+        const size_t comma = upper.find(u',', start);
+        const String word = upper.substr(start, comma == String::npos ? String::npos : comma - start);
+        if (!word.empty())
+        {
+            words.push_back(word);
+        }
+        if (comma == String::npos)
+        {
+            break;
+        }
+        start = comma + 1;
+    }
+    const int count = static_cast<int>(Texts.size());
+    const int last = checkuntil < 0 ? count - 1 : std::min(checkuntil, count - 1);
+    for (int i = 0; i <= last; ++i)
+    {
+        const String text = AnsiUpperCase(Texts[static_cast<size_t>(i)]->Value());
+        for (const String& word : words)
+        {
+            if (text.find(word) != String::npos)
+            {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+String TLine::GetMap() const
+{
+    String map;
+    for (const TTextElement* e : Texts)
+    {
+        switch (e->ElementType)
+        {
+        case tenull:
+            map += u'E';
+            break;
+        case tetext:
+            map += u'S';
+            break;
+        case tenumber:
+            map += u'N';
+            break;
+        case tedate:
+            map += u'D';
+            break;
+        default:
+            map += u'U';
+            break;
+        }
+    }
+    return map;
+}
+
+// ---- Comparers and sorting ---------------------------------------------------------------
+
+int TextElementCharComparer(const TTextElement* a, const TTextElement* b)
+{
+    if (a == nullptr || b == nullptr || a == b)
+    {
+        return 0;
+    }
+    if (a->Top != b->Top)
+    {
+        return Sign(int64_t{a->Top} - b->Top);
+    }
+    return Sign(int64_t{a->Left} - b->Left);
+}
+
+int TextElementStrictLeftComparer(const TTextElement* a, const TTextElement* b)
+{
+    if (a == nullptr || b == nullptr || a == b)
+    {
+        return 0;
+    }
+    return Sign(int64_t{a->Left} - b->Left);
+}
+
+int TextElementColumnComparer(const TTextElement* a, const TTextElement* b)
+{
+    if (a == nullptr || b == nullptr || a == b)
+    {
+        return 0;
+    }
+    if (a->Value() == b->Value() && a->Top == b->Top && a->Left == b->Left)
+    {
+        return 0;
+    }
+    if (a->HeaderElement != nullptr && a->HeaderElement == b->HeaderElement)
+    {
+        const bool overlap = a->Bottom() > b->Top && b->Bottom() > a->Top;
+        const int byTop = overlap ? 0 : Sign(int64_t{a->Top} - b->Top);
+        return byTop != 0 ? byTop : Sign(int64_t{a->Left} - b->Left);
+    }
+    const bool overlap = a->Right() > b->Left && b->Right() > a->Left;
+    const int byLeft = overlap ? 0 : Sign(int64_t{a->Left} - b->Left);
+    return byLeft != 0 ? byLeft : Sign(int64_t{a->Top} - b->Top);
+}
+
+void SortElements(std::vector<TTextElement*>& list, TTextElementComparer comparer)
+{
+    MergeSort(list, comparer);
+}
+
+void SortElements(std::vector<std::unique_ptr<TTextElement>>& list, TTextElementComparer comparer)
+{
+    MergeSort(list, comparer);
+}
