@@ -86,7 +86,7 @@ private:
     String FCategoryType = u"E";
     bool FTax = false;
     double FBudget = 0;
-    String FTaxSchedule;  // never read; kept apart from the schedule below
+    [[maybe_unused]] String FTaxSchedule;  // never read; kept apart from the schedule below
     String FTaxSchedue;
     int FRow = 0;
 };
