@@ -1,0 +1,17 @@
+#pragma once
+// Text in the Windows code page of the user's locale, as the files the program writes are
+// read by programs that expect it.
+
+#include "model/Runtime.h"
+
+#include <string>
+
+// The code page of a locale identifier, in the forms "de_DE", "de-DE", "sr_Latn_RS",
+// "sr-Latn_RS", "zh-Hans_HK", "ja_JP.UTF-8" or "sr_RS@latin"; 1252 when not listed.
+int CodePageForLocale(const String& localeId);
+// The code page of the current locale settings (FormatSettings().LocaleName).
+int OutputCodePage();
+
+// text in the Windows code page codePage, without a byte-order mark; a character the code
+// page cannot hold becomes "?". Raises Exception for a code page no converter knows.
+std::string EncodeToCodePage(const String& text, int codePage);

@@ -1,0 +1,36 @@
+#pragma once
+// Convert's file assembly: the account list between AutoSwitch lines, the securities, then
+// each account's header lines and records, written in the output code page. Free of Qt, so
+// that tests and tools produce exactly the file the window writes.
+
+#include "model/ParsedTransaction.h"
+#include "model/Runtime.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Puts the window's list into output order (ParsedTransactionByAccount); equal entries keep
+// their order.
+void SortForQIF(TParsedTransactionList& transactions);
+
+// The lines of the file for transactions in the given order, for the QIF target (the index
+// of "QIF target:") and the "QIF Dates:" text, which applies when the target has no fixed
+// date format. Sets the QIF writer's date format and category limit as Convert does, and
+// drops the "+" signs of each transaction's reference as the record writer does.
+TStringList AssembleQIFLines(const std::vector<TParsedTransaction*>& transactions, uint8_t target,
+                             const String& dateFormat);
+TStringList AssembleQIFLines(const TParsedTransactionList& transactions, uint8_t target,
+                             const String& dateFormat);
+
+// Every line followed by LF, in the Windows code page codePage, without a byte-order mark.
+std::string EncodeQIFText(const TStringList& lines, int codePage);
+
+// Convert's whole save: sorts transactions (the list stays sorted, also when writing fails),
+// assembles the lines and writes them to fileName in codePage, replacing the file only once
+// the new one is complete. Raises Exception when the file cannot be written.
+void WriteQIFFile(const String& fileName, TParsedTransactionList& transactions, uint8_t target,
+                  const String& dateFormat, int codePage);
+// The same in the code page of the current locale settings (OutputCodePage()).
+void WriteQIFFile(const String& fileName, TParsedTransactionList& transactions, uint8_t target,
+                  const String& dateFormat);

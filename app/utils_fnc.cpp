@@ -1,0 +1,31 @@
+#include "app/utils_fnc.h"
+
+#include "app/u_browse_url.h"
+#include "app/utils_fm.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QUrl>
+
+void TFNCUI::SetComboBox(QComboBox* ComboBox, const String& value)
+{
+    if (ComboBox == nullptr || ComboBox->count() == 0) {
+        return;
+    }
+    const int index = ComboBox->findText(QString::fromStdU16String(value), Qt::MatchFixedString);
+    ComboBox->setCurrentIndex(index >= 0 ? index : 0);
+}
+
+void TFNCUI::ShowMessage(const String& s)
+{
+    MesBox(s, 0, String());
+}
+
+void TFNCUI::OpenFile(const String& FileName)
+{
+    if (FileName.empty()) {
+        return;
+    }
+    // Always a path, also when the name looks like an address.
+    OpenURL(QUrl::fromLocalFile(QFileInfo(QString::fromStdU16String(FileName)).absoluteFilePath()));
+}
