@@ -1,0 +1,37 @@
+#include "app/PasswordPrompt.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+
+TWindowPasswordPrompt::TWindowPasswordPrompt(QWidget* parent) : FParent(parent) {}
+
+bool TWindowPasswordPrompt::AskPassword(const String& prompt, String& password)
+{
+    QInputDialog dialog(FParent);
+    dialog.setWindowTitle(QString());
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setLabelText(QString::fromStdU16String(prompt));
+    dialog.setTextEchoMode(QLineEdit::Password);
+    dialog.setTextValue(QString());
+    // The parse runs with a busy cursor; the prompt needs the ordinary one.
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const int result = FRunner ? FRunner(dialog) : dialog.exec();
+    QApplication::restoreOverrideCursor();
+    if (result != QDialog::Accepted) {
+        return false;
+    }
+    password = dialog.textValue().toStdU16String();
+    return true;
+}
+
+TScopedPasswordPrompt::TScopedPasswordPrompt(TPasswordPrompt* prompt)
+    : FPrevious(PasswordPrompt())
+{
+    SetPasswordPrompt(prompt);
+}
+
+TScopedPasswordPrompt::~TScopedPasswordPrompt()
+{
+    SetPasswordPrompt(FPrevious);
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The document password prompt the text engines ask through: a one-line masked input box
+// with an empty caption.
+
+#include "statement/PDFExtractor.h"
+
+#include <functional>
+
+class QInputDialog;
+class QWidget;
+
+class TWindowPasswordPrompt : public TPasswordPrompt
+{
+public:
+    // Shows the prepared dialog and returns its result; tests replace it to answer.
+    using TDialogRunner = std::function<int(QInputDialog& dialog)>;
+
+    explicit TWindowPasswordPrompt(QWidget* parent = nullptr);
+
+    bool AskPassword(const String& prompt, String& password) override;
+
+    void SetDialogRunner(TDialogRunner runner) { FRunner = std::move(runner); }
+
+private:
+    QWidget* FParent;
+    TDialogRunner FRunner;
+};
+
+// Makes prompt the engines' prompt for its lifetime and restores the previous one after.
+class TScopedPasswordPrompt
+{
+public:
+    explicit TScopedPasswordPrompt(TPasswordPrompt* prompt);
+    ~TScopedPasswordPrompt();
+    TScopedPasswordPrompt(const TScopedPasswordPrompt&) = delete;
+    TScopedPasswordPrompt& operator=(const TScopedPasswordPrompt&) = delete;
+
+private:
+    TPasswordPrompt* FPrevious;
+};

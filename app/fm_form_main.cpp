@@ -1,0 +1,721 @@
+// The main window's controls, its start-up and what it remembers when it closes.
+
+#include "app/fm_form_main.h"
+
+#include "app/PasswordPrompt.h"
+#include "app/TransactionGridModel.h"
+#include "app/fm_form_main_internal.h"
+#include "app/settings_helper.h"
+#include "app/u_browse_url.h"
+#include "app/utils_fm.h"
+#include "app/utils_fnc.h"
+#include "app/utils_www.h"
+#include "model/DateHelper.h"
+#include "model/ParsedColumns.h"
+#include "model/ParsedTransaction.h"
+#include "model/QIFParser.h"
+#include "statement/PDFStatementParser.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace MainWindowInternal;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const char16_t VersionBase[] = u"3.5.8";
+// The grid's column width is given in characters of about this many pixels.
+constexpr int PixelsPerCharacter = 13;
+// Width of the caption column of the option panel, so that every box below starts at the
+// same place.
+constexpr int OptionCaptionWidth = 78;
+
+QLabel* Caption(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setFixedWidth(OptionCaptionWidth);
+    return label;
+}
+
+// One group of the option panel: a caption and its control side by side.
+QWidget* OptionRow(QWidget* parent, QLabel* caption, std::initializer_list<QWidget*> controls)
+{
+    auto* panel = new QWidget(parent);
+    auto* layout = new QHBoxLayout(panel);
+    layout->setContentsMargins(0, 2, 0, 2);
+    layout->setSpacing(4);
+    if (caption != nullptr) {
+        caption->setParent(panel);
+        layout->addWidget(caption);
+    }
+    for (QWidget* control : controls) {
+        control->setParent(panel);
+        layout->addWidget(control, 1);
+    }
+    return panel;
+}
+
+QComboBox* ComboBox(QWidget* parent, const QStringList& items)
+{
+    auto* box = new QComboBox(parent);
+    box->addItems(items);
+    return box;
+}
+
+QCheckBox* CheckBox(QWidget* parent, const QString& text, bool checked)
+{
+    auto* box = new QCheckBox(text, parent);
+    box->setChecked(checked);
+    return box;
+}
+
+}  // namespace
+
+// ---- Construction --------------------------------------------------------------------------
+
+TfmMain::TfmMain(const TMainWindowOptions& options, QWidget* parent)
+    : QMainWindow(parent), FOptions(options)
+{
+    CreateControls();
+    FormCreate();
+}
+
+TfmMain::~TfmMain()
+{
+    // The engines must not reach a prompt whose window is gone.
+    if (PasswordPrompt() == FPasswordPrompt.get()) {
+        SetPasswordPrompt(nullptr);
+    }
+    // FormDestroy: the window's list owns the transactions; the accounts stay in
+    // ParsedAccounts and only refer to them.
+    accountMappingLayouts.clear();
+    mappedAccounts.clear();
+    transactions.clear();
+}
+
+// The window as designed, before start-up rearranges it.
+void TfmMain::CreateControls()
+{
+    resize(812, 604);
+
+    // Dialogs: Qt's own, so that they look the same everywhere and tests can drive them.
+    OpenDialog1 = new QFileDialog(this, u"Please select a bank file to convert"_s);
+    OpenDialog1->setOption(QFileDialog::DontUseNativeDialog, true);
+    OpenDialog1->setFileMode(QFileDialog::ExistingFiles);
+    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+    OpenDialog1->setSizeGripEnabled(true);
+
+    SaveDialog1 = new QFileDialog(this, u"Please select folder and filename to save"_s);
+    SaveDialog1->setOption(QFileDialog::DontUseNativeDialog, true);
+    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog1->setFileMode(QFileDialog::AnyFile);
+    SaveDialog1->setOption(QFileDialog::ReadOnly, false);
+    // Convert writes a name with ".QIF" whatever was typed and asks about that file itself.
+    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite, true);
+    SaveDialog1->setSizeGripEnabled(true);
+
+    // Menus.
+    miFile = menuBar()->addMenu(u"File"_s);
+    MenuItem5 = miFile->addAction(u"Browse"_s);
+    MenuItem6 = miFile->addAction(u"Save"_s);
+    miExcelToIIF = miFile->addAction(u"Convert Excel with IIF layout to IIF format..."_s);
+    miHelp = menuBar()->addMenu(u"Help"_s);
+    MenuItem2 = miHelp->addAction(u"Online Help"_s);
+
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+    auto* root = new QVBoxLayout(central);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    // File name and Browse along the top.
+    Panel1 = new QWidget(central);
+    auto* topLayout = new QHBoxLayout(Panel1);
+    topLayout->setContentsMargins(8, 8, 8, 8);
+    edFileName = new QLineEdit(Panel1);
+    btBrowse = new QPushButton(u"Browse"_s, Panel1);
+    topLayout->addWidget(edFileName, 1);
+    topLayout->addWidget(btBrowse);
+    root->addWidget(Panel1);
+
+    auto* middle = new QWidget(central);
+    auto* middleLayout = new QHBoxLayout(middle);
+    middleLayout->setContentsMargins(0, 0, 0, 0);
+    middleLayout->setSpacing(0);
+    root->addWidget(middle, 1);
+
+    // The left scroll box of the design, with the input options this edition does not use.
+    Scrollbox1 = new QScrollArea(middle);
+    Scrollbox1->setFixedWidth(233);
+    Scrollbox1->setWidgetResizable(true);
+    auto* scrollContent = new QWidget(Scrollbox1);
+    auto* scrollLayout = new QVBoxLayout(scrollContent);
+    scrollLayout->setContentsMargins(4, 4, 4, 4);
+    Scrollbox1->setWidget(scrollContent);
+    Splitter1 = new QSplitter(Qt::Horizontal, middle);
+    Splitter1->setFixedWidth(4);
+    middleLayout->addWidget(Scrollbox1);
+    middleLayout->addWidget(Splitter1);
+
+    // Tabs with the grid, the source text and the issues; the grid is moved over them at
+    // start.
+    auto* client = new QWidget(middle);
+    auto* clientLayout = new QGridLayout(client);
+    clientLayout->setContentsMargins(0, 0, 0, 0);
+    middleLayout->addWidget(client, 1);
+    tcMain = new QTabWidget(client);
+    tsTransactions = new QWidget(tcMain);
+    tsSource = new QWidget(tcMain);
+    tsIssues = new QWidget(tcMain);
+    meSource = new QPlainTextEdit(tsSource);
+    meIssues = new QPlainTextEdit(tsIssues);
+    (new QVBoxLayout(tsSource))->addWidget(meSource);
+    (new QVBoxLayout(tsIssues))->addWidget(meIssues);
+    new QVBoxLayout(tsTransactions);
+    tcMain->addTab(tsTransactions, u"Transactions"_s);
+    tcMain->addTab(tsSource, u"Source"_s);
+    tcMain->addTab(tsIssues, u"Issues"_s);
+    clientLayout->addWidget(tcMain, 0, 0);
+
+    grTransactions = new QTableView(tsTransactions);
+    tsTransactions->layout()->addWidget(grTransactions);
+    FGridModel = new TTransactionGridModel(grTransactions);
+    grTransactions->setModel(FGridModel);
+    grTransactions->verticalHeader()->setVisible(false);
+    grTransactions->verticalHeader()->setMinimumSectionSize(10);
+    grTransactions->verticalHeader()->setDefaultSectionSize(21);
+    grTransactions->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grTransactions->horizontalHeader()->setVisible(true);
+    grTransactions->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    grTransactions->horizontalHeader()->setStretchLastSection(false);
+    grTransactions->setAlternatingRowColors(true);
+    grTransactions->setShowGrid(true);
+    grTransactions->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grTransactions->setSelectionMode(QAbstractItemView::SingleSelection);
+    grTransactions->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grTransactions->setWordWrap(false);
+
+    // Inputs of the design's left scroll box.
+    paSourceCSVPDFDates = new QWidget(scrollContent);
+    {
+        auto* grid = new QGridLayout(paSourceCSVPDFDates);
+        grid->setContentsMargins(0, 2, 0, 2);
+        grid->setHorizontalSpacing(4);
+        laCSVDatesAs = Caption(u"Dates are:"_s, paSourceCSVPDFDates);
+        cbInputDateFormat =
+            ComboBox(paSourceCSVPDFDates, {u"M/D/Y"_s, u"D/M/Y"_s, u"Y/M/D"_s});
+        ckProcessAsIs = CheckBox(paSourceCSVPDFDates, u"Process as is"_s, false);
+        Label1 = Caption(u"Year is:"_s, paSourceCSVPDFDates);
+        edYear = new QSpinBox(paSourceCSVPDFDates);
+        edYear->setKeyboardTracking(false);
+        edYear->setRange(0, 9999);
+        grid->addWidget(laCSVDatesAs, 0, 0);
+        grid->addWidget(cbInputDateFormat, 0, 1);
+        grid->addWidget(ckProcessAsIs, 1, 1);
+        grid->addWidget(Label1, 2, 0);
+        grid->addWidget(edYear, 2, 1);
+        grid->setColumnStretch(1, 1);
+    }
+    Label6 = Caption(u"PDF Library:"_s, nullptr);
+    PDFLibrary = ComboBox(nullptr, {});
+    paPDFLibrary = OptionRow(scrollContent, Label6, {PDFLibrary});
+    paQIFDateFormat = OptionRow(scrollContent, Caption(u"Input QIF Dates:"_s, nullptr),
+                                {InputQIFDateFormat = ComboBox(nullptr, {u"M/D/Y"_s, u"D/M/Y"_s,
+                                                                        u"Y/M/D"_s})});
+    paEncoding = OptionRow(scrollContent, Caption(u"Input Encoding:"_s, nullptr),
+                           {cbEncoding = ComboBox(nullptr, {u"Western (ANSI)"_s, u"UTF8"_s,
+                                                            u"Unicode"_s, u"Polish"_s,
+                                                            u"Hebrew"_s, u"Japanese"_s})});
+    scrollLayout->addWidget(paSourceCSVPDFDates);
+    scrollLayout->addWidget(paPDFLibrary);
+    scrollLayout->addWidget(paQIFDateFormat);
+    scrollLayout->addWidget(paEncoding);
+    scrollLayout->addStretch(1);
+
+    // The option panel on the right.
+    paOUT = new QWidget(middle);
+    paOUT->setFixedWidth(222);
+    FOptionLayout = new QVBoxLayout(paOUT);
+    FOptionLayout->setContentsMargins(4, 4, 4, 4);
+    FOptionLayout->setSpacing(2);
+    middleLayout->addWidget(paOUT);
+
+    // Where the account mapping area goes once there is an account.
+    FMappingSlot = new QWidget(paOUT);
+    FOptionLayout->addWidget(FMappingSlot, 1);
+
+    laOFXEncoding = Caption(u"Encoding:"_s, nullptr);
+    cbOFXEncoding = ComboBox(nullptr, {u"Western (ANSI)"_s, u"UTF8"_s, u"Polish"_s,
+                                       u"Hebrew"_s, u"Japanese"_s});
+    paOFXEncoding = OptionRow(paOUT, laOFXEncoding, {cbOFXEncoding});
+
+    Label5 = Caption(u"QIF target:"_s, nullptr);
+    cbQIFTarget = ComboBox(nullptr, {});
+    cbQIFTarget->setMaxVisibleItems(12);
+    paQIFTarget = OptionRow(paOUT, Label5, {cbQIFTarget});
+
+    laOutputQIFDates = Caption(u"QIF Dates:"_s, nullptr);
+    cbQIFOutputDateFormat =
+        ComboBox(nullptr, {u"MM/DD'YYYY"_s, u"MM/DD/YYYY"_s, u"DD/MM/YYYY"_s,
+                           u"YYYY/MM/DD"_s, u"DD/MMM/YYYY"_s, u"YYYY-MM-DD"_s});
+    laQIFOutputDateFormat = new QLabel(nullptr);
+    laQIFOutputDateFormat->setVisible(false);
+    paQIFOutputDates =
+        OptionRow(paOUT, laOutputQIFDates, {cbQIFOutputDateFormat, laQIFOutputDateFormat});
+
+    ckOpenAfterSave = CheckBox(nullptr, u"Open after save"_s, true);
+    paOpenAfterSave = OptionRow(paOUT, nullptr, {ckOpenAfterSave});
+    DuplicatePayeeMemo = CheckBox(nullptr, u"Get missing name from memo"_s, true);
+    paDuplicatePayeeMemo = OptionRow(paOUT, nullptr, {DuplicatePayeeMemo});
+
+    laCSVDates = Caption(u"Output Dates:"_s, nullptr);
+    cbOutputCSVDateFormat =
+        ComboBox(nullptr, {u"MM/DD/YYYY"_s, u"DD/MM/YYYY"_s, u"YYYY-MM-DD"_s,
+                           u"DD.MM.YYYY"_s, u"YYYY/MM/DD"_s});
+    cbOutputCSVDateFormat->setCurrentIndex(0);
+    paCSVDateFormat = OptionRow(paOUT, laCSVDates, {cbOutputCSVDateFormat});
+    DuplicateMemoPayee = CheckBox(nullptr, u"Get missing memo from name"_s, false);
+    paDuplicateMemoPayee = OptionRow(paOUT, nullptr, {DuplicateMemoPayee});
+    edOFXBalance = new QLineEdit(u"0.00"_s);
+    paOFXBalance = OptionRow(paOUT, Caption(u"Balance:"_s, nullptr), {edOFXBalance});
+    cbOFXVersion = ComboBox(nullptr, {u"Regular OFX"_s, u"QB Online"_s, u"YNAB"_s,
+                                      u"iBank"_s});
+    paOFXVersion = OptionRow(paOUT, Caption(u"OFX target:"_s, nullptr), {cbOFXVersion});
+    edOFXBankID = new QLineEdit();
+    paOFXBankID = OptionRow(paOUT, Caption(u"Bank ID:"_s, nullptr), {edOFXBankID});
+    cbCurrency = ComboBox(nullptr, {});
+    paCurrency = OptionRow(paOUT, Caption(u"Currency:"_s, nullptr), {cbCurrency});
+    ckRegenerateReferences = CheckBox(nullptr, u"Regenerate References"_s, false);
+    paRegenerateReferences = OptionRow(paOUT, nullptr, {ckRegenerateReferences});
+    ckDeterministicReferences = CheckBox(nullptr, u"Deterministic references"_s, false);
+    paDeterministicReferences = OptionRow(paOUT, nullptr, {ckDeterministicReferences});
+    rgCSVTarget = new QGroupBox(paOUT);
+    {
+        auto* layout = new QVBoxLayout(rgCSVTarget);
+        auto* item = new QRadioButton(u"Regular CSV"_s, rgCSVTarget);
+        item->setChecked(true);
+        layout->addWidget(item);
+    }
+    edINTUBID = new QLineEdit(u"3000"_s);
+    btINTUBIDUS = new QPushButton(u"US"_s);
+    btINTUBIDCanada = new QPushButton(u"Canada"_s);
+    ButtonLookup = new QPushButton(u"Lookup"_s);
+    paINTUBID = OptionRow(paOUT, Caption(u"Bank INTU.BID:"_s, nullptr),
+                          {edINTUBID, btINTUBIDUS, btINTUBIDCanada, ButtonLookup});
+
+    for (QWidget* panel :
+         {paOFXEncoding, paQIFTarget, paQIFOutputDates, paOpenAfterSave, paDuplicatePayeeMemo,
+          paCSVDateFormat, paDuplicateMemoPayee, paOFXBalance, paOFXVersion, paOFXBankID,
+          paCurrency, paRegenerateReferences, paDeterministicReferences,
+          static_cast<QWidget*>(rgCSVTarget), paINTUBID}) {
+        FOptionLayout->addWidget(panel);
+    }
+
+    // The bottom row.
+    paBottomButtons = new QWidget(tsTransactions);
+    paBottomButtons->setFixedHeight(47);
+    auto* bottom = new QHBoxLayout(paBottomButtons);
+    bottom->setContentsMargins(8, 8, 8, 8);
+    btChangeAmountSign = new QPushButton(u"Change amount sign"_s, paBottomButtons);
+    laProgress = new QLabel(u"    "_s, paBottomButtons);
+    laShowDates = new QLabel(u"Show Dates as:"_s, paBottomButtons);
+    ShowDates = ComboBox(paBottomButtons, {u"MM/DD/YYYY"_s, u"DD/MM/YYYY"_s, u"YYYY-MM-DD"_s,
+                                           u"DD.MM.YYYY"_s, u"DD-MM-YYYY"_s});
+    btSave = new QPushButton(u"Convert"_s, paBottomButtons);
+    btSave->setDefault(true);
+    bottom->addWidget(btChangeAmountSign);
+    bottom->addWidget(laProgress, 1);
+    bottom->addWidget(laShowDates);
+    bottom->addWidget(ShowDates);
+    bottom->addSpacing(12);
+    bottom->addWidget(btSave);
+    tsTransactions->layout()->addWidget(paBottomButtons);
+}
+
+// ---- Start-up ------------------------------------------------------------------------------
+
+void TfmMain::FormCreate()
+{
+    lasttick = 0;
+    FirstTime = false;
+
+    // Year box: the current year and the twenty before it.
+    const int currentYear = YearOf(Date());
+    edYear->setRange(currentYear - 20, currentYear);
+    StatementYear = currentYear;
+    edYear->setValue(StatementYear);
+
+    AccountMappingLabel = nullptr;
+    ScrollboxMap = nullptr;
+
+    PopulateColumnsAndMappings();
+    PopulateGridColumns();
+
+    InitStorage(u"Tallowby");
+
+    setWindowTitle(QStr(u"Tallowby (" + GetVersion() + u")"));
+
+    tcMain->setTabVisible(tcMain->indexOf(tsIssues), false);
+    ckProcessAsIs->setVisible(false);
+    miExcelToIIF->setVisible(false);
+
+    // The design keeps the date and engine groups in the left box and the grid on its tab;
+    // this edition shows them in the option panel and the grid over the tabs.
+    FOptionLayout->insertWidget(0, paSourceCSVPDFDates);
+    FOptionLayout->insertWidget(1, paPDFLibrary);
+    Scrollbox1->setVisible(false);
+    Splitter1->setVisible(false);
+    {
+        auto* client = static_cast<QGridLayout*>(tcMain->parentWidget()->layout());
+        auto* cover = new QWidget(tcMain->parentWidget());
+        auto* coverLayout = new QVBoxLayout(cover);
+        coverLayout->setContentsMargins(0, 0, 0, 0);
+        coverLayout->setSpacing(0);
+        coverLayout->addWidget(grTransactions, 1);
+        coverLayout->addWidget(paBottomButtons);
+        client->addWidget(cover, 0, 0);
+        cover->raise();
+    }
+
+    // Combo boxes are filled and set with their signals quiet; the handlers that start-up
+    // needs run explicitly once everything is in place.
+    const QSignalBlocker blockLibrary(PDFLibrary);
+    const QSignalBlocker blockDates(cbInputDateFormat);
+    const QSignalBlocker blockTarget(cbQIFTarget);
+    const QSignalBlocker blockQIFDates(cbQIFOutputDateFormat);
+    const QSignalBlocker blockShowDates(ShowDates);
+    const QSignalBlocker blockYear(edYear);
+
+    {
+        TStringList engines;
+        TPDFStatementParser::FillPDFLibraries(engines);
+        PDFLibrary->clear();
+        PDFLibrary->addItems(QStrings(engines));
+        TFNCUI::SetComboBox(PDFLibrary, Storage().ReadString(u"pdflib", u""));
+    }
+
+    for (QWidget* panel : {static_cast<QWidget*>(rgCSVTarget), paCSVDateFormat, paQIFDateFormat,
+                           paOFXBalance, paDuplicateMemoPayee, paRegenerateReferences,
+                           paDeterministicReferences}) {
+        panel->setVisible(false);
+    }
+
+    // The first run stores "installed" and then sends the notice; the user is not told.
+    FirstRunCheck(u"Tallowby", GetVersion());
+
+    transactions.clear();
+    accountMappingLayouts.clear();
+    mappedAccounts.clear();
+    FGridModel->SetRowCount(0);
+
+    OpenDialog1->setNameFilters(QtNameFilters(u"(PDF files)|*.pdf|(All Files) *.*|*.*"));
+    OpenDialog1->selectNameFilter(OpenDialog1->nameFilters().value(0));
+    BL.Clear();
+
+    paSourceCSVPDFDates->setVisible(true);
+    TFNCUI::SetComboBox(cbInputDateFormat, Storage().ReadString(u"inputdateformat", u""));
+
+    paQIFTarget->setVisible(true);
+    paQIFOutputDates->setVisible(true);
+    {
+        TStringList targets;
+        TQIFParser::AddQIFTargets(&targets);
+        cbQIFTarget->clear();
+        cbQIFTarget->addItems(QStrings(targets));
+        cbQIFTarget->setCurrentIndex(2);
+        const String storedTarget = Storage().ReadString(u"FileTarget", u"");
+        const int index = cbQIFTarget->findText(QStr(storedTarget), Qt::MatchExactly);
+        if (!storedTarget.empty() && index >= 0) {
+            cbQIFTarget->setCurrentIndex(index);
+        }
+    }
+    TFNCUI::SetComboBox(cbQIFOutputDateFormat, Storage().ReadString(u"outputqifdateformat", u""));
+
+    paQIFDateFormat->setVisible(false);
+    paOFXVersion->setVisible(false);
+    paOFXBankID->setVisible(false);
+    paINTUBID->setVisible(false);
+    paCurrency->setVisible(false);
+
+    DuplicatePayeeMemo->setChecked(
+        Storage().ReadBoolean(u"payeememoduplicate", DuplicatePayeeMemo->isChecked()));
+    TFNCUI::SetComboBox(ShowDates, Storage().ReadString(u"showdates", u""));
+
+    Scrollbox1->setVisible(false);
+    Splitter1->setVisible(false);
+
+    // Dialog folders.
+    FOpenDialogFileName = Storage().ReadString(u"loadpath", u"");
+    if (!FOpenDialogFileName.empty()) {
+        OpenDialog1->setDirectory(QStr(FolderOf(FOpenDialogFileName)));
+        OpenDialog1->selectFile(QStr(NameOf(FOpenDialogFileName)));
+    } else {
+        OpenDialog1->setDirectory(QStr(GetDownloadsFolder()));
+    }
+    FSaveDialogFileName = Storage().ReadString(u"savepath", u"");
+    if (!FSaveDialogFileName.empty()) {
+        SaveDialog1->setDirectory(QStr(FolderOf(FSaveDialogFileName)));
+        SaveDialog1->selectFile(QStr(NameOf(FSaveDialogFileName)));
+    }
+
+    ckOpenAfterSave->setChecked(Storage().ReadBoolean(u"OpenAfterSave", true));
+    ckProcessAsIs->setChecked(Storage().ReadBoolean(u"nobodydetection", false));
+
+    paEncoding->setVisible(false);
+
+    RestoreBounds();
+
+    ConnectHandlers();
+
+    // What selecting the restored items would have run.
+    cbQIFTargetChange();
+    if (cbInputDateFormat->currentIndex() > 0) {
+        cbInputDateFormatChange();
+    }
+
+    FPasswordPrompt = std::make_unique<TWindowPasswordPrompt>(this);
+    SetPasswordPrompt(FPasswordPrompt.get());
+
+    FirstTime = true;
+    if (FOptions.BrowseOnFirstIdle) {
+        // The first idle moment: the event loop runs a zero-time timer once nothing else
+        // is pending.
+        QTimer::singleShot(0, this, [this] { AppIdle(); });
+    }
+}
+
+void TfmMain::RestoreBounds()
+{
+    const int formWidth = Storage().ReadInteger(u"formwidth", 0);
+    if (formWidth != 0) {
+        const int formHeight = Storage().ReadInteger(u"formheight", height());
+        const int formLeft = Storage().ReadInteger(u"formleft", x());
+        const int formTop = Storage().ReadInteger(u"formtop", y());
+        resize(formWidth, formHeight);
+        move(formLeft, formTop);
+    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+    if (Storage().ReadBoolean(u"Maximized", isMaximized())) {
+        setWindowState(windowState() | Qt::WindowMaximized);
+    }
+}
+
+void TfmMain::ConnectHandlers()
+{
+    connect(btBrowse, &QPushButton::clicked, this, [this] { btBrowseClick(); });
+    connect(MenuItem5, &QAction::triggered, this, [this] { btBrowseClick(); });
+    connect(MenuItem6, &QAction::triggered, this, [this] { btSaveClick(); });
+    connect(btSave, &QPushButton::clicked, this, [this] { btSaveClick(); });
+    connect(miExcelToIIF, &QAction::triggered, this, [this] { miExcelToIIFClick(); });
+    connect(MenuItem2, &QAction::triggered, this, [this] { MenuItem2Click(); });
+    connect(btChangeAmountSign, &QPushButton::clicked, this, [this] { btChangeAmountSignClick(); });
+
+    connect(edYear, &QSpinBox::valueChanged, this, [this] { edYearChange(); });
+    connect(cbInputDateFormat, &QComboBox::currentIndexChanged, this,
+            [this] { cbInputDateFormatChange(); });
+    connect(PDFLibrary, &QComboBox::currentIndexChanged, this, [this] { PDFLibraryChange(); });
+    connect(cbOFXEncoding, &QComboBox::currentIndexChanged, this, [this] { cbEncodingChange(); });
+    connect(cbEncoding, &QComboBox::currentIndexChanged, this, [this] { cbEncodingChange(); });
+    connect(cbQIFTarget, &QComboBox::currentIndexChanged, this, [this] { cbQIFTargetChange(); });
+    connect(DuplicatePayeeMemo, &QCheckBox::toggled, this, [this] { DuplicatePayeeMemoChange(); });
+    connect(DuplicateMemoPayee, &QCheckBox::toggled, this, [this] { DuplicateMemoPayeeChange(); });
+    connect(ShowDates, &QComboBox::currentIndexChanged, this, [this] { ShowDatesChange(); });
+    connect(btINTUBIDUS, &QPushButton::clicked, this, [this] { btINTUBIDUSClick(); });
+    connect(btINTUBIDCanada, &QPushButton::clicked, this, [this] { btINTUBIDCanadaClick(); });
+    // "Process as is", "Input QIF Dates:" and "Lookup" are bound to handlers that do nothing.
+}
+
+void TfmMain::AppIdle()
+{
+    if (FirstTime) {
+        FirstTime = false;
+        btBrowseClick();
+    }
+}
+
+void TfmMain::PopulateColumnsAndMappings()
+{
+    ColumnNames.Clear();
+    for (const char16_t* caption : {ColRowNumber, ColDate, ColAmount, ColWithdrawal, ColDeposit,
+                                    ColPayee, ColDescription, ColCheckNumber, ColBalance}) {
+        const int index = ColumnNames.Add(caption);
+        ParsedColumnPositions().SetPosition(caption, index);
+    }
+}
+
+void TfmMain::PopulateGridColumns()
+{
+    // One record for all captions: a caption without defaults keeps those of the one before.
+    TParsedColumnAttributes attributes;
+    for (const String& caption : ColumnNames) {
+        GetParsedColumnAttributes(caption, attributes);
+        TTransactionGridModel::TColumn column;
+        column.Header = QStr(caption);
+        column.RightAligned = attributes.RightAligned;
+        column.Width = attributes.Width * PixelsPerCharacter;
+        FGridModel->AddColumn(column);
+        grTransactions->setColumnWidth(FGridModel->columnCount() - 1, column.Width);
+    }
+}
+
+// ---- Version -------------------------------------------------------------------------------
+
+String TfmMain::VersionWithOrigin(const String& originFile)
+{
+    String version = VersionBase;
+    QFile file(QStr(originFile));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return version;
+    }
+    // Only the first line counts; a long file is not read further.
+    const QByteArray firstLine = file.readLine(4096);
+    String suffix = FromUtf8(std::string_view(firstLine.constData(), firstLine.size()));
+    const size_t end = suffix.find_first_of(u"\r\n");
+    if (end != String::npos) {
+        suffix.resize(end);
+    }
+    suffix = Trim(Copy(suffix, 1, 50));
+    if (!suffix.empty()) {
+        version += u"-" + suffix;
+    }
+    return version;
+}
+
+String TfmMain::GetVersion()
+{
+    static const String version = [] {
+        const QString dir = QCoreApplication::applicationDirPath();
+        return VersionWithOrigin(QDir(dir).filePath(u"../Resources/origin.txt"_s).toStdU16String());
+    }();
+    return version;
+}
+
+// ---- Closing -------------------------------------------------------------------------------
+
+void TfmMain::closeEvent(QCloseEvent* event)
+{
+    if (FParsing) {
+        // Closing in the middle of a parse would free the window under it; close once the
+        // parse has finished.
+        FCloseRequested = true;
+        event->ignore();
+        return;
+    }
+    if (!FFormSaved) {
+        Guarded([this] { FormCloseQuery(); });
+        FFormSaved = true;
+    }
+    event->accept();
+}
+
+void TfmMain::FormCloseQuery()
+{
+    TStorage& store = Storage();
+    store.WriteString(u"loadpath", FOpenDialogFileName);
+    store.WriteString(u"savepath", FSaveDialogFileName);
+    store.WriteBoolean(u"payeememoduplicate", DuplicatePayeeMemo->isChecked());
+    if (cbQIFTarget->currentIndex() >= 0) {
+        store.WriteString(u"FileTarget", Str(cbQIFTarget->currentText()));
+    }
+    if (cbQIFOutputDateFormat->currentIndex() >= 0) {
+        store.WriteString(u"outputqifdateformat", Str(cbQIFOutputDateFormat->currentText()));
+    }
+    if (ShowDates->currentIndex() >= 0) {
+        store.WriteString(u"showdates", Str(ShowDates->currentText()));
+    }
+    // A maximised window remembers the bounds it returns to.
+    const QRect bounds = isMaximized() ? normalGeometry() : geometry();
+    store.WriteInteger(u"formleft", isMaximized() ? bounds.x() : x());
+    store.WriteInteger(u"formtop", isMaximized() ? bounds.y() : y());
+    store.WriteInteger(u"formwidth", bounds.width());
+    store.WriteInteger(u"formheight", bounds.height());
+    store.WriteBoolean(u"Maximized", isMaximized());
+    store.WriteBoolean(u"OpenAfterSave", ckOpenAfterSave->isChecked());
+    store.WriteBoolean(u"nobodydetection", ckProcessAsIs->isChecked());
+    if (cbInputDateFormat->currentIndex() >= 0) {
+        store.WriteString(u"inputdateformat", Str(cbInputDateFormat->currentText()));
+    }
+    if (PDFLibrary->currentIndex() >= 0) {
+        store.WriteString(u"pdflib", Str(PDFLibrary->currentText()));
+    }
+    store.Flush();
+}
+
+// ---- Small handlers ------------------------------------------------------------------------
+
+void TfmMain::SetFileDialogRunner(TFileDialogRunner runner)
+{
+    FFileDialogRunner = std::move(runner);
+}
+
+QStringList TfmMain::RunFileDialog(QFileDialog& dialog)
+{
+    if (FFileDialogRunner) {
+        return FFileDialogRunner(dialog);
+    }
+    if (dialog.exec() != QDialog::Accepted) {
+        return {};
+    }
+    return dialog.selectedFiles();
+}
+
+void TfmMain::MenuItem2Click()
+{
+    OpenOnlineHelp();
+}
+
+void TfmMain::btINTUBIDUSClick()
+{
+    edINTUBID->setText(u"3000"_s);
+    cbCurrency->setCurrentIndex(cbCurrency->findText(u"USD"_s));
+}
+
+void TfmMain::btINTUBIDCanadaClick()
+{
+    edINTUBID->setText(u"2"_s);
+    cbCurrency->setCurrentIndex(cbCurrency->findText(u"CAD"_s));
+}
+
+bool TfmMain::Guarded(const std::function<void()>& body)
+{
+    try {
+        body();
+        return true;
+    } catch (const Exception& e) {
+        MesBox(e.Message(), 64, u"");
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& e) {
+        MesBox(FromUtf8(e.what()), 64, u"");
+    }
+    return false;
+}

@@ -1,0 +1,274 @@
+#pragma once
+// The main window: statements are loaded into the transaction grid, reviewed, their accounts
+// named, and converted into one QIF file. Everything runs in the window's event handlers on
+// the user-interface thread.
+//
+// The controls keep the names the rest of the system and the tests know them by; they are
+// public so that a test can work the window the way a user would.
+
+#include "model/Runtime.h"
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFileDialog;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollArea;
+class QSpinBox;
+class QSplitter;
+class QTabWidget;
+class QTableView;
+class QVBoxLayout;
+class QWidget;
+
+class TParsedAccount;
+class TParsedTransaction;
+class TTransactionGridModel;
+class TWindowPasswordPrompt;
+
+struct TMainWindowOptions
+{
+    // The first idle moment opens the Browse dialog; tests switch it off.
+    bool BrowseOnFirstIdle = true;
+};
+
+class TfmMain : public QMainWindow
+{
+public:
+    explicit TfmMain(const TMainWindowOptions& options = TMainWindowOptions(),
+                     QWidget* parent = nullptr);
+    ~TfmMain() override;
+
+    TfmMain(const TfmMain&) = delete;
+    TfmMain& operator=(const TfmMain&) = delete;
+
+    // "3.5.8", with the suffix of origin.txt when the bundle carries one; computed once.
+    static String GetVersion();
+    // The version for a given origin.txt (absent or unreadable: no suffix).
+    static String VersionWithOrigin(const String& originFile);
+
+    // Shows a file dialog and returns the chosen paths (empty: cancelled). Tests replace it
+    // to answer without a user; the dialog arrives fully prepared.
+    using TFileDialogRunner = std::function<QStringList(QFileDialog& dialog)>;
+    void SetFileDialogRunner(TFileDialogRunner runner);
+
+    // ---- Commands --------------------------------------------------------------------
+    void btBrowseClick();
+    void btSaveClick();
+    void btChangeAmountSignClick();
+    void miExcelToIIFClick();
+    void MenuItem2Click();
+
+    // ---- Loading, grid and account mapping -------------------------------------------
+    void ClearListView();
+    // Loads one file and appends its transactions; false when nothing was added.
+    bool ShowPDFFile(const String& aFileName);
+    bool LoadSelectedFile(const String& aFileName);
+    // What a parse that found transactions does with them: the window takes them over,
+    // numbers them on from the rows it has, and maps their accounts. An empty list shows the
+    // no-text message. found is left empty.
+    bool AppendParsedTransactions(std::vector<std::unique_ptr<TParsedTransaction>>& found);
+    void ReloadPDFFile();
+    void PostParse();
+    void UpdateAccountMapping();
+    void AddAccountMapping(TParsedAccount* A);
+    void AdjustYear(int newyear);
+    void ViewUpdate();
+    String GetTransactionValue(int N, const TParsedTransaction& T, const String& AFormat) const;
+    String grTransactionsGetValue(int column, int row) const;
+
+    // ---- Convert ------------------------------------------------------------------------
+    bool SaveQIFFile(const String& aFileName);
+    // The name the save dialog suggests for an input file (folder part excluded).
+    static String SuggestedQIFName(const String& inputFileName);
+
+    // ---- State ----------------------------------------------------------------------------
+    const std::vector<std::unique_ptr<TParsedTransaction>>& Transactions() const
+    {
+        return transactions;
+    }
+    const std::vector<TParsedAccount*>& MappedAccounts() const { return mappedAccounts; }
+    // True while a file is being parsed; commands that would start another parse or close
+    // the window wait until it ends.
+    bool IsParsing() const { return FParsing; }
+    TTransactionGridModel* GridModel() const { return FGridModel; }
+
+    // One mapping row: the account's label, its output name and its QIF account type.
+    struct TAccountMappingRow
+    {
+        QWidget* Layout = nullptr;
+        QLabel* Label = nullptr;
+        QLineEdit* NameEdit = nullptr;
+        QComboBox* TypeBox = nullptr;
+        int Tag = 0;
+    };
+    const std::vector<TAccountMappingRow>& AccountMappingRows() const
+    {
+        return accountMappingLayouts;
+    }
+
+    // ---- Controls ---------------------------------------------------------------------------
+    QFileDialog* OpenDialog1 = nullptr;
+    QFileDialog* SaveDialog1 = nullptr;
+
+    QMenu* miFile = nullptr;
+    QAction* MenuItem5 = nullptr;  // "Browse"
+    QAction* MenuItem6 = nullptr;  // "Save"
+    QAction* miExcelToIIF = nullptr;
+    QMenu* miHelp = nullptr;
+    QAction* MenuItem2 = nullptr;  // "Online Help"
+
+    QWidget* Panel1 = nullptr;
+    QLineEdit* edFileName = nullptr;
+    QPushButton* btBrowse = nullptr;
+
+    QTabWidget* tcMain = nullptr;
+    QWidget* tsTransactions = nullptr;
+    QWidget* tsSource = nullptr;
+    QWidget* tsIssues = nullptr;
+    QPlainTextEdit* meSource = nullptr;
+    QPlainTextEdit* meIssues = nullptr;
+
+    QTableView* grTransactions = nullptr;
+
+    QWidget* paBottomButtons = nullptr;
+    QPushButton* btChangeAmountSign = nullptr;
+    QPushButton* btSave = nullptr;
+    QLabel* laProgress = nullptr;
+    QLabel* laShowDates = nullptr;
+    QComboBox* ShowDates = nullptr;
+
+    QWidget* paOUT = nullptr;
+    QWidget* paSourceCSVPDFDates = nullptr;
+    QLabel* laCSVDatesAs = nullptr;
+    QComboBox* cbInputDateFormat = nullptr;
+    QCheckBox* ckProcessAsIs = nullptr;
+    QLabel* Label1 = nullptr;
+    QSpinBox* edYear = nullptr;
+    QWidget* paPDFLibrary = nullptr;
+    QLabel* Label6 = nullptr;
+    QComboBox* PDFLibrary = nullptr;
+    QWidget* paOFXEncoding = nullptr;
+    QLabel* laOFXEncoding = nullptr;
+    QComboBox* cbOFXEncoding = nullptr;
+    QWidget* paQIFTarget = nullptr;
+    QLabel* Label5 = nullptr;
+    QComboBox* cbQIFTarget = nullptr;
+    QWidget* paQIFOutputDates = nullptr;
+    QLabel* laOutputQIFDates = nullptr;
+    QComboBox* cbQIFOutputDateFormat = nullptr;
+    QLabel* laQIFOutputDateFormat = nullptr;
+    QWidget* paOpenAfterSave = nullptr;
+    QCheckBox* ckOpenAfterSave = nullptr;
+    QWidget* paDuplicatePayeeMemo = nullptr;
+    QCheckBox* DuplicatePayeeMemo = nullptr;
+    QWidget* paCSVDateFormat = nullptr;
+    QLabel* laCSVDates = nullptr;
+    QComboBox* cbOutputCSVDateFormat = nullptr;
+    QWidget* paDuplicateMemoPayee = nullptr;
+    QCheckBox* DuplicateMemoPayee = nullptr;
+    QWidget* paOFXBalance = nullptr;
+    QLineEdit* edOFXBalance = nullptr;
+    QWidget* paOFXVersion = nullptr;
+    QComboBox* cbOFXVersion = nullptr;
+    QWidget* paOFXBankID = nullptr;
+    QLineEdit* edOFXBankID = nullptr;
+    QWidget* paCurrency = nullptr;
+    QComboBox* cbCurrency = nullptr;
+    QWidget* paRegenerateReferences = nullptr;
+    QCheckBox* ckRegenerateReferences = nullptr;
+    QWidget* paDeterministicReferences = nullptr;
+    QCheckBox* ckDeterministicReferences = nullptr;
+    QGroupBox* rgCSVTarget = nullptr;
+    QWidget* paINTUBID = nullptr;
+    QLineEdit* edINTUBID = nullptr;
+    QPushButton* btINTUBIDUS = nullptr;
+    QPushButton* btINTUBIDCanada = nullptr;
+    QPushButton* ButtonLookup = nullptr;
+
+    QScrollArea* Scrollbox1 = nullptr;
+    QWidget* paQIFDateFormat = nullptr;
+    QComboBox* InputQIFDateFormat = nullptr;
+    QWidget* paEncoding = nullptr;
+    QComboBox* cbEncoding = nullptr;
+    QSplitter* Splitter1 = nullptr;
+
+    // Created with the first mapping row.
+    QLabel* AccountMappingLabel = nullptr;
+    QScrollArea* ScrollboxMap = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Start-up, in the order the window is built.
+    void CreateControls();
+    void FormCreate();
+    void ConnectHandlers();
+    void PopulateColumnsAndMappings();
+    void PopulateGridColumns();
+    void RestoreBounds();
+    void AppIdle();
+    // What closing the window remembers.
+    void FormCloseQuery();
+
+    // Option handlers.
+    void edYearChange();
+    void cbInputDateFormatChange();
+    void PDFLibraryChange();
+    void cbEncodingChange();
+    void cbQIFTargetChange();
+    void DuplicatePayeeMemoChange();
+    void DuplicateMemoPayeeChange();
+    void ShowDatesChange();
+    void btINTUBIDUSClick();
+    void btINTUBIDCanadaClick();
+    void edQIFAccountMappingChange(int tag, const QString& text);
+    void AccountTypeMappingChange(int tag, QComboBox* box);
+    void ParseCallback(int stage, const String& stext);
+
+    QStringList RunFileDialog(QFileDialog& dialog);
+    void SetParsing(bool parsing);
+    void CreateMappingArea();
+
+    // Runs body as one user command: an error it raises is shown, and the window stays
+    // usable. Returns false when body raised.
+    bool Guarded(const std::function<void()>& body);
+
+    // Fields of the window.
+    unsigned lasttick = 0;
+    TStringList ColumnNames;
+    TStringList CSVHeader;
+    String ProfilesFolder;
+    bool FirstTime = false;
+    std::vector<std::unique_ptr<TParsedTransaction>> transactions;
+    std::vector<TParsedAccount*> mappedAccounts;
+    std::vector<TAccountMappingRow> accountMappingLayouts;
+    TStringList BL;
+    TStringList lines;
+
+    TMainWindowOptions FOptions;
+    TTransactionGridModel* FGridModel = nullptr;
+    QVBoxLayout* FOptionLayout = nullptr;
+    QWidget* FMappingSlot = nullptr;
+    std::unique_ptr<TWindowPasswordPrompt> FPasswordPrompt;
+    TFileDialogRunner FFileDialogRunner;
+    // The dialogs' file names as the settings keep them (whole paths).
+    String FOpenDialogFileName;
+    String FSaveDialogFileName;
+    bool FParsing = false;
+    bool FCloseRequested = false;
+    bool FFormSaved = false;
+};

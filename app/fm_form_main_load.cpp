@@ -1,0 +1,628 @@
+// The working side of the main window: loading statements, the grid's cells, the account
+// mapping rows and the option handlers.
+
+#include "app/fm_form_main.h"
+
+#include "app/TransactionGridModel.h"
+#include "app/fm_form_main_internal.h"
+#include "app/settings_helper.h"
+#include "app/utils_fm.h"
+#include "model/DateHelper.h"
+#include "model/ParsedColumns.h"
+#include "model/ParsedTransaction.h"
+#include "model/ParserCommons.h"
+#include "model/QIFParser.h"
+#include "statement/PDFStatementParser.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+using namespace MainWindowInternal;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const char16_t NoTextMessage[] = u"I could not find any text data in this file. Please make sure "
+                                 u"it is not scanned PDF file, and it has transaction data.";
+
+const char16_t* const AccountTypeItems[] = {u"Bank", u"CCard", u"Cash", u"Invst"};
+
+// The busy cursor for as long as a file is parsed, whatever way the parse ends.
+class TBusyCursor
+{
+public:
+    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
+    TBusyCursor(const TBusyCursor&) = delete;
+    TBusyCursor& operator=(const TBusyCursor&) = delete;
+};
+
+}  // namespace
+
+// ---- Parsing state ---------------------------------------------------------------------------
+
+void TfmMain::SetParsing(bool parsing)
+{
+    FParsing = parsing;
+    // The parse lets pending events run; with the controls off, nothing the user does can
+    // start a second parse or change the list under the running one.
+    centralWidget()->setEnabled(!parsing);
+    menuBar()->setEnabled(!parsing);
+    if (!parsing && FCloseRequested) {
+        FCloseRequested = false;
+        // Close once the handler that ran the parse has returned.
+        QTimer::singleShot(0, this, [this] { close(); });
+    }
+}
+
+void TfmMain::ParseCallback(int stage, const String& stext)
+{
+    QCoreApplication::processEvents();
+}
+
+// ---- Browse and loading ----------------------------------------------------------------------
+
+void TfmMain::btBrowseClick()
+{
+    if (FParsing) {
+        return;
+    }
+    const QStringList files = RunFileDialog(*OpenDialog1);
+    if (!files.isEmpty()) {
+        FOpenDialogFileName = Str(files.first());
+        ClearListView();
+        // A file that cannot be read stops the Browse there; the files before it stay.
+        Guarded([&] {
+            for (const QString& file : files) {
+                edFileName->setText(file);
+                ShowPDFFile(Str(file));
+            }
+        });
+    }
+    laProgress->setText(QString());
+}
+
+void TfmMain::ClearListView()
+{
+    FGridModel->SetRowCount(0);
+    transactions.clear();
+    mappedAccounts.clear();
+    for (const TAccountMappingRow& row : accountMappingLayouts) {
+        delete row.Layout;
+    }
+    accountMappingLayouts.clear();
+}
+
+bool TfmMain::ShowPDFFile(const String& aFileName)
+{
+    if (FParsing) {
+        return false;
+    }
+    // The recogniser fills a list of its own; only a parse that ends normally hands its
+    // transactions to the window, so a failed one leaves nothing behind in the grid or in
+    // an account.
+    TParsedTransactionList found;
+    bool parsed = false;
+    {
+        struct TParsingScope
+        {
+            TfmMain* Window;
+            explicit TParsingScope(TfmMain* window) : Window(window) { Window->SetParsing(true); }
+            ~TParsingScope() { Window->SetParsing(false); }
+        } parsing(this);
+        TBusyCursor busy;
+        const int engine = PDFLibrary->currentIndex();
+        TPDFStatementParser parser(static_cast<std::uint8_t>(engine));
+        parsed = parser.Parse(aFileName, found,
+                              [this](int stage, const String& stext) { ParseCallback(stage, stext); });
+    }
+    if (!parsed) {
+        return false;
+    }
+    return AppendParsedTransactions(found);
+}
+
+bool TfmMain::AppendParsedTransactions(TParsedTransactionList& found)
+{
+    if (found.empty()) {
+        MesBox(NoTextMessage, 64, u"");
+        return false;
+    }
+    transactions.reserve(transactions.size() + found.size());
+    for (auto& T : found) {
+        transactions.push_back(std::move(T));
+        TParsedTransaction& added = *transactions.back();
+        added.SetRow(static_cast<int>(transactions.size()));
+        added.SetPayee(added.RawName());
+    }
+    found.clear();
+    PostParse();
+    FGridModel->SetRowCount(static_cast<int>(transactions.size()));
+    UpdateAccountMapping();
+    return true;
+}
+
+bool TfmMain::LoadSelectedFile(const String& aFileName)
+{
+    return ShowPDFFile(aFileName);
+}
+
+void TfmMain::ReloadPDFFile()
+{
+    if (FParsing || edFileName->text().isEmpty()) {
+        return;
+    }
+    ClearListView();
+    Guarded([this] { LoadSelectedFile(Str(edFileName->text())); });
+}
+
+void TfmMain::PostParse()
+{
+    const bool nameFromMemo = DuplicatePayeeMemo->isChecked();
+    for (const auto& T : transactions) {
+        T->SetMemo(T->RawMemo());
+        if (T->RawName().empty() && nameFromMemo) {
+            T->SetPayee(CleanupPayee(T->Memo()));
+        } else {
+            T->SetPayee(T->RawName());
+        }
+    }
+}
+
+// ---- Account mapping ---------------------------------------------------------------------------
+
+void TfmMain::UpdateAccountMapping()
+{
+    // Accounts that ended up with the same label (ignoring case) become one: the first.
+    TStringList labels;
+    std::vector<TParsedAccount*> accounts;
+    for (const auto& T : transactions) {
+        TParsedAccount* account = T->Account();
+        if (account == nullptr) {
+            continue;
+        }
+        const int known = labels.IndexOf(account->AccountLabel());
+        if (known < 0) {
+            labels.Add(account->AccountLabel());
+            accounts.push_back(account);
+        } else {
+            T->SwitchAccount(accounts[static_cast<size_t>(known)]);
+        }
+    }
+    for (TParsedAccount* account : accounts) {
+        AddAccountMapping(account);
+    }
+}
+
+void TfmMain::CreateMappingArea()
+{
+    ScrollboxMap = new QScrollArea(paOUT);
+    ScrollboxMap->setWidgetResizable(true);
+    ScrollboxMap->setFrameShape(QFrame::NoFrame);
+    ScrollboxMap->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    ScrollboxMap->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto* content = new QWidget(ScrollboxMap);
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    AccountMappingLabel = new QLabel(u"Map Account Names:"_s, content);
+    AccountMappingLabel->setAlignment(Qt::AlignCenter);
+    AccountMappingLabel->setContentsMargins(4, 4, 8, 0);
+    layout->addWidget(AccountMappingLabel);
+    layout->addStretch(1);
+    ScrollboxMap->setWidget(content);
+
+    // The area takes the place kept for it between the engine list and "Encoding:".
+    const int slot = FOptionLayout->indexOf(FMappingSlot);
+    FOptionLayout->insertWidget(slot, ScrollboxMap, 1);
+    FOptionLayout->removeWidget(FMappingSlot);
+    delete FMappingSlot;
+    FMappingSlot = nullptr;
+}
+
+void TfmMain::AddAccountMapping(TParsedAccount* A)
+{
+    if (A == nullptr ||
+        std::find(mappedAccounts.begin(), mappedAccounts.end(), A) != mappedAccounts.end()) {
+        return;
+    }
+    mappedAccounts.push_back(A);
+    const int i = static_cast<int>(mappedAccounts.size()) - 1;
+
+    if (ScrollboxMap == nullptr) {
+        CreateMappingArea();
+    }
+    QWidget* content = ScrollboxMap->widget();
+    auto* contentLayout = static_cast<QVBoxLayout*>(content->layout());
+
+    TAccountMappingRow row;
+    row.Tag = i;
+    row.Layout = new QWidget(content);
+    auto* rowLayout = new QVBoxLayout(row.Layout);
+    rowLayout->setContentsMargins(6, 2, 2, 2);
+    rowLayout->setSpacing(0);
+    row.Label = new QLabel(QStr(A->AccountLabel()), row.Layout);
+    row.Label->setContentsMargins(0, 0, 4, 0);
+    row.NameEdit = new QLineEdit(row.Layout);
+    row.TypeBox = new QComboBox(row.Layout);
+    for (const char16_t* item : AccountTypeItems) {
+        row.TypeBox->addItem(QStr(item));
+    }
+    rowLayout->addWidget(row.Label);
+    rowLayout->addWidget(row.NameEdit);
+    rowLayout->addWidget(row.TypeBox);
+    contentLayout->insertWidget(contentLayout->count() - 1, row.Layout);
+
+    const String index = IntToStr(i);
+    int selected = 0;
+    switch (A->AccountType()) {
+    case 2:
+        selected = 1;
+        break;
+    case 3:
+        selected = 2;
+        break;
+    case 4:
+        selected = 3;
+        break;
+    default:
+        selected = row.TypeBox->findText(
+            QStr(Storage().ReadString(u"DefaultAccountType" + index, u"Bank")),
+            Qt::MatchFixedString);
+        selected = std::max(selected, 0);
+        break;
+    }
+    row.TypeBox->setCurrentIndex(selected);
+    A->SetTargetAccountRawType(Str(row.TypeBox->currentText()));
+
+    if (A->AccountName().empty()) {
+        A->SetAccountName(Storage().ReadString(u"DefaultAccountName" + index, u""));
+    }
+    if (!A->AccountName().empty()) {
+        row.NameEdit->setText(QStr(A->AccountName()));
+    } else {
+        String name;
+        switch (A->AccountType()) {
+        case 2:
+            name = u"CreditCard";
+            break;
+        case 3:
+            name = u"Cash";
+            break;
+        case 4:
+            name = u"Investments";
+            break;
+        default:
+            name = u"Checking";
+            break;
+        }
+        if (i > 0) {
+            name += index;
+        }
+        row.NameEdit->setText(QStr(name));
+    }
+    A->SetAccountName(Str(row.NameEdit->text()));
+    A->SetTargetAccountName(Str(row.NameEdit->text()));
+
+    // Only now: filling the row must not store anything.
+    QComboBox* box = row.TypeBox;
+    connect(row.NameEdit, &QLineEdit::textChanged, this,
+            [this, i](const QString& text) { edQIFAccountMappingChange(i, text); });
+    connect(box, &QComboBox::currentIndexChanged, this,
+            [this, i, box] { AccountTypeMappingChange(i, box); });
+    accountMappingLayouts.push_back(row);
+}
+
+void TfmMain::edQIFAccountMappingChange(int tag, const QString& text)
+{
+    if (tag < 0 || tag >= static_cast<int>(mappedAccounts.size())) {
+        return;
+    }
+    mappedAccounts[static_cast<size_t>(tag)]->SetTargetAccountName(Trim(Str(text)));
+    Guarded([&] { Storage().WriteString(u"DefaultAccountName" + IntToStr(tag), Str(text)); });
+}
+
+void TfmMain::AccountTypeMappingChange(int tag, QComboBox* box)
+{
+    if (tag < 0 || tag >= static_cast<int>(mappedAccounts.size())) {
+        return;
+    }
+    mappedAccounts[static_cast<size_t>(tag)]->SetTargetAccountRawType(
+        Trim(Str(box->currentText())));
+    if (box->currentIndex() >= 0) {
+        Guarded([&] {
+            Storage().WriteString(u"DefaultAccountType" + IntToStr(tag), Str(box->currentText()));
+        });
+    }
+}
+
+// ---- Grid cells --------------------------------------------------------------------------------
+
+String TfmMain::grTransactionsGetValue(int column, int row) const
+{
+    if (row < 0 || row >= static_cast<int>(transactions.size())) {
+        return String();
+    }
+    return GetTransactionValue(column, *transactions[static_cast<size_t>(row)], String());
+}
+
+String TfmMain::GetTransactionValue(int N, const TParsedTransaction& T,
+                                    const String& AFormat) const
+{
+    String dateFormat;
+    String moneyFormat;
+    String priceFormat;
+    if (AFormat.empty()) {
+        dateFormat = TDateHelper::NormalizeDateFormat(Str(ShowDates->currentText()));
+        moneyFormat = u",0.00;-,0.00";
+        priceFormat = u",0.000000;-,0.000000";
+    } else {
+        dateFormat = AFormat;
+        moneyFormat = u"0.00;-0.00";
+        priceFormat = u"0.000000;-0.000000";
+    }
+    const String caption = ParsedColumnPositions().CaptionAt(N);
+    if (caption.empty()) {
+        return String();
+    }
+    auto is = [&caption](const char16_t* name) { return caption == name; };
+    auto money = [&moneyFormat](double value) { return FormatFloat(moneyFormat, value); };
+    auto date = [&dateFormat](TDateTime value) { return FormatDateTime(dateFormat, value); };
+
+    if (is(ColRowNumber)) {
+        return IntToStr(T.Row());
+    }
+    if (is(ColDate)) {
+        return date(T.Date());
+    }
+    if (is(ColAmount)) {
+        return money(T.Amount());
+    }
+    if (is(ColWithdrawal)) {
+        return T.AmountOut() != 0 ? money(T.AmountOut()) : String();
+    }
+    if (is(ColDeposit)) {
+        return T.AmountIn() != 0 ? money(T.AmountIn()) : String();
+    }
+    if (is(ColPayee)) {
+        return T.Payee();
+    }
+    if (is(ColDescription)) {
+        return T.Memo();
+    }
+    if (is(ColCheckNumber)) {
+        return T.CheckNum();
+    }
+    if (is(ColBalance)) {
+        return money(T.Balance());
+    }
+    // Kinds other column lists show; this window's grid never has them.
+    if (is(ColEntryNumber)) {
+        return T.Entry();
+    }
+    if (is(ColIsAdjustment)) {
+        return T.IsAdjustment() ? String(u"yes") : String();
+    }
+    if (is(ColAccountName)) {
+        return T.AccountName();
+    }
+    if (is(ColAccountNumber)) {
+        return T.AccountID();
+    }
+    if (is(ColAccountType)) {
+        return T.AccountRawType();
+    }
+    if (is(ColOriginalDescription)) {
+        return T.Description();
+    }
+    if (is(ColNotes)) {
+        return T.Notes();
+    }
+    if (is(ColNameType)) {
+        return T.NameType();
+    }
+    if (is(ColReference) || is(ColUniqueTransactionID)) {
+        return T.Reference();
+    }
+    if (is(ColCurrency)) {
+        return T.Currency();
+    }
+    if (is(ColBankID)) {
+        return T.BankID();
+    }
+    if (is(ColTransType)) {
+        return T.TransType();
+    }
+    if (is(ColCategory)) {
+        return T.RawCategory();
+    }
+    if (is(ColTags)) {
+        return T.RawTag();
+    }
+    if (is(ColClass)) {
+        return T.RawClass();
+    }
+    if (is(ColAddress)) {
+        return T.Address();
+    }
+    if (is(ColCleared)) {
+        return T.Cleared();
+    }
+    if (is(ColReimburse)) {
+        return T.Reimbursed();
+    }
+    if (is(ColInvestmentAction)) {
+        return T.InvestmentAction();
+    }
+    if (is(ColSecurityID)) {
+        return T.SecurityID();
+    }
+    if (is(ColSecurityName)) {
+        return T.SecurityName();
+    }
+    if (is(ColTicker)) {
+        return T.Ticker();
+    }
+    if (is(ColPrice)) {
+        return FormatFloat(priceFormat, T.Price());
+    }
+    if (is(ColQuantity)) {
+        return FormatFloat(priceFormat, T.Quantity());
+    }
+    if (is(ColCommission)) {
+        return money(T.Commission());
+    }
+    const char16_t* const splits[] = {ColSplit1, ColSplit2, ColSplit3, ColSplit4};
+    const char16_t* const splitCategories[] = {ColSplitCategory1, ColSplitCategory2,
+                                               ColSplitCategory3, ColSplitCategory4};
+    for (int part = 0; part < 4; ++part) {
+        if (is(splits[part])) {
+            return money(T.GetSplitAmounts(part));
+        }
+        if (is(splitCategories[part])) {
+            return T.GetSplitCategory(part);
+        }
+    }
+    if (is(ColInitiated)) {
+        return date(T.InitiatedDate());
+    }
+    if (is(ColSettleDate)) {
+        return date(T.SettleDate());
+    }
+    if (is(ColTradeDate)) {
+        return date(T.TradeDate());
+    }
+    if (is(ColParentAccountNumber)) {
+        return T.ParentAccountID();
+    }
+    if (is(ColParentAccountName)) {
+        return T.ParentAccountName();
+    }
+    if (is(ColParentClass)) {
+        return T.ParentClass();
+    }
+    return String();
+}
+
+void TfmMain::ViewUpdate()
+{
+    FGridModel->Refresh();
+    grTransactions->viewport()->update();
+}
+
+// ---- Option handlers ---------------------------------------------------------------------------
+
+void TfmMain::edYearChange()
+{
+    Guarded([this] { AdjustYear(edYear->value()); });
+}
+
+void TfmMain::AdjustYear(int newyear)
+{
+    if (transactions.empty()) {
+        return;
+    }
+    // Every new date is worked out before any is set, so the change applies to all
+    // transactions or to none; a 29 February lands on the 28th in a year without one.
+    std::vector<TDateTime> moved;
+    moved.reserve(transactions.size());
+    for (const auto& T : transactions) {
+        const TDateTime old = T->Date();
+        if (old == 0) {
+            // No date to move.
+            moved.push_back(0);
+            continue;
+        }
+        int year = 0;
+        int month = 0;
+        int day = 0;
+        DecodeDate(old, year, month, day);
+        TDateTime date = 0;
+        if (!TryEncodeDate(newyear, month, day, date) &&
+            !TryEncodeDate(newyear, month, DaysInAMonth(newyear, month), date)) {
+            throw EConvertError(u"Invalid year " + IntToStr(newyear));
+        }
+        const double time = std::fabs(old - std::trunc(old));
+        moved.push_back(date + time);
+    }
+    for (size_t i = 0; i < transactions.size(); ++i) {
+        if (moved[i] != 0) {
+            transactions[i]->SetDate(moved[i]);
+        }
+    }
+    StatementYear = newyear;
+    ViewUpdate();
+}
+
+void TfmMain::cbInputDateFormatChange()
+{
+    if (cbInputDateFormat->currentIndex() >= 0) {
+        TDateHelper::SetPreferredDateFormat(Str(cbInputDateFormat->currentText()));
+    }
+    ReloadPDFFile();
+}
+
+void TfmMain::PDFLibraryChange()
+{
+    ReloadPDFFile();
+}
+
+void TfmMain::cbEncodingChange()
+{
+    // The encoding itself plays no part in reading a PDF; the file is only read again.
+    ReloadPDFFile();
+}
+
+void TfmMain::cbQIFTargetChange()
+{
+    const int index = cbQIFTarget->currentIndex();
+    const String text = TQIFParser::OutputDateFormatForTarget(static_cast<std::uint8_t>(index));
+    laQIFOutputDateFormat->setText(QStr(text));
+    laQIFOutputDateFormat->setVisible(!text.empty());
+    cbQIFOutputDateFormat->setVisible(text.empty());
+}
+
+void TfmMain::DuplicatePayeeMemoChange()
+{
+    PostParse();
+    ViewUpdate();
+}
+
+void TfmMain::DuplicateMemoPayeeChange()
+{
+    PostParse();
+    ViewUpdate();
+}
+
+void TfmMain::ShowDatesChange()
+{
+    ViewUpdate();
+}
+
+void TfmMain::btChangeAmountSignClick()
+{
+    if (FParsing) {
+        return;
+    }
+    for (const auto& T : transactions) {
+        const double in = T->AmountIn();
+        const double out = T->AmountOut();
+        T->SetAmountIn(out);
+        T->SetAmountOut(in);
+        for (TParsedTransaction* part : T->Split()) {
+            part->SetSplitAmount(-part->SplitAmount());
+        }
+    }
+    ViewUpdate();
+}
