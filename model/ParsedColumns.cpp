@@ -168,7 +168,7 @@ int TransactionCaptionIndex(const String& caption)
     return -1;
 }
 
-} // namespace
+}  // namespace
 
 TParsedColumnAttributes ParsedColumnAttributes(int width, bool rightAligned)
 {

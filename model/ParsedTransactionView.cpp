@@ -57,15 +57,15 @@ String DescriptionText(const TParsedTransaction& T)
     return s;
 }
 
-} // namespace
+}  // namespace
 
 const TStringList& TParsedTransactionView::Header()
 {
     TViewState& state = State();
     if (!state.Header) {
         state.Header = std::make_unique<TStringList>(std::initializer_list<String>{
-            ColRowNumber, ColDate, ColAmount, ColWithdrawal, ColDeposit, ColPayee,
-            ColDescription, ColCheckNumber, ColReference, ColBalance});
+            ColRowNumber, ColDate, ColAmount, ColWithdrawal, ColDeposit, ColPayee, ColDescription,
+            ColCheckNumber, ColReference, ColBalance});
         state.Positions.Assign(*state.Header);
     }
     return *state.Header;
@@ -254,9 +254,9 @@ TStringList TParsedTransactionView::QBRow(const TParsedTransaction& T)
 
 TStringList TParsedTransactionView::MintHeader()
 {
-    return {u"Date",     u"Description",  u"Original Description",
-            u"Amount",   u"Transaction Type", u"Category",
-            u"Account Name", u"Labels",   u"Notes"};
+    return {u"Date",         u"Description",      u"Original Description",
+            u"Amount",       u"Transaction Type", u"Category",
+            u"Account Name", u"Labels",           u"Notes"};
 }
 
 TStringList TParsedTransactionView::MintRow(const TParsedTransaction& T)
@@ -286,9 +286,9 @@ String TParsedTransactionView::CSVLine(const TStringList& fields, char16_t separ
             line += separator;
         }
         const String& field = fields[i];
-        const bool quote = field.find_first_of(String{separator, u'"', u'\r', u'\n'}) !=
-                               String::npos ||
-                           (!field.empty() && (field.front() == u' ' || field.back() == u' '));
+        const bool quote =
+            field.find_first_of(String{separator, u'"', u'\r', u'\n'}) != String::npos ||
+            (!field.empty() && (field.front() == u' ' || field.back() == u' '));
         if (!quote) {
             line += field;
             continue;

@@ -96,7 +96,7 @@ int ClampDecimals(int decimals)
     return std::clamp(decimals, 0, 13);
 }
 
-} // namespace
+}  // namespace
 
 // ---- Targets ------------------------------------------------------------------------------
 
@@ -204,8 +204,7 @@ String TQIFParser::QIFAccountType(const String& RawAccountType, const String& De
 }
 
 TStringList& TQIFParser::QIFAccountInfo(const TParsedAccount* A, TStringList& QIFLines,
-                                        TStringList& AccountLines,
-                                        const String& DefaultAccountType,
+                                        TStringList& AccountLines, const String& DefaultAccountType,
                                         const String& DefaultAccountLabel, uint8_t QIFTarget)
 {
     QIFLines.Clear();
@@ -319,7 +318,8 @@ TStringList& TQIFParser::TransactionToQIF(TParsedTransaction& T, TStringList& QI
 
     String action = GetInvestmentAction(T.InvestmentAction());
     const bool isPurchase = !T.SecurityName().empty() && T.Quantity() != 0 && action == u"BUY";
-    TransactionItemToQIF(QIFLines, u"T", amountText(isPurchase ? std::fabs(T.Amount()) : T.Amount()));
+    TransactionItemToQIF(QIFLines, u"T",
+                         amountText(isPurchase ? std::fabs(T.Amount()) : T.Amount()));
     TransactionItemToQIF(QIFLines, u"A", T.Address());
 
     const int textLimit = options.LimitMemo ? 64 : 255;
@@ -387,8 +387,11 @@ TStringList& TQIFParser::TransactionToQIF(TParsedTransaction& T, TStringList& QI
             if (part == nullptr) {
                 continue;
             }
+            // Readers start a new split at its "S" line, so every part begins with one (empty
+            // when the part has no category); a memo before it, or a part without it, would
+            // be read into the previous part.
+            QIFLines.Add(u"S" + LineValue(Cleanup(FirstChars(part->RawCategory(), 40))));
             TransactionItemToQIF(QIFLines, u"E", Cleanup(FirstChars(part->Memo(), 64)));
-            TransactionItemToQIF(QIFLines, u"S", Cleanup(FirstChars(part->RawCategory(), 40)));
             TransactionItemToQIF(QIFLines, u"$", amountText(part->SplitAmount()));
         }
     }

@@ -59,8 +59,7 @@ public:
     // QIFLines, which is cleared first; the "!ACCOUNT" block, when the target reads one, is
     // also appended to AccountLines. Returns QIFLines.
     static TStringList& QIFAccountInfo(const TParsedAccount* A, TStringList& QIFLines,
-                                       TStringList& AccountLines,
-                                       const String& DefaultAccountType,
+                                       TStringList& AccountLines, const String& DefaultAccountType,
                                        const String& DefaultAccountLabel, uint8_t QIFTarget);
     // The lines of one record into QIFLines, which is cleared first; "^" is the last line.
     // Amounts use "," as decimal separator when QIFDecimalComma, else "."; the process-wide

@@ -1143,7 +1143,7 @@ struct TFloatSection
 {
     String Text;
     int IntegerPlaceholders = 0;
-    int MinIntegerDigits = 0;   // placeholders from the first "0" before the point
+    int MinIntegerDigits = 0;  // placeholders from the first "0" before the point
     int FractionPlaceholders = 0;
     int MinFractionDigits = 0;  // placeholders up to the last "0" after the point
     bool Thousands = false;
@@ -1212,8 +1212,8 @@ void RoundedDigits(double value, int decimals, std::string& integerDigits,
                    std::string& fractionDigits)
 {
     char buffer[64];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, 14);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+                                      std::chars_format::scientific, 14);
     const std::string text(buffer, result.ptr);
     const size_t e = text.find('e');
     std::string digits = text.substr(0, 1) + text.substr(2, e - 2);
@@ -1247,14 +1247,16 @@ void RoundedDigits(double value, int decimals, std::string& integerDigits,
         fractionDigits = digits.substr(static_cast<size_t>(pointAt));
     } else {
         integerDigits.clear();
-        fractionDigits = std::string(static_cast<size_t>(std::min(-pointAt, decimals)), '0') + digits;
+        fractionDigits =
+            std::string(static_cast<size_t>(std::min(-pointAt, decimals)), '0') + digits;
     }
     fractionDigits.resize(static_cast<size_t>(decimals), '0');
     const size_t firstNonZero = integerDigits.find_first_not_of('0');
-    integerDigits = firstNonZero == std::string::npos ? std::string() : integerDigits.substr(firstNonZero);
+    integerDigits =
+        firstNonZero == std::string::npos ? std::string() : integerDigits.substr(firstNonZero);
 }
 
-} // namespace
+}  // namespace
 
 String FormatFloat(const String& format, double value, const TFormatSettings& settings)
 {
@@ -1287,8 +1289,8 @@ String FormatFloat(const String& format, double value, const TFormatSettings& se
         }
     }
     if (static_cast<int>(integerDigits.size()) < section.MinIntegerDigits) {
-        integerDigits.insert(0, static_cast<size_t>(section.MinIntegerDigits) - integerDigits.size(),
-                             '0');
+        integerDigits.insert(
+            0, static_cast<size_t>(section.MinIntegerDigits) - integerDigits.size(), '0');
     }
     while (static_cast<int>(fractionDigits.size()) > section.MinFractionDigits &&
            fractionDigits.back() == '0') {

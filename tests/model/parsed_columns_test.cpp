@@ -26,10 +26,16 @@ TEST(ParsedColumns, DefaultAttributesByCaption)
         bool RightAligned;
     };
     const TCase Cases[] = {
-        {u"Row #", 5, true},         {u"Date", 7, false},          {u"Balance", 8, true},
-        {u"Doc/Check #", 4, false},  {u"Split 6", 10, true},       {u"Split 1", 10, true},
-        {u"Name (Payee/r)", 11, false}, {u"Quantity of Shares", 10, true},
-        {u"Account #", 12, false},   {u"DEBIT/CREDIT", 5, false},
+        {u"Row #", 5, true},
+        {u"Date", 7, false},
+        {u"Balance", 8, true},
+        {u"Doc/Check #", 4, false},
+        {u"Split 6", 10, true},
+        {u"Split 1", 10, true},
+        {u"Name (Payee/r)", 11, false},
+        {u"Quantity of Shares", 10, true},
+        {u"Account #", 12, false},
+        {u"DEBIT/CREDIT", 5, false},
     };
     for (const TCase& c : Cases) {
         TParsedColumnAttributes a = ParsedColumnAttributes(99, !c.RightAligned);

@@ -79,25 +79,24 @@ private:
     TFormatSettings FSavedSettings;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(QIFWriter, BankRecordForQuicken2015)
 {
     auto T = AtmDeposit();
-    EXPECT_THAT(Record(*T, QIFTargetQuicken2015),
-                ElementsAre("D03/14'2018", "N101", "T12.50", "C*", "MATM DEPOSIT",
-                            "PATM DEPOSIT", "^"));
+    EXPECT_THAT(Record(*T, QIFTargetQuicken2015), ElementsAre("D03/14'2018", "N101", "T12.50", "C*",
+                                                              "MATM DEPOSIT", "PATM DEPOSIT", "^"));
 }
 
 TEST_F(QIFWriter, MoneyOutIsNegativeAndMYOBHasItsOwnDateAndNoClearedLine)
 {
     auto T = AtmDeposit();
     T->SetAmount(-12.5);
-    EXPECT_THAT(Record(*T, QIFTargetQuicken2015),
-                ElementsAre("D03/14'2018", "N101", "T-12.50", "C*", "MATM DEPOSIT",
-                            "PATM DEPOSIT", "^"));
-    EXPECT_THAT(Record(*T, QIFTargetMYOB), ElementsAre("D14/03/18", "N101", "T-12.50",
-                                                      "MATM DEPOSIT", "PATM DEPOSIT", "^"));
+    EXPECT_THAT(
+        Record(*T, QIFTargetQuicken2015),
+        ElementsAre("D03/14'2018", "N101", "T-12.50", "C*", "MATM DEPOSIT", "PATM DEPOSIT", "^"));
+    EXPECT_THAT(Record(*T, QIFTargetMYOB),
+                ElementsAre("D14/03/18", "N101", "T-12.50", "MATM DEPOSIT", "PATM DEPOSIT", "^"));
 }
 
 TEST_F(QIFWriter, EmptyFieldsLeaveNoLines)
@@ -197,10 +196,16 @@ TEST_F(QIFWriter, SplitLinesOnlyForTwoOrMoreNonZeroParts)
     EXPECT_THAT(Record(*T, QIFTargetQuicken2015),
                 ElementsAre("D03/14'2018", "T12.50", "C*", "PATM DEPOSIT", "^"));
 
+    // Each part starts with its "S" line, even without category, so that a reader never
+    // puts a memo or an amount into the part before.
     household.SetSplitAmount(2.5);
     EXPECT_THAT(Record(*T, QIFTargetQuicken2015),
-                ElementsAre("D03/14'2018", "T12.50", "C*", "PATM DEPOSIT", "EBread",
-                            "SGroceries /Home", "$10.00", "$2.50", "^"));
+                ElementsAre("D03/14'2018", "T12.50", "C*", "PATM DEPOSIT", "SGroceries /Home",
+                            "EBread", "$10.00", "S", "$2.50", "^"));
+    household.SetMemo(u"Tip\r\n^");
+    EXPECT_THAT(Record(*T, QIFTargetQuicken2015),
+                ElementsAre("D03/14'2018", "T12.50", "C*", "PATM DEPOSIT", "SGroceries /Home",
+                            "EBread", "$10.00", "S", "ETip  ^", "$2.50", "^"));
 }
 
 TEST_F(QIFWriter, SecurityPurchase)
@@ -445,8 +450,7 @@ TEST_F(QIFWriter, EveryTarget)
         } else {
             EXPECT_THAT(Utf8Lines(lines), ElementsAre("!Type:Bank"));
         }
-        TQIFParser::QIFAccountInfo(&investments, lines, accountLines, u"", u"Default",
-                                   c.Target);
+        TQIFParser::QIFAccountInfo(&investments, lines, accountLines, u"", u"Default", c.Target);
         if (c.InvestmentHeader) {
             EXPECT_THAT(Utf8Lines(lines),
                         ElementsAre("!ACCOUNT", "NBrokerage", "TInvst", "^", "!Type:Invst"));
@@ -476,8 +480,7 @@ TEST_F(QIFWriter, AccountHeaderNameAndType)
                                QIFTargetQuicken2014);
     EXPECT_THAT(Utf8Lines(lines), ElementsAre("!ACCOUNT", "NMy Visa", "TCash", "^", "!Type:Cash"));
 
-    TQIFParser::QIFAccountInfo(nullptr, lines, accountLines, u"", u"Default",
-                               QIFTargetMSMoney);
+    TQIFParser::QIFAccountInfo(nullptr, lines, accountLines, u"", u"Default", QIFTargetMSMoney);
     EXPECT_THAT(Utf8Lines(lines), ElementsAre("!Type:Bank"));
 }
 
@@ -490,9 +493,9 @@ TEST_F(QIFWriter, QIFAccountTypes)
         const char16_t* Type;
     };
     const TCase Cases[] = {
-        {u"Bank", u"", u"Bank"},       {u"CCard", u"", u"CCard"}, {u"Cash", u"", u"Cash"},
-        {u"Invst", u"", u"Invst"},     {u"", u"CCard", u"CCard"}, {u"Visa", u"Bank", u"CCard"},
-        {u"Savings", u"", u"Bank"},    {u"", u"", u"Bank"},       {u"Oth A", u"", u"Bank"},
+        {u"Bank", u"", u"Bank"},    {u"CCard", u"", u"CCard"}, {u"Cash", u"", u"Cash"},
+        {u"Invst", u"", u"Invst"},  {u"", u"CCard", u"CCard"}, {u"Visa", u"Bank", u"CCard"},
+        {u"Savings", u"", u"Bank"}, {u"", u"", u"Bank"},       {u"Oth A", u"", u"Bank"},
     };
     for (const TCase& c : Cases) {
         EXPECT_EQ(TQIFParser::QIFAccountType(c.Raw, c.Default), c.Type) << ToUtf8(c.Raw);

@@ -55,7 +55,7 @@ private:
     TFormatSettings FSavedSettings;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(TransactionView, NoColumnHoldsACaptionBeforeTheHeaderIsBuilt)
 {
@@ -157,15 +157,14 @@ TEST_F(TransactionView, Layouts)
                 ElementsAre("Date", "Description", "Original Description", "Amount",
                             "Transaction Type", "Category", "Account Name", "Labels", "Notes"));
     EXPECT_THAT(Utf8Lines(TParsedTransactionView::MintRow(T)),
-                ElementsAre("3/04/2018", "Caf\u00E9 E", "Caf\u00E9 E", "1234.50",
-                            "debit", "Food", "Checking E", "Home", "memo ref"));
+                ElementsAre("3/04/2018", "Caf\u00E9 E", "Caf\u00E9 E", "1234.50", "debit", "Food",
+                            "Checking E", "Home", "memo ref"));
     EXPECT_THAT(Utf8Lines(TParsedTransactionView::POSHRow(T)),
                 ElementsAre("04/03/2018", "-1234.50", "memo ref"));
     EXPECT_THAT(Utf8Lines(TParsedTransactionView::QBRow(T)),
                 ElementsAre("03/04/2018", "memo ref", "-1234.50"));
     EXPECT_THAT(Utf8Lines(TParsedTransactionView::XeroRow(T)),
-                ElementsAre("2018-03-04", "-1234.50", "Caf\u00E9 \u20AC", "memo",
-                            "ref", "55"));
+                ElementsAre("2018-03-04", "-1234.50", "Caf\u00E9 \u20AC", "memo", "ref", "55"));
     EXPECT_EQ(TParsedTransactionView::POSHHeader().Count(), 3);
     EXPECT_EQ(TParsedTransactionView::QBHeader().Count(), 3);
     EXPECT_EQ(TParsedTransactionView::XeroHeader().Count(), 6);
@@ -189,8 +188,7 @@ TEST_F(TransactionView, CSVLineQuotesWhatWouldBreakTheRow)
     EXPECT_EQ(TParsedTransactionView::CSVLine({u"a", u"", u"-12.50"}), u"a,,-12.50");
     EXPECT_EQ(TParsedTransactionView::CSVLine({u"Smith, J", u"say \"hi\"", u"x\r\ny"}),
               u"\"Smith, J\",\"say \"\"hi\"\"\",\"x\r\ny\"");
-    EXPECT_EQ(TParsedTransactionView::CSVLine({u" padded", u"a;b"}, u';'),
-              u"\" padded\";\"a;b\"");
+    EXPECT_EQ(TParsedTransactionView::CSVLine({u" padded", u"a;b"}, u';'), u"\" padded\";\"a;b\"");
 }
 
 TEST(FormatFloat, Patterns)
