@@ -1,108 +1,797 @@
 #include "model/DateHelper.h"
 
+#include "model/MatchHelper.h"
+
+#include <cmath>
+#include <vector>
+
 int StatementYear = YearOf(Now());
 
 namespace
 {
+
+const String DefaultOrders = u"m/d/y,d/m/y,y/m/d";
+const String EnglishMonthWords = u"JAN,FEB,MAR,APR,MAY,JUN,JUL,AUG,SEP,OCT,NOV,DEC";
+const char16_t* const EnglishShortMonths[12] = {u"Jan", u"Feb", u"Mar", u"Apr", u"May", u"Jun",
+                                               u"Jul", u"Aug", u"Sep", u"Oct", u"Nov", u"Dec"};
+const char16_t* const EnglishLongMonths[12] = {
+    u"January", u"February", u"March",     u"April",   u"May",      u"June",
+    u"July",    u"August",   u"September", u"October", u"November", u"December"};
+
 struct TDateState
 {
     int CurrentYear = 0;
-    String Preferred = u"m/d/y";
-    String Confirmed = u"m/d/y";
+    String Preferred;
+    String Confirmed;
     bool DotIsSeparator = true;
-    TStringList DefaultFormats{u"m/d/y", u"d/m/y", u"y/m/d"};
+    TStringList DefaultFormats;
+    bool DefaultFormatsBuilt = false;
     TStringList Separators;
+    bool SeparatorsBuilt = false;
 };
+
+void StartUp(TDateState& state)
+{
+    state = TDateState();
+    state.CurrentYear = YearOf(Now());
+    // A safe order until the locale's format is applied below.
+    state.Preferred = u"m/d/y";
+    state.Confirmed = state.Preferred;
+}
 
 TDateState& State()
 {
     static TDateState state;
+    static bool started = false;
+    if (!started) {
+        started = true;
+        StartUp(state);
+        const String shortFormat = FormatSettings().ShortDateFormat;
+        TDateHelper::SetPreferredDateFormat(
+            StartsText(u"Y", shortFormat) ? String(u"M/D/Y") : shortFormat);
+    }
     return state;
 }
+
+// The integer that x spells (optional sign, decimal digits, nothing else), or d.
+int64_t NumberOr(const String& x, int64_t d)
+{
+    size_t i = 0;
+    bool negative = false;
+    if (i < x.size() && (x[i] == u'+' || x[i] == u'-')) {
+        negative = x[i] == u'-';
+        ++i;
+    }
+    if (i == x.size()) {
+        return d;
+    }
+    int64_t value = 0;
+    for (; i < x.size(); ++i) {
+        if (!IsDigit(x[i])) {
+            return d;
+        }
+        value = value * 10 + (x[i] - u'0');
+        if (value > INT_MAX) {
+            return d;
+        }
+    }
+    return negative ? -value : value;
+}
+
+bool IsMonthWord(const String& x)
+{
+    return TMatchHelper::Match(TDateHelper::MonthToEnglish(x), EnglishMonthWords, true, false,
+                               String());
+}
+
+bool Contains(const String& s, const String& sub)
+{
+    return s.find(sub) != String::npos;
+}
+
+bool IsSeparatorChar(char16_t c)
+{
+    return c == u' ' || c == u',' || c == u'-' || c == u'.' || c == u'/';
+}
+
+enum class TCharKind { Digit, Separator, Other };
+
+TCharKind KindOf(char16_t c)
+{
+    if (IsDigit(c)) {
+        return TCharKind::Digit;
+    }
+    return IsSeparatorChar(c) ? TCharKind::Separator : TCharKind::Other;
+}
+
+// Every piece between "/" is a part, the empty ones too.
+std::vector<String> SplitParts(const String& w)
+{
+    std::vector<String> parts;
+    size_t start = 0;
+    while (true) {
+        const size_t slash = w.find(u'/', start);
+        if (slash == String::npos) {
+            parts.push_back(w.substr(start));
+            break;
+        }
+        parts.push_back(w.substr(start, slash - start));
+        start = slash + 1;
+    }
+    return parts;
+}
+
+// Position (0-based) of letter among the three pieces of an order such as "d/m/y".
+int PartIndex(const String& order, char16_t letter)
+{
+    int index = 0;
+    bool atPieceStart = true;
+    for (char16_t c : order) {
+        if (c == u'/') {
+            ++index;
+            atPieceStart = true;
+            continue;
+        }
+        if (atPieceStart) {
+            char16_t lower = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+            if (lower == letter) {
+                return index;
+            }
+            atPieceStart = false;
+        }
+    }
+    return -1;
+}
+
+bool IsWholeNumber(const String& w)
+{
+    size_t i = 0;
+    if (i < w.size() && (w[i] == u'+' || w[i] == u'-')) {
+        ++i;
+    }
+    if (i == w.size()) {
+        return false;
+    }
+    for (; i < w.size(); ++i) {
+        if (!IsDigit(w[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+struct TOrderResult
+{
+    bool Ok = false;
+    TDateTime Date = 0;
+    int Day = 0;
+    int64_t WrittenYear = 0;
+};
+
+TOrderResult ReadParts(const std::vector<String>& parts, const String& order, int currentYear)
+{
+    TOrderResult result;
+    const int dayIndex = PartIndex(order, u'd');
+    const int monthIndex = PartIndex(order, u'm');
+    const int yearIndex = PartIndex(order, u'y');
+    if (dayIndex < 0 || monthIndex < 0 || yearIndex < 0) {
+        return result;
+    }
+
+    const String dayText = Trim(parts[static_cast<size_t>(dayIndex)]);
+    if (dayText.size() > 2) {
+        return result;
+    }
+    const int64_t day = NumberOr(dayText, 0);
+    if (day < 1) {
+        return result;
+    }
+
+    const String yearText = Trim(parts[static_cast<size_t>(yearIndex)]);
+    const int64_t writtenYear = yearText.empty() ? -1 : NumberOr(yearText, 0);
+    int64_t year = writtenYear;
+    const bool yearAccepted =
+        year >= 0 && year < 9999 &&
+        (year > 1901 || (year < 70 && 2000 + year < currentYear + 30) ||
+         (year >= 70 && 1900 + year < currentYear + 30));
+    if (!yearAccepted) {
+        return result;
+    }
+    if (year < 100) {
+        year += year >= 50 ? 1900 : 2000;
+    }
+
+    const String monthText = Trim(parts[static_cast<size_t>(monthIndex)]);
+    int64_t month = -1;
+    if (!monthText.empty()) {
+        month = NumberOr(monthText, INT64_MIN);
+        if (month == INT64_MIN) {
+            month = TDateHelper::LocateMonth(monthText);
+        }
+    }
+    if (month < 1) {
+        return result;
+    }
+
+    // 29 February of a common year is no date: answering success with date 0 would let a
+    // caller keep 30 December 1899 as a transaction date.
+    TDateTime date = 0;
+    if (month > 12 || day > 31 ||
+        !TryEncodeDate(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day),
+                       date)) {
+        return result;
+    }
+    result.Ok = true;
+    result.Date = date;
+    result.Day = static_cast<int>(day);
+    result.WrittenYear = writtenYear;
+    return result;
+}
+
+String RemoveFirst(const String& s, const String& sub)
+{
+    return StringReplace(s, sub, String(), 0);
+}
+
 } // namespace
 
-bool TDateHelper::ConvertDate(const String&, TDateTime& aDate, const String&, int)
+bool TDateHelper::ConvertDate(const String& s, TDateTime& aDate, const String& aDateFormat,
+                              int YearToUse)
 {
+    TDateState& state = State();
+    const String input = s;
+    String w = AnsiUpperCase(s);
     aDate = 0;
-    return false;
+    const int thisYear = YearOf(Now());
+
+    if (Contains(w, u"BALANCE")) {
+        return false;
+    }
+    if (YearToUse == 0) {
+        YearToUse = StatementYear;
+    }
+    const String dateFormat = aDateFormat.empty() ? state.Preferred : aDateFormat;
+
+    // A time of day after the date: cut at the space or "T" before it.
+    {
+        const size_t colon = w.find(u':');
+        if (colon != String::npos) {
+            size_t mark = 0; // 1-based, 0 when none
+            for (size_t i = 0; i < colon; ++i) {
+                if (w[i] == u' ' || w[i] == u'T') {
+                    mark = i + 1;
+                }
+            }
+            if (colon + 1 - mark <= 3) {
+                w = mark > 0 ? w.substr(0, mark - 1) : String();
+            }
+        }
+    }
+    // A time zone such as "(UTC+01:00)" after the date.
+    {
+        const size_t space = w.find(u' ');
+        if (space != String::npos) {
+            const size_t bracket = w.find(u'(', space + 1);
+            if (bracket != String::npos && w.find(u"UTC", bracket + 1) != String::npos) {
+                w = w.substr(0, space);
+            }
+        }
+    }
+
+    static const char16_t* const WeekDays[7][2] = {
+        {u"MONDAY", u"MON"},   {u"TUESDAY", u"TUE"},  {u"WEDNESDAY", u"WED"},
+        {u"THURSDAY", u"THU"}, {u"FRIDAY", u"FRI"},   {u"SATURDAY", u"SAT"},
+        {u"SUNDAY", u"SUN"}};
+    for (const auto& names : WeekDays) {
+        w = StringReplace(w, names[0], String(), rfIgnoreCase);
+        w = StringReplace(w, names[1], String(), rfIgnoreCase);
+    }
+    w = Trim(w);
+    w = ReplaceAll(w, u"#", String());
+
+    w = StringReplace(w, u" - ", u"/", 0);
+    w = StringReplace(w, u"-", u"/", 0);
+    w = StringReplace(w, u"/ ", u"/", 0);
+
+    // Ordinal suffixes and the like; first occurrences only, so they can cut words too.
+    w = RemoveFirst(w, u"ST");
+    w = ReplaceAll(w, u"DE C", u"DEC");
+    w = RemoveFirst(w, u"DE ");
+    w = RemoveFirst(w, u"ND");
+    w = StringReplace(w, u"RD", String(), rfIgnoreCase);
+    w = RemoveFirst(w, u"THURSDAY");
+    w = RemoveFirst(w, u"THUR");
+    w = RemoveFirst(w, u"THU");
+    w = RemoveFirst(w, u"TH");
+
+    w = StringReplace(w, u"' ", u"/", 0);
+    w = StringReplace(w, u"'", u"/", 0);
+    w = StringReplace(w, u"'", u"/", 0);
+
+    w = ReplaceAll(w, u"\u00C2", String());
+    w = ReplaceAll(w, u"\u00A0", String());
+    w = ReplaceAll(w, u"*", String());
+    w = ReplaceAll(w, u", ", u",");
+
+    // Dot between day/month words: 'Jan.5', '05.01.2019'.
+    {
+        const int p = Pos(u".", w);
+        if (p > 1 && !Contains(w, u"/") && !Contains(w, u",")) {
+            const String a = Copy(w, 1, p - 1);
+            if (IsMonthWord(a) || (NumberOr(a, 99) < 13 && state.DotIsSeparator)) {
+                const String r = Trim(Copy(w, p + 2));
+                if (NumberOr(r, 0) < 32) {
+                    w = ReplaceAll(w, u".", u"/");
+                }
+            }
+        }
+    }
+    // Space rule 1: 'JAN 5', '5 JAN'.
+    {
+        const int p = Pos(u" ", w);
+        if (p > 1 && !Contains(w, u"/") && !Contains(w, u",")) {
+            const String b = Copy(w, p + 1);
+            if (IsMonthWord(b) || NumberOr(b, 99) < 13) {
+                if (Pos(u" ", b) >= 2 || NumberOr(Copy(w, 1, p - 1), 99) < 32) {
+                    w = ReplaceAll(w, u" ", u"/");
+                }
+            }
+        }
+    }
+    // Space rule 2: 'JAN 15 2019'.
+    {
+        const int p = Pos(u" ", w);
+        if (p > 1) {
+            const String a = Copy(w, 1, p - 1);
+            const String b = Copy(w, p + 1);
+            const int q = Pos(u" ", b);
+            if ((IsMonthWord(a) || NumberOr(a, 99) < 13) && q > 0 &&
+                NumberOr(Copy(b, q + 1), 0) > 0) {
+                w = ReplaceAll(w, u" ", u"/");
+            }
+        }
+    }
+    // Space rule 3: 'Jan 5', '15 Jan'.
+    {
+        const int p = Pos(u" ", w);
+        if (p > 1) {
+            const String a = Copy(w, 1, p - 1);
+            const String b = Copy(w, p + 1);
+            if (((IsMonthWord(a) || NumberOr(a, 99) < 13) && NumberOr(b, 99) < 32) ||
+                ((IsMonthWord(b) || NumberOr(b, 99) < 13) && NumberOr(a, 99) < 32)) {
+                w = ReplaceAll(w, u" ", u"/");
+            }
+        }
+    }
+    w = ReplaceAll(w, u" ", String());
+
+    // 'JAN5/JAN20': a range within one month keeps its first date.
+    {
+        const int p = Pos(u"/", w);
+        if (p >= 5 && p <= 7) {
+            const String head = Copy(w, 1, 3);
+            if (head == Copy(w, p + 1, 3) && IsMonthWord(head)) {
+                w = Copy(w, 1, p - 1);
+            }
+        }
+    }
+
+    // Money and signed numbers are not dates.
+    {
+        bool hasDigit = false;
+        for (char16_t c : w) {
+            if (c >= u'1' && c <= u'9') {
+                hasDigit = true;
+                break;
+            }
+            if (c == u'$' || c == u'+' || c == u'\u0080' || c == u'\u00A3' || c == u'\u00A4' ||
+                c == u'\u00A5') {
+                return false;
+            }
+        }
+        if (!hasDigit) {
+            return false;
+        }
+    }
+    if (StartsStr(u"BALANCE", w)) {
+        return false;
+    }
+
+    w = MonthToEnglish(w);
+
+    // '15JAN2019' -> '15/JAN/2019'.
+    {
+        String split;
+        split.reserve(w.size() + 8);
+        for (size_t i = 0; i < w.size(); ++i) {
+            if (i > 0) {
+                const TCharKind before = KindOf(w[i - 1]);
+                const TCharKind here = KindOf(w[i]);
+                if ((before == TCharKind::Digit && here == TCharKind::Other) ||
+                    (before == TCharKind::Other && here == TCharKind::Digit)) {
+                    split += u'/';
+                }
+            }
+            split += w[i];
+        }
+        w = std::move(split);
+    }
+
+    if (Contains(w, u".")) {
+        if (!state.DotIsSeparator) {
+            return false;
+        }
+        const int p = Pos(u".", w);
+        if (LocateMonth(Copy(w, 1, p - 1)) > 0) {
+            w[static_cast<size_t>(p - 1)] = u'/';
+        }
+        if (Pos(u".", w) == 3) {
+            w = ReplaceAll(w, u".", u"/");
+        }
+    }
+    w = ReplaceAll(w, u", ", u"/");
+    w = ReplaceAll(w, u",", u"/");
+    for (const String& separator : GetDateSeparators()) {
+        if (separator != u"/") {
+            w = ReplaceAll(w, separator, u"/");
+        }
+    }
+    if (!Contains(w, u"/") && w.size() == 8 && NumberOr(Copy(w, 1, 4), 0) > 1900) {
+        w = Copy(w, 1, 4) + u"/" + Copy(w, 5, 2) + u"/" + Copy(w, 7, 2);
+    }
+
+    std::vector<String> parts = SplitParts(w);
+    if (parts.size() == 2) {
+        if (YearToUse < 1) {
+            return false;
+        }
+        parts.push_back(IntToStr(YearToUse));
+    }
+    if (parts.size() != 3) {
+        if (w.size() == 6) {
+            parts = {Copy(w, 1, 2), Copy(w, 3, 2), Copy(w, 5, 2)};
+        } else if (w.size() == 8) {
+            if (!dateFormat.empty() && dateFormat[0] == u'Y') {
+                parts = {Copy(w, 1, 4), Copy(w, 5, 2), Copy(w, 7, 2)};
+            } else {
+                parts = {Copy(w, 1, 2), Copy(w, 3, 2), Copy(w, 5, 4)};
+            }
+        } else {
+            return false;
+        }
+    }
+
+    const TStringList& orders = GetDefaultDateFormats();
+    int first = 0;
+    for (int i = 0; i < orders.Count(); ++i) {
+        if (SameText(orders[i], dateFormat)) {
+            first = i;
+            break;
+        }
+    }
+    bool result = false;
+    for (int step = 0; step < orders.Count(); ++step) {
+        const String& order = orders[(first + step) % orders.Count()];
+        const TOrderResult read = ReadParts(parts, order, state.CurrentYear);
+        if (!read.Ok) {
+            continue;
+        }
+        result = true;
+        aDate = read.Date;
+        // Only a date that cannot be read another way, written with a plausible year,
+        // confirms its order.
+        const int yy = thisYear % 100;
+        const bool hasSeparator =
+            Contains(input, u"/") || Contains(input, u".") || Contains(input, u"-");
+        if (read.Day >= 13 && read.Day <= 31 && !IsWholeNumber(w) &&
+            (hasSeparator || (read.WrittenYear > 2000 && read.WrittenYear < thisYear + 100)) &&
+            (read.WrittenYear > 2000 || (yy - 5 < read.WrittenYear && read.WrittenYear <= yy))) {
+            SetConfirmedDateFormat(order);
+        }
+        break;
+    }
+    if (aDate > 0) {
+        aDate = std::floor(aDate) + 780.0 / 1440.0;
+    }
+    return result;
 }
 
 bool TDateHelper::ConvertDate(const String& s, TDateTime& aDate, int YearToUse)
 {
-    return ConvertDate(s, aDate, String(), YearToUse);
+    return ConvertDate(s, aDate, PreferredDateFormat(), YearToUse);
 }
 
-bool TDateHelper::IsDate(const String& s, bool)
+bool TDateHelper::IsDate(const String& s, bool /*ignorealphas*/)
 {
-    TDateTime d = 0;
-    return ConvertDate(s, d, 0);
+    TDateTime date = 0;
+    return ConvertDate(s, date, 0);
 }
 
-bool TDateHelper::FindDate(const String&, TDateTime& d1)
+bool TDateHelper::FindDate(const String& s, TDateTime& d1)
 {
-    d1 = 0;
-    return false;
+    static const String Months = u"JAN,FEB,MAR,APR,MAY,JUN,JUL,AUG,SEP,OCT,NOV,DEC,DIC";
+    // An offset instead of cutting the text keeps long texts linear.
+    size_t start = 0;
+    while (true) {
+        const size_t space = s.find(u' ', start);
+        if (space == String::npos) {
+            break;
+        }
+        const String word = s.substr(start, space - start);
+        // An empty word (a run of spaces) can never start with a month.
+        if (!word.empty() &&
+            (IsDigit(word[0]) || TMatchHelper::Match(word, Months, false, true, String()))) {
+            break;
+        }
+        start = space + 1;
+    }
+    return ConvertDate(s.substr(start), d1, PreferredDateFormat(), -1);
 }
 
-bool TDateHelper::FindDateRange(const String&, TDateTime& d1, TDateTime& d2)
+bool TDateHelper::FindDateRange(const String& s, TDateTime& d1, TDateTime& d2)
 {
+    String text = UpperCase(s);
+    const int from = Pos(u"FROM", text);
+    if (from > 0) {
+        text = Trim(Copy(text, from + 4));
+    }
     d1 = 0;
     d2 = 0;
+    static const char16_t* const Separators[] = {u"TO", u"THROUGH", u"THRU", u"-", u"AU"};
+    for (const char16_t* separator : Separators) {
+        const String sep = separator;
+        const int p = Pos(sep, text);
+        if (p < 2) {
+            continue;
+        }
+        FindDate(Copy(text, 1, p - 1), d1);
+        const int skip = sep == u"-" ? 0 : 1;
+        FindDate(Copy(text, p + Length(sep) + skip), d2);
+        if (d1 > 0 || d2 > 0) {
+            if (d1 == 0) {
+                d1 = d2;
+            }
+            if (d2 == 0) {
+                d2 = d1;
+            }
+            return true;
+        }
+    }
     return false;
 }
 
-bool TDateHelper::TwoDatesTogether(const String&, String&, String&)
+bool TDateHelper::TwoDatesTogether(const String& s, String& d1, String& d2)
 {
-    return false;
+    std::vector<String> words;
+    size_t i = 0;
+    while (i < s.size() && words.size() <= 4) {
+        while (i < s.size() && IsWhiteSpace(s[i])) {
+            ++i;
+        }
+        const size_t start = i;
+        while (i < s.size() && !IsWhiteSpace(s[i])) {
+            ++i;
+        }
+        if (i > start) {
+            words.push_back(s.substr(start, i - start));
+        }
+    }
+    if (words.size() != 4 || NumberOr(words[0], 0) <= 0 || NumberOr(words[2], 0) <= 0) {
+        return false;
+    }
+    const String first = words[0] + u" " + words[1];
+    const String second = words[2] + u" " + words[3];
+    if (!IsDate(first) || !IsDate(second)) {
+        return false;
+    }
+    d1 = first;
+    d2 = second;
+    return true;
 }
 
-int TDateHelper::LocateMonth(const String&)
+int TDateHelper::LocateMonth(const String& s)
 {
+    const String t = Trim(UpperCase(MonthToEnglish(s)));
+    if (t.size() < 3) {
+        return 0;
+    }
+    const TFormatSettings& settings = FormatSettings();
+    for (int m = 0; m < 12; ++m) {
+        const String names[4] = {UpperCase(EnglishShortMonths[m]), UpperCase(EnglishLongMonths[m]),
+                                 UpperCase(settings.ShortMonthNames[static_cast<size_t>(m)]),
+                                 UpperCase(settings.LongMonthNames[static_cast<size_t>(m)])};
+        for (const String& name : names) {
+            if (StartsStr(t, name)) {
+                return m + 1;
+            }
+        }
+    }
     return 0;
 }
 
 bool TDateHelper::HasMonth(const String& s)
 {
-    return LocateMonth(s) > 0;
+    const int month = LocateMonth(s);
+    return month >= 1 && month <= 12;
 }
 
 String TDateHelper::MonthToEnglish(const String& s)
 {
-    return s;
+    struct TMonthWord
+    {
+        const char16_t* Foreign;
+        const char16_t* English;
+        const char16_t* UnlessPresent; // skip when the upper-cased text holds this
+    };
+    // Order matters: full names go before the short forms they contain.
+    static const TMonthWord Words[] = {
+        {u"Januarie", u"January", nullptr},     {u"Februarie", u"February", nullptr},
+        {u"Maart", u"March", nullptr},          {u"Mei", u"May", nullptr},
+        {u"Junie", u"June", nullptr},           {u"Julie", u"July", nullptr},
+        {u"Augustus", u"August", nullptr},      {u"Desember", u"December", nullptr},
+        {u"janeiro", u"January", nullptr},      {u"fevereiro", u"February", nullptr},
+        {u"mar\u00E7o", u"March", nullptr},     {u"abril", u"April", nullptr},
+        {u"maio", u"May", nullptr},             {u"junho", u"June", nullptr},
+        {u"julho", u"July", nullptr},           {u"agosto", u"August", nullptr},
+        {u"setembro", u"September", nullptr},   {u"outubro", u"October", nullptr},
+        {u"novembro", u"November", nullptr},    {u"dezembro", u"December", nullptr},
+        {u"enero", u"January", nullptr},        {u"febrero", u"February", nullptr},
+        {u"marzo", u"March", nullptr},          {u"abril", u"April", nullptr},
+        {u"mayo", u"May", nullptr},             {u"junio", u"June", nullptr},
+        {u"julio", u"July", nullptr},           {u"agosto", u"August", nullptr},
+        {u"septiembre", u"September", nullptr}, {u"octubre", u"October", nullptr},
+        {u"noviembre", u"November", nullptr},   {u"diciembre", u"December", nullptr},
+        {u"janvier", u"January", nullptr},      {u"f\u00E9vrier", u"February", nullptr},
+        {u"mars", u"March", nullptr},           {u"avril", u"April", nullptr},
+        {u"mai", u"May", nullptr},              {u"juin", u"June", nullptr},
+        {u"juillet", u"July", nullptr},         {u"ao\u00FBt", u"August", nullptr},
+        {u"septembre", u"September", nullptr},  {u"octobre", u"October", nullptr},
+        {u"novembre", u"November", nullptr},    {u"d\u00E9cembre", u"December", nullptr},
+        {u"f\u00E9v", u"Feb", nullptr},         {u"fev", u"Feb", nullptr},
+        {u"avr", u"Apr", nullptr},              {u"ao\u00FB", u"Aug", nullptr},
+        {u"aou", u"Aug", nullptr},              {u"ago", u"Aug", nullptr},
+        {u"d\u00E9c", u"Dec", nullptr},         {u"dic", u"Dec", nullptr},
+        {u"juin", u"Jun", nullptr},             {u"juil", u"Jul", nullptr},
+        // 'Januar' is a prefix of the English name and must not touch a finished 'January'.
+        {u"Januar", u"January", u"JANUARY"},    {u"Februar", u"February", u"FEBRUARY"},
+        {u"M\u00E4rz", u"March", nullptr},      {u"MYE", u"May", nullptr},
+        {u"Juni", u"June", nullptr},            {u"Juli", u"July", nullptr},
+        {u"Oktober", u"October", nullptr},      {u"Dezember", u"December", nullptr},
+    };
+    constexpr size_t WordCount = sizeof(Words) / sizeof(Words[0]);
+
+    // The keys upper-cased once per locale: this runs several times for every date tested.
+    thread_local String keysLocale;
+    thread_local std::vector<String> upperKeys;
+    const TFormatSettings& settings = FormatSettings();
+    if (upperKeys.empty() || keysLocale != settings.LocaleName) {
+        upperKeys.clear();
+        for (const TMonthWord& word : Words) {
+            upperKeys.push_back(AnsiUpperCase(word.Foreign));
+        }
+        keysLocale = settings.LocaleName;
+    }
+
+    String result = s;
+    String upper = AnsiUpperCase(result);
+    for (size_t i = 0; i < WordCount; ++i) {
+        const TMonthWord& word = Words[i];
+        if (word.UnlessPresent != nullptr && Contains(UpperCase(result), word.UnlessPresent)) {
+            continue;
+        }
+        // Where case mapping changes the length, positions only hold for an exact search.
+        const String foreign = word.Foreign;
+        const bool mapped =
+            upper.size() == result.size() && upperKeys[i].size() == foreign.size();
+        const size_t found = mapped ? upper.find(upperKeys[i]) : result.find(foreign);
+        if (found == String::npos) {
+            continue;
+        }
+        result.replace(found, foreign.size(), word.English);
+        upper = AnsiUpperCase(result);
+    }
+    return result;
 }
 
 String TDateHelper::NormalizeDateFormat(const String& s)
 {
-    return s;
+    const String plain = ReplaceAll(s, u"\"", String());
+    String result;
+    for (char16_t c : plain) {
+        if (c == u'D' || c == u'd' || c == u'M' || c == u'm' || c == u'Y' || c == u'y') {
+            result += c;
+        } else {
+            result += u'"';
+            result += c;
+            result += u'"';
+        }
+    }
+    return result;
 }
 
 const TStringList& TDateHelper::GetDefaultDateFormats()
 {
-    return State().DefaultFormats;
+    TDateState& state = State();
+    if (!state.DefaultFormatsBuilt) {
+        state.DefaultFormats.Clear();
+        size_t start = 0;
+        while (true) {
+            const size_t comma = DefaultOrders.find(u',', start);
+            state.DefaultFormats.Add(DefaultOrders.substr(start, comma - start));
+            if (comma == String::npos) {
+                break;
+            }
+            start = comma + 1;
+        }
+        state.DefaultFormatsBuilt = true;
+    }
+    return state.DefaultFormats;
 }
 
 const TStringList& TDateHelper::GetDateSeparators()
 {
-    return State().Separators;
+    TDateState& state = State();
+    if (!state.SeparatorsBuilt) {
+        state.Separators.Clear();
+        auto addOnce = [&state](const String& separator) {
+            if (!separator.empty() && state.Separators.IndexOf(separator) < 0) {
+                state.Separators.Add(separator);
+            }
+        };
+        const char16_t system = FormatSettings().DateSeparator;
+        if (system != 0) {
+            addOnce(String(1, system));
+        }
+        addOnce(u"/");
+        addOnce(u"-");
+        if (state.DotIsSeparator) {
+            addOnce(u".");
+        }
+        addOnce(u"'");
+        state.SeparatorsBuilt = true;
+    }
+    return state.Separators;
 }
 
-int TDateHelper::GetDateFormatIndex(const String&)
+int TDateHelper::GetDateFormatIndex(const String& aShortDateFormat)
 {
-    return 0;
+    const String text = aShortDateFormat.empty() ? Trim(PreferredDateFormat()) : aShortDateFormat;
+    if (text.empty()) {
+        return -1;
+    }
+    const String first = LowerCase(text.substr(0, 1));
+    const TStringList& orders = GetDefaultDateFormats();
+    for (int i = 0; i < orders.Count(); ++i) {
+        if (orders[i].substr(0, 1) == first) {
+            return i;
+        }
+    }
+    return -1;
 }
 
-String TDateHelper::GetDateFormatByIndex(int, const TStringList*)
+String TDateHelper::GetDateFormatByIndex(int i, const TStringList* list)
 {
-    return String();
+    const TStringList& source = list != nullptr ? *list : GetDefaultDateFormats();
+    if (i < 0) {
+        i = 0;
+    }
+    return i < source.Count() ? source[i] : String();
 }
 
 String TDateHelper::GetCurrentDateFormat()
 {
-    return State().Preferred;
+    const int index = GetDateFormatIndex(PreferredDateFormat());
+    return GetDateFormatByIndex(index < 0 ? 0 : index);
 }
 
-void TDateHelper::SetPreferredDateFormat(const String&)
+void TDateHelper::SetPreferredDateFormat(const String& s)
 {
+    TDateState& state = State();
+    if (!s.empty()) {
+        const int index = GetDateFormatIndex(s);
+        state.Preferred = GetDateFormatByIndex(index < 0 ? 0 : index);
+    }
+    state.Confirmed = state.Preferred;
 }
 
 void TDateHelper::SetConfirmedDateFormat(const String& s)
@@ -112,12 +801,13 @@ void TDateHelper::SetConfirmedDateFormat(const String& s)
 
 void TDateHelper::SetConfirmedAsPreferredDateFormat()
 {
-    State().Preferred = State().Confirmed;
+    TDateState& state = State();
+    state.Preferred = state.Confirmed;
 }
 
 bool TDateHelper::RescanNeeded()
 {
-    return false;
+    return GetDateFormatIndex(PreferredDateFormat()) != GetDateFormatIndex(ConfirmedDateFormat());
 }
 
 String TDateHelper::PreferredDateFormat()
@@ -132,7 +822,10 @@ String TDateHelper::ConfirmedDateFormat()
 
 void TDateHelper::ConsiderDotAsSeparator(bool value)
 {
-    State().DotIsSeparator = value;
+    TDateState& state = State();
+    state.DotIsSeparator = value;
+    state.SeparatorsBuilt = false;
+    state.Separators.Clear();
 }
 
 bool TDateHelper::IsDotConsideredAsSeparator()
@@ -157,4 +850,8 @@ void TDateHelper::InitCurrentYear()
 
 void TDateHelper::ResetState()
 {
+    StartUp(State());
+    StatementYear = YearOf(Now());
+    const String shortFormat = FormatSettings().ShortDateFormat;
+    SetPreferredDateFormat(StartsText(u"Y", shortFormat) ? String(u"M/D/Y") : shortFormat);
 }

@@ -26,9 +26,16 @@ String NormaliseText(const String& s)
             text += c;
         }
     }
-    text = StringReplace(text, u"payment s", u"payment_s", rfReplaceAll | rfIgnoreCase);
-    text = ReplaceAll(text, u" ", u"");
-    return AnsiUpperCase(text);
+    String upper = AnsiUpperCase(text);
+    if (upper.size() == text.size()) {
+        // Upper-casing first is the same as the case-insensitive replacement when the
+        // lengths agree, and saves a pass over the text.
+        upper = ReplaceAll(upper, u"PAYMENT S", u"PAYMENT_S");
+    } else {
+        text = StringReplace(text, u"payment s", u"payment_s", rfReplaceAll | rfIgnoreCase);
+        upper = AnsiUpperCase(text);
+    }
+    return ReplaceAll(upper, u" ", u"");
 }
 
 // Comma-separated items, each optionally in double quotes with "" standing for one quote.
@@ -69,47 +76,54 @@ std::vector<String> SplitKeywords(const String& list)
     return items;
 }
 
+// The same few lists are asked thousands of times per statement; the last one parsed is kept
+// (per thread, and per locale because upper-casing depends on it).
+const std::vector<String>& ParsedKeywords(const String& matchesAsString)
+{
+    thread_local String lastList;
+    thread_local String lastLocale;
+    thread_local std::vector<String> lastItems;
+    thread_local bool parsed = false;
+    const String& locale = FormatSettings().LocaleName;
+    if (!parsed || lastList != matchesAsString || lastLocale != locale) {
+        String list = AnsiUpperCase(matchesAsString);
+        list = ReplaceAll(list, u" ", u"");
+        list = ReplaceAll(list, u".", u"");
+        lastItems = SplitKeywords(list);
+        lastList = matchesAsString;
+        lastLocale = locale;
+        parsed = true;
+    }
+    return lastItems;
+}
+
 } // namespace
 
 bool TMatchHelper::Match(const String& s, const String& MatchesAsString, bool HasToBeExact,
                          bool HastoStartWith, const String& ExtraValue)
 {
     const String text = NormaliseText(s);
-    String list = AnsiUpperCase(MatchesAsString);
-    list = ReplaceAll(list, u" ", u"");
-    list = ReplaceAll(list, u".", u"");
-    std::vector<String> items = SplitKeywords(list);
-
-    const String extra = AnsiUpperCase(ExtraValue);
-    if (!extra.empty()) {
-        bool present = false;
-        for (const String& item : items) {
-            if (item == extra) {
-                present = true;
-                break;
-            }
-        }
-        if (!present) {
-            items.push_back(extra);
-        }
-    }
-
-    for (const String& item : items) {
+    const std::vector<String>& items = ParsedKeywords(MatchesAsString);
+    auto succeeds = [&text, HasToBeExact, HastoStartWith](const String& item) {
         if (HasToBeExact) {
-            if (item == text) {
-                return true;
-            }
-            continue;
+            return item == text;
         }
         if (item.empty()) {
-            continue;
+            return false;
         }
         const size_t found = text.find(item);
-        if (found != String::npos && (!HastoStartWith || found == 0)) {
+        return found != String::npos && (!HastoStartWith || found == 0);
+    };
+    bool extraListed = false;
+    const String extra = AnsiUpperCase(ExtraValue);
+    for (const String& item : items) {
+        if (succeeds(item)) {
             return true;
         }
+        extraListed = extraListed || item == extra;
     }
-    return false;
+    // The extra value counts as one more item at the end of the list.
+    return !extra.empty() && !extraListed && succeeds(extra);
 }
 
 int TMatchHelper::MatchList(const TStringList& list, const String& MatchesAsString,

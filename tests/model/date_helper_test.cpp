@@ -1,0 +1,378 @@
+#include "model/DateHelper.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+TDateTime At13(int year, int month, int day)
+{
+    return EncodeDate(year, month, day) + 13.0 / 24.0;
+}
+
+// Pins what the recogniser reads from the outside: locale, clock and the process-wide state.
+class DateHelperTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FSavedSettings = FormatSettings();
+        FSavedStatementYear = StatementYear;
+        FormatSettings() = TFormatSettings::EnglishUS();
+        SetClock([] { return EncodeDate(2026, 3, 10) + EncodeTime(9, 0, 0, 0); });
+        TDateHelper::ResetState();
+        StatementYear = 2019;
+        TDateHelper::SetPreferredDateFormat(u"m/d/y");
+    }
+    void TearDown() override
+    {
+        SetClock(nullptr);
+        FormatSettings() = FSavedSettings;
+        TDateHelper::ResetState();
+        StatementYear = FSavedStatementYear;
+    }
+
+private:
+    TFormatSettings FSavedSettings;
+    int FSavedStatementYear = 0;
+};
+
+struct TDateCase
+{
+    const char16_t* Text;
+    int YearToUse;
+    bool IsDate;
+    int Year, Month, Day;     // ignored when not a date
+    const char16_t* Confirms; // order confirmed afterwards ("m/d/y" = unchanged)
+    const char* Why;
+};
+
+const TDateCase DateCases[] = {
+    {u"01/15/2019", 0, true, 2019, 1, 15, u"m/d/y", "preferred order reads it, day 15 confirms"},
+    {u"15/01/2019", 0, true, 2019, 1, 15, u"d/m/y", "month 15 fails, d/m/y reads and confirms"},
+    {u"05/01/2019", 0, true, 2019, 5, 1, u"m/d/y", "day below 13 confirms nothing"},
+    {u"Jan 5", 0, true, 2019, 1, 5, u"m/d/y", "year from StatementYear"},
+    {u"Jan 5", -1, false, 0, 0, 0, u"m/d/y", "a date without a year is refused"},
+    {u"Jan 5", 2021, true, 2021, 1, 5, u"m/d/y", "an explicit year for dates without one"},
+    {u"15 January 2019", 0, true, 2019, 1, 15, u"d/m/y",
+     "no separator, but a four-digit year above 2000 confirms"},
+    {u"20190115", 0, true, 2019, 1, 15, u"y/m/d", "year-first compact date"},
+    {u"150119", 0, true, 2019, 1, 15, u"m/d/y", "compact number never confirms"},
+    {u"31.12.2019", 0, true, 2019, 12, 31, u"d/m/y", "dots separate while the switch is on"},
+    {u"2019-01-15T10:30:00", 0, true, 2019, 1, 15, u"y/m/d", "time of day is cut at the T"},
+    {u"01/15/2019 10:30", 0, true, 2019, 1, 15, u"m/d/y", "time of day after a space"},
+    {u"Opening balance 01/01/2019", 0, false, 0, 0, 0, u"m/d/y", "balances are never dates"},
+    {u"$12.50", 0, false, 0, 0, 0, u"m/d/y", "currency sign before the first digit"},
+    {u"+12", 0, false, 0, 0, 0, u"m/d/y", "plus sign before the first digit"},
+    {u"ABC", 0, false, 0, 0, 0, u"m/d/y", "no digit 1 to 9"},
+    {u"00/00/0000", 0, false, 0, 0, 0, u"m/d/y", "zeros only"},
+    {u"01/15/49", 0, true, 2049, 1, 15, u"m/d/y", "49 is within the 30-year window"},
+    {u"01/15/50", 0, true, 1950, 1, 15, u"m/d/y", "50 and above go to the 1900s"},
+    {u"01/15/56", 0, false, 0, 0, 0, u"m/d/y", "56 to 69 are outside the window"},
+    {u"01/15/99", 0, true, 1999, 1, 15, u"m/d/y", "99 is 1999"},
+    {u"01/15/24", 0, true, 2024, 1, 15, u"m/d/y", "a two-digit year of the last five years"},
+    {u"01/15/26", 0, true, 2026, 1, 15, u"m/d/y", "this year's two digits"},
+    {u"15/01/24", 0, true, 2024, 1, 15, u"d/m/y", "recent two-digit year confirms"},
+    {u"15/01/19", 0, true, 2019, 1, 15, u"m/d/y", "older two-digit year does not confirm"},
+    {u"August 21st, 2019", 0, false, 0, 0, 0, u"m/d/y",
+     "the ST removed is the one inside AUGUST, leaving four parts"},
+    {u"Aug 21, 2019", 0, true, 2019, 8, 21, u"m/d/y", "month word and comma"},
+    {u"Thursday 3rd Oct 2019", 0, true, 2019, 10, 3, u"m/d/y", "weekday and ordinal removed"},
+    {u"5 janvier 2019", 0, true, 2019, 1, 5, u"m/d/y", "French month name"},
+    {u"15 D\u00C9CEMBRE 2019", 0, true, 2019, 12, 15, u"d/m/y", "accented upper case month"},
+    {u"3. M\u00E4rz 2019", 0, true, 2019, 3, 3, u"m/d/y", "German month after a day with a dot"},
+    {u"15JAN2019", 0, true, 2019, 1, 15, u"d/m/y", "letters and digits are split apart"},
+    {u"JAN5/JAN20", 0, true, 2019, 1, 5, u"m/d/y", "range within a month keeps its first date"},
+    {u"Jan.5", 0, true, 2019, 1, 5, u"m/d/y", "dot after a month word"},
+    {u"5-Jan-19", 0, true, 2019, 1, 5, u"m/d/y", "hyphens"},
+    {u"15'01'2019", 0, true, 2019, 1, 15, u"d/m/y", "apostrophes separate"},
+    {u"Tue Jan 15 2019 10:00:00 (UTC)", 0, true, 2019, 1, 15, u"m/d/y",
+     "weekday and time of day removed"},
+    {u"Jan 15 2019 (UTC)", 0, false, 0, 0, 0, u"m/d/y",
+     "time zone cut leaves only the first word"},
+    {u"02/29/2020", 0, true, 2020, 2, 29, u"m/d/y", "29 February of a leap year"},
+    {u"02/29/2019", 0, false, 0, 0, 0, u"m/d/y",
+     "29 February of a common year is no date, not day 0"},
+    {u"29/02/2019", 0, false, 0, 0, 0, u"m/d/y", "the same in day-first writing"},
+    {u"04/31/2019", 0, false, 0, 0, 0, u"m/d/y", "31 April does not exist in any order"},
+    {u"1/2/3/4", 0, false, 0, 0, 0, u"m/d/y", "four parts"},
+    {u"12", 0, false, 0, 0, 0, u"m/d/y", "one short part"},
+    {u"12:30", 0, false, 0, 0, 0, u"m/d/y", "a bare time leaves nothing"},
+    {u"", 0, false, 0, 0, 0, u"m/d/y", "empty text"},
+    {u"PAYMENT THANK YOU", 0, false, 0, 0, 0, u"m/d/y", "words only"},
+    {u"1,234.56", 0, false, 0, 0, 0, u"m/d/y", "an amount is not a date"},
+};
+
+TEST_F(DateHelperTest, ConvertDateTable)
+{
+    for (const TDateCase& c : DateCases) {
+        TDateHelper::SetPreferredDateFormat(u"m/d/y");
+        TDateTime date = -1;
+        const bool ok = TDateHelper::ConvertDate(c.Text, date, c.YearToUse);
+        EXPECT_EQ(ok, c.IsDate) << c.Why;
+        if (c.IsDate) {
+            EXPECT_DOUBLE_EQ(date, At13(c.Year, c.Month, c.Day)) << c.Why;
+        } else {
+            EXPECT_EQ(date, 0.0) << c.Why;
+        }
+        EXPECT_EQ(TDateHelper::ConfirmedDateFormat(), String(c.Confirms)) << c.Why;
+        EXPECT_EQ(TDateHelper::PreferredDateFormat(), u"m/d/y") << c.Why;
+    }
+}
+
+TEST_F(DateHelperTest, ConfirmedOrderAsksForRescan)
+{
+    TDateTime date = 0;
+    EXPECT_FALSE(TDateHelper::RescanNeeded());
+    ASSERT_TRUE(TDateHelper::ConvertDate(u"15/01/2019", date));
+    EXPECT_TRUE(TDateHelper::RescanNeeded());
+    TDateHelper::SetConfirmedAsPreferredDateFormat();
+    EXPECT_EQ(TDateHelper::PreferredDateFormat(), u"d/m/y");
+    EXPECT_FALSE(TDateHelper::RescanNeeded());
+    // Ambiguous dates now read day first.
+    ASSERT_TRUE(TDateHelper::ConvertDate(u"05/01/2019", date));
+    EXPECT_DOUBLE_EQ(date, At13(2019, 1, 5));
+}
+
+TEST_F(DateHelperTest, IsDateMayConfirmToo)
+{
+    EXPECT_TRUE(TDateHelper::IsDate(u"15/01/2019", true));
+    EXPECT_EQ(TDateHelper::ConfirmedDateFormat(), u"d/m/y");
+}
+
+TEST_F(DateHelperTest, ExplicitOrderIsTriedFirst)
+{
+    TDateTime date = 0;
+    ASSERT_TRUE(TDateHelper::ConvertDate(u"05/12/XX", date, u"d/m/y", 0));
+    EXPECT_DOUBLE_EQ(date, At13(2000, 12, 5)) << "a year that is not a number reads as 2000";
+    ASSERT_TRUE(TDateHelper::ConvertDate(u"19150101", date, u"Y/M/D", 0));
+    EXPECT_DOUBLE_EQ(date, At13(1915, 1, 1)) << "upper-case Y splits 8 digits year first";
+}
+
+TEST_F(DateHelperTest, DotSwitch)
+{
+    TDateTime date = 0;
+    TDateHelper::ConsiderDotAsSeparator(false);
+    EXPECT_FALSE(TDateHelper::IsDotConsideredAsSeparator());
+    EXPECT_FALSE(TDateHelper::GetDateSeparators().Contains(u"."));
+    EXPECT_FALSE(TDateHelper::ConvertDate(u"31.12.2019", date));
+    EXPECT_EQ(date, 0.0);
+    TDateHelper::ConsiderDotAsSeparator(true);
+    EXPECT_TRUE(TDateHelper::GetDateSeparators().Contains(u"."));
+    EXPECT_TRUE(TDateHelper::ConvertDate(u"31.12.2019", date));
+}
+
+TEST_F(DateHelperTest, SeparatorListFollowsLocale)
+{
+    FormatSettings().DateSeparator = u'.';
+    TDateHelper::ConsiderDotAsSeparator(true);
+    const TStringList& separators = TDateHelper::GetDateSeparators();
+    ASSERT_EQ(separators.Count(), 4);
+    EXPECT_EQ(separators[0], u".");
+    EXPECT_EQ(separators[1], u"/");
+    EXPECT_EQ(separators[2], u"-");
+    EXPECT_EQ(separators[3], u"'");
+}
+
+TEST_F(DateHelperTest, FindDate)
+{
+    TDateTime date = 0;
+    ASSERT_TRUE(TDateHelper::FindDate(u"Statement date: 5 JAN 2019", date));
+    EXPECT_DOUBLE_EQ(date, At13(2019, 1, 5));
+    ASSERT_TRUE(TDateHelper::FindDate(u"Closing Date Jan 31, 2019", date));
+    EXPECT_DOUBLE_EQ(date, At13(2019, 1, 31));
+    EXPECT_FALSE(TDateHelper::FindDate(u"Due by Jan 5", date)) << "no year, not accepted";
+    EXPECT_EQ(date, 0.0);
+}
+
+TEST_F(DateHelperTest, FindDateRange)
+{
+    struct TRangeCase
+    {
+        const char16_t* Text;
+        bool Found;
+        TDateTime From, To;
+        const char* Why;
+    };
+    const TRangeCase cases[] = {
+        {u"FROM 01/01/2019 TO 01/31/2019", true, At13(2019, 1, 1), At13(2019, 1, 31), "period"},
+        {u"Statement period from 01/01/2019 through 01/31/2019", true, At13(2019, 1, 1),
+         At13(2019, 1, 31), "THROUGH in lower case"},
+        {u"PERIOD 01/01/2019 - ", true, At13(2019, 1, 1), At13(2019, 1, 1),
+         "a missing end takes the start"},
+        {u"DU 15/08/2019 AU 31/08/2019", true, At13(2019, 8, 15), At13(2019, 8, 31),
+         "French period"},
+        {u"05/31/2019 TOTAL", true, At13(2019, 5, 31), At13(2019, 5, 31),
+         "the TO of TOTAL splits it"},
+        {u"FROM 1 OCTOBER 2019 TO 31 OCTOBER 2019", false, 0, 0,
+         "splits at the TO inside OCTOBER and both halves fail"},
+        {u"TO 01/31/2019", false, 0, 0, "separator at the first character"},
+        {u"nothing here", false, 0, 0, "no period"},
+    };
+    for (const TRangeCase& c : cases) {
+        TDateHelper::SetPreferredDateFormat(u"m/d/y");
+        TDateTime d1 = -1;
+        TDateTime d2 = -1;
+        EXPECT_EQ(TDateHelper::FindDateRange(c.Text, d1, d2), c.Found) << c.Why;
+        EXPECT_DOUBLE_EQ(d1, c.From) << c.Why;
+        EXPECT_DOUBLE_EQ(d2, c.To) << c.Why;
+    }
+}
+
+TEST_F(DateHelperTest, TwoDatesTogether)
+{
+    String d1;
+    String d2;
+    ASSERT_TRUE(TDateHelper::TwoDatesTogether(u"5 JAN  20 FEB", d1, d2));
+    EXPECT_EQ(d1, u"5 JAN");
+    EXPECT_EQ(d2, u"20 FEB");
+    EXPECT_FALSE(TDateHelper::TwoDatesTogether(u"5 JAN 20", d1, d2)) << "three words";
+    EXPECT_FALSE(TDateHelper::TwoDatesTogether(u"JAN 5 FEB 20", d1, d2))
+        << "first and third words must be numbers";
+    EXPECT_FALSE(TDateHelper::TwoDatesTogether(u"5 XYZ 20 FEB", d1, d2)) << "first is no date";
+}
+
+TEST_F(DateHelperTest, LocateMonth)
+{
+    struct TMonthCase
+    {
+        const char16_t* Text;
+        int Month;
+        const char* Why;
+    };
+    const TMonthCase cases[] = {
+        {u"Sept", 9, "prefix of the full name"},
+        {u"AUGU", 8, "what the ST removal leaves of AUGUST"},
+        {u"DECEMBER", 12, "full name"},
+        {u"Ma", 0, "too short"},
+        {u"avr.", 0, "APR. is no prefix of a month name"},
+        {u"avr", 4, "French abbreviation"},
+        {u"JANUARY2019", 0, "longer than every name"},
+        {u"Oktober", 10, "German"},
+        {u"  mei  ", 5, "Afrikaans, trimmed"},
+        {u"", 0, "empty"},
+    };
+    for (const TMonthCase& c : cases) {
+        EXPECT_EQ(TDateHelper::LocateMonth(c.Text), c.Month) << c.Why;
+        EXPECT_EQ(TDateHelper::HasMonth(c.Text), c.Month > 0) << c.Why;
+    }
+}
+
+TEST_F(DateHelperTest, LocateMonthUsesLocaleNames)
+{
+    FormatSettings().LongMonthNames[4] = u"Toukokuu";
+    EXPECT_EQ(TDateHelper::LocateMonth(u"TOUKO"), 5);
+}
+
+TEST_F(DateHelperTest, MonthToEnglish)
+{
+    EXPECT_EQ(TDateHelper::MonthToEnglish(u"15 D\u00C9CEMBRE"), u"15 December");
+    EXPECT_EQ(TDateHelper::MonthToEnglish(u"1 Januar 2019"), u"1 January 2019");
+    EXPECT_EQ(TDateHelper::MonthToEnglish(u"1 January 2019"), u"1 January 2019")
+        << "Januar must not grow a finished January";
+    EXPECT_EQ(TDateHelper::MonthToEnglish(u"2 fev"), u"2 Feb");
+}
+
+TEST_F(DateHelperTest, NormalizeDateFormat)
+{
+    EXPECT_EQ(TDateHelper::NormalizeDateFormat(u"MM/DD/YYYY"), u"MM\"/\"DD\"/\"YYYY");
+    EXPECT_EQ(TDateHelper::NormalizeDateFormat(u"DD.MM.YYYY"), u"DD\".\"MM\".\"YYYY");
+    EXPECT_EQ(TDateHelper::NormalizeDateFormat(u"\"d\"-m"), u"d\"-\"m");
+}
+
+TEST_F(DateHelperTest, OrderLists)
+{
+    const TStringList& orders = TDateHelper::GetDefaultDateFormats();
+    ASSERT_EQ(orders.Count(), 3);
+    EXPECT_EQ(orders[0], u"m/d/y");
+    EXPECT_EQ(orders[1], u"d/m/y");
+    EXPECT_EQ(orders[2], u"y/m/d");
+    EXPECT_EQ(TDateHelper::GetDateFormatIndex(u"dd.MM.yyyy"), 1);
+    EXPECT_EQ(TDateHelper::GetDateFormatIndex(u"Y/M/D"), 2);
+    EXPECT_EQ(TDateHelper::GetDateFormatIndex(u"x"), -1);
+    EXPECT_EQ(TDateHelper::GetDateFormatIndex(), 0) << "empty: the preferred order";
+    EXPECT_EQ(TDateHelper::GetDateFormatByIndex(-4), u"m/d/y");
+    EXPECT_EQ(TDateHelper::GetDateFormatByIndex(2), u"y/m/d");
+    EXPECT_EQ(TDateHelper::GetDateFormatByIndex(3), u"");
+    const TStringList other{u"a", u"b"};
+    EXPECT_EQ(TDateHelper::GetDateFormatByIndex(1, &other), u"b");
+}
+
+TEST_F(DateHelperTest, PreferredOrderSetters)
+{
+    TDateHelper::SetPreferredDateFormat(u"DD/MM/YYYY");
+    EXPECT_EQ(TDateHelper::PreferredDateFormat(), u"d/m/y");
+    EXPECT_EQ(TDateHelper::ConfirmedDateFormat(), u"d/m/y");
+    EXPECT_EQ(TDateHelper::GetCurrentDateFormat(), u"d/m/y");
+    TDateHelper::SetPreferredDateFormat(u"");
+    EXPECT_EQ(TDateHelper::PreferredDateFormat(), u"d/m/y") << "empty keeps the order";
+    TDateHelper::SetPreferredDateFormat(u"qq");
+    EXPECT_EQ(TDateHelper::PreferredDateFormat(), u"m/d/y") << "unknown falls back to m/d/y";
+    TDateHelper::SetConfirmedDateFormat(u"y/m/d");
+    EXPECT_TRUE(TDateHelper::RescanNeeded());
+}
+
+TEST_F(DateHelperTest, ResetStateFollowsLocaleAndClock)
+{
+    FormatSettings().ShortDateFormat = u"dd.MM.yyyy";
+    SetClock([] { return EncodeDate(2031, 6, 1); });
+    TDateHelper::SetConfirmedDateFormat(u"y/m/d");
+    TDateHelper::ConsiderDotAsSeparator(false);
+    TDateHelper::ResetState();
+    EXPECT_EQ(TDateHelper::PreferredDateFormat(), u"d/m/y");
+    EXPECT_EQ(TDateHelper::ConfirmedDateFormat(), u"d/m/y");
+    EXPECT_TRUE(TDateHelper::IsDotConsideredAsSeparator());
+    EXPECT_EQ(TDateHelper::CurrentYear(), 2031);
+    EXPECT_EQ(StatementYear, 2031);
+
+    FormatSettings().ShortDateFormat = u"yyyy-MM-dd";
+    TDateHelper::ResetState();
+    EXPECT_EQ(TDateHelper::PreferredDateFormat(), u"m/d/y") << "year-first systems start m/d/y";
+}
+
+TEST_F(DateHelperTest, CurrentYearMovesTheTwoDigitWindow)
+{
+    TDateTime date = 0;
+    TDateHelper::SetCurrentYear(2040);
+    EXPECT_TRUE(TDateHelper::ConvertDate(u"01/15/60", date)) << "60 is now inside the window";
+    EXPECT_DOUBLE_EQ(date, At13(1960, 1, 15)) << "the expansion itself stays fixed at 50";
+    TDateHelper::InitCurrentYear();
+    EXPECT_EQ(TDateHelper::CurrentYear(), 2026);
+    EXPECT_FALSE(TDateHelper::ConvertDate(u"01/15/60", date));
+}
+
+TEST_F(DateHelperTest, HostileTextsAnswerQuickly)
+{
+    // Any text gives an answer: long runs, separators only, control and surrogate units.
+    const String texts[] = {
+        String(20000, u'1'),
+        String(20000, u' ') + u"1",
+        String(20000, u'/') + u"1",
+        String(20000, u'J') + u" 5",
+        u"1" + String(20000, u':'),
+        String(1, u'\xD800') + u"01/15/2019",
+        String(u"\0\0\0", 3) + u"1",
+        u"1 \u00A0\u00A0 2 \u00A0 3",
+        u"DE C DE C DE C 1",
+    };
+    for (const String& text : texts) {
+        TDateTime date = -1;
+        TDateHelper::ConvertDate(text, date);
+        TDateHelper::FindDate(text, date);
+        TDateTime d2 = 0;
+        TDateHelper::FindDateRange(text, date, d2);
+        String a;
+        String b;
+        TDateHelper::TwoDatesTogether(text, a, b);
+        TDateHelper::LocateMonth(text);
+    }
+    String words;
+    for (int i = 0; i < 5000; ++i) {
+        words += u"word ";
+    }
+    TDateTime date = -1;
+    EXPECT_FALSE(TDateHelper::FindDate(words, date)) << "many leading words";
+    EXPECT_EQ(date, 0.0);
+}
+
+} // namespace
