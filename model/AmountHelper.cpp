@@ -1,27 +1,207 @@
 #include "model/AmountHelper.h"
 
-String TAmountHelper::PrepareAmountFormat(uint8_t)
+#include <algorithm>
+
+namespace
 {
-    return u"0.00;-0.00";
+
+// Anything longer is running text, not an amount.
+constexpr int MaxAmountLength = 120;
+constexpr double LargestAmount = 999999999999.99;
+
+bool Has(const String& s, const String& sub)
+{
+    return s.find(sub) != String::npos;
+}
+
+// 1-based position of the first c, 0 when absent.
+int PosOf(const String& s, char16_t c)
+{
+    const size_t found = s.find(c);
+    return found == String::npos ? 0 : static_cast<int>(found) + 1;
+}
+
+char16_t ThirdFromEnd(const String& s)
+{
+    return s.size() >= 3 ? s[s.size() - 3] : char16_t(0);
+}
+
+bool IsAmountDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+} // namespace
+
+String TAmountHelper::PrepareAmountFormat(uint8_t n)
+{
+    const String zeros(std::min<size_t>(n, 13), u'0');
+    return u"0." + zeros + u";-0." + zeros;
 }
 
 String TAmountHelper::AmountCleanup(const String& s)
 {
-    return s;
+    String w = UpperCase(Trim(s));
+
+    if (Has(w, u"(") && Has(w, u")")) {
+        w = StringReplace(w, u")", String(), 0);
+        w = StringReplace(w, u"(", String(), 0);
+        w = u"-" + w;
+    }
+
+    w = ReplaceAll(w, u"\u00AF$", u"-");
+    w = ReplaceAll(w, u"_$", u"-");
+    w = ReplaceAll(w, u"\u0096", u"-");
+
+    // Signs and currency codes; the euro sign also as its UTF-8 bytes read one by one.
+    static const char16_t* const Removed[] = {
+        u"--",  u"+",   u"#",   u"(",   u")",   u"US$",     u"USD",     u"GBP",     u"EUR",     u"AED",
+        u"\u00E2\u201A\u00AC", u"$", u"\u20AC", u"\u00A3", u"\u00A5", u"\u00C2", u"\u00A8", u"\u00A4",
+        u"POS"};
+    for (const char16_t* sign : Removed) {
+        w = ReplaceAll(w, sign, String());
+    }
+
+    // Debit and credit markers.
+    if (EndsStr(u" DR", w)) {
+        w = ReplaceAll(w, u" DR", u"-");
+    }
+    if (EndsStr(u"OD", w)) {
+        w = ReplaceAll(w, u"OD", u"-");
+    }
+    if (EndsStr(u" D", w)) {
+        w = ReplaceAll(w, u" D", u"-");
+    }
+    if (!w.empty() && w.back() == u'D') {
+        w.pop_back();
+        w = u"-" + w;
+    }
+    if (!w.empty() && w.back() == u'C') {
+        w.pop_back();
+    }
+    w = StringReplace(w, u" CR", u"-", 0);
+    w = StringReplace(w, u"CR ", u"-", 0);
+    if (EndsStr(u"CR", w)) {
+        w = StringReplace(w, u"CR", u"-", 0);
+    }
+    if (EndsStr(u"DB", w)) {
+        w = StringReplace(w, u"DB", u"-", 0);
+    }
+
+    w = ReplaceAll(w, u"R", String());
+    w = ReplaceAll(w, u"KT", String());
+    w = ReplaceAll(w, u"\u00A0", String());
+    w = ReplaceAll(w, u"'", String());
+
+    // '1.234,56': points group thousands and the comma is the decimal point.
+    if (ThirdFromEnd(w) == u',') {
+        w = ReplaceAll(w, u".", String());
+        if (w.size() >= 3) {
+            w[w.size() - 3] = u'.';
+        }
+    }
+    return w;
 }
 
-bool TAmountHelper::TryConvertAmount(const String&, double& value, bool)
+bool TAmountHelper::TryConvertAmount(const String& s, double& value, bool strict)
 {
     value = 0;
-    return false;
+    if (Length(s) > MaxAmountLength) {
+        return false;
+    }
+    try {
+        String w = AmountCleanup(s);
+
+        // '1.234.56' is damage, not an amount; '1,234.56' is fine.
+        if (ThirdFromEnd(w) == u'.') {
+            const size_t point = w.size() - 3;
+            const size_t comma = w.find(u',');
+            if (comma == String::npos || comma < point) {
+                if (w.find(u'.') < point) {
+                    return false;
+                }
+            }
+        }
+
+        if (Length(w) < MaxAmountLength && !w.empty() && w.back() == u'-') {
+            w.pop_back();
+            w = u"-" + w;
+        }
+
+        if (!strict) {
+            const auto first = std::find_if(w.begin(), w.end(), [](char16_t c) {
+                return c == u'+' || c == u',' || c == u'-' || c == u'.' || IsAmountDigit(c);
+            });
+            w.erase(w.begin(), first);
+        }
+        w = Trim(w);
+
+        const int d = PosOf(w, u'.');
+        const int c = PosOf(w, u',');
+        const int sp = PosOf(w, u' ');
+        if (d > 0 && c > 0 && c < d) {
+            w = ReplaceAll(w, u",", String());
+        } else if (d > 0 && c > 0 && d < c) {
+            w = ReplaceAll(w, u".", String());
+            w = ReplaceAll(w, u",", u".");
+        } else if (sp > 0 && c > 0 && sp < c) {
+            w = ReplaceAll(w, u" ", String());
+            w = ReplaceAll(w, u",", u".");
+        } else if (c > 0 && d == 0) {
+            // Three digits after the comma group thousands ('1,234'); other counts are decimals.
+            const int after = Length(w) - c;
+            if (after == 1 || after == 2 || after == 4) {
+                w = ReplaceAll(w, u",", u".");
+            }
+        }
+
+        const TFormatSettings& settings = FormatSettings();
+        const char16_t decimal = settings.DecimalSeparator;
+        if (decimal != u' ') {
+            w = ReplaceAll(w, u" ", String());
+        }
+        if (decimal != u',') {
+            w = ReplaceAll(w, u",", String());
+        }
+        if (decimal != u'.') {
+            w = StringReplace(w, u".", String(1, decimal), 0);
+        }
+
+        if (!strict) {
+            while (!w.empty()) {
+                const char16_t last = w.back();
+                if (last == u'-' || IsAmountDigit(last) || last == u'E' || last == u'e' ||
+                    last == decimal) {
+                    break;
+                }
+                w.pop_back();
+            }
+        }
+
+        if (w.empty() || w == String(1, decimal) || Has(w, u"E") || Has(w, u"e")) {
+            return false;
+        }
+        double parsed = 0;
+        if (!TryStrToFloat(w, parsed, settings) || parsed > LargestAmount) {
+            return false;
+        }
+        value = parsed;
+        return true;
+    } catch (const Exception&) {
+        value = 0;
+        return false;
+    }
 }
 
-double TAmountHelper::ConvertAmount(const String&)
+double TAmountHelper::ConvertAmount(const String& s)
 {
-    return 0;
+    double value = 0;
+    TryConvertAmount(s, value, false);
+    return value;
 }
 
-bool TAmountHelper::isThisAmount(const String&)
+bool TAmountHelper::isThisAmount(const String& s)
 {
-    return false;
+    double value = 0;
+    return TryConvertAmount(s, value, true);
 }

@@ -1,0 +1,166 @@
+#include "model/AmountHelper.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class AmountHelperTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FSaved = FormatSettings();
+        FormatSettings() = TFormatSettings::EnglishUS();
+    }
+    void TearDown() override { FormatSettings() = FSaved; }
+
+private:
+    TFormatSettings FSaved;
+};
+
+struct TAmountCase
+{
+    const char16_t* Text;
+    bool StrictOk;
+    double StrictValue;
+    bool LenientOk;
+    double LenientValue;
+    const char* Why;
+};
+
+const TAmountCase AmountCases[] = {
+    {u"1,234.56", true, 1234.56, true, 1234.56, "comma groups thousands"},
+    {u"1.234,56", true, 1234.56, true, 1234.56, "point groups thousands"},
+    {u"1 234,56", true, 1234.56, true, 1234.56, "space groups thousands"},
+    {u"$1,234.56", true, 1234.56, true, 1234.56, "dollar sign"},
+    {u"(12.50)", true, -12.5, true, -12.5, "brackets are negative"},
+    {u"12.50-", true, -12.5, true, -12.5, "trailing minus"},
+    {u"12.50 DR", true, -12.5, true, -12.5, "debit marker"},
+    {u"12.50 CR", true, -12.5, true, -12.5, "' CR' becomes a minus"},
+    {u"12.50CR", true, -12.5, true, -12.5, "CR at the end"},
+    {u"12.50 D", true, -12.5, true, -12.5, "' D' at the end"},
+    {u"12.50DB", true, -12.5, true, -12.5, "DB at the end"},
+    {u"12.5 OD", true, -12.5, true, -12.5, "overdrawn"},
+    {u"$-12.50", true, -12.5, true, -12.5, "minus after the currency sign"},
+    {u"12.50D", true, -12.5, true, -12.5, "a final D is a debit"},
+    {u"12.50C", true, 12.5, true, 12.5, "a final C is dropped"},
+    {u"+12.50", true, 12.5, true, 12.5, "plus sign"},
+    {u"-(5.00)", true, 5.0, true, 5.0, "bracketed negative with its own minus turns positive"},
+    {u"(-5.00)", true, 5.0, true, 5.0, "same, minus inside"},
+    {u"12,5", true, 12.5, true, 12.5, "one digit after a comma is a decimal"},
+    {u"12,50", true, 12.5, true, 12.5, "two digits after a comma"},
+    {u"12,3456", true, 12.3456, true, 12.3456, "four digits after a comma"},
+    {u"1,234", true, 1234, true, 1234, "three digits after a comma group thousands"},
+    {u"1.234", true, 1.234, true, 1.234, "a point is always decimal"},
+    {u"1.234.56", false, 0, false, 0, "two points before the decimals"},
+    {u"Total 12.50 EUR", false, 0, true, 12.5, "words around it: lenient only"},
+    {u"12.50 EUR", true, 12.5, true, 12.5, "currency code removed"},
+    {u"12.50 USD*", false, 0, true, 12.5, "trailing sign: lenient only"},
+    {u"\u20AC 1.234,56", true, 1234.56, true, 1234.56, "euro sign"},
+    {u"\u00E2\u201A\u00AC12.00", true, 12, true, 12, "euro sign as mis-decoded bytes"},
+    {u"\u00A312.00", true, 12, true, 12, "pound sign"},
+    {u"1\u00A0234,56", true, 1234.56, true, 1234.56, "no-break space groups thousands"},
+    {u"1'234.56", true, 1234.56, true, 1234.56, "apostrophe groups thousands"},
+    {u"  7  ", true, 7, true, 7, "white space around"},
+    {u"abc", false, 0, false, 0, "letters"},
+    {u"", false, 0, false, 0, "empty"},
+    {u".", false, 0, false, 0, "decimal point alone"},
+    {u"-", false, 0, false, 0, "minus alone"},
+    {u"1E5", false, 0, false, 0, "exponent notation refused"},
+    {u"2e3", false, 0, false, 0, "lower-case exponent refused"},
+    {u"1234567890123.00", false, 0, false, 0, "above the largest amount"},
+    {u"999999999999.99", true, 999999999999.99, true, 999999999999.99, "largest amount"},
+    {u"-1234567890123.00", true, -1234567890123.0, true, -1234567890123.0,
+     "negative amounts have no limit"},
+    {u"01/15/2019", false, 0, false, 0, "a date is not an amount"},
+    {u"NAN", false, 0, false, 0, "no special values"},
+    {u"INF", false, 0, false, 0, "no special values"},
+};
+
+TEST_F(AmountHelperTest, TryConvertAmountTable)
+{
+    for (const TAmountCase& c : AmountCases) {
+        double value = -99;
+        EXPECT_EQ(TAmountHelper::TryConvertAmount(c.Text, value, true), c.StrictOk)
+            << "strict: " << c.Why;
+        EXPECT_DOUBLE_EQ(value, c.StrictValue) << "strict: " << c.Why;
+        value = -99;
+        EXPECT_EQ(TAmountHelper::TryConvertAmount(c.Text, value, false), c.LenientOk)
+            << "lenient: " << c.Why;
+        EXPECT_DOUBLE_EQ(value, c.LenientValue) << "lenient: " << c.Why;
+        EXPECT_EQ(TAmountHelper::isThisAmount(c.Text), c.StrictOk) << c.Why;
+        EXPECT_DOUBLE_EQ(TAmountHelper::ConvertAmount(c.Text), c.LenientValue) << c.Why;
+    }
+}
+
+TEST_F(AmountHelperTest, LengthLimit)
+{
+    const String padded = String(114, u' ') + u"12.50";  // 119 characters, trimmed away
+    EXPECT_TRUE(TAmountHelper::isThisAmount(padded));
+    const String exact = u"1" + String(119, u'0');  // 120 characters: tested, but too large
+    EXPECT_FALSE(TAmountHelper::isThisAmount(exact));
+    const String tooLong = String(116, u' ') + u"12.50";  // 121 characters
+    EXPECT_FALSE(TAmountHelper::isThisAmount(tooLong));
+    EXPECT_EQ(TAmountHelper::ConvertAmount(tooLong), 0.0);
+    EXPECT_EQ(TAmountHelper::ConvertAmount(String(100000, u'9')), 0.0);
+}
+
+TEST_F(AmountHelperTest, DecimalCommaLocale)
+{
+    FormatSettings().DecimalSeparator = u',';
+    FormatSettings().ThousandSeparator = u'.';
+    struct TCase { const char16_t* Text; double Value; const char* Why; };
+    const TCase cases[] = {
+        {u"1.234,56", 1234.56, "native writing"},
+        {u"1,234.56", 1234.56, "foreign writing still reads"},
+        {u"12.5", 12.5, "the point is handed to the converter as a comma"},
+        {u"1,234", 1.234, "a lone comma stays and is this locale's decimal"},
+    };
+    for (const TCase& c : cases) {
+        EXPECT_DOUBLE_EQ(TAmountHelper::ConvertAmount(c.Text), c.Value) << c.Why;
+    }
+    EXPECT_FALSE(TAmountHelper::isThisAmount(u",")) << "decimal separator alone";
+}
+
+TEST_F(AmountHelperTest, AmountCleanup)
+{
+    struct TCase { const char16_t* Text; const char16_t* Expected; const char* Why; };
+    const TCase cases[] = {
+        {u" (12.50) ", u"-12.50", "brackets to a leading minus"},
+        {u"12.50 dr", u"12.50-", "lower-case marker upper-cased first"},
+        {u"1.234,56", u"1234.56", "decimal comma normalised"},
+        {u"US$ 5", u" 5", "currency code removed, spaces stay"},
+        {u"12.50 CR", u"12.50-", "first ' CR'"},
+        {u"POS 12.00", u" 12.00", "POS removed"},
+        {u"\u00AF$5", u"-5", "macron-dollar is a minus"},
+    };
+    for (const TCase& c : cases) {
+        EXPECT_EQ(TAmountHelper::AmountCleanup(c.Text), c.Expected) << c.Why;
+    }
+}
+
+TEST_F(AmountHelperTest, PrepareAmountFormat)
+{
+    EXPECT_EQ(TAmountHelper::PrepareAmountFormat(2), u"0.00;-0.00");
+    EXPECT_EQ(TAmountHelper::PrepareAmountFormat(0), u"0.;-0.");
+    EXPECT_EQ(TAmountHelper::PrepareAmountFormat(200),
+              u"0.0000000000000;-0.0000000000000") << "at most 13 zeros";
+}
+
+TEST_F(AmountHelperTest, HostileTexts)
+{
+    const String texts[] = {
+        String(119, u'('), String(119, u')') + u"1", String(119, u'-'), String(60, u','),
+        String(u"\0\0", 2), String(1, u'\xDC00') + u"5", u"CRCRCRCR", u"DDDDD", u"()",
+    };
+    for (const String& text : texts) {
+        double value = -1;
+        TAmountHelper::TryConvertAmount(text, value, false);
+        TAmountHelper::TryConvertAmount(text, value, true);
+        TAmountHelper::AmountCleanup(text);
+    }
+    EXPECT_FALSE(TAmountHelper::isThisAmount(u"()"));
+}
+
+} // namespace
