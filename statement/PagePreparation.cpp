@@ -1,0 +1,246 @@
+// Page preparation (page furniture, clean-up of texts, glued dates, top alignment) and the
+// statement period and year read from the texts before a table heading.
+#include "statement/PDFStatementParser.h"
+
+#include "model/DateHelper.h"
+#include "model/MatchHelper.h"
+#include "model/applog.h"
+#include "statement/CompleteTable.h"
+#include "statement/HeadingWords.h"
+
+#include <cstdlib>
+
+namespace {
+
+const String PeriodWords = u"\"as of\",\"year\",\"TO\",\"THROUGH\",\"TOTAL\"";
+
+TTextElement* At(TPage& page, int i)
+{
+    return (i >= 0 && i < static_cast<int>(page.Texts.size())) ? page.Texts[i].get() : nullptr;
+}
+
+int TextCount(const TPage& page)
+{
+    return static_cast<int>(page.Texts.size());
+}
+
+int YearOfDate(TDateTime d)
+{
+    return d > 0 ? YearOf(d) : 0;
+}
+
+// A year the statement can be about: this century, and not in the future.
+bool PlausibleYear(int y)
+{
+    return y > 2000 && y < 2100 && TDateHelper::CurrentYear() >= y;
+}
+
+} // namespace
+
+void TPDFStatementParser::RemoveText(TPage& page, int i)
+{
+    TableArena().TakeText(page, i);
+}
+
+void TPDFStatementParser::RemovePageFurniture(TPage& page)
+{
+    int i = 0;
+    while (i < TextCount(page)) {
+        const String& text = page.Texts[i]->Value();
+        if (StartsStr(u"RBPDA", text) && Length(text) > 20) {
+            RemoveText(page, i);
+            continue;
+        }
+        // Empty texts and dot leaders of an even length carry nothing.
+        if (ReplaceAll(text, u"..", String()).empty()) {
+            RemoveText(page, i);
+            continue;
+        }
+        if (i == 0 && StartsStr(u"https://", text)) {
+            WebPrinted = true;
+            return;
+        }
+        ++i;
+    }
+}
+
+void TPDFStatementParser::NormalisePage(TPage& page, TRunState& state)
+{
+    const int currentYear = YearOf(Date());
+    int i = 0;
+    while (i < TextCount(page) - 2) {
+        TTextElement* e = page.Texts[i].get();
+        e->SetValue(Trim(ReplaceAll(e->Value(), u"_", u" ")));
+        e->SetValue(Trim(ReplaceAll(e->Value(), u"|", u" ")));
+        if (e->Value().empty()) {
+            RemoveText(page, i);
+            continue;
+        }
+        if (!state.periodFound && TMatchHelper::Match(e->Value(), DateHeadingWords, false, true)) {
+            state.dateHeadingSeen = true;
+        }
+        if (state.dateHeadingSeen && e->isDate()) {
+            const int y = YearOfDate(e->DateValue());
+            if (StatementYear != y && currentYear - 5 < y && y <= currentYear) {
+                StatementYear = y;
+            }
+        }
+        String d1;
+        String d2;
+        // The first date must come out shorter than the text, or a recogniser that keeps
+        // splitting the same text would hold the walk on one element for ever.
+        if (TDateHelper::TwoDatesTogether(e->Value(), d1, d2) && Length(d1) < Length(e->Value())) {
+            e->Width = e->Width / 2;
+            e->SetValue(d1);
+            page.Texts.insert(page.Texts.begin() + i + 1,
+                              std::make_unique<TTextElement>(d2, e->Top, e->Left + e->Width,
+                                                             e->Height, e->Width));
+            continue;
+        }
+        TTextElement* e1 = page.Texts[i + 1].get();
+        TTextElement* e2 = page.Texts[i + 2].get();
+        if (e->Top == e2->Top && e->Top != e1->Top && std::abs(e->Top - e1->Top) < 3) {
+            e1->Top = e->Top;
+        } else if (e1->Top == e2->Top && e1->Top != e->Top && std::abs(e->Top - e1->Top) < 3) {
+            e->Top = e1->Top;
+        } else if (e1->Top == e->Top && e->Top != e2->Top && std::abs(e->Top - e2->Top) < 3) {
+            e2->Top = e1->Top;
+        }
+        // An amount whose box encloses the date beside it starts right of the date.
+        if (e->Top == e1->Top && e->isAmount() && e1->isDate() && e->Left < e1->Left &&
+            e->Right() > e1->Right()) {
+            e->Left = e1->Right() + 2;
+        }
+        ++i;
+    }
+}
+
+bool TPDFStatementParser::PeriodRangeUpdate(TDateTime d1, TDateTime d2, const String& logText,
+                                            bool secondVariant, TRunState& state)
+{
+    if (d1 > 0 && d2 > 0) {
+        if (YearOf(d1) + 1 == YearOf(d2)) {
+            CurrentTable->fromdate = d1;
+            CurrentTable->todate = d2;
+        } else {
+            CurrentTable->fromdate = 0;
+            CurrentTable->todate = 0;
+            if (!secondVariant) {
+                StatementYear = YearOf(d1);
+            } else {
+                const int y = YearOf(d1);
+                if (PlausibleYear(y) && StatementYear != y) {
+                    StatementYear = y;
+                    state.periodFound = true;
+                    log(u"-----------------3-1");
+                    log(y);
+                }
+            }
+        }
+    }
+    if (d1 == 0) {
+        d1 = d2;
+    }
+    if (d2 == 0) {
+        d2 = d1;
+    }
+    if (d1 > d2) {
+        d1 = d2;
+    }
+    const int y = YearOfDate(d1);
+    if (d1 > 0 && PlausibleYear(y) && StatementYear != y) {
+        StatementYear = y;
+        state.periodFound = true;
+        log(logText);
+        log(y);
+        return true;
+    }
+    return false;
+}
+
+void TPDFStatementParser::YearTextStep(const TTextElement& e, TRunState& state)
+{
+    const String& text = e.Value();
+    const int p = Pos(u"20", text);
+    if (p < 1 || !TMatchHelper::Match(text, PeriodWords, false, false)) {
+        return;
+    }
+    const String digits = Copy(text, p, 4);
+    int y = 0;
+    if (Length(digits) == 4 && TryStrToInt(digits, y) && PlausibleYear(y) && StatementYear != y) {
+        StatementYear = y;
+        state.periodFound = true;
+        log(u"-----------------4");
+        log(y);
+    }
+}
+
+bool TPDFStatementParser::StatementPeriodStep(TPage& page, int i, bool headerFound,
+                                              TRunState& state)
+{
+    TTextElement* e = At(page, i);
+    if (!e || !CurrentTable) {
+        return false;
+    }
+    const TLine& header = CurrentTable->Header;
+    // A year printed left of the first heading, on the heading's own row.
+    auto yearBesideHeader = [&](int& year) {
+        year = StrToIntDef(e->Value(), 0);
+        return e->ElementType == tenumber && header.Texts.size() > 1 &&
+               header.Texts[0]->Right() > e->Left && year >= 2000 && year <= 2100;
+    };
+
+    int year = 0;
+    if (headerFound) {
+        if (yearBesideHeader(year)) {
+            StatementYear = year;
+            log(u"-------0");
+            log(year);
+        }
+        return false;
+    }
+
+    TDateTime d1 = 0;
+    TDateTime d2 = 0;
+    if (e->isText() && TMatchHelper::Match(e->Value(), u"\"FROM\"", false, false) &&
+        TMatchHelper::Match(e->Value(), u"\"TO\"", false, false) &&
+        TDateHelper::FindDateRange(e->Value(), d1, d2)) {
+        PeriodRangeUpdate(d1, d2, u"--------1-1", false, state);
+    }
+
+    if (e->isDate() && !state.periodFound) {
+        String s = e->Value();
+        TTextElement* e1 = At(page, i + 1);
+        TTextElement* e2 = At(page, i + 2);
+        if (e1 && e1->isDate() && e1->DateValue() - e->DateValue() > 20) {
+            s += u" - " + e1->Value();
+        } else if (e2 && e2->isDate() && e2->DateValue() - e->DateValue() > 20) {
+            s += u" - " + e2->Value();
+        }
+        if (TDateHelper::FindDateRange(s, d1, d2)) {
+            PeriodRangeUpdate(d1, d2, u"--------1", false, state);
+        }
+        if (!state.periodFound) {
+            YearTextStep(*e, state);
+        }
+        return false;
+    }
+
+    if (yearBesideHeader(year)) {
+        StatementYear = year;
+        log(u"------------2");
+        log(year);
+        return false;
+    }
+    if (!e->isText()) {
+        return false;
+    }
+    if (TDateHelper::FindDateRange(e->Value(), d1, d2) &&
+        PeriodRangeUpdate(d1, d2, u"--------3", true, state)) {
+        return true;
+    }
+    if (!state.periodFound) {
+        YearTextStep(*e, state);
+    }
+    return false;
+}

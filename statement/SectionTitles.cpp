@@ -1,0 +1,344 @@
+// Section titles and table flushing: a table is closed by opening the next one, which takes
+// over what the closed one knew; titles such as DEPOSITS, CHECKS or DAILY BALANCE set the
+// sense of the table they open.
+#include "statement/PDFStatementParser.h"
+
+#include "model/MatchHelper.h"
+#include "model/ParserCommons.h"
+#include "model/applog.h"
+#include "statement/CompleteTable.h"
+#include "statement/HeadingWords.h"
+
+namespace {
+
+const String TotalWords =
+    u"\"TOTAL DEBITS\",\"TOTAL CREDITS\",\"TOTAL INTEREST\",\"TOTAL DEPOSIT\",\"TOTAL WITH\","
+    u"\"TOTAL CHAR\",\"TOTAL PAY\",\"TOTAL EL\",\"TOTAL ADD\",\"TOTAL SUB\",\"TOTAL NEW\","
+    u"\"TOTAL CHE\",\"TOTAL ATM\",\"TOTAL FEE\"";
+
+const String TableStopWords =
+    u"\"Please detach here\",\"Gap in check sequence\",\"THERE WERE\",\"continued on\","
+    u"\"NEW BALANCE\",\"MINIMUM PAYMENT\",\"PAYMENT DUE DATE\",\"AMOUNT PAID\",\"TOTAL DUES\"";
+
+const String NonTransactionWords =
+    u"\"RETURNED CHECKS\",\"Summary of checks written\",\"Items returned unpaid\","
+    u"\"CHECKS LISTED ARE ALSO\",\"Summary of Automatic Deductions\",\"DAILY LEDGER\","
+    u"\"DAILY BALANCES\",\"DAILY BALANCE SUMMARY\",\"DAILY ENDING\",\"DAILY BALANCE\","
+    u"\"SERVICE CHARGE SUMMARY\",\"CHECKS PAID SUMMARY\",\"Daily Ledger Balances\","
+    u"\"INTEREST CHARGE CALCULATION\",\"SUMMARY OF YOUR\",\"DAILY BALANCE INFORMATION\","
+    u"\"SUMMARY OF ACCOUNTS\",\"Summary of Checks\",\"Interessi Creditori\",\"Riassunto scalare\","
+    u"\"Saldo complessivo\",\" Movimentazione depositi vincolati\",\"Zůstatek podle data\","
+    u"\"Business Value Checking Summary\",\"Premier Rewards\",\"Activity summary\","
+    u"\"DAILY BALANCE SUMMARY\",\"ACCOUNT BALANCE SUMMARY\",\"BALANCE BY DATE\","
+    u"\"IMPORTANT INFORMATION\"";
+
+const String AccountInfoWords =
+    u"\"STATEMENT DATE\",\"AVERAGE COLLECTED\",\"AVERAGE LENDER\",\"ACCOUNT NUMBER\","
+    u"\"CHEQUE ACCOUNT NUMBER\",\"CLASSIC BUSINESS ACC\",\"STATEMENT OF ACCOUNT\","
+    u"\"DETAILED STATEMENT\"";
+
+const String TransactionSectionWords =
+    u"\"ACCOUNT ACTIVITY\",\"ACCOUNT ACTIVITY SUMMARY\",\"Transactions by Date\","
+    u"\"Transaksiegeskiedenis\",\"TRANSACTION DETAIL\",\"TRANSACTIONS\",\"TRANSACTION HISTORY\","
+    u"\"ACCOUNT DETAIL\",\"Details of your account activity\",\"TRANSACTION DETAIL\","
+    u"\"TRANSACTION DETAILS CONTINUED\",\"Account Activity Details\",\"ATM Transaction Summary\","
+    u"\"Your Premier Bank Account details\",\"ACTIVITY IN DATE ORDER\","
+    u"\"YOUR DETAILED STATEMENT\",\"Account transaction details\",\"Card transaction details\","
+    u"\"DAILY ACCOUNT ACTIVITY\",\"Extrato\",\"ACCOUNT DETAIL\",\"DETAILEDSTATEMENT\","
+    u"\"HERESWHATHAPPENED\"";
+
+const String DebitSectionWords =
+    u"\"PURCHASES\",\"WITHDRAWALS\",\"ELECTRONIC PAYMENTS\",\"SUBTRACTIONS\",\"CHARGES\","
+    u"\"OTHER WITHDRAWALS AND CHARGES\",\"FEES\",\"DEBITS\",\"SERVICE FEES\",\"NEW CHARGES\","
+    u"\"SERVICE CHARGES\",\"BANKING CHECK CARD WITHDRAWALS\","
+    u"\"ONLINE AND ELECTRONIC BANKING DEDUCTIONS\",\"OTHER DEDUCTIONS\",\"OTHER DEBITS\","
+    u"\"ATM DEBIT CARD WITHDRAWALS\",\"OTHER WITHDRAWALS\",\"ELECTRONIC DEBITS\","
+    u"\"OTHER DEBITS\",\"CHECK CARD PURCHASES\",\"ATM/Misc. Check Card Transactions\","
+    u"\"ACH DEDUCTIONS\",\"OTHER DEDUCTIONS\",\"POS Purchases\",\"ELECTRONIC WITHDRAWALS\","
+    u"\"plateb\",\"OTROS DÉBITOS\",\"DÉBITOS\",\"CARGOS\",\"ÉBITOS\",\"ARGOS\","
+    u"\"Transfer Out and Debits\",\"STANDARD PURCHASES\",\"Purchases and Adjustments\","
+    u"\"PURCHASE\",\"Online and Electronic Banking Deductions\","
+    u"\"ATMMisc Check Card Transactions\"";
+
+const String CreditSectionWords =
+    u"\"DEPOSITS\",\"ADDITIONS\",\"PAYMENTS AND OTHER CREDITS\",\"CREDITS\","
+    u"\"Electronic Deposits\",\"ALL CREDIT ACTIVITY\",\"ATM DEPOSITS\",\"OTHER ADDITIONS\","
+    u"\"ACH ADDITIONS\",\"ATM Deposits and Additions\",\"CRÉDITOS\",\"RÉDITOS\","
+    u"\"Transfer In and Credits\",\"Money Added\"";
+
+const String SummarySectionWords =
+    u"\"CARDHOLDER SUMMARY\",\"SUMMARY THIS PERIOD\",\"STATEMENT OF ACCOUNT\"";
+
+const String VetoWords = u"\"RATES\",\"TRANSIT\"";
+
+const String DigitWords = u"\"0\",\"1\",\"2\",\"3\",\"4\",\"5\",\"6\",\"7\",\"8\",\"9\"";
+
+bool HoldsDigit(const String& s)
+{
+    return TMatchHelper::Match(s, DigitWords, false, false);
+}
+
+bool StartsWithWord(const String& s, const String& words)
+{
+    return TMatchHelper::Match(s, words, false, true);
+}
+
+bool HoldsWord(const String& s, const String& words)
+{
+    return TMatchHelper::Match(s, words, false, false);
+}
+
+bool ProfileIn(std::initializer_list<int> profiles)
+{
+    for (int p : profiles) {
+        if (StatementOption == p) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TTextElement* At(TPage& page, int i)
+{
+    return (i >= 0 && i < static_cast<int>(page.Texts.size())) ? page.Texts[i].get() : nullptr;
+}
+
+} // namespace
+
+void TPDFStatementParser::FlushTable(bool keepheader, const String& NewHeaderText, bool keepskip)
+{
+    if (CurrentTable && CurrentTable->skip && keepheader && NewHeaderText.empty()) {
+        keepheader = false;
+    }
+    if (ProfileIn({17, 30})) {
+        keepheader = false;
+    }
+    if (NewHeaderText.empty() && ProfileIn({24, 25, 27})) {
+        keepheader = false;
+    }
+    TCompleteTable* old = CurrentTable;
+    if (old && !old->Lines.empty() && !old->skip) {
+        LastGoodTable = old;
+    }
+
+    CompleteTables.push_back(std::make_unique<TCompleteTable>(&TableArena()));
+    TCompleteTable* table = CompleteTables.back().get();
+    CurrentTable = table;
+    table->LastDate = LastDate;
+
+    if (old) {
+        table->debits = old->debits;
+        table->credits = old->credits;
+        table->skip = keepskip && keepheader ? old->skip : false;
+        table->checks = old->checks;
+        table->alltransactions = old->alltransactions;
+        table->fromdate = old->fromdate;
+        table->todate = old->todate;
+        if (keepheader) {
+            // The carried headings start at the top of the page, so everything on the
+            // following pages lies below them. The elements are shared with the old table.
+            for (TTextElement* heading : old->Header.Texts) {
+                heading->Top = 0;
+                table->Header.AddText(heading);
+            }
+        }
+        if (!old->Lines.empty() && keepheader && ProfileIn({15, 20, 21})) {
+            table->debits = false;
+            table->credits = false;
+        }
+        if (!keepheader && NewHeaderText.empty()) {
+            table->debits = false;
+            table->credits = false;
+            table->alltransactions = false;
+            table->checks = false;
+            table->skip = false;
+        }
+        if (ProfileIn({24, 25, 26})) {
+            table->debits = false;
+            table->credits = false;
+            table->checks = false;
+        }
+        if (LastGoodTable && NewHeaderText == LastGoodTable->HeaderText) {
+            table->debits = LastGoodTable->debits;
+            table->credits = LastGoodTable->credits;
+            table->checks = LastGoodTable->checks;
+        }
+    }
+    table->HeaderText = NewHeaderText;
+    log(u"flush table");
+}
+
+bool TPDFStatementParser::SectionTitleStep(TPage& page, int& i, TRunState& state)
+{
+    TTextElement* e = At(page, i);
+    if (!e || !CurrentTable) {
+        return false;
+    }
+    const String text = e->Value();
+    TTextElement* e1 = At(page, i + 1);
+    TTextElement* previous = At(page, i - 1);
+    const TLine& header = CurrentTable->Header;
+
+    if (!e->isText()) {
+        return false;
+    }
+    if (header.Right > 0 && header.Right < e->Left) {
+        return false;
+    }
+    if (ProfileIn({3, 15})) {
+        return false;
+    }
+    if (!TTextElement::TextOnlyOnLine(e, i, page)) {
+        return false;
+    }
+    // A debit and a credit title side by side are column headings, not section titles.
+    if (i > 0 && e1) {
+        const String debitOrChecks = DebitSectionWords + u"," + ChecksSectionWords;
+        if ((StartsWithWord(e1->Value(), debitOrChecks) &&
+             StartsWithWord(text, CreditSectionWords)) ||
+            (StartsWithWord(text, debitOrChecks) && previous &&
+             StartsWithWord(previous->Value(), CreditSectionWords))) {
+            return false;
+        }
+    }
+
+    const bool e1Allows = !e1 || e1->isText() || e->Top < e1->Top;
+    const bool vetoed = HoldsWord(text, VetoWords);
+    auto logTitle = [&](const char16_t* kind) {
+        log(kind);
+        log(text);
+    };
+    auto setFlags = [&](bool debits, bool credits) {
+        CurrentTable->debits = debits;
+        CurrentTable->credits = credits;
+        CurrentTable->skip = false;
+        CurrentTable->checks = false;
+        CurrentTable->alltransactions = false;
+    };
+    ++i; // unless a kind says otherwise, the walk goes on with the next element
+
+    if (HoldsWord(text, TotalWords) && !ProfileIn({6, 10}) && e1Allows) {
+        FlushTable(false, text, false);
+        logTitle(u"totals");
+        return true;
+    }
+    if (HoldsWord(text, TableStopWords) && !vetoed) {
+        FlushTable(false, text, false);
+        logTitle(u"tablestop");
+        return true;
+    }
+    // A gap of more than two text heights below the last line ends the table.
+    if (!CurrentTable->Lines.empty() && !CurrentTable->Lines.back()->Texts.empty()) {
+        const TLine* last = CurrentTable->Lines.back();
+        const int height = last->Texts.back()->Height;
+        if (e->Top - last->Bottom > 2 * height) {
+            const int bottom = last->Bottom;
+            FlushTable(true, String(), false);
+            log(u"flush:" + text + u":" + IntToStr(e->Top) + u";" + IntToStr(bottom) + u";" +
+                IntToStr(height));
+        }
+    }
+    if (StartsWithWord(text, NonTransactionWords) && !vetoed) {
+        FlushTable(false, text, false);
+        CurrentTable->skip = true;
+        CurrentTable->debits = true;
+        CurrentTable->credits = true;
+        LastGoodTable = nullptr;
+        logTitle(u"non transactions");
+        return true;
+    }
+    if (StartsWithWord(text, AccountInfoWords) && StatementOption != 22 && !vetoed) {
+        FlushTable(false, CurrentTable->HeaderText, false);
+        CurrentTable->debits = false;
+        CurrentTable->credits = false;
+        CurrentTable->checks = false;
+        return true;
+    }
+    if (StartsWithWord(text, TransactionSectionWords) && Length(CleanText(text)) < 40 &&
+        e1Allows && !vetoed) {
+        FlushTable(StartsWithWord(text, u"\"STATEMENT\""), text, false);
+        setFlags(false, false);
+        logTitle(u"transactions");
+        return true;
+    }
+    if (TMatchHelper::Match(text, u"\"TRANSFERS\"", true, true) && e1Allows && !vetoed) {
+        const bool closedWasDebit = CurrentTable->debits;
+        FlushTable(state.keepHeaderOnSection, text, false);
+        setFlags(false, false);
+        if (StatementOption == 16) {
+            if (closedWasDebit) {
+                CurrentTable->debits = true;
+            } else {
+                CurrentTable->credits = true;
+            }
+        }
+        logTitle(u"transfers");
+        return true;
+    }
+    if ((StartsWithWord(text, DebitSectionWords) ||
+         (StartsWithWord(text, u"\"PAYMENTS\"") && StatementType != 2)) &&
+        !ProfileIn({3, 5, 10}) && !HoldsDigit(text) && e1Allows && !vetoed) {
+        TTextElement* afterE1 = At(page, i + 1); // i already points at e1
+        const bool headingFollows =
+            e1 && afterE1 &&
+            HeaderMatchSure(e1->Value(), afterE1->Value(), static_cast<std::uint8_t>(StatementOption),
+                            String());
+        const bool keep = headingFollows || ProfileIn({6, 10, 13, 17, 19, 23})
+                              ? false
+                              : state.keepHeaderOnSection;
+        FlushTable(keep, text, false);
+        setFlags(true, false);
+        logTitle(u"withdrawals");
+        return true;
+    }
+    if (StartsWithWord(text, SummarySectionWords)) {
+        FlushTable(false, text, false);
+        setFlags(false, false);
+        logTitle(u"hard brake");
+        return true;
+    }
+    if (StartsWithWord(text, ChecksSectionWords) && Length(CleanText(text)) < 40 &&
+        ((!HoldsDigit(text) && e1Allows) || WebPrinted)) {
+        const bool keep =
+            ProfileIn({2, 6, 10, 13, 17, 19, 21, 23}) ? false : state.keepHeaderOnSection;
+        FlushTable(keep, text, false);
+        setFlags(true, false);
+        CurrentTable->checks = true;
+        logTitle(u"checks");
+        // The rest of the title's row belongs to the title; the walk goes on below it or at
+        // the next heading.
+        int j = i;
+        while (j < static_cast<int>(page.Texts.size()) - 1) {
+            TTextElement* t = page.Texts[j].get();
+            if (t->Top == e->Top) {
+                e->SetValue(e->Value() + u" " + t->Value());
+                e->Width = t->Right() - e->Left;
+                RemoveText(page, j);
+                continue;
+            }
+            if (e->Bottom() < t->Top) {
+                i = j;
+                return true;
+            }
+            if (t->Top > e->Top &&
+                HeaderMatchSure(t->Value(), String(), static_cast<std::uint8_t>(StatementOption),
+                                String())) {
+                i = j;
+                return true;
+            }
+            ++j;
+        }
+        return true;
+    }
+    if ((StartsWithWord(text, CreditSectionWords) ||
+         (StartsWithWord(text, u"\"PAYMENTS\"") && StatementType == 2)) &&
+        !vetoed && !ProfileIn({5, 10}) && !HoldsDigit(text) && e1Allows) {
+        const bool keep = ProfileIn({2, 6, 13, 17, 19, 23}) ? false : state.keepHeaderOnSection;
+        FlushTable(keep, text, false);
+        setFlags(false, true);
+        logTitle(u"deposits");
+        return true;
+    }
+    --i;
+    return false;
+}

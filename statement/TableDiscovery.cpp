@@ -1,0 +1,453 @@
+// Table discovery: one walk over a page's texts that joins texts extraction broke apart and
+// decides for each text whether it is the statement period, a section title, the first
+// heading of a table or the first text of a transaction line.
+#include "statement/PDFStatementParser.h"
+
+#include "model/DateHelper.h"
+#include "model/MatchHelper.h"
+#include "model/applog.h"
+#include "statement/CompleteTable.h"
+#include "statement/HeadingWords.h"
+
+namespace {
+
+const String MonthWords =
+    u"\"JAN\",\"FEB\",\"MAR\",\"APR\",\"MAY\",\"JUN\",\"JUL\",\"AUG\",\"SEP\",\"OCT\",\"NOV\","
+    u"\"DEC\",\"JANUARY\",\"FEBRUARY\",\"MARCH\",\"APRIL\",\"MAY\",\"JUNE\",\"JULY\",\"AUGUST\","
+    u"\"SEPTEMBER\",\"OCTOBER\",\"NOVEMBER\",\"DECEMBER\"";
+const String MonthShortWords =
+    u"\"JAN\",\"FEB\",\"MAR\",\"APR\",\"MAY\",\"JUN\",\"JUL\",\"AUG\",\"SEP\",\"OCT\",\"NOV\","
+    u"\"DEC\"";
+const String DigitWords = u"\"0\",\"1\",\"2\",\"3\",\"4\",\"5\",\"6\",\"7\",\"8\",\"9\"";
+
+// Headings that extraction splits into two texts, joined again in this order.
+struct TSplitHeading
+{
+    const char16_t* First;
+    const char16_t* Second;
+};
+const TSplitHeading SplitHeadings[] = {
+    {u"\"Serial\",\"Check\"", u"#"},
+    {u"\"Daily\"", u"\"Balance\""},
+    {u"\"Statement\"", u"\"Date\""},
+    {u"\"Summary of\"", u"\"Checks\""},
+    {u"\"Other\"", u"\"Debits\""},
+    {u"\"Cardholder\"", u"\"Summary\""},
+    {u"\"YOUR TRANSACTION\"", u"\"DETAILS\""},
+    {u"\"DAILY\"", u"\"ENDING\",\"ACCOUNT\""},
+    {u"\"DAILYACCOUNT\"", u"\"ACTIVITY\""},
+    {u"\"HERES\"", u"\"WHAT\""},
+    {u"\"HERESWHAT\"", u"\"HAPPENED\""},
+};
+const TSplitHeading JoinedPhrases[] = {
+    {u"\"Balance\"", u"\"forward\""},
+    {u"\"Transactions by\"", u"\"date\""},
+    {u"\"Your Transaction\"", u"\"details\""},
+};
+
+bool Exactly(const String& s, const String& words)
+{
+    return TMatchHelper::Match(s, words, true, true);
+}
+
+bool StartsWithWord(const String& s, const String& words)
+{
+    return TMatchHelper::Match(s, words, false, true);
+}
+
+bool HoldsWord(const String& s, const String& words)
+{
+    return TMatchHelper::Match(s, words, false, false);
+}
+
+bool HoldsDigit(const String& s)
+{
+    return HoldsWord(s, DigitWords);
+}
+
+// The keyword matcher drops "#" from the text, so a lone "#" is compared as it stands.
+bool MatchesSplitPart(const String& s, const char16_t* words)
+{
+    if (words[0] != u'"') {
+        return Trim(s) == words;
+    }
+    return Exactly(s, words);
+}
+
+TTextElement* At(TPage& page, int i)
+{
+    return (i >= 0 && i < static_cast<int>(page.Texts.size())) ? page.Texts[i].get() : nullptr;
+}
+
+int TextCount(const TPage& page)
+{
+    return static_cast<int>(page.Texts.size());
+}
+
+std::uint8_t Profile()
+{
+    return static_cast<std::uint8_t>(StatementOption);
+}
+
+} // namespace
+
+void TPDFStatementParser::JoinText(TPage& page, int i, bool widen)
+{
+    TTextElement* e = page.Texts[i].get();
+    TTextElement* e1 = page.Texts[i + 1].get();
+    e->SetValue(e->Value() + u" " + e1->Value());
+    if (widen) {
+        e->Width = e1->Right() - e->Left;
+    }
+    RemoveText(page, i + 1);
+}
+
+bool TPDFStatementParser::PageHoldsHeadingRow(TPage& page)
+{
+    const String none;
+    for (int i = 0; i + 2 < TextCount(page); ++i) {
+        TTextElement* e = page.Texts[i].get();
+        if (HeaderMatchSure(e->Value(), page.Texts[i + 1]->Value(), Profile(), none) &&
+            TTextElement::TextOnlyOnLine(e, i, page)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void TPDFStatementParser::JoinBrokenTexts(TPage& page, int i)
+{
+    TTextElement* e = page.Texts[i].get();
+    if (StartsWithWord(e->Value(), SureHeadingWords) &&
+        !StartsWithWord(e->Value(), SectionTitleWords)) {
+        TTextElement::BreakIt(e, i, page);
+    }
+    if (e->isText() && e->StartsWithDate()) {
+        TTextElement::BreakIt(e, i, page);
+    }
+    if (e->isText() && Pos(u".", e->Value()) > 0 && !HoldsDigit(e->Value()) &&
+        HoldsWord(e->Value(), SureHeadingWords)) {
+        e->SetValue(ReplaceAll(e->Value(), u".", u" "));
+        if (StartsWithWord(e->Value(), DateStartWords)) {
+            TTextElement::BreakHeader(e, i, page);
+        }
+    }
+}
+
+// Step 7 of the walk: texts joined with the text after them. Returns true when the element
+// is to be handled once more (a "Transaction details" title opened a table).
+bool TPDFStatementParser::JoinNeighbours(TPage& page, int i)
+{
+    TTextElement* e = page.Texts[i].get();
+    auto next = [&](int k) { return At(page, i + k); };
+    if (!next(1)) {
+        return false;
+    }
+    if (StatementOption == 14) {
+        TTextElement* e1 = next(1);
+        if (Length(e1->Value()) == 5 && e1->Value()[2] == u'.') {
+            e1->SetValue(ReplaceAll(e1->Value(), u".", u"/"));
+        }
+    }
+    // Day, month and year printed as three texts.
+    if (next(1) && e->ElementType == tenumber && next(1)->Top == e->Top &&
+        Exactly(next(1)->Value(), MonthWords)) {
+        JoinText(page, i, false);
+        TTextElement* year = next(1);
+        if (year && year->isWholeNumber() && year->AmountValue() > 2000 &&
+            year->AmountValue() < 2100) {
+            JoinText(page, i, false);
+        }
+    }
+    if (next(1) && e->isText() && StrToIntDef(next(1)->Value(), 0) > 0 &&
+        next(1)->Top == e->Top && Exactly(e->Value(), MonthShortWords)) {
+        JoinText(page, i, false);
+    }
+    if (next(1) && e->ElementType == tenumber && next(1)->Value() == u"-") {
+        e->SetValue(u"-" + e->Value());
+        e->Width = next(1)->Right() - e->Left;
+        RemoveText(page, i + 1);
+    }
+    if (next(1)) {
+        for (const TSplitHeading& pair : SplitHeadings) {
+            if (MatchesSplitPart(e->Value(), pair.First) &&
+                MatchesSplitPart(next(1)->Value(), pair.Second)) {
+                JoinText(page, i, true);
+                break;
+            }
+        }
+    }
+    if (next(1) && Exactly(e->Value() + next(1)->Value(), SureHeadingWords) &&
+        std::abs(e->Top - next(1)->Top) < 2) {
+        JoinText(page, i, true);
+    }
+    if (next(1) && Exactly(e->Value(), u"\"Transaction\"") &&
+        Exactly(next(1)->Value(), u"\"details\"")) {
+        JoinText(page, i, true);
+        FlushTable(false, e->Value(), false);
+        CurrentTable->HeaderText = e->Value();
+        CurrentTable->skip = false;
+        CurrentTable->credits = false;
+        CurrentTable->checks = false;
+        log(u"special Transaction details flush");
+        return true;
+    }
+    for (const TSplitHeading& pair : JoinedPhrases) {
+        if (next(1) && Exactly(e->Value(), pair.First) && Exactly(next(1)->Value(), pair.Second)) {
+            JoinText(page, i, true);
+        }
+    }
+    // A period printed as date, "to", date becomes one text.
+    if (next(1) && next(2) && e->isDate() && Exactly(next(1)->Value(), u"\"through\",\"to\"") &&
+        next(2)->isDate()) {
+        JoinText(page, i, true);
+        JoinText(page, i, true);
+        log(e->Value());
+        if (CurrentTable->Lines.empty()) {
+            FlushTable(false, String(), false);
+        }
+    }
+    if (next(1) && e->isText() && TDateHelper::HasMonth(e->Value()) && next(1)->isWholeNumber()) {
+        e->SetValue(Trim(e->Value()) + u" " + Trim(next(1)->Value()));
+        e->Width = next(1)->Right() - e->Left;
+        RemoveText(page, i + 1);
+    }
+    return false;
+}
+
+// Step 10 of the walk: a title printed as two or three texts on one row.
+void TPDFStatementParser::AssembleTitle(TPage& page, int i)
+{
+    TTextElement* e = page.Texts[i].get();
+    TTextElement* e1 = At(page, i + 1);
+    TTextElement* e2 = At(page, i + 2);
+    const String& lastHeader = CurrentTable->HeaderText;
+    auto part = [&](TTextElement* t, const String& s) {
+        return t && t->isText() && t->Top == e->Top &&
+               !HeaderMatchSure(t->Value(), String(), Profile(), lastHeader) &&
+               Length(s + t->Value()) < 40;
+    };
+    String s = e->Value();
+    if (!e->isText() || !part(e1, s)) {
+        return;
+    }
+    s += e1->Value();
+    if (part(e2, s)) {
+        s += e2->Value();
+    }
+    if (HoldsWord(s, SectionTitleWords)) {
+        JoinText(page, i, true);
+        TTextElement* next = At(page, i + 1);
+        if (next && next->isText() && next->Top == e->Top) {
+            JoinText(page, i, true);
+        }
+    }
+}
+
+void TPDFStatementParser::WalkPage(TPage& page, TRunState& state)
+{
+    if (!CurrentTable) {
+        FlushTable(false, String(), false);
+        log(u"flush for new page");
+    } else if (PageHoldsHeadingRow(page)) {
+        if (WebPrinted || StatementOption == 31) {
+            FlushTable(true, CurrentTable->HeaderText, false);
+        } else {
+            FlushTable(false, String(), false);
+        }
+    }
+
+    int i = 0;
+    int repeats = 0; // a "Transaction details" title is handled twice, never more
+    while (i < TextCount(page) - 1) {
+        const int start = i;
+        TTextElement* e = page.Texts[i].get();
+        if (e->Value() == u"DETAILED") {
+            log(u"0");
+        }
+        JoinBrokenTexts(page, i);
+
+        // A period printed date, date, "TO" reads date, "TO", date.
+        if (TTextElement* e1 = At(page, i + 1); e1 && At(page, i + 2)) {
+            TTextElement* e2 = At(page, i + 2);
+            if (e->isDate() && e1->isDate() && Exactly(e2->Value(), u"\"THROUGH\",\"TO\"")) {
+                const String date = e1->Value();
+                e1->SetValue(e2->Value());
+                e2->SetValue(date);
+                e2->Top = e1->Top;
+                if (CurrentTable->Lines.empty()) {
+                    FlushTable(false, String(), false);
+                }
+            }
+        }
+        e->SetValue(ReplaceAll(e->Value(), u"=", String()));
+        if (StatementOption == 1 && Length(e->Value()) == 12 &&
+            LeftStr(e->Value(), 2) == RightStr(e->Value(), 2)) {
+            e->SetValue(LeftStr(e->Value(), 6));
+        }
+        if (StatementOption == 14 && Length(e->Value()) == 5 && e->Value()[2] == u'.') {
+            e->SetValue(ReplaceAll(e->Value(), u".", u"/"));
+            log(e->Value());
+        }
+        if (JoinNeighbours(page, i) && repeats++ < 1) {
+            continue;
+        }
+        repeats = 0;
+
+        if (CurrentTable->HeaderFound()) {
+            if (page.Number >= 2 && i == 0 && !CurrentTable->skip) {
+                bool datesFollow = false;
+                for (int k = 0; k + 1 < TextCount(page); ++k) {
+                    if (page.Texts[k]->isDate()) {
+                        datesFollow = true;
+                        break;
+                    }
+                }
+                // A table that runs over a page break keeps its headings.
+                if (datesFollow) {
+                    FlushTable(true, CurrentTable->HeaderText, false);
+                } else {
+                    FlushTable(false, String(), false);
+                }
+            }
+            StatementPeriodStep(page, i, true, state);
+        } else if (StatementPeriodStep(page, i, false, state)) {
+            ++i;
+            continue;
+        }
+        if (e->Value().empty()) {
+            ++i;
+            continue;
+        }
+        AssembleTitle(page, i);
+
+        TTextElement* e1 = At(page, i + 1);
+        if (CurrentTable->HeaderFound() && StatementOption != 3 && e1 &&
+            HeaderMatchSure(e->Value(), e1->Value(), Profile(), CurrentTable->HeaderText) &&
+            HeaderMatchSure(e1->Value(), String(), Profile(), CurrentTable->HeaderText)) {
+            FlushTable(false, CurrentTable->HeaderText, false);
+            log(u"non td new header found flush");
+        }
+        if (SectionTitleStep(page, i, state)) {
+            continue;
+        }
+        e1 = At(page, i + 1);
+
+        if (CurrentTable->HeaderFound()) {
+            i = DispatchUnderHeader(page, i);
+        } else {
+            i = DispatchWithoutHeader(page, i, state);
+        }
+        // Every path moves on; a helper that hands back the same index would hold the walk.
+        if (i <= start) {
+            i = start + 1;
+        }
+    }
+}
+
+int TPDFStatementParser::DispatchUnderHeader(TPage& page, int i)
+{
+    TTextElement* e = page.Texts[i].get();
+    TCompleteTable* table = CurrentTable;
+    TLine& header = table->Header;
+    if (e->isDate() && !header.Texts.empty() && e->Right() < header.Left &&
+        HoldsWord(header.Texts[0]->Value(), DateStartWords)) {
+        // The date column reaches left to the dates under it.
+        header.Texts[0]->Left = e->Left;
+        header.Left = e->Left;
+    }
+    if (!e->UnderLine(header) || table->InLines(e)) {
+        return i + 1;
+    }
+    if (e->isDate()) {
+        table->LastDate = e->Value();
+    }
+    if (StatementOption == 3 && !e->isDate()) {
+        return i + 1;
+    }
+    if (e->Value() == u"DETAILED") {
+        log(u"1");
+    }
+    const int start = i;
+    TLine* line = table->FindLine(page, e, i);
+    if (!line) {
+        return start + 1;
+    }
+    table->Lines.push_back(line);
+    if (!table->skip) {
+        if (!table->HeaderText.empty()) {
+            LastGoodTable = table;
+        } else if (LastGoodTable) {
+            table->HeaderText = LastGoodTable->HeaderText;
+            table->debits = LastGoodTable->debits;
+            table->credits = LastGoodTable->credits;
+            table->checks = LastGoodTable->checks;
+        }
+    }
+    return i;
+}
+
+int TPDFStatementParser::DispatchWithoutHeader(TPage& page, int i, TRunState& state)
+{
+    TTextElement* e = page.Texts[i].get();
+    TTextElement* e1 = At(page, i + 1);
+    TCompleteTable* table = CurrentTable;
+    if (!HoldsWord(e->Value(), u"\"SERIAL SEQUENCE\"") &&
+        !(e1 && e1->isAmount() && e1->Top == e->Top)) {
+        if (Pos(u".", e->Value()) > 0 && !HoldsDigit(e->Value()) &&
+            HoldsWord(e->Value(), SureHeadingWords)) {
+            e->SetValue(ReplaceAll(e->Value(), u".", u" "));
+        }
+        if (!e1 || !e1->isAmount()) {
+            TTextElement::BreakHeader(e, i, page);
+        }
+        e1 = At(page, i + 1);
+    }
+
+    const int start = i;
+    if ((!state.headerNeedsChecks || table->checks) && e1 &&
+        HeaderMatchSure(e->Value(), e1->Value(), Profile(), table->HeaderText)) {
+        if (page.Number == 3) {
+            log(u"1");
+        }
+        FindHeader(page, e, i);
+        return table->HeaderFound() ? i : start + 1;
+    }
+
+    // A line without a heading.
+    TLine* line = nullptr;
+    const bool laterDate = e1 && e1->isDate() && e1->DateValue() - e->DateValue() > 20;
+    if ((e->isDate() || e->StartsWithDate() || table->checks ||
+         (e->isWholeNumber() && e1 && e1->isDate())) &&
+        !table->InLines(e) && table->FirstInLine(page, e, i) && !laterDate) {
+        if (e->Value() == u"DETAILED") {
+            log(u"2");
+        }
+        line = table->FindLine(page, e, i);
+    }
+    if (!line && e->isWholeNumber() && !table->InLines(e) && table->FirstInLine(page, e, i) && e1 &&
+        (e1->isDate() || e1->StartsWithDate())) {
+        if (e->Value() == u"DETAILED") {
+            log(u"3");
+        }
+        line = table->FindLine(page, e, i);
+    }
+    if (!line) {
+        return start + 1;
+    }
+    table->Lines.push_back(line);
+    if (!table->HeaderText.empty()) {
+        LastGoodTable = table;
+    } else if (LastGoodTable && !LastGoodTable->skip) {
+        table->HeaderText = LastGoodTable->HeaderText;
+        table->debits = LastGoodTable->debits;
+        table->credits = LastGoodTable->credits;
+        table->checks = LastGoodTable->checks;
+    }
+    // Each line found without a heading forms a table of its own, with a made-up heading.
+    table->ArtificialHeader(*line);
+    SortElements(line->Texts, TextElementColumnComparer);
+    table->AdjustLineToHeader(*line);
+    FlushTable(false, CurrentTable->HeaderText, true);
+    return i;
+}

@@ -1,0 +1,578 @@
+// Column mapping and transaction emission: decides which heading of each table is the date,
+// the amounts, the check number, the description, the type and the balance, works out the
+// table's sign convention and turns every line into a transaction.
+#include "statement/PDFStatementParser.h"
+
+#include "model/AmountHelper.h"
+#include "model/DateHelper.h"
+#include "model/MatchHelper.h"
+#include "model/ParsedTransaction.h"
+#include "model/ParserCommons.h"
+#include "model/applog.h"
+#include "statement/CompleteTable.h"
+#include "statement/HeadingWords.h"
+
+#include <cmath>
+
+namespace {
+
+const String IgnoredHeadingWords =
+    u"\"Debit Card No.\",\"vreemde valuta\",\"in euro's\",\"PAYMENT METHOD\",\"PAYMENT DUE DATE\"";
+const String PostDateWords = u"\"POST\",\"EFF DATE\"";
+const String CurrencyWords = u"\"CCY\",\"Currency\",\"MONEDA\",\"DEVISE\",\"Валюта\"";
+const String DebitTypeWords = u"\"DIRECT DEBIT\",\"DEBIT\",\"DR\",\"DB\",\"D\",\"0\",\"AF\","
+                              u"\"DŽBITO\",\"D_BITO\",\"DBITO\",\"DÉBITO\"";
+const String CreditTypeWords = u"\"CREDIT\",\"CR\",\"KREDIT\",\"C\",\"1\",\"BIJ\",\"CRŽDITO\","
+                               u"\"CR_DITO\",\"CRDITO\",\"CRÉDITO\"";
+const String BalanceLineWords =
+    u"\"START BALANCE\",\"CLOSING TOTAL\",\"TOTAL OF\",\"SUBTOTAL\",\"SALDO AWAL\","
+    u"\"SALDO AKHIR\",\"CLOSING BALANCE\",\"NEW BALANCE\",\"OPENING BALANCE\","
+    u"\"BALANCE BROUGHT FORWARD\",\"Saldo oorgebring\",\"Average credit balance\","
+    u"\"SALDO ANTERIOR\",\"SALDO INICIAL\",\"Openingsaldo\",\"Afsluitingsaldo\","
+    u"\"BALANCE FORWARD\",\"TOTALS\",\"TOTAL WITHDRAWALS\",\"TOTAL DEPOSITS\","
+    u"\"NET AMOUNT ACTIVITY\",\"CLOSING TOTALS\",\"TOTAL CHECKS\",\"TOTAL CHECKS PAID\","
+    u"\"Votre ancien solde\",\"Votre nouveau solde\",\"TOTAL PAYMENT ACTIVITY\","
+    u"\"TOTAL PURCHASE ACTIVITY\",\"TOTAL CHECKS PAID\",\"Total des opérations\","
+    u"\"Nouveau solde\",\"TOTAL TRANSACTIONS THIS\",\"TOTAL OTHER\",\"SALDO INIZIALE\","
+    u"\"SALDO FINALE\",\"TOTAL ATM\",\"Zůstatek\",\"ALANCE\",\"MINIMUM DUE\","
+    u"\"PLEASE PAY AT LEAST\",\"OPEN BALANCE\",\"CLOSE BALANCE\",\"RESULTS TOTAL\","
+    u"\"TOTAL TRANSACTIONS FOR\",\"TOTAL PURCHASES\",\"NET AMOUNT OF MONTHLY\","
+    u"\"CLOSING BALANCE\",\"TOTAL DEBITS\",\"TOTAL CREDITS\",\"TOTAL INTEREST\","
+    u"\"TOTAL DEPOSIT\",\"TOTAL WITH\",\"TOTAL CHAR\",\"TOTAL PAY\",\"TOTAL EL\",\"TOTAL ADD\","
+    u"\"TOTAL SUB\",\"TOTAL NEW\",\"TOTAL CHE\",\"TOTAL ATM\",\"TOTAL FEE\"";
+const String CreditDebitBalanceWords = u"\"CREDIT BALANCE\",\"DEBIT BALANCE\",\"SERVICE\"";
+
+// Indexes into a table's heading list; -1 is no column.
+struct TColumnMap
+{
+    int Date = -1, PostDate = -1, Credit = -1, Debit = -1, Amount = -1, Check = -1,
+        Description = -1, Type = -1, Balance = -1, Reference = -1, Currency = -1;
+    // A second and a third set of statement columns further right.
+    int Date2 = -1, Check2 = -1, Reference2 = -1, Description2 = -1, Type2 = -1, Amount2 = -1,
+        Balance2 = -1;
+    int Date3 = -1, Check3 = -1, Description3 = -1, Type3 = -1, Amount3 = -1, Reference3 = -1;
+
+    bool Group2InUse() const
+    {
+        return Date2 > 2 && Amount2 > 2 &&
+               (Check2 > 2 || Description2 > 2 || Type2 > 2 || Reference2 > 2);
+    }
+    bool Group3InUse() const
+    {
+        return Date3 > 5 && Amount3 > 5 &&
+               (Check3 > 5 || Description3 > 5 || Type3 > 5 || Reference3 > 5);
+    }
+};
+
+class TColumnMapper
+{
+public:
+    TColumnMapper(const TCompleteTable& table) : FTable(table)
+    {
+        for (const TTextElement* heading : table.Header.Texts) {
+            FHeadings.Add(heading->Value());
+        }
+    }
+
+    TColumnMap Map()
+    {
+        struct TPass
+        {
+            bool Exact;
+            bool Start;
+            const String& DateList;
+        };
+        const TPass passes[] = {{true, true, DateHeadingWords},
+                                {false, true, DateStartWords},
+                                {false, false, DateWords}};
+        for (const TPass& pass : passes) {
+            FExact = pass.Exact;
+            FStart = pass.Start;
+            MapPass(pass.DateList);
+        }
+        return FMap;
+    }
+
+private:
+    // The leftmost heading not yet claimed that matches; it is claimed at once.
+    int Find(const String& words) { return Find(words, FExact, FStart); }
+    int Find(const String& words, bool exact, bool start)
+    {
+        return TMatchHelper::MatchList(FHeadings, words, exact, start, String(), &FClaimed);
+    }
+    void Search(int& column, const String& words)
+    {
+        if (column == -1) {
+            column = Find(words);
+        }
+    }
+
+    void MapPass(const String& dateList)
+    {
+        Find(IgnoredHeadingWords);
+        TColumnMap& m = FMap;
+        Search(m.Date, dateList);
+        if (m.Date != -1 && m.PostDate == -1) {
+            if (TMatchHelper::Match(FHeadings[m.Date], PostDateWords, false, true)) {
+                // A posting date beside the transaction date: the latter is the date.
+                m.PostDate = m.Date;
+                m.Date = Find(dateList);
+                if (m.Date == -1) {
+                    m.Date = m.PostDate;
+                    m.PostDate = -1;
+                }
+            } else {
+                m.PostDate = Find(PostDateWords, false, true);
+                if (m.PostDate > m.Date + 1) {
+                    m.PostDate = -1;
+                }
+            }
+        }
+        Search(m.Credit, CreditWords);
+        Search(m.Debit, DebitWords);
+        if (m.Credit == -1 && m.Debit == -1) {
+            Search(m.Amount, AmountWords);
+        }
+        Search(m.Check, CheckWords);
+        if (m.Check == -1 && FTable.checks) {
+            m.Check = Find(u"\"ROW\"");
+        }
+        Search(m.Description, DescriptionWords);
+        Search(m.Type, TypeWords);
+        Search(m.Balance, BalanceWords);
+        Search(m.Reference, ReferenceWords);
+        Search(m.Currency, CurrencyWords);
+
+        if (m.Date != -1 && (m.Description != -1 || m.Type != -1 || m.Check != -1 ||
+                             m.Amount != -1 || m.Reference != -1)) {
+            Search(m.Date2, dateList);
+            Search(m.Check2, CheckWords);
+            Search(m.Reference2, ReferenceWords);
+            Search(m.Description2, DescriptionWords);
+            Search(m.Type2, TypeWords);
+            Search(m.Amount2, AmountWords);
+            Search(m.Balance2, BalanceWords);
+            Search(m.Date3, dateList);
+            Search(m.Check3, CheckWords);
+            Search(m.Description3, DescriptionWords);
+            Search(m.Type3, TypeWords);
+            Search(m.Amount3, AmountWords);
+            Search(m.Reference3, ReferenceWords);
+        }
+    }
+
+    const TCompleteTable& FTable;
+    TStringList FHeadings;
+    TStringList FClaimed;
+    TColumnMap FMap;
+    bool FExact = true;
+    bool FStart = true;
+};
+
+String AmountText(double v)
+{
+    return FloatToStrF(v, 2, TFormatSettings::EnglishUS());
+}
+
+void AppendMemo(TParsedTransaction& T, const String& text)
+{
+    T.SetRawMemo(T.RawMemo().empty() ? text : T.RawMemo() + u" " + text);
+}
+
+void FillCheckFromMemo(TParsedTransaction& T)
+{
+    if (T.CheckNum().empty()) {
+        T.SetCheckNum(ExtractCheckFromMemo(T.RawMemo()));
+    }
+}
+
+// The type text ends up in the memo; an otherwise empty memo names the check.
+void FinishMemo(TParsedTransaction& T)
+{
+    if (!T.TransType().empty()) {
+        T.SetRawMemo(Trim(T.RawMemo() + u" " + T.TransType()));
+        T.SetTransType(String());
+    }
+    if (T.RawMemo().empty() && !T.CheckNum().empty()) {
+        T.SetRawMemo(u"Check #" + T.CheckNum());
+    }
+}
+
+double SignedAmount(double v, const String& text, const TCompleteTable& table)
+{
+    const bool markedCredit = Pos(u"CR", UpperCase(text)) > 0;
+    if (StatementType == 2 && (table.debits || table.credits)) {
+        if (table.debits) {
+            return markedCredit ? std::fabs(v) : -std::fabs(v);
+        }
+        return std::fabs(v);
+    }
+    if (table.reversed) {
+        return -v;
+    }
+    if (table.debits) {
+        if (!markedCredit) {
+            return -std::fabs(v);
+        }
+        return (table.credits && v < 0) ? std::fabs(v) : v;
+    }
+    if (table.credits && v < 0) {
+        return std::fabs(v);
+    }
+    return v;
+}
+
+bool HasPeriod(const TCompleteTable& table)
+{
+    return table.fromdate > 0 && table.todate > 0;
+}
+
+// A period of twelve months or more: the month of a date no longer tells its year.
+bool LongPeriod(const TCompleteTable& table)
+{
+    return table.todate - table.fromdate >= 365;
+}
+
+// Under a statement period that crosses a year end, a date printed without a year takes the
+// year that puts it inside the period; several such years (a period of a year or more) are
+// decided by the date before it. 0 when no year does.
+TDateTime DateInsidePeriod(const String& text, const TCompleteTable& table, TDateTime lastDate)
+{
+    const double from = std::floor(table.fromdate);
+    const double to = std::floor(table.todate);
+    TDateTime best = 0;
+    for (int y = YearOf(table.fromdate); y <= YearOf(table.todate); ++y) {
+        TDateTime d = 0;
+        if (!TDateHelper::ConvertDate(text, d, y) || std::floor(d) < from ||
+            std::floor(d) > to) {
+            continue;
+        }
+        if (best == 0 ||
+            (lastDate > 0 && std::fabs(d - lastDate) < std::fabs(best - lastDate))) {
+            best = d;
+        }
+    }
+    return best;
+}
+
+bool PrintedWithoutYear(const String& text)
+{
+    TDateTime d = 0;
+    return !TDateHelper::ConvertDate(text, d, -1);
+}
+
+// The same month and day in another year; the date stays when that day does not exist
+// there (29 February).
+void MoveToYear(TParsedTransaction& T, int year)
+{
+    int y = 0;
+    int m = 0;
+    int d = 0;
+    DecodeDate(T.Date(), y, m, d);
+    if (y == year) {
+        return;
+    }
+    TDateTime moved = 0;
+    if (TryEncodeDate(year, m, d, moved)) {
+        T.SetDate(moved + (T.Date() - std::floor(T.Date())));
+    } else {
+        log(u"date kept, no such day in " + IntToStr(year) + u": " +
+            FormatDateTime(u"yyyy/mm/dd", T.Date()));
+    }
+}
+
+// The Parts' month rule: months from the period's first month on belong to its first year,
+// months up to its last month to its last year.
+void MoveIntoPeriodYear(TParsedTransaction& T, const TCompleteTable& table)
+{
+    const int month = MonthOf(T.Date());
+    if (month >= MonthOf(table.fromdate)) {
+        MoveToYear(T, YearOf(table.fromdate));
+    }
+    if (month <= MonthOf(table.todate)) {
+        MoveToYear(T, YearOf(table.todate));
+    }
+}
+
+// How a line came by its date.
+enum TDateSource
+{
+    dsNone,
+    dsCell,        // a real date cell of the line
+    dsPlaced,      // a yearless date cell placed inside the statement period
+    dsBorrowed,    // an empty or invented date cell: the date of the line before
+    dsFailed       // a date cell whose text is no date this year (29 February): no date
+};
+
+} // namespace
+
+void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
+{
+    if (TDateHelper::RescanNeeded()) {
+        TDateHelper::SetConfirmedAsPreferredDateFormat();
+    }
+    const bool logging = LogSinkAttached();
+    const String accountLabel = TParsedAccount::GetAccountLabel(String(), String(), String());
+    TDateTime lastDate = 0;
+
+    for (const std::unique_ptr<TCompleteTable>& owned : CompleteTables) {
+        TCompleteTable& table = *owned;
+        if (table.skip) {
+            log(u"skip");
+            continue;
+        }
+        if (StatementOption == 20 && StatementType == 1) {
+            table.reversed = true;
+        }
+        if (StatementOption == 26 && StatementType == 2) {
+            table.credits = false;
+        }
+
+        const std::vector<TTextElement*>& headings = table.Header.Texts;
+        if (logging) {
+            log(table.HeaderText);
+            if (headings.empty()) {
+                log(u"=Empty Header=");
+            } else {
+                log(u"=Header=");
+                for (const TTextElement* h : headings) {
+                    log(IntToStr(h->Left) + u":" + h->Value());
+                }
+                log(u"=Header End=");
+            }
+            if (headings.size() == 12) {
+                log(u"1");
+            }
+        }
+
+        TColumnMap m = TColumnMapper(table).Map();
+
+        table.HasNegatives = false;
+        table.HasPositives = false;
+        if (m.Amount >= 0) {
+            for (const TLine* line : table.Lines) {
+                if (m.Amount < static_cast<int>(line->Texts.size()) &&
+                    line->Texts[m.Amount]->isAmount()) {
+                    const double v = TAmountHelper::ConvertAmount(line->Texts[m.Amount]->Value());
+                    if (v > 0) {
+                        table.HasPositives = true;
+                    } else if (v < 0) {
+                        table.HasNegatives = true;
+                    }
+                }
+            }
+        }
+        // Signs of both kinds in the amount column are trusted as printed.
+        if (table.HasNegatives && table.HasPositives) {
+            table.credits = false;
+            table.debits = false;
+        }
+        if (StatementType == 2) {
+            table.reversed = true;
+        }
+        if (m.Check != -1 && !table.credits) {
+            table.debits = true;
+            table.checks = true;
+        }
+        if (m.Check != -1 && table.credits) {
+            m.Check = -1;
+        }
+
+        TParsedTransaction* previous = nullptr;
+        for (const TLine* line : table.Lines) {
+            log(u"line===================================");
+            auto T = std::make_unique<TParsedTransaction>(accountLabel, String());
+            std::unique_ptr<TParsedTransaction> T2;
+            std::unique_ptr<TParsedTransaction> T3;
+            TDateSource dateSource = dsNone;
+            bool yearless = false;
+
+            const int count = static_cast<int>(line->Texts.size());
+            for (int i = 0; i < count; ++i) {
+                const TTextElement& cell = *line->Texts[i];
+                const String& text = cell.Value();
+                if (logging) {
+                    log(IntToStr(cell.Left) + u":" + text);
+                }
+                if (i == m.Date) {
+                    TDateTime d = 0;
+                    yearless = false;
+                    if (HasPeriod(table) && !Trim(text).empty() && PrintedWithoutYear(text)) {
+                        yearless = true;
+                        d = DateInsidePeriod(text, table, lastDate);
+                    }
+                    const bool placed = d > 0;
+                    if (!placed) {
+                        d = cell.DateValue();
+                    }
+                    if (d > 0) {
+                        T->SetDate(d);
+                        lastDate = d;
+                        dateSource =
+                            cell.IsArtificial ? dsBorrowed : (placed ? dsPlaced : dsCell);
+                    } else if (!Trim(text).empty() && !cell.IsArtificial) {
+                        // A printed date that is no date (29 February of a year without
+                        // one) must not take the date of the line before.
+                        dateSource = dsFailed;
+                    } else if (T->Date() == 0) {
+                        T->SetDate(lastDate);
+                        dateSource = dsBorrowed;
+                    }
+                    if (logging) {
+                        log(u"Date:" + text + u"::" + FormatDateTime(u"yyyy/mmm/dd", T->Date()));
+                    }
+                } else if (i == m.Debit && cell.isAmount()) {
+                    T->SetAmountOut(std::fabs(cell.AmountValue()));
+                    if (logging) {
+                        log(u"Amount Out:" + text + u"::" + AmountText(T->AmountOut()));
+                    }
+                } else if (i == m.Credit && cell.isAmount()) {
+                    T->SetAmountIn(std::fabs(cell.AmountValue()));
+                    if (logging) {
+                        log(u"Amount In:" + text + u"::" + AmountText(T->AmountIn()));
+                    }
+                } else if (i == m.Amount && cell.isAmount()) {
+                    const double v = SignedAmount(TAmountHelper::ConvertAmount(text), text, table);
+                    T->SetAmount(v);
+                    if (logging) {
+                        log(u"Amount:" + text + u"::" + AmountText(T->Amount()));
+                    }
+                } else if (i == m.Check) {
+                    int marker = Pos(u"^", text);
+                    const int star = Pos(u"*", text);
+                    if (marker > 0 && star > marker) {
+                        marker = star;
+                    }
+                    if (marker > 0) {
+                        const String rest = Trim(Copy(text, marker + 1));
+                        AppendMemo(*T, rest);
+                        T->SetCheckNum(CleanUpCheck(Copy(text, 1, marker - 1)));
+                    } else {
+                        T->SetCheckNum(CleanUpCheck(text));
+                    }
+                    if (logging) {
+                        log(u"=Check:" + text + u"::" + T->CheckNum());
+                        log(u"-Memo:" + T->RawMemo());
+                    }
+                } else if (i == m.Description) {
+                    AppendMemo(*T, CleanupMemoForPayee(text));
+                    FillCheckFromMemo(*T);
+                    if (logging) {
+                        log(u"=Memo:" + text + u"::" + T->RawMemo());
+                        log(u"-Check:" + T->CheckNum());
+                    }
+                } else if (i == m.Reference) {
+                    T->SetReference2(text);
+                    FillCheckFromMemo(*T);
+                    if (logging) {
+                        log(u"Reference/Check:" + text + u"::" + T->Reference2());
+                        log(u"-Memo:" + T->RawMemo());
+                        log(u"-Check:" + T->CheckNum());
+                    }
+                } else if (i == m.Type) {
+                    if (!text.empty()) {
+                        if (TMatchHelper::Match(text, DebitTypeWords, true, true)) {
+                            T->SetTransactionType(1);
+                        } else if (TMatchHelper::Match(text, CreditTypeWords, true, true)) {
+                            T->SetTransactionType(2);
+                        }
+                    }
+                    T->SetTransType(text);
+                    if (logging) {
+                        log(u"Memo1:" + text + u"::" + T->TransType());
+                    }
+                } else if (i == m.Balance) {
+                    const double balance = TAmountHelper::ConvertAmount(text);
+                    T->SetBalance(table.reversed ? -balance : balance);
+                }
+
+                auto fillGroup = [&](std::unique_ptr<TParsedTransaction>& G, int date, int amount,
+                                     int check, int description, int type) {
+                    if (!G) {
+                        G = std::make_unique<TParsedTransaction>(accountLabel, String());
+                    }
+                    if (i == date) {
+                        TDateTime d = 0;
+                        if (TDateHelper::ConvertDate(text, d) && d > 0) {
+                            G->SetDate(d);
+                        }
+                    } else if (i == amount) {
+                        double v = TAmountHelper::ConvertAmount(text);
+                        if (table.debits) {
+                            v = -std::fabs(v);
+                        }
+                        G->SetAmount(v);
+                    } else if (i == check) {
+                        G->SetCheckNum(CleanUpCheck(text));
+                    } else if (i == description) {
+                        G->SetRawMemo(text);
+                        FillCheckFromMemo(*G);
+                    } else if (i == type) {
+                        G->SetTransType(text);
+                    }
+                };
+                if (m.Group2InUse()) {
+                    fillGroup(T2, m.Date2, m.Amount2, m.Check2, m.Description2, m.Type2);
+                }
+                if (m.Group3InUse()) {
+                    fillGroup(T3, m.Date3, m.Amount3, m.Check3, m.Description3, m.Type3);
+                }
+            }
+
+            // A description carried over to a line of its own belongs to the line above.
+            if (previous && T->Amount() == 0 && T->Date() > 0 && !T->RawMemo().empty()) {
+                previous->SetRawMemo(previous->RawMemo() + u" " + T->RawMemo());
+            }
+
+            const String memo = T->RawMemo() + T->CheckNum();
+            const bool borrowed = dateSource == dsBorrowed;
+            const bool balanceLine = TMatchHelper::Match(memo, BalanceLineWords, false, false);
+            const bool creditDebitBalance =
+                TMatchHelper::Match(memo, CreditDebitBalanceWords, false, false);
+            bool drop = T->Amount() == 0;
+            drop = drop || (balanceLine && !creditDebitBalance && borrowed);
+            drop = drop || TMatchHelper::Match(memo, u"\"NIL\",\"TOTAL\"", true, true);
+            drop = drop || (borrowed && memo.empty());
+            drop = drop || (table.HeaderText.empty() && TransactionExists(transactions, T.get()));
+            drop = drop || T->Date() <= 0 || dateSource == dsFailed;
+            drop = drop || (balanceLine && !creditDebitBalance && T->AmountIn() != 0 &&
+                            T->AmountOut() != 0);
+            if (drop) {
+                log(u"pt.free!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!");
+                T.reset();
+                previous = nullptr;
+            } else {
+                if (T->TransactionType() == 1) {
+                    T->SetAmount(-std::fabs(T->Amount()));
+                } else if (T->TransactionType() == 2) {
+                    T->SetAmount(std::fabs(T->Amount()));
+                }
+                if (!T->TransType().empty()) {
+                    T->SetRawMemo(Trim(T->RawMemo() + u" " + T->TransType()));
+                    T->SetTransType(String());
+                }
+                if (HasPeriod(table) && dateSource != dsPlaced &&
+                    (!LongPeriod(table) || (dateSource == dsCell && yearless))) {
+                    MoveIntoPeriodYear(*T, table);
+                }
+                if (T->RawMemo().empty() && !T->CheckNum().empty()) {
+                    T->SetRawMemo(u"Check #" + T->CheckNum());
+                }
+                previous = T.get();
+                transactions.push_back(std::move(T));
+            }
+
+            for (std::unique_ptr<TParsedTransaction>* G : {&T2, &T3}) {
+                if (!*G) {
+                    continue;
+                }
+                if ((*G)->Amount() == 0 || (*G)->Date() <= 0) {
+                    G->reset();
+                    continue;
+                }
+                FinishMemo(**G);
+                transactions.push_back(std::move(*G));
+            }
+        }
+    }
+}
