@@ -7,6 +7,7 @@
 
 #include "model/Runtime.h"
 #include "statement/PDFExtractor.h"
+#include "statement/ParseArena.h"
 #include "statement/StatementColumnMatches.h"
 #include "statement/TextElements.h"
 
@@ -74,6 +75,20 @@ public:
     void DetectStatementProfile(TPageList& pages, TRunState& state);
 
     // ---- Table headers and header recognition -------------------------------------------
+    // s can be a column heading.
+    static bool HeaderMatch(const String& s);
+    // s, followed by the text snext, is surely the first heading of a transaction table;
+    // statement is the profile, lastheader the heading text of the current table.
+    static bool HeaderMatchSure(const String& s, const String& snext, std::uint8_t statement,
+                                const String& lastheader);
+    // Builds the current table's header from first (the element at ifirst of page.Texts) and
+    // the texts after it. Accepted: true, ifirst just after the last heading taken. Rejected:
+    // false, the header empty, ifirst unchanged. Joined page texts are taken out of Texts.
+    bool FindHeader(TPage& page, TTextElement* first, int& ifirst);
+    // The arena that tables hand their made-up objects to (kept with KeepElement and
+    // KeepLine); pass it to every table: std::make_unique<TCompleteTable>(&TableArena()).
+    TParseArena& TableArena();
+    std::unique_ptr<TParseArena> FTableArena;
 
     // ---- Line assembly and collection ---------------------------------------------------
 

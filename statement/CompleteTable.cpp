@@ -1,0 +1,183 @@
+#include "statement/CompleteTable.h"
+
+#include "model/MatchHelper.h"
+#include "statement/HeadingWords.h"
+#include "statement/ParseArena.h"
+
+namespace {
+
+bool Exactly(const String& s, const String& words)
+{
+    return TMatchHelper::Match(s, words, true, true);
+}
+
+bool StartsWith(const String& s, const String& words)
+{
+    return TMatchHelper::Match(s, words, false, true);
+}
+
+bool Holds(const String& s, const String& words)
+{
+    return TMatchHelper::Match(s, words, false, false);
+}
+
+String Joined(const String& a, const String& b)
+{
+    return a + u"," + b;
+}
+
+} // namespace
+
+TCompleteTable::TCompleteTable(TParseArena* arena) : FArena(arena)
+{
+    if (FArena == nullptr) {
+        FOwnArena = std::make_unique<TParseArenaStore>();
+        FArena = FOwnArena.get();
+    }
+}
+
+TCompleteTable::~TCompleteTable() = default;
+
+std::uint8_t TCompleteTable::HeaderTextMapPrecise(const String& s, bool fullmatch, bool start)
+{
+    const bool startOnly = !fullmatch && start;
+    auto matches = [&](const String& words) {
+        return TMatchHelper::Match(s, words, fullmatch, startOnly);
+    };
+    if (fullmatch) {
+        if (Exactly(s, DescriptionExactWords) && !Holds(s, DateWords)) {
+            return 24;
+        }
+        if (Exactly(s, DateHeadingWords)) {
+            return 16;
+        }
+    } else if (start) {
+        if (StartsWith(s, DateStartWords)) {
+            return 16;
+        }
+    } else if (Holds(s, DateWords)) {
+        return 16;
+    }
+    if (matches(DebitWords)) {
+        return 2;
+    }
+    if (matches(CreditWords)) {
+        return 4;
+    }
+    if (matches(AmountWords)) {
+        return 6;
+    }
+    if (matches(BalanceWords)) {
+        return 1;
+    }
+    if (matches(Joined(Joined(DescriptionWords, CheckWords), TypeWords))) {
+        return 8;
+    }
+    return 0;
+}
+
+std::uint8_t TCompleteTable::HeaderTextMap(const String& s)
+{
+    std::uint8_t map = HeaderTextMapPrecise(s, true, true);
+    if (map == 0) {
+        map = HeaderTextMapPrecise(s, false, true);
+    }
+    if (map == 0) {
+        map = HeaderTextMapPrecise(s, false, false);
+    }
+    return map;
+}
+
+std::uint8_t TCompleteTable::HeaderMap() const
+{
+    std::uint8_t map = 0;
+    for (const TTextElement* heading : Header.Texts) {
+        map |= HeaderTextMap(heading->Value());
+    }
+    return map;
+}
+
+bool TCompleteTable::HeaderComplete() const
+{
+    return HeaderMap() > 25;
+}
+
+bool TCompleteTable::HeaderFound() const
+{
+    return Header.Texts.size() > 2;
+}
+
+bool TCompleteTable::IsDateColumn(const String& s)
+{
+    const bool date =
+        Exactly(s, DateHeadingWords) || StartsWith(s, DateStartWords) || Holds(s, DateWords);
+    return date && !Holds(s, ReferenceWords) && !Holds(s, DescriptionWords);
+}
+
+bool TCompleteTable::IsAmountColumn(const String& s)
+{
+    static const String moneyWords =
+        Joined(Joined(Joined(DebitWords, CreditWords), AmountWords), BalanceWords);
+    return Holds(s, moneyWords) && !Holds(s, DescriptionWords) && !Holds(s, ReferenceWords) &&
+           !IsDateColumn(s);
+}
+
+TTextElement* TCompleteTable::BalanceColumn() const
+{
+    for (TTextElement* heading : Header.Texts) {
+        if (StartsWith(heading->Value(), BalanceWords)) {
+            return heading;
+        }
+    }
+    return nullptr;
+}
+
+TTextElement* TCompleteTable::CheckColumn() const
+{
+    for (TTextElement* heading : Header.Texts) {
+        if (StartsWith(heading->Value(), CheckWords)) {
+            return heading;
+        }
+    }
+    return nullptr;
+}
+
+bool TCompleteTable::InLines(const TTextElement* element) const
+{
+    for (const TTextElement* heading : Header.Texts) {
+        if (heading == element) {
+            return true;
+        }
+    }
+    for (const TLine* line : Lines) {
+        for (const TTextElement* e : line->Texts) {
+            if (e == element) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void TCompleteTable::AddDateToHeader(TLine& line)
+{
+    // The heading takes its height from the first heading, so an empty header gets none.
+    if (line.Texts.size() < 2 || line.Texts[0]->ElementType != tedate || Header.Texts.empty()) {
+        return;
+    }
+    TTextElement* date = FArena->NewElement(u"Date", Header.Top, Header.Left,
+                                            Header.Texts[0]->Height, line.Texts[0]->Width);
+    // Inserted in front without widening the header's bounds.
+    Header.Texts.insert(Header.Texts.begin(), date);
+    Header.Texts[1]->Left = line.Texts[1]->Left;
+}
+
+void TCompleteTable::AddAmountToHeader(TLine& line)
+{
+    if (line.Texts.size() < 2 || !line.Texts.back()->isAmount() || Header.Texts.empty()) {
+        return;
+    }
+    const TTextElement* last = line.Texts.back();
+    Header.AddText(FArena->NewElement(u"Amount", Header.Top, last->Left, Header.Texts[0]->Height,
+                                      last->Width));
+}

@@ -1,0 +1,95 @@
+#pragma once
+// One transaction table of a statement: its column headings (found on the page or made up),
+// the transaction lines under it and the flags that section titles set.
+//
+// Column kind codes of a heading text: 1 balance, 2 debit, 4 credit, 6 signed amount,
+// 8 description (also check number and type), 16 date, 24 a description heading that counts
+// as date as well, 0 no heading. A header's map is the OR of its headings' codes.
+
+#include "model/Runtime.h"
+#include "statement/TextElements.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TParseArena;
+
+class TCompleteTable
+{
+  public:
+    // Made-up headings, empty cells, made-up dates, lines and the elements taken out of a
+    // page go to arena, which must outlive the table's use; the recogniser passes its own.
+    // Without one the table keeps them itself.
+    explicit TCompleteTable(TParseArena* arena = nullptr);
+    virtual ~TCompleteTable();
+
+    TCompleteTable(const TCompleteTable&) = delete;
+    TCompleteTable& operator=(const TCompleteTable&) = delete;
+
+    bool reversed = false;
+    bool debits = false;
+    bool credits = false;
+    bool skip = false;
+    bool checks = false;
+    bool alltransactions = false;
+    String LastDate;
+    bool IsHeaderArtificial = false;
+    TDateTime fromdate = 0;
+    TDateTime todate = 0;
+    String HeaderText;
+    // The column headings; the elements belong to the page or to the arena.
+    TLine Header;
+    // Headings of a rejected header, used when a header is made up; not owned.
+    TTextElement* DebitColumn = nullptr;
+    TTextElement* CreditColumn = nullptr;
+    // The transaction lines in the order found; not owned (the arena keeps them).
+    std::vector<TLine*> Lines;
+    bool HasNegatives = false;
+    bool HasPositives = false;
+
+    // ---- Column classification ----
+    static std::uint8_t HeaderTextMapPrecise(const String& s, bool fullmatch, bool start);
+    // Exact, then at the start, then anywhere: the first pass that classifies decides.
+    static std::uint8_t HeaderTextMap(const String& s);
+    std::uint8_t HeaderMap() const;
+    // Date, description and a money column.
+    bool HeaderComplete() const;
+    // Three headings are the least that count as a found header.
+    bool HeaderFound() const;
+    static bool IsDateColumn(const String& s);
+    static bool IsAmountColumn(const String& s);
+    TTextElement* BalanceColumn() const;
+    TTextElement* CheckColumn() const;
+    // By identity: the element is a heading or belongs to a line.
+    bool InLines(const TTextElement* element) const;
+    void AddDateToHeader(TLine& line);
+    void AddAmountToHeader(TLine& line);
+    void DetermineTableType() {}
+
+    // ---- Line collection ----
+    // Collects the transaction line that begins with first, the element at index ifirst of
+    // page.Texts; ifirst is left at the element that ended the line (or the page's last).
+    // Never nullptr.
+    TLine* FindLine(TPage& page, TTextElement* first, int& ifirst);
+    // Balances, totals and section ends that close a transaction line (65 words).
+    static const String& TotalLineWords();
+
+    // ---- Line assembly ----
+    // Assigns each line element to a heading, fills empty columns, joins pieces of a column.
+    void AdjustLineToHeader(TLine& line);
+    // Makes up headings from the line when the header has at most two.
+    void ArtificialHeader(TLine& line);
+    // first begins a printed line of at least three elements (two for a date) as its leftmost.
+    bool FirstInLine(TPage& page, TTextElement* first, int ifirst);
+    bool LineComplete(const TLine& line) const;
+    bool OnlyInLine(TPage& page, TTextElement* first, int ifirst);
+    // Splits trailing amounts, dates and numbers off t.
+    static void BreakLine(TTextElement* t, int tindex, TPage& page);
+
+    TParseArena& Arena() { return *FArena; }
+
+  private:
+    std::unique_ptr<TParseArena> FOwnArena;
+    TParseArena* FArena;
+};

@@ -1,0 +1,528 @@
+// Header recognition: the heading tests and the building of a table's column headings from
+// the page texts that follow the first heading.
+
+#include "statement/PDFStatementParser.h"
+
+#include "model/MatchHelper.h"
+#include "model/applog.h"
+#include "statement/CompleteTable.h"
+#include "statement/HeadingWords.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <initializer_list>
+
+namespace {
+
+bool Exactly(const String& s, const String& words)
+{
+    return TMatchHelper::Match(s, words, true, true);
+}
+
+bool StartsWith(const String& s, const String& words)
+{
+    return TMatchHelper::Match(s, words, false, true);
+}
+
+bool Holds(const String& s, const String& words)
+{
+    return TMatchHelper::Match(s, words, false, false);
+}
+
+bool HoldsDigit(const String& s)
+{
+    for (char16_t c : s) {
+        if (c >= u'0' && c <= u'9') {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool HasChar(const String& s, char16_t c)
+{
+    return s.find(c) != String::npos;
+}
+
+bool IsOneOf(const String& s, std::initializer_list<const char16_t*> words)
+{
+    for (const char16_t* word : words) {
+        if (s == word) {
+            return true;
+        }
+    }
+    return false;
+}
+
+String WithoutBlanks(const String& s)
+{
+    String result;
+    result.reserve(s.size());
+    for (char16_t c : s) {
+        if (c != u' ') {
+            result += c;
+        }
+    }
+    return result;
+}
+
+// A heading that says AMOUNT (and is no tax, numbered or debit/credit amount) is the
+// signed amount column.
+bool IsPlainAmountHeading(const String& s)
+{
+    static const String debitOrCredit = DebitWords + u"," + CreditWords;
+    return Holds(s, u"\"AMOUNT\"") && !Holds(s, u"\"TAX\"") && !HasChar(s, u'#') &&
+           !Holds(s, debitOrCredit);
+}
+
+// Forwards what the tables make up to the recogniser's keeping.
+class TRecogniserArena final : public TParseArena
+{
+  public:
+    explicit TRecogniserArena(TPDFStatementParser& owner) : FOwner(owner) {}
+    TTextElement* KeepElement(std::unique_ptr<TTextElement> element) override
+    {
+        return FOwner.KeepElement(std::move(element));
+    }
+    TLine* KeepLine(std::unique_ptr<TLine> line) override
+    {
+        return FOwner.KeepLine(std::move(line));
+    }
+
+  private:
+    TPDFStatementParser& FOwner;
+};
+
+// Neighbouring texts upper-cased, with and without blanks.
+struct TPairTexts
+{
+    String cur;
+    String nxt;
+    String curNS;
+    String nxtNS;
+
+    TPairTexts(const String& first, const String& second)
+        : cur(AnsiUpperCase(first)), nxt(AnsiUpperCase(second)), curNS(WithoutBlanks(cur)),
+          nxtNS(WithoutBlanks(nxt))
+    {
+    }
+};
+
+const String NumberMarks = u"\"#\",\"NUM\",\"NO\"";
+
+// Pieces of one heading that the page prints as separate texts.
+bool PageScanPair(const TPairTexts& p, const TTextElement& item, const TTextElement& next)
+{
+    return (IsOneOf(p.cur, {u"FROM", u"TO"}) && p.nxt == u"YOUR") ||
+           (IsOneOf(p.curNS, {u"FROMYOUR", u"TOYOUR"}) && StartsStr(u"ACCOUNT", p.nxt)) ||
+           (p.cur == u"CHECK" && Holds(p.nxt, NumberMarks) && item.Top == next.Top) ||
+           (p.cur == u"PAYMENT" && p.nxtNS == u"TYPEANDDETAILS") ||
+           (p.cur == u"CHECK" && p.nxt == u"TRANSACTIONS") ||
+           (p.cur == u"CHECKING" && p.nxt == u"ACCOUNT") ||
+           (p.curNS == u"CHECKINGACCOUNT" && p.nxt == u"TRANSACTIONS") ||
+           (p.cur == u"TRANSACTION" && p.nxt == u"DESCRIPTION") ||
+           (p.curNS == u"DATEOF" && p.nxt == u"TRANSACTION") ||
+           (p.curNS == u"MERCHANTNAMEOR" && p.nxtNS == u"TRANSACTIONDESCRIPTION") ||
+           (p.cur == u"BALANCE" && IsOneOf(p.nxt, {u"BROUGHT", u"FORWARD"})) ||
+           (p.cur == u"MONEY" && IsOneOf(p.nxt, {u"OUT", u"IN"})) ||
+           (IsOneOf(p.cur, {u"DEBIT", u"CREDIT"}) && p.nxt == u"AMOUNT") ||
+           (p.cur == u"SERIAL" && p.nxt == u"#") || (p.cur == u"ESKRIV" && p.nxt == u"NING") ||
+           (p.cur == u"DATE OF" && p.nxt == u"TRANSACTION") ||
+           (p.cur == u"AMOUNT" && p.nxt == u"IN") || (p.cur == u"AMOUNTIN" && p.nxt == u"GBP") ||
+           (p.cur == u"BOOKED" && p.nxt == u"BALANCE") ||
+           (p.cur == u"FOREIGN" && p.nxt == u"SPEND") || p.nxt == u"AND" ||
+           (p.curNS == u"BOOKEDBALANCE" && p.nxt == u"IN") ||
+           StartsWith(p.cur + p.nxt, u"\"PAYMENTTYPEANDDETAILS\"");
+}
+
+// The same for headings already in the header (after sorting into columns).
+bool HeaderPassPair(const TPairTexts& p, const TTextElement& heading, const TTextElement& next)
+{
+    return (IsOneOf(p.cur, {u"FROM", u"TO"}) && p.nxt == u"YOUR") ||
+           (IsOneOf(p.curNS, {u"FROMYOUR", u"TOYOUR"}) && StartsStr(u"ACCOUNT", p.nxt)) ||
+           (p.cur == u"CHECK" && Holds(p.nxt, NumberMarks) && heading.Top == next.Top) ||
+           (Exactly(p.curNS, u"\"PAYMENT\"") && StartsWith(p.nxtNS, u"\"TYPE\"")) ||
+           (StartsWith(p.curNS, u"\"PAYMENTTYPE\"") && StartsWith(p.nxtNS, u"\"AND\"")) ||
+           (StartsWith(p.curNS, u"\"PAYMENTTYPE\"") && StartsWith(p.nxt, u"\"DETAILS\"")) ||
+           (p.cur == u"CHECK" && p.nxt == u"TRANSACTIONS") ||
+           (p.cur == u"CHECKING" && p.nxt == u"ACCOUNT") ||
+           (p.curNS == u"CHECKINGACCOUNT" && p.nxt == u"TRANSACTIONS") ||
+           (p.cur == u"TRANSACTION" && p.nxt == u"DESCRIPTION") ||
+           (p.curNS == u"DATEOF" && p.nxt == u"TRANSACTION") ||
+           (p.cur == u"DATE" && StartsWith(p.nxt, u"\"POST\"")) ||
+           (p.curNS == u"MERCHANTNAMEOR" && p.nxtNS == u"TRANSACTIONDESCRIPTION") ||
+           (p.cur == u"BALANCE" && IsOneOf(p.nxt, {u"BROUGHT", u"FORWARD"})) ||
+           (p.cur == u"MONEY" && IsOneOf(p.nxt, {u"OUT", u"IN"})) ||
+           (IsOneOf(p.cur, {u"DEBIT", u"CREDIT"}) && p.nxt == u"AMOUNT") ||
+           (p.cur == u"SERIAL" && p.nxt == u"#") || (p.cur == u"ESKRIV" && p.nxt == u"NING") ||
+           (p.cur == u"AMOUNT" && p.nxt == u"IN") || (p.curNS == u"AMOUNTIN" && p.nxt == u"GBP") ||
+           (p.cur == u"BOOKED" && IsOneOf(p.nxt, {u"BALANCE", u"AND"})) ||
+           (p.curNS == u"DETAILSANDREFERENCE" && p.nxt == u"NUMBER") ||
+           (p.cur == u"BOOKEDBALANCE" && p.nxt == u"IN");
+}
+
+// The first's value gets a blank and the second's value; the width reaches the second's
+// right edge, and the height its bottom when asked.
+void JoinInto(TTextElement& first, const TTextElement& second, bool withHeight)
+{
+    first.SetValue(first.Value() + u" " + second.Value());
+    first.Width = second.Right() - first.Left;
+    if (withHeight) {
+        first.Height = second.Bottom() - first.Top;
+    }
+}
+
+void RenamePair(TTextElement& out, TTextElement& in)
+{
+    out.SetValue(u"MONEY OUT");
+    in.SetValue(u"MONEY IN");
+}
+
+} // namespace
+
+TParseArena& TPDFStatementParser::TableArena()
+{
+    if (!FTableArena) {
+        FTableArena = std::make_unique<TRecogniserArena>(*this);
+    }
+    return *FTableArena;
+}
+
+bool TPDFStatementParser::HeaderMatch(const String& s)
+{
+    if (Length(s) > 45) {
+        return false;
+    }
+    if (!Holds(s, HeadingWords)) {
+        return false;
+    }
+    return !Exactly(s, NotHeadingWords);
+}
+
+bool TPDFStatementParser::HeaderMatchSure(const String& s, const String& snext,
+                                          std::uint8_t statement, const String& lastheader)
+{
+    if (Length(s) > 30 || StartsWith(s, NotHeadingWords)) {
+        return false;
+    }
+    const bool sure = StartsWith(s, SureHeadingWords) ||
+                      (Exactly(s, CheckWords) && StartsWith(lastheader, ChecksSectionWords)) ||
+                      (statement == 11 && Exactly(s, BalanceWords));
+    if (sure && !StartsWith(s, SectionTitleWords)) {
+        return true;
+    }
+    // A debit heading beside a credit heading reads like two section titles but is a header.
+    return (Exactly(s, DebitWords) && Exactly(snext, CreditWords)) ||
+           (Exactly(s, CreditWords) && Exactly(snext, DebitWords));
+}
+
+bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifirst)
+{
+    TCompleteTable* table = CurrentTable;
+    auto& texts = page.Texts;
+    auto count = [&]() { return static_cast<int>(texts.size()); };
+    auto at = [&](int index) -> TTextElement* {
+        return index >= 0 && index < count() ? texts[static_cast<size_t>(index)].get() : nullptr;
+    };
+    if (table == nullptr || first == nullptr || at(ifirst) != first) {
+        return false;
+    }
+    TLine& header = table->Header;
+    TParseArena& arena = table->Arena();
+    const int profile = StatementOption;
+
+    // 1. Start.
+    header.Clear();
+    int endIndex = ifirst;
+    if (Holds(first->Value(), SureHeadingWords)) {
+        first->SetValue(ReplaceAll(first->Value(), u".", u" "));
+    }
+    TTextElement::BreakHeader(first, ifirst, page);
+
+    // 2. Page scan. Every join takes an element out of the page, so the scan ends.
+    int a = ifirst;
+    int rightLimit = 0;
+    bool joined = false;
+    while (a < count() - 1) {
+        TTextElement* item = at(a);
+        if (a > 0 && StartsWith(item->Value(), SectionTitleWords) &&
+            at(a - 1)->Bottom() < item->Top && item->Bottom() < at(a + 1)->Top) {
+            break;
+        }
+        if (!joined) {
+            if (item->isText() && HasChar(item->Value(), u'.') && !HoldsDigit(item->Value())) {
+                item->SetValue(ReplaceAll(item->Value(), u".", u" "));
+            }
+            TTextElement::BreakHeader(item, a, page);
+        }
+        TTextElement* next = at(a + 1);
+        if (!next->Value().empty() && next->Value()[0] > 200 && next->Right() > item->Right()) {
+            item->Width = next->Right() - item->Left;
+            arena.TakeText(page, a + 1);
+            next = at(a + 1);
+            if (next == nullptr) {
+                break;
+            }
+        }
+        TPairTexts pair(item->Value(), next->Value());
+        if (PageScanPair(pair, *item, *next)) {
+            JoinInto(*item, *next, true);
+            arena.TakeText(page, a + 1);
+            joined = true;
+            continue;
+        }
+        if (Exactly(pair.cur + pair.nxt, SureHeadingWords) &&
+            std::abs(item->Top - next->Top) <= 1) {
+            JoinInto(*item, *next, false);
+            arena.TakeText(page, a + 1);
+            joined = true;
+            continue;
+        }
+
+        if (profile == 15 && Holds(item->Value(), u"\"point\"")) {
+            ++a;
+            continue;
+        }
+        if (profile == 3 && pair.cur == u"ACTIVITY") {
+            if (pair.nxt == u"DESCRIPTION") {
+                JoinInto(*item, *next, false);
+                arena.TakeText(page, a + 1);
+                next = at(a + 1);
+            } else if (Holds(pair.nxt, u"\"AMOUNT\"")) {
+                item->SetValue(u"DESCRIPTION");
+            }
+        }
+        if (pair.cur == u"VALEUR") {
+            item->SetValue(header.HasText(u"DATE", -1) ? u"POSTED" : u"DATE POSTED");
+        }
+        if (Exactly(item->Value(), u"\"DEBITCREDIT\"")) {
+            item->SetValue(u"Amount");
+        }
+
+        const bool candidate =
+            item->ElementType == tetext &&
+            (item == first || item->FitsLineHorizontally(header) ||
+             (next && HeaderMatchSure(item->Value(), next->Value(),
+                                      static_cast<std::uint8_t>(profile), table->HeaderText)) ||
+             Exactly(item->Value(), u"\"INTEREST\",\"GBP\",\"USD\",\"CAD\",\"EUR\"") ||
+             StartsWith(item->Value(), DebitWords + u"," + CreditWords));
+        const String nextText = next ? next->Value() : String();
+        if (candidate) {
+            if (profile == 3 || profile == 15) {
+                if (StartsWith(item->Value(), AmountWords)) {
+                    rightLimit = item->Right();
+                }
+                if (rightLimit == 0 && !HeaderMatch(item->Value())) {
+                    rightLimit = item->Left;
+                }
+            }
+            if (HeaderMatch(item->Value()) && (rightLimit == 0 || item->Left < rightLimit)) {
+                log(u"header " + item->Value() + u" is found");
+                if (IsPlainAmountHeading(item->Value())) {
+                    item->SetValue(u"AMOUNT");
+                }
+                header.AddText(item);
+                endIndex = a + 1;
+            }
+            if (table->HeaderMap() == 31 &&
+                (profile == 8 || profile == 3 || Exactly(pair.cur, BalanceWords)) &&
+                !StartsWith(nextText, DateStartWords)) {
+                break;
+            }
+        } else if ((item->Top > header.Bottom || item->ElementType != tetext) &&
+                   !StartsWith(item->Value(), SureHeadingWords) &&
+                   !StartsWith(nextText, SureHeadingWords)) {
+            break;
+        }
+        ++a;
+    }
+
+    // 3.
+    if (header.Texts.empty()) {
+        return false;
+    }
+
+    // 4. Headings above: a lead word printed over a heading ("POSTING" over "DATE").
+    TTextElement* remembered = nullptr;
+    for (int j = ifirst - 1; j >= 0; --j) {
+        TTextElement* above = at(j);
+        remembered = above;
+        if (above->Bottom() >= header.Top || header.Top - above->Bottom() >= above->Height ||
+            StartsWith(above->Value(), SectionTitleWords)) {
+            break;
+        }
+        if (!Exactly(above->Value(), DateLeadWords)) {
+            continue;
+        }
+        TTextElement* under = nullptr;
+        for (TTextElement* heading : header.Texts) {
+            if (above->FitsElementVertically(*heading)) {
+                under = heading;
+                break;
+            }
+        }
+        if (under) {
+            under->SetValue(above->Value() + u" " + under->Value());
+        } else {
+            header.AddText(above);
+        }
+    }
+
+    // 5. Acceptance.
+    bool accepted = table->HeaderComplete();
+    if (!accepted) {
+        if (table->HeaderMap() == 14 && remembered && remembered->isDate()) {
+            header.AddText(arena.NewElement(u"DETAILS", header.Texts.back()->Top, remembered->Left,
+                                            remembered->Height, remembered->Width));
+            accepted = table->HeaderComplete();
+        }
+        accepted = accepted || table->skip;
+    }
+
+    // 6. Rejection: keep the debit and credit headings for a header made up later.
+    if (!accepted) {
+        for (size_t k = 0; k + 1 < header.Texts.size(); ++k) {
+            TTextElement* heading = header.Texts[k];
+            if (Exactly(heading->Value(), CreditWords)) {
+                table->CreditColumn = heading;
+            } else if (Exactly(heading->Value(), DebitWords)) {
+                table->DebitColumn = heading;
+            }
+            if (table->CreditColumn && table->DebitColumn) {
+                break;
+            }
+        }
+        header.Clear();
+        return false;
+    }
+
+    // 7.
+    SortElements(header.Texts, TextElementColumnComparer);
+
+    // 8. Header pass.
+    auto& headings = header.Texts;
+    size_t i = 0;
+    while (i + 1 < headings.size()) {
+        TTextElement* heading = headings[i];
+        TTextElement* next = headings[i + 1];
+        TTextElement* prev = i > 0 ? headings[i - 1] : nullptr;
+        const TPairTexts pair(Trim(heading->Value()), next->Value());
+        if (HeaderPassPair(pair, *heading, *next)) {
+            JoinInto(*heading, *next, true);
+            headings.erase(headings.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            continue;
+        }
+
+        if (prev && StartsWith(prev->Value(), DateStartWords) &&
+            (Exactly(heading->Value(), u"\"TRANSACTION\",\"TRANSACTION DETAILS\"") ||
+             StartsWith(heading->Value(), u"\"PAYMENTTYPE\"")) &&
+            StartsWith(next->Value(), ColumnHeadingWords)) {
+            heading->SetValue(u"DESCRIPTION");
+        }
+        if (Exactly(heading->Value(), u"\"PAYMENTS\",\"DEBITS\"") &&
+            Exactly(next->Value(), u"\"RECEIPTS\",\"CREDITS\"")) {
+            RenamePair(*heading, *next);
+        }
+        if (Holds(heading->Value(), u"\"DESCRIPTION\"") && !HasChar(heading->Value(), u'#')) {
+            heading->SetValue(u"DESCRIPTION");
+        }
+        if (IsPlainAmountHeading(heading->Value())) {
+            heading->SetValue(u"AMOUNT");
+        }
+        if (Exactly(heading->Value(),
+                    u"\"CHEQUESDEBITS\",\"CHECKSDEBITS\",\"FROMYOURACCOUNT\",\"DEBITS\"") &&
+            Exactly(next->Value(), u"\"DEPOSITSCREDITS\",\"TOYOURACCOUNT\",\"CREDITS\"")) {
+            RenamePair(*heading, *next);
+        }
+        if (Holds(heading->Value(), u"\"DEBIT\"") && Holds(next->Value(), u"\"CREDIT\"")) {
+            RenamePair(*heading, *next);
+        }
+        if (Holds(next->Value(), u"\"DEBIT\"") && Holds(heading->Value(), u"\"CREDIT\"")) {
+            RenamePair(*next, *heading);
+        }
+        if (Holds(heading->Value(), u"\"CHARGE\"") && Holds(next->Value(), u"\"DEBIT\"")) {
+            heading->SetValue(u"FEE");
+        }
+
+        // Stacked headings: two printed lines of one column heading.
+        auto mid = [](const TTextElement* x) { return x->Left + x->Width / 2; };
+        const bool oneColumn = (mid(heading) > next->Left && mid(heading) < next->Right()) ||
+                               (mid(next) > heading->Left && mid(next) < heading->Right()) ||
+                               heading->Left == next->Left || heading->Right() == next->Right();
+        bool join = oneColumn && std::abs(heading->Top - next->Top) > heading->Height / 2;
+        if (!join) {
+            static const String notDescription = DateWords + u"," + AmountWords + u"," + TypeWords +
+                                                 u"," + DebitWords + u"," + CreditWords;
+            join = StartsWith(heading->Value(), DescriptionWords) &&
+                   StartsWith(next->Value(), DescriptionWords) &&
+                   !Holds(heading->Value(), notDescription) &&
+                   !Holds(next->Value(), notDescription) && heading->Right() < next->Left;
+        }
+        if (join) {
+            heading->SetValue(heading->Value() + u" " + next->Value());
+            heading->Height = next->Bottom() - heading->Top;
+            next->SetValue(String());
+            headings.erase(headings.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            continue;
+        }
+        ++i;
+    }
+
+    // 9. A header without a description column gets one beside its first heading.
+    if ((table->HeaderMap() & 8) == 0 && headings.size() > 1) {
+        const TTextElement* h0 = headings[0];
+        header.AddText(
+            arena.NewElement(u"Description", h0->Top, h0->Right() + 1, h0->Height, h0->Width));
+        SortElements(headings, TextElementColumnComparer);
+    }
+
+    // 10. Final names.
+    log(u"final header");
+    TTextElement* creditHeading = nullptr;
+    TTextElement* debitHeading = nullptr;
+    TTextElement* amountHeading = nullptr;
+    for (size_t k = 0; k < headings.size(); ++k) {
+        TTextElement* heading = headings[k];
+        if (k + 1 < headings.size()) {
+            if (Exactly(heading->Value(), u"\"MONEYINMONEYOUT\",\"MONEYOUTMONEYIN\"")) {
+                heading->SetValue(u"AMOUNT");
+            }
+            if (Exactly(heading->Value(), u"\"CHEQUESDEBITS\",\"CHECKSDEBITS\"") &&
+                Exactly(headings[k + 1]->Value(), u"\"DEPOSITSCREDITS\"")) {
+                RenamePair(*heading, *headings[k + 1]);
+            }
+        }
+        if (!creditHeading && Exactly(heading->Value(), CreditWords)) {
+            creditHeading = heading;
+        } else if (!debitHeading && Exactly(heading->Value(), DebitWords)) {
+            debitHeading = heading;
+        } else if (!amountHeading && Exactly(heading->Value(), AmountWords)) {
+            amountHeading = heading;
+        }
+        if (StartsWith(heading->Value(), DateWords) && Holds(heading->Value(), DescriptionWords)) {
+            heading->SetValue(u"DATE #" + IntToStr(heading->Left));
+        }
+        log(heading->Value());
+    }
+
+    // 11. A credit column beside a signed amount column and no debit column is not used.
+    if (creditHeading && amountHeading && !debitHeading) {
+        log(creditHeading->Value() + u" excluded");
+        creditHeading->SetValue(u"NOISE");
+    }
+
+    // 12. Repeated headings get a number so that each names one column.
+    log(u"final header end");
+    for (size_t k = headings.size(); k-- > 1;) {
+        if (header.HasText(headings[k]->Value(), static_cast<int>(k) - 1)) {
+            headings[k]->SetValue(headings[k]->Value() + u" #" + IntToStr(static_cast<int>(k)));
+        }
+    }
+
+    // 13.
+    ifirst = std::min(endIndex, count() - 1);
+    if (header.HasText(u"DUE DATE", -1)) {
+        table->skip = true;
+    }
+    return true;
+}

@@ -1,0 +1,367 @@
+// Line assembly: fitting a collected transaction line to the table's columns, and the header
+// made up for lines that have no usable column headings.
+
+#include "statement/CompleteTable.h"
+
+#include "model/MatchHelper.h"
+#include "model/applog.h"
+#include "statement/HeadingWords.h"
+#include "statement/ParseArena.h"
+#include "statement/StatementColumnMatches.h"
+
+#include <algorithm>
+
+namespace {
+
+const char16_t* BoolText(bool value)
+{
+    return value ? u"True" : u"False";
+}
+
+bool Overlaps(const TTextElement& e, const TTextElement& h)
+{
+    return e.Right() >= h.Left && h.Right() >= e.Left;
+}
+
+// Words at blanks and control characters; no empty words.
+std::vector<String> SplitAtBlanks(const String& s)
+{
+    std::vector<String> words;
+    String word;
+    for (char16_t c : s) {
+        if (c <= u' ') {
+            if (!word.empty()) {
+                words.push_back(std::move(word));
+                word.clear();
+            }
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty()) {
+        words.push_back(std::move(word));
+    }
+    return words;
+}
+
+int Share(int width, int part, int whole)
+{
+    return whole == 0 ? 0 : static_cast<int>(static_cast<int64_t>(width) * part / whole);
+}
+
+// The element before first that tells whether first begins a printed line: the one before
+// that when the direct neighbour is a number (a stray amount of the line above).
+const TTextElement* LineStartNeighbour(const TPage& page, int ifirst)
+{
+    if (ifirst <= 0 || ifirst > static_cast<int>(page.Texts.size())) {
+        return nullptr;
+    }
+    int index = ifirst - 1;
+    if (page.Texts[static_cast<size_t>(index)]->ElementType == tenumber && ifirst > 1) {
+        index = ifirst - 2;
+    }
+    return page.Texts[static_cast<size_t>(index)].get();
+}
+
+bool IndexHolds(const TPage& page, const TTextElement* first, int ifirst)
+{
+    return first && ifirst >= 0 && ifirst < static_cast<int>(page.Texts.size()) &&
+           page.Texts[static_cast<size_t>(ifirst)].get() == first;
+}
+
+} // namespace
+
+void TCompleteTable::AdjustLineToHeader(TLine& line)
+{
+    // A copy: the loop body only changes the line, but the headings must stay as they were.
+    const std::vector<TTextElement*> headings = Header.Texts;
+    auto& texts = line.Texts;
+    size_t insertAt = 0;
+    int largestHeight = 0;
+    bool inserted = false;
+    bool severalInOneColumn = false;
+    bool previousAmountColumn = false;
+
+    for (size_t hi = 0; hi < headings.size(); ++hi) {
+        TTextElement* h = headings[hi];
+        TTextElement* hn = hi + 1 < headings.size() ? headings[hi + 1] : nullptr;
+        const bool amountColumn = IsAmountColumn(h->Value());
+        const bool dateColumn = IsDateColumn(h->Value());
+        const bool nextAmountColumn = hn && IsAmountColumn(hn->Value());
+        log(u"looking for th:" + h->Value());
+        log(String(u"prevamountcolumn:") + BoolText(previousAmountColumn));
+        log(String(u"amountcolumn:") + BoolText(amountColumn));
+        log(String(u"nextamountcolumn:") + BoolText(nextAmountColumn));
+        log(String(u"datecolumn:") + BoolText(dateColumn));
+        previousAmountColumn = amountColumn;
+
+        int matched = 0;
+        for (size_t ei = insertAt; ei < texts.size(); ++ei) {
+            TTextElement* e = texts[ei];
+            const TTextElement* en = ei + 1 < texts.size() ? texts[ei + 1] : nullptr;
+            largestHeight = std::max(largestHeight, e->Height);
+            if (hn && e->Left >= hn->Left) {
+                break;
+            }
+            if (amountColumn && !e->isAmount()) {
+                continue;
+            }
+            bool match = hn == nullptr;
+            if (hn) {
+                const int mid = e->HMiddle();
+                const bool overlaps = Overlaps(*e, *h);
+                const bool rightOfH = h->Right() < e->Left;
+                match = (overlaps && mid < hn->Left) ||
+                        (rightOfH && e->Right() < hn->Left && !amountColumn) ||
+                        (overlaps && dateColumn && e->isDate()) ||
+                        (rightOfH && mid < hn->Left && !amountColumn && !dateColumn &&
+                         !(e->isAmount() && nextAmountColumn)) ||
+                        (rightOfH && en && en->isAmount() && nextAmountColumn && !amountColumn &&
+                         !dateColumn && (!e->isAmount() || e->Right() < hn->Left)) ||
+                        (e->Left < h->Left && !amountColumn) ||
+                        (amountColumn && e->isAmount() && mid > h->Left && mid < h->Right() &&
+                         matched == 0) ||
+                        (rightOfH && e->Right() < hn->Left && amountColumn && nextAmountColumn &&
+                         e->isAmount()) ||
+                        e->Left == h->Left;
+                // A date column takes nothing but dates (and empty cells).
+                if (match && dateColumn && !e->isDate() && !e->Value().empty()) {
+                    match = false;
+                }
+            }
+            if (!match) {
+                continue;
+            }
+            insertAt = ei + 1;
+            ++matched;
+            log(u"for " + h->Value() + u" found " + e->Value());
+            e->HeaderElement = h;
+            if ((dateColumn || amountColumn) && e->Top > line.Top) {
+                e->Top = line.Top;
+            }
+            // A date or money column takes one element.
+            if (hn && (amountColumn || dateColumn)) {
+                break;
+            }
+        }
+        if (matched == 0) {
+            log(u"inserting empty for " + h->Value());
+            TTextElement* empty = Arena().NewElement(String(), line.Top, h->Left, largestHeight, 1);
+            empty->HeaderElement = h;
+            texts.insert(texts.begin() + static_cast<std::ptrdiff_t>(insertAt), empty);
+            ++insertAt;
+            inserted = true;
+        }
+        if (matched > 1) {
+            severalInOneColumn = true;
+        }
+    }
+
+    if (inserted || severalInOneColumn) {
+        SortElements(texts, TextElementColumnComparer);
+    }
+
+    if (severalInOneColumn) {
+        size_t k = 1;
+        while (k < texts.size()) {
+            TTextElement* earlier = texts[k - 1];
+            TTextElement* later = texts[k];
+            if (later->HeaderElement == nullptr || later->HeaderElement != earlier->HeaderElement) {
+                ++k;
+                continue;
+            }
+            if (earlier->Value() != later->Value()) {
+                earlier->SetValue(earlier->Value() + u" " + later->Value());
+            }
+            if (later->Bottom() > earlier->Bottom()) {
+                earlier->Height = later->Bottom() - earlier->Top;
+                line.Bottom = std::max(line.Bottom, later->Bottom());
+            }
+            log(u"joined: " + earlier->Value());
+            // The piece stays on the page, empty, so that nothing reads it twice.
+            later->SetValue(String());
+            texts.erase(texts.begin() + static_cast<std::ptrdiff_t>(k));
+        }
+    }
+
+    while (texts.size() < headings.size()) {
+        TTextElement* h = headings[texts.size()];
+        TTextElement* empty = Arena().NewElement(String(), line.Top, h->Left, largestHeight, 1);
+        empty->HeaderElement = h;
+        texts.push_back(empty);
+    }
+}
+
+void TCompleteTable::ArtificialHeader(TLine& line)
+{
+    if (HeaderFound()) {
+        return;
+    }
+    const int aTop = Header.Texts.empty() ? line.Top - 2 : Header.Top;
+    Header.Clear();
+    const bool debitAndCredit = DebitColumn && CreditColumn;
+    if (debitAndCredit) {
+        Header.AddText(
+            Arena().NewElement(u"Debit", aTop, DebitColumn->Left, 1, DebitColumn->Width));
+        Header.AddText(
+            Arena().NewElement(u"Credit", aTop, CreditColumn->Left, 1, CreditColumn->Width));
+    }
+
+    const auto& texts = line.Texts;
+    int amounts = 0;
+    int dates = 0;
+    bool memoMade = false;
+    for (size_t ei = 0; ei < texts.size(); ++ei) {
+        const TTextElement* e = texts[ei];
+        const TTextElement* en = ei + 1 < texts.size() ? texts[ei + 1] : nullptr;
+        const TTextElement* afterNext = ei + 2 < texts.size() ? texts[ei + 2] : nullptr;
+        if (e->Value() == u"^" || e->Value() == u"*") {
+            continue;
+        }
+        // Pieces under a heading already made belong to that column. An empty header has no
+        // span (its bounds are only zeroed), so nothing is passed over then.
+        if (!Header.Texts.empty() && e->Left <= Header.Right && e->Right() >= Header.Left) {
+            continue;
+        }
+        int width = e->Width;
+        if (en && e->Right() >= en->Left && e->Bottom() > en->Top && en->Left > e->Left + 2) {
+            width = en->Left - e->Left - 1;
+        }
+        width = std::min(width, 100);
+
+        String name;
+        if (e->isWholeNumber() && Length(e->Value()) < 7 && StatementOption != 5 &&
+            StatementType != 2 &&
+            (TMatchHelper::Match(HeaderText, ChecksSectionWords, false, true) ||
+             (en && en->isDate() && afterNext && afterNext->isAmount()))) {
+            name = u"Check";
+        } else if (ei == 0 && e->isWholeNumber() && Length(e->Value()) < 5) {
+            name = u"Row #";
+        } else if (e->isAmount() && !debitAndCredit) {
+            ++amounts;
+            name = amounts == 1 ? String(u"Amount") : u"Amount " + IntToStr(amounts);
+        } else if (!e->isDate() || (StatementOption == 6 && dates > 0)) {
+            // Only the first such element names a memo column; the others get none.
+            if (memoMade) {
+                continue;
+            }
+            memoMade = true;
+            name = u"Memo";
+        } else {
+            ++dates;
+            name = dates == 1 ? String(u"Date") : u"Date " + IntToStr(dates);
+        }
+        Header.AddText(Arena().NewElement(name, aTop, e->Left, 1, width));
+    }
+    SortElements(Header.Texts, TextElementColumnComparer);
+    IsHeaderArtificial = true;
+}
+
+bool TCompleteTable::FirstInLine(TPage& page, TTextElement* first, int ifirst)
+{
+    if (!IndexHolds(page, first, ifirst)) {
+        return false;
+    }
+    TLine probe;
+    probe.AddText(first);
+    bool startsLine = ifirst == 0;
+    if (!startsLine) {
+        const TTextElement* prev = LineStartNeighbour(page, ifirst);
+        startsLine = prev->Middle() < first->Top || first->Right() < prev->Left;
+    }
+    if (startsLine) {
+        for (size_t j = static_cast<size_t>(ifirst) + 1; j < page.Texts.size(); ++j) {
+            TTextElement* e = page.Texts[j].get();
+            if (e->Middle() > probe.Bottom) {
+                break;
+            }
+            probe.AddText(e);
+        }
+    }
+    SortElements(probe.Texts, TextElementColumnComparer);
+    const size_t n = probe.Texts.size();
+    return (n > 2 || (n == 2 && first->isDate())) && probe.Texts[0] == first;
+}
+
+bool TCompleteTable::LineComplete(const TLine& line) const
+{
+    const TTextElement* balance = BalanceColumn();
+    const TTextElement* check = CheckColumn();
+    int code = 0;
+    for (size_t k = 0; k < line.Texts.size(); ++k) {
+        const TTextElement* e = line.Texts[k];
+        if (Pos(u"BALANCE", AnsiUpperCase(e->Value())) > 0) {
+            code |= 2;
+        }
+        if (balance && Overlaps(*e, *balance)) {
+            continue;
+        }
+        if (e->ElementType == tenumber && (e->AmountValue() == 0 || k == 0)) {
+            continue;
+        }
+        if (check && Overlaps(*e, *check)) {
+            code |= 1;
+            continue;
+        }
+        code |= e->Map();
+    }
+    return code > 6;
+}
+
+bool TCompleteTable::OnlyInLine(TPage& page, TTextElement* first, int ifirst)
+{
+    if (!IndexHolds(page, first, ifirst)) {
+        return false;
+    }
+    bool startsLine = ifirst == 0;
+    if (!startsLine) {
+        const TTextElement* prev = LineStartNeighbour(page, ifirst);
+        startsLine = prev->Top + prev->Height / 2 < first->Top;
+    }
+    if (!startsLine) {
+        return true;
+    }
+    TLine gathered;
+    gathered.AddText(first);
+    for (size_t j = static_cast<size_t>(ifirst) + 1; j < page.Texts.size(); ++j) {
+        TTextElement* e = page.Texts[j].get();
+        if (e->Top + e->Height / 2 > gathered.Bottom) {
+            break;
+        }
+        gathered.AddText(e);
+    }
+    return gathered.Texts.size() == 1;
+}
+
+void TCompleteTable::BreakLine(TTextElement* t, int tindex, TPage& page)
+{
+    if (t == nullptr || tindex < 0 || tindex >= static_cast<int>(page.Texts.size())) {
+        return;
+    }
+    const int startWidth = t->Width;
+    const int startLength = Length(t->Value());
+    if (startLength == 0) {
+        return;
+    }
+    std::vector<String> words = SplitAtBlanks(t->Value());
+    if (words.empty()) {
+        return;
+    }
+    size_t n = words.size() - 1;
+    while (n >= 1 &&
+           (TTextElement::CheckIfAmount(words[n]) || TTextElement::CheckIfDate(words[n]) ||
+            TTextElement::CheckIfNumber(words[n]))) {
+        const int w = Share(startWidth, Length(words[n]), startLength);
+        page.Texts.insert(
+            page.Texts.begin() + tindex + 1,
+            std::make_unique<TTextElement>(words[n], t->Top, t->Right() - w, t->Height, w));
+        t->Width -= w;
+        --n;
+    }
+    String rest = words[0];
+    for (size_t k = 1; k <= n; ++k) {
+        rest += u" " + words[k];
+    }
+    t->SetValue(rest);
+    t->Width = Share(startWidth, Length(rest), startLength);
+}

@@ -1,0 +1,446 @@
+// Line collection: gathering the page elements of one transaction, which is often printed
+// over two or three lines, and deciding where it ends.
+
+#include "statement/CompleteTable.h"
+
+#include "model/DateHelper.h"
+#include "model/MatchHelper.h"
+#include "model/applog.h"
+#include "statement/HeadingWords.h"
+#include "statement/ParseArena.h"
+#include "statement/StatementColumnMatches.h"
+
+#include <algorithm>
+
+namespace {
+
+// Balances and totals that close a transaction line: the first 61 words of the list.
+const char* const TotalLineWordsHead =
+    "\"START BALANCE\",\"CLOSING TOTAL\",\"TOTAL OF\",\"SUBTOTAL\",\"SALDO AWAL\","
+    "\"SALDO AKHIR\",\"CLOSING BALANCE\",\"NEW BALANCE\",\"OPENING BALANCE\","
+    "\"BALANCE BROUGHT FORWARD\",\"Saldo oorgebring\",\"Average credit balance\","
+    "\"SALDO ANTERIOR\",\"SALDO INICIAL\",\"Openingsaldo\",\"Afsluitingsaldo\","
+    "\"BALANCE FORWARD\",\"TOTALS\",\"TOTAL WITHDRAWALS\",\"TOTAL DEPOSITS\","
+    "\"NET AMOUNT ACTIVITY\",\"CLOSING TOTALS\",\"TOTAL CHECKS\",\"TOTAL CHECKS PAID\","
+    "\"Votre ancien solde\",\"Votre nouveau solde\",\"TOTAL PAYMENT ACTIVITY\","
+    "\"TOTAL PURCHASE ACTIVITY\",\"TOTAL CHECKS PAID\",\"Total des opérations\","
+    "\"Nouveau solde\",\"TOTAL TRANSACTIONS THIS\",\"TOTAL OTHER\",\"SALDO INIZIALE\","
+    "\"SALDO FINALE\",\"TOTAL ATM\",\"Zůstatek\",\"ALANCE\",\"MINIMUM DUE\","
+    "\"PLEASE PAY AT LEAST\",\"OPEN BALANCE\",\"CLOSE BALANCE\",\"RESULTS TOTAL\","
+    "\"TOTAL TRANSACTIONS FOR\",\"TOTAL PURCHASES\",\"NET AMOUNT OF MONTHLY\","
+    "\"CLOSING BALANCE\",\"TOTAL DEBITS\",\"TOTAL CREDITS\",\"TOTAL INTEREST\","
+    "\"TOTAL DEPOSIT\",\"TOTAL WITH\",\"TOTAL CHAR\",\"TOTAL PAY\",\"TOTAL EL\",\"TOTAL ADD\","
+    "\"TOTAL SUB\",\"TOTAL NEW\",\"TOTAL CHE\",\"TOTAL ATM\",\"TOTAL FEE\"";
+
+// Section ends, the last four words of the list.
+const char* const TotalLineWordsTail =
+    "\"Please detach here\",\"Gap in check sequence\",\"THERE WERE\",\"continued on\"";
+
+const String MonthShortWords = u"\"JAN\",\"FEB\",\"MAR\",\"APR\",\"MAY\",\"JUN\",\"JUL\","
+                               u"\"AUG\",\"SEP\",\"OCT\",\"NOV\",\"DEC\"";
+
+bool Exactly(const String& s, const String& words)
+{
+    return TMatchHelper::Match(s, words, true, true);
+}
+
+bool StartsWith(const String& s, const String& words)
+{
+    return TMatchHelper::Match(s, words, false, true);
+}
+
+bool Holds(const String& s, const String& words)
+{
+    return TMatchHelper::Match(s, words, false, false);
+}
+
+bool IsPositiveInteger(const String& s)
+{
+    int value = 0;
+    return TryStrToInt(s, value) && value > 0;
+}
+
+int Share(int width, int part, int whole)
+{
+    return static_cast<int>(static_cast<int64_t>(width) * part / whole);
+}
+
+} // namespace
+
+const String& TCompleteTable::TotalLineWords()
+{
+    static const String words =
+        FromUtf8(std::string(TotalLineWordsHead) + "," + TotalLineWordsTail);
+    return words;
+}
+
+TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
+{
+    auto& texts = page.Texts;
+    auto count = [&]() { return static_cast<int>(texts.size()); };
+    auto at = [&](int index) -> TTextElement* {
+        return index >= 0 && index < count() ? texts[static_cast<size_t>(index)].get() : nullptr;
+    };
+    TLine* line = Arena().NewLine();
+    if (first == nullptr) {
+        return line;
+    }
+    if (at(ifirst) != first) {
+        // Not where the caller says: a line of this one element, and the walk goes on.
+        line->AddText(first);
+        return line;
+    }
+    const std::vector<TTextElement*>& headings = Header.Texts;
+    auto h0 = [&]() { return headings.front(); };
+    auto hl = [&]() { return headings.back(); };
+    const int profile = StatementOption;
+    String sdate;
+    String smemo;
+
+    // 1. Start.
+    int referenceLeft = first->Left;
+    if (profile == 5 && first->ElementType == tenumber) {
+        line->AddText(first);
+        TTextElement* e = at(ifirst + 1);
+        if (ifirst < count() - 2 && e->ElementType == tetext && e->ExtractDate(sdate, smemo)) {
+            line->AddText(Arena().NewElement(sdate, e->Top, e->Left, e->Height, 1));
+            // The date's share of the text (with its blank) is cut off the left. Measured
+            // against the whole text: against the memo alone the cut could exceed the width.
+            const int length = Length(e->Value());
+            const int shift =
+                smemo.empty() ? e->Width - 1 : Share(e->Width, Length(sdate) + 1, length);
+            e->SetValue(smemo);
+            if (headings.size() > 2 && Holds(headings[1]->Value(), DateWords)) {
+                e->Left = headings[2]->Left;
+                e->Width = headings[2]->Width;
+            } else {
+                e->Left += shift;
+                e->Width -= shift;
+            }
+            e->Year = StatementYear;
+        }
+    } else if (first->ElementType == tetext && first->ExtractDate(sdate, smemo)) {
+        const int length = Length(first->Value());
+        const int shift =
+            Length(sdate) == 0 || length == 0 ? 1 : Share(first->Width, Length(sdate), length);
+        texts.insert(texts.begin() + ifirst + 1,
+                     std::make_unique<TTextElement>(smemo, first->Top, first->Left + shift,
+                                                    first->Height,
+                                                    std::max(first->Width - shift - 1, 1)));
+        first->SetValue(sdate);
+        first->Width = shift;
+        line->AddText(first);
+    } else {
+        if (!first->isDate() && headings.size() >= 2 && h0()->Right() < first->Left &&
+            StartsWith(h0()->Value(), DateStartWords)) {
+            // The row prints no date: it carries the table's last one.
+            TTextElement* date =
+                Arena().NewElement(LastDate, first->Top, Header.Left, first->Height, h0()->Width);
+            date->Year = StatementYear;
+            date->IsArtificial = true;
+            line->AddText(date);
+        } else if (first->isDate() && headings.size() >= 2 &&
+                   Exactly(h0()->Value(), DescriptionExactWords)) {
+            // Dates printed left of a description heading get a date column of their own.
+            TTextElement* description = h0();
+            Header.Texts.insert(Header.Texts.begin(),
+                                Arena().NewElement(u"DATE", description->Top, description->Left,
+                                                   first->Height, first->Width));
+            description->Left += first->Width + 1;
+            description->SetValue(u"MEMO");
+        }
+        line->AddText(first);
+    }
+
+    // 2.
+    first->Year = StatementYear;
+    int i = ifirst;
+    log(u"first to line: " + first->Value());
+    if (TTextElement* next = at(i + 1);
+        next && first->isText() && IsPositiveInteger(next->Value()) && next->Top == first->Top &&
+        Exactly(first->Value(), MonthShortWords)) {
+        first->SetValue(first->Value() + u" " + next->Value());
+        Arena().TakeText(page, i + 1);
+    }
+    bool amountBeforeDescription = false;
+    {
+        int firstAmount = -1;
+        for (int k = 0; k < static_cast<int>(headings.size()); ++k) {
+            if (firstAmount < 0 &&
+                Exactly(headings[static_cast<size_t>(k)]->Value(), AmountWords)) {
+                firstAmount = k;
+            } else if (firstAmount >= 0 &&
+                       Exactly(headings[static_cast<size_t>(k)]->Value(), DescriptionWords)) {
+                amountBeforeDescription = true;
+                break;
+            }
+        }
+    }
+    bool dateMet = false;
+    bool secondDate = false;
+    bool amountMet = false;
+    bool amountAfterDate = false;
+    static const String lowerLineWords = SectionTitleWords + u"," + FromUtf8(TotalLineWordsHead);
+    static const String amountOrBalance = AmountWords + u"," + BalanceWords;
+
+    // 3. Every step either advances i or ends the loop, which ends at the page's last element.
+    while (i < count() - 1) {
+        ++i;
+        TTextElement* t = at(i);
+        TTextElement* next = at(i + 1);
+
+        // 3.1
+        if (t->isText()) {
+            if (Holds(t->Value(), SureHeadingWords) && Pos(u" ", t->Value()) == 0) {
+                t->SetValue(ReplaceAll(t->Value(), u".", u" "));
+            }
+            TTextElement::BreakIt(t, i, page);
+            next = at(i + 1);
+        }
+
+        // 3.2
+        if (!line->Texts.empty() && !headings.empty()) {
+            const TTextElement* last = line->Texts.back();
+            const TTextElement* f0 = line->Texts.front();
+            if (t->isDate() && t->Top > last->Top && last->ElementType == tenumber &&
+                Exactly(hl()->Value(), BalanceWords) && hl()->Left < last->Right()) {
+                break;
+            }
+            String s = t->Value();
+            if (t->isText() && next && next->isText()) {
+                s += next->Value();
+                if (const TTextElement* after = at(i + 2); after && after->isText()) {
+                    s += after->Value();
+                }
+            }
+            if (StartsWith(s, TotalLineWords()) && t->Top > last->Top) {
+                break;
+            }
+            if (StartsWith(s, SectionTitleWords) && t->Left <= f0->Left && t->Top > f0->Top) {
+                break;
+            }
+            if (hl()->Right() < t->Left && Holds(hl()->Value(), amountOrBalance) &&
+                line->AmountText) {
+                continue;
+            }
+        }
+
+        // 3.3
+        if (t->isDate()) {
+            (dateMet ? secondDate : dateMet) = true;
+        }
+        if (t->isAmount()) {
+            if (!secondDate && !amountMet) {
+                amountMet = true;
+            } else if (amountMet && dateMet) {
+                amountAfterDate = true;
+            }
+        }
+        const bool severalDatesOrAmounts = secondDate || amountAfterDate;
+
+        // 3.4
+        t->Year = StatementYear;
+
+        // 3.5 Far right of the last heading, once the line has its amount.
+        if (!headings.empty() && Holds(hl()->Value(), ColumnHeadingWords) && line->AmountText &&
+            !amountBeforeDescription) {
+            if (t->Left > Header.Right + hl()->Width ||
+                ((profile == 5 || profile == 15) && t->Left > Header.Right)) {
+                continue;
+            }
+        }
+
+        // 3.6
+        if (t->isText() && line->Texts.size() == 1 && first->isDate()) {
+            referenceLeft = t->Left;
+        }
+
+        // 3.7 Signs and decimals printed apart from the number.
+        auto liesOn = [&](const TTextElement* n) {
+            return n->Top == t->Top || (n->Left > t->Left && n->Left < t->Right());
+        };
+        if (t->ElementType == tenumber && next) {
+            if ((next->Value() == u"-" || Exactly(next->Value(), u"\"CR\",\"DB\"")) &&
+                liesOn(next)) {
+                t->SetValue(u"-" + t->Value());
+                Arena().TakeText(page, i + 1);
+                next = at(i + 1);
+            }
+            if (next && next->ElementType == tenumber && StartsStr(u".", next->Value()) &&
+                Pos(u".", t->Value()) == 0 && liesOn(next)) {
+                t->SetValue(t->Value() + next->Value());
+                t->Width = next->Right() - t->Left;
+                Arena().TakeText(page, i + 1);
+                next = at(i + 1);
+            }
+        }
+
+        // 3.8
+        if (t->Value() == u"-" && next && next->isAmount() && next->Top == t->Top) {
+            t->SetValue(u"-" + next->Value());
+            t->Width += next->Width;
+            Arena().TakeText(page, i + 1);
+            next = at(i + 1);
+        }
+
+        // 3.9 and 3.10: a date or an amount in front of the description becomes an element of
+        // its own, examined in t's place; the rest follows it.
+        auto splitFront = [&](const String& front, const String& rest) {
+            const int length = Length(t->Value());
+            const int shift =
+                Length(front) == 0 || length == 0 ? 1 : Share(t->Width, Length(front), length);
+            texts.insert(texts.begin() + i,
+                         std::make_unique<TTextElement>(front, t->Top, t->Left, t->Height, shift));
+            t->SetValue(rest);
+            // The rest keeps its right edge.
+            t->Left += shift;
+            t->Width = std::max(t->Width - shift, 1);
+            next = t;
+            t = at(i);
+        };
+        if (t->isText() && line->DateText == nullptr && t->ExtractDate(sdate, smemo)) {
+            splitFront(sdate, smemo);
+        }
+        String samount;
+        if (t->isText() && t->ExtractAmount(samount, smemo)) {
+            splitFront(samount, smemo);
+        }
+
+        // 3.11
+        if (t->isText() && next && IsPositiveInteger(next->Value()) && next->Top == t->Top &&
+            Exactly(t->Value(), MonthShortWords)) {
+            t->SetValue(t->Value() + u" " + next->Value());
+            Arena().TakeText(page, i + 1);
+            next = at(i + 1);
+        }
+
+        // 3.12
+        if (t->Top > line->Bottom) {
+            if (t->isDate() && headings.size() > 1 && t->Left < h0()->Right()) {
+                break;
+            }
+            if (line->AmountText && !amountBeforeDescription &&
+                t->FitsElementVertically(*line->AmountText)) {
+                break;
+            }
+        }
+
+        // 3.13
+        if (!headings.empty() && t->Right() < h0()->Left &&
+            (line->Texts.empty() || t->Right() < line->Texts.front()->Left)) {
+            log(t->Value() + u" - skipping this because outside header and line boundaries");
+            continue;
+        }
+
+        // 3.14
+        if (line->Bottom + line->LastLineHeight < t->Top) {
+            if (!(amountBeforeDescription && t->Left >= hl()->Left)) {
+                log(u"break because lower");
+                break;
+            }
+        }
+
+        // 3.15
+        if (profile == 5 && line->AmountText && !amountBeforeDescription) {
+            log(u"capital one break");
+            break;
+        }
+
+        // 3.16
+        if (t->Top > line->Middle) {
+            if (StartsWith(t->Value(), lowerLineWords)) {
+                log(u"break - lower balance line");
+                break;
+            }
+            if (!line->Texts.empty() && !line->Texts.front()->isText() &&
+                t->Left < line->Texts.front()->Left) {
+                log(u"break - new line because it is lefter than the first in line");
+                break;
+            }
+        }
+
+        // 3.17 Below a line that already has its amount.
+        if ((t->Top > line->Middle && line->AmountText && !severalDatesOrAmounts) ||
+            (line->AmountText && line->AmountText->Middle() < t->Top)) {
+            if ((t->isDate() || t->StartsWithDate()) && t->Left == line->Left) {
+                log(u"break - date on new line");
+                break;
+            }
+            if (StartsWith(t->Value(), u"\"TOTAL\"")) {
+                log(u"break total line");
+                break;
+            }
+            if (profile == 1 && std::abs(t->Left - referenceLeft) < 2) {
+                log(u"break rbc shifter column");
+                break;
+            }
+            if (TTextElement::AmountOnLine(t, i, page)) {
+                next = at(i + 1);
+                const bool continues =
+                    amountBeforeDescription &&
+                    (t->Left >= line->Texts.back()->Left || t->Left >= hl()->Left);
+                if (!continues) {
+                    log(u"text on new line, but this line has amount, and amount is already "
+                        u"found");
+                    break;
+                }
+                log(u"text continues on next line");
+            }
+            if (profile == 4 &&
+                (Exactly(t->Value(),
+                         u"\"VIS\",\"DD\",\"BP\",\"CR\",\"ATM\",\"TFR\",\"SO\",\"DR\"") ||
+                 t->Value() == u")))")) {
+                log(u"break for HSBC");
+                break;
+            }
+            if ((profile == 5 || profile == 8) && t->Top > line->Middle) {
+                log(u"break for td or capitalone");
+                break;
+            }
+            if (t->isText() && t->Left > line->Left) {
+                bool amountFollows = false;
+                for (int j = i + 1; j < count() && at(j)->Top <= t->Middle(); ++j) {
+                    const TTextElement* e = at(j);
+                    if (e->isAmount() && (headings.empty() || e->Left < Header.Right)) {
+                        amountFollows = true;
+                        break;
+                    }
+                }
+                if (amountFollows) {
+                    log(u"break do break");
+                    break;
+                }
+            }
+            if (!line->Texts.empty() && t->Left <= line->Texts.front()->Left) {
+                log(u"break because element more left than the first in result");
+                break;
+            }
+            if (headings.size() > 1 && t->Left < h0()->Right() && (HeaderMap() & 6) != 0) {
+                log(u"break because header map");
+                break;
+            }
+        }
+
+        // 3.18
+        if (!HeaderFound() || amountBeforeDescription || t->FitsLineVertically(Header) ||
+            t->Left > Header.Right) {
+            log(u"added to line: " + t->Value());
+            line->AddText(t);
+        }
+    }
+
+    // 4. Finish.
+    log(u"line complete");
+    SortElements(line->Texts, TextElementColumnComparer);
+    if (headings.size() > 1 && (HeaderMap() & 16) == 0) {
+        AddDateToHeader(*line);
+    }
+    if (headings.size() > 1 && (HeaderMap() & 6) == 0) {
+        AddAmountToHeader(*line);
+    }
+    if (headings.size() > 2) {
+        AdjustLineToHeader(*line);
+    }
+    ifirst = i;
+    return line;
+}

@@ -1,0 +1,98 @@
+#include "page_builder_support.h"
+
+#include "model/DateHelper.h"
+#include "statement/StatementColumnMatches.h"
+
+TTextElement* TPageBuilder::Add(const TRun& run)
+{
+    FPage.Texts.push_back(
+        std::make_unique<TTextElement>(run.Value, run.Top, run.Left, run.Height, run.Width));
+    return FPage.Texts.back().get();
+}
+
+TPageBuilder& TPageBuilder::Row(std::initializer_list<TRun> runs)
+{
+    for (const TRun& run : runs) {
+        Add(run);
+    }
+    return *this;
+}
+
+int TPageBuilder::IndexOf(const TTextElement* e) const
+{
+    for (size_t i = 0; i < FPage.Texts.size(); ++i) {
+        if (FPage.Texts[i].get() == e) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+void TTableTest::SetUp()
+{
+    FormatSettings() = TFormatSettings::EnglishUS();
+    SetClock([] { return EncodeDate(2026, 3, 15) + 0.5; });
+    TDateHelper::ResetState();
+    TDateHelper::SetPreferredDateFormat(u"m/d/y");
+    StatementYear = 2019;
+    StatementOption = 0;
+    StatementType = 0;
+}
+
+void TTableTest::TearDown()
+{
+    StatementOption = 0;
+    StatementType = 0;
+    SetClock(nullptr);
+    TDateHelper::ResetState();
+}
+
+bool TTableTest::Logged(const String& text) const
+{
+    return LoggedCount(text) > 0;
+}
+
+int TTableTest::LoggedCount(const String& text) const
+{
+    int n = 0;
+    const String suffix = u":" + text;
+    for (const String& line : Log.Lines()) {
+        if (line.size() >= suffix.size() &&
+            line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0) {
+            ++n;
+        }
+    }
+    return n;
+}
+
+std::string TTableTest::LogText() const
+{
+    std::string text;
+    for (const String& line : Log.Lines()) {
+        text += ToUtf8(line) + "\n";
+    }
+    return text;
+}
+
+std::vector<std::u16string> Values(const TLine& line)
+{
+    std::vector<std::u16string> values;
+    for (const TTextElement* e : line.Texts) {
+        values.push_back(e->Value());
+    }
+    return values;
+}
+
+std::vector<std::u16string> Values(const TPage& page)
+{
+    std::vector<std::u16string> values;
+    for (const auto& e : page.Texts) {
+        values.push_back(e->Value());
+    }
+    return values;
+}
+
+std::string U8(const String& s)
+{
+    return ToUtf8(s);
+}

@@ -1,0 +1,57 @@
+#pragma once
+// Hand-built pages for the table recogniser's tests: runs at explicit positions (1/300 inch)
+// and a fixture that pins the process-wide state the recogniser reads (locale, clock, date
+// orders, statement year, profile and type) and collects its log lines.
+
+#include "model/Runtime.h"
+#include "model/applog.h"
+#include "statement/TextElements.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// One run of a hand-built page.
+struct TRun
+{
+    const char16_t* Value;
+    int Top;
+    int Left;
+    int Width;
+    int Height = 30;
+};
+
+// Appends runs to page.Texts in the given order (the order line grouping would leave).
+class TPageBuilder
+{
+public:
+    explicit TPageBuilder(TPage& page) : FPage(page) {}
+
+    TTextElement* Add(const TRun& run);
+    TPageBuilder& Row(std::initializer_list<TRun> runs);
+    // Index of e in page.Texts, -1 when it is not there.
+    int IndexOf(const TTextElement* e) const;
+
+private:
+    TPage& FPage;
+};
+
+class TTableTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // True when a log line ends with ":" + text (log lines begin with the time).
+    bool Logged(const String& text) const;
+    int LoggedCount(const String& text) const;
+    std::string LogText() const;
+
+    TLogCapture Log;
+};
+
+// The values of a line's (or header's) elements, in order.
+std::vector<std::u16string> Values(const TLine& line);
+std::vector<std::u16string> Values(const TPage& page);
+std::string U8(const String& s);
