@@ -207,6 +207,8 @@ void TfmMain::CreateControls()
     grTransactions = new QTableView(tsTransactions);
     tsTransactions->layout()->addWidget(grTransactions);
     FGridModel = new TTransactionGridModel(grTransactions);
+    FGridModel->SetValueProvider(
+        [this](int column, int row) { return grTransactionsGetValue(column, row); });
     grTransactions->setModel(FGridModel);
     grTransactions->verticalHeader()->setVisible(false);
     grTransactions->verticalHeader()->setMinimumSectionSize(10);

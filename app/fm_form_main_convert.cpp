@@ -1,0 +1,145 @@
+// Convert: the save dialog and its questions; the file itself is assembled by QIFExport.
+// Also the spreadsheet-to-IIF menu command.
+
+#include "app/fm_form_main.h"
+
+#include "app/CodePages.h"
+#include "app/QIFExport.h"
+#include "app/SpreadsheetToIIF.h"
+#include "app/StringConstantsFNC.h"
+#include "app/TransactionGridModel.h"
+#include "app/fm_form_main_internal.h"
+#include "app/utils_fm.h"
+#include "model/DateHelper.h"
+#include "model/ParsedTransaction.h"
+#include "model/ParsedTransactionView.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+
+using namespace MainWindowInternal;
+
+namespace {
+
+const char16_t QIFExtension[] = u".QIF";
+
+// Asks before an existing file is replaced; true when it may be written.
+bool MayWrite(const String& fileName)
+{
+    if (!QFileInfo::exists(QStr(fileName))) {
+        return true;
+    }
+    return MesBox(u"File " + fileName + u" exists. Overwrite?", mbYesNo, u"") == mrYes;
+}
+
+}  // namespace
+
+String TfmMain::SuggestedQIFName(const String& inputFileName)
+{
+    String name = NameOf(inputFileName);
+    const size_t dot = name.find_last_of(u'.');
+    String extension;
+    if (dot != String::npos) {
+        extension = name.substr(dot);
+        name.resize(dot);
+    }
+    // Converting a QIF file must not suggest the input itself.
+    if (SameText(extension, QIFExtension)) {
+        name += u"-new";
+    }
+    return WithExtension(name, QIFExtension);
+}
+
+void TfmMain::btSaveClick()
+{
+    if (FParsing) {
+        return;
+    }
+    if (cbOutputCSVDateFormat->currentIndex() >= 0) {
+        TParsedTransactionView::SetOutputDateFormat(
+            TDateHelper::NormalizeDateFormat(Str(cbOutputCSVDateFormat->currentText())));
+    }
+
+    const String input = Str(edFileName->text());
+    const String folder = FolderOf(input);
+    if (!folder.empty()) {
+        SaveDialog1->setDirectory(QStr(folder));
+    }
+    SaveDialog1->setNameFilters(
+        QtNameFilters(String(u"(*") + QIFExtension + u")|*" + QIFExtension));
+    SaveDialog1->selectFile(QStr(SuggestedQIFName(input)));
+
+    const QStringList chosen = RunFileDialog(*SaveDialog1);
+    if (chosen.isEmpty()) {
+        return;
+    }
+    FSaveDialogFileName = Str(chosen.first());
+    // The file written always carries ".QIF"; the question is about that file, not the name
+    // typed in the dialog.
+    const String target = WithExtension(FSaveDialogFileName, QIFExtension);
+    if (!MayWrite(target)) {
+        return;
+    }
+    SaveQIFFile(target);
+}
+
+bool TfmMain::SaveQIFFile(const String& aFileName)
+{
+    if (FParsing) {
+        return false;
+    }
+    const int index = cbQIFTarget->currentIndex();
+    const auto target = static_cast<std::uint8_t>(index < 0 ? 0 : index);
+    const String dateFormat = Str(cbQIFOutputDateFormat->currentText());
+    bool saved = false;
+    try {
+        WriteQIFFile(aFileName, transactions, target, dateFormat);
+        saved = true;
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception&) {
+        saved = false;
+    }
+    // The list is in output order now, written or not; the grid shows that order.
+    ViewUpdate();
+    if (!saved) {
+        MesBox(sCannotSaveToFile, mbIconInformation, u"");
+    }
+    return saved;
+}
+
+void TfmMain::miExcelToIIFClick()
+{
+    if (FParsing) {
+        return;
+    }
+    const String current = Trim(Str(edFileName->text()));
+    if (!current.empty()) {
+        const String folder = FolderOf(current);
+        if (!folder.empty() && QFileInfo(QStr(folder)).isDir()) {
+            OpenDialog1->setDirectory(QStr(folder));
+        }
+        OpenDialog1->selectFile(QStr(NameOf(current)));
+    }
+    const QStringList chosen = RunFileDialog(*OpenDialog1);
+    if (chosen.isEmpty()) {
+        return;
+    }
+    const String source = Str(chosen.first());
+    FOpenDialogFileName = source;
+    const String target = IIFFileNameFor(source);
+    try {
+        if (!MayWrite(target)) {
+            return;
+        }
+        // The old file is replaced only once the new one is complete.
+        ConvertSpreadsheetToIIF(source, target, OutputCodePage());
+        MesBox(target + u" is created.", mbIconInformation, u"");
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception&) {
+        MesBox(sCannotOpenExcelFile, mbIconInformation, u"");
+    }
+}

@@ -1,0 +1,471 @@
+// The main window driven as a user would: start-up defaults, options that persist, loading,
+// the grid, account mapping, the option handlers and Convert.
+
+#include "app/IniFile.h"
+#include "app/PasswordPrompt.h"
+#include "app/TransactionGridModel.h"
+#include "app/fm_form_main.h"
+#include "app/settings_helper.h"
+#include "app/utils_fm.h"
+#include "model/DateHelper.h"
+#include "model/ParsedTransaction.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QString Q(const String& s)
+{
+    return QString::fromStdU16String(s);
+}
+
+String S(const QString& s)
+{
+    return s.toStdU16String();
+}
+
+// A fresh settings folder, a pinned clock and locale, message boxes answered and recorded.
+class MainWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(FConfig.isValid());
+        qputenv("XDG_CONFIG_HOME", FConfig.path().toLocal8Bit());
+        // A Downloads folder of the test's own, so the open dialog has one to start in.
+        QDir(FConfig.path()).mkpath(QStringLiteral("Downloads"));
+        QFile dirs(FConfig.filePath(QStringLiteral("user-dirs.dirs")));
+        ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+        dirs.write("XDG_DOWNLOAD_DIR=\"" + FConfig.filePath(QStringLiteral("Downloads")).toUtf8() +
+                   "\"\n");
+        dirs.close();
+        FormatSettings() = TFormatSettings::EnglishUS();
+        SetClock([] { return EncodeDate(2024, 5, 10) + 0.5; });
+        TDateHelper::ResetState();
+        FPreviousHook = SetMessageBoxHook([this](const String& text, uint16_t flags) {
+            Messages.push_back(text);
+            return (flags & mbYesNo) != 0 ? Answer : mrOk;
+        });
+    }
+
+    void TearDown() override
+    {
+        SetMessageBoxHook(FPreviousHook);
+        SetClock(nullptr);
+        FreeParsedAccounts();
+    }
+
+    std::unique_ptr<TfmMain> NewWindow()
+    {
+        TMainWindowOptions options;
+        options.BrowseOnFirstIdle = false;
+        return std::make_unique<TfmMain>(options);
+    }
+
+    QString SettingsFile() const { return FConfig.filePath(QStringLiteral("Halvorn/Tallowby.ini")); }
+
+    // One transaction as the recogniser makes it: in the account labelled "Default".
+    static std::unique_ptr<TParsedTransaction> Make(TDateTime date, double amount,
+                                                    const String& name, const String& memo,
+                                                    const String& check = String())
+    {
+        auto T = std::make_unique<TParsedTransaction>(u"Default", u"statement.pdf");
+        T->SetDate(date);
+        T->SetAmount(amount);
+        T->SetRawName(name);
+        T->SetRawMemo(memo);
+        T->SetCheckNum(check);
+        return T;
+    }
+
+    static QString Cell(TfmMain& window, int row, int column)
+    {
+        return window.GridModel()->data(window.GridModel()->index(row, column)).toString();
+    }
+
+    QTemporaryDir FConfig;
+    TMessageBoxHook FPreviousHook;
+    std::vector<String> Messages;
+    int Answer = mrYes;
+};
+
+// ---- Start-up ------------------------------------------------------------------------------
+
+TEST_F(MainWindowTest, StartWithoutSettingsShowsTheDefaults)
+{
+    auto window = NewWindow();
+    TfmMain& w = *window;
+
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Tallowby (3.5.8)"));
+    EXPECT_EQ(w.PDFLibrary->count(), 2);
+    EXPECT_EQ(w.PDFLibrary->currentText(), QStringLiteral("PDFium"));
+    EXPECT_EQ(w.PDFLibrary->itemText(1), QStringLiteral("Brisfen"));
+    EXPECT_EQ(w.cbQIFTarget->count(), 15);
+    EXPECT_EQ(w.cbQIFTarget->currentIndex(), 2);
+    EXPECT_EQ(w.cbQIFTarget->currentText(), QStringLiteral("Quicken 2015-16 for PC"));
+    EXPECT_EQ(w.cbQIFTarget->maxVisibleItems(), 12);
+    // The target's own date format stands in for the "QIF Dates:" box.
+    EXPECT_EQ(w.laQIFOutputDateFormat->text(), QStringLiteral("MM/DD'YYYY"));
+    EXPECT_TRUE(w.laQIFOutputDateFormat->isVisibleTo(&w));
+    EXPECT_FALSE(w.cbQIFOutputDateFormat->isVisibleTo(&w));
+    EXPECT_EQ(w.cbQIFOutputDateFormat->currentText(), QStringLiteral("MM/DD'YYYY"));
+    EXPECT_EQ(w.cbInputDateFormat->currentText(), QStringLiteral("M/D/Y"));
+    EXPECT_EQ(w.ShowDates->currentText(), QStringLiteral("MM/DD/YYYY"));
+    EXPECT_TRUE(w.DuplicatePayeeMemo->isChecked());
+    EXPECT_TRUE(w.ckOpenAfterSave->isChecked());
+    EXPECT_FALSE(w.ckProcessAsIs->isChecked());
+    EXPECT_EQ(w.cbOFXEncoding->currentText(), QStringLiteral("Western (ANSI)"));
+
+    // Year box: this year and the twenty before it.
+    EXPECT_EQ(w.edYear->value(), 2024);
+    EXPECT_EQ(w.edYear->minimum(), 2004);
+    EXPECT_EQ(w.edYear->maximum(), 2024);
+    EXPECT_EQ(StatementYear, 2024);
+
+    EXPECT_EQ(w.OpenDialog1->directory().absolutePath(),
+              FConfig.filePath(QStringLiteral("Downloads")));
+    EXPECT_EQ(Q(GetDownloadsFolder()), FConfig.filePath(QStringLiteral("Downloads")));
+    EXPECT_TRUE(w.OpenDialog1->testOption(QFileDialog::DontUseNativeDialog));
+    EXPECT_EQ(w.OpenDialog1->windowTitle(), QStringLiteral("Please select a bank file to convert"));
+    EXPECT_EQ(w.OpenDialog1->fileMode(), QFileDialog::ExistingFiles);
+    EXPECT_EQ(w.SaveDialog1->windowTitle(),
+              QStringLiteral("Please select folder and filename to save"));
+    EXPECT_EQ(w.btSave->text(), QStringLiteral("Convert"));
+    EXPECT_TRUE(w.btSave->isDefault());
+    EXPECT_EQ(w.btChangeAmountSign->text(), QStringLiteral("Change amount sign"));
+    EXPECT_EQ(w.btBrowse->text(), QStringLiteral("Browse"));
+    EXPECT_EQ(w.laShowDates->text(), QStringLiteral("Show Dates as:"));
+
+    // The grid's nine columns with their captions and widths (13 pixels per character).
+    struct TColumnCase
+    {
+        const char* Caption;
+        int Width;
+        bool Right;
+    };
+    const TColumnCase columns[] = {
+        {"Row #", 65, true},          {"Date", 91, false},        {"Amount", 91, true},
+        {"Withdrawal", 91, true},     {"Deposit", 91, true},      {"Name (Payee/r)", 143, false},
+        {"Description", 156, false},  {"Doc/Check #", 52, false}, {"Balance", 104, true},
+    };
+    const auto& modelColumns = w.GridModel()->Columns();
+    ASSERT_EQ(modelColumns.size(), std::size(columns));
+    for (size_t i = 0; i < std::size(columns); ++i) {
+        SCOPED_TRACE(columns[i].Caption);
+        EXPECT_EQ(modelColumns[i].Header, QString::fromLatin1(columns[i].Caption));
+        EXPECT_EQ(w.grTransactions->columnWidth(static_cast<int>(i)), columns[i].Width);
+        EXPECT_EQ(modelColumns[i].RightAligned, columns[i].Right);
+    }
+    EXPECT_EQ(w.GridModel()->rowCount(), 0);
+
+    // Shown and hidden controls.
+    const std::vector<QWidget*> shownWidgets = {
+        w.edFileName,  w.btBrowse,          w.grTransactions,       w.paOUT,
+        w.paBottomButtons, w.paSourceCSVPDFDates, w.paPDFLibrary, w.paOFXEncoding,
+        w.paQIFTarget, w.paQIFOutputDates, w.paOpenAfterSave, w.paDuplicatePayeeMemo,
+        w.edYear,      w.cbInputDateFormat, w.tcMain};
+    for (QWidget* shown : shownWidgets) {
+        EXPECT_TRUE(shown->isVisibleTo(&w)) << shown->metaObject()->className();
+    }
+    const std::vector<QWidget*> hiddenWidgets = {
+        w.ckProcessAsIs,  w.paCSVDateFormat,  w.paDuplicateMemoPayee, w.paOFXBalance,
+        w.paOFXVersion,   w.paOFXBankID,      w.paCurrency,           w.paRegenerateReferences,
+        w.paDeterministicReferences, w.rgCSVTarget, w.paINTUBID,      w.Scrollbox1,
+        w.Splitter1,      w.paQIFDateFormat,  w.paEncoding};
+    for (QWidget* hidden : hiddenWidgets) {
+        EXPECT_FALSE(hidden->isVisibleTo(&w));
+    }
+    EXPECT_FALSE(w.miExcelToIIF->isVisible());
+    EXPECT_TRUE(w.MenuItem5->isVisible());
+    EXPECT_FALSE(w.tcMain->isTabVisible(w.tcMain->indexOf(w.tsIssues)));
+    EXPECT_TRUE(w.tcMain->isTabVisible(w.tcMain->indexOf(w.tsSource)));
+    // The option groups moved into the option panel, the engine list after the dates.
+    EXPECT_EQ(w.paSourceCSVPDFDates->parentWidget(), w.paOUT);
+    EXPECT_EQ(w.paPDFLibrary->parentWidget(), w.paOUT);
+    EXPECT_LT(w.paSourceCSVPDFDates->y(), w.paPDFLibrary->y() + 1);
+    EXPECT_EQ(w.ScrollboxMap, nullptr);
+
+    // The first run stored its day number.
+    EXPECT_EQ(Storage().ReadString(u"installed", u""), IntToStr(Trunc(EncodeDate(2024, 5, 10))));
+    EXPECT_TRUE(QFile::exists(SettingsFile()));
+    EXPECT_TRUE(Messages.empty());
+}
+
+TEST_F(MainWindowTest, StoredValuesThatNameNoItemFallBack)
+{
+    {
+        auto window = NewWindow();
+    }
+    Storage().WriteString(u"pdflib", u"NoSuchEngine");
+    Storage().WriteString(u"FileTarget", u"NoSuchTarget");
+    Storage().WriteString(u"inputdateformat", u"Q/Q/Q");
+    Storage().WriteInteger(u"formwidth", 0);
+    Storage().WriteInteger(u"formheight", 300);
+    Storage().WriteInteger(u"formleft", 1);
+    Storage().WriteInteger(u"formtop", 1);
+    auto window = NewWindow();
+    EXPECT_EQ(window->PDFLibrary->currentIndex(), 0);
+    EXPECT_EQ(window->cbQIFTarget->currentIndex(), 2);
+    EXPECT_EQ(window->cbInputDateFormat->currentIndex(), 0);
+    // A width of 0 centres the window whatever else is stored.
+    EXPECT_EQ(window->size(), QSize(812, 604));
+}
+
+TEST_F(MainWindowTest, VersionTakesTheFirstLineOfOriginFile)
+{
+    QTemporaryDir dir;
+    const QString origin = dir.filePath(QStringLiteral("origin.txt"));
+    struct TCase
+    {
+        const char* Content;
+        const char* Version;
+    };
+    const TCase cases[] = {
+        {"  build 7  \nsecond line\n", "3.5.8-build 7"},
+        {"\nbuild 8\n", "3.5.8"},
+        {"   \n", "3.5.8"},
+        {"", "3.5.8"},
+        {"0123456789012345678901234567890123456789012345678901234", 
+         "3.5.8-01234567890123456789012345678901234567890123456789"},
+    };
+    for (const TCase& c : cases) {
+        QFile file(origin);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.Content);
+        file.close();
+        EXPECT_EQ(Q(TfmMain::VersionWithOrigin(S(origin))), QString::fromLatin1(c.Version))
+            << c.Content;
+    }
+    EXPECT_EQ(Q(TfmMain::VersionWithOrigin(S(dir.filePath(QStringLiteral("absent.txt"))))),
+              QStringLiteral("3.5.8"));
+}
+
+TEST_F(MainWindowTest, OptionsAndBoundsPersistAcrossARestart)
+{
+    String installed;
+    {
+        auto window = NewWindow();
+        TfmMain& w = *window;
+        installed = Storage().ReadString(u"installed", u"");
+        w.PDFLibrary->setCurrentIndex(1);
+        w.cbQIFTarget->setCurrentText(QStringLiteral("YNAB"));
+        w.cbQIFOutputDateFormat->setCurrentText(QStringLiteral("YYYY-MM-DD"));
+        w.ShowDates->setCurrentText(QStringLiteral("DD.MM.YYYY"));
+        w.cbInputDateFormat->setCurrentText(QStringLiteral("D/M/Y"));
+        w.DuplicatePayeeMemo->setChecked(false);
+        w.ckOpenAfterSave->setChecked(false);
+        w.resize(900, 700);
+        w.move(30, 40);
+        w.close();
+    }
+    // Another day: the first-run value stays as it was.
+    SetClock([] { return EncodeDate(2024, 6, 1); });
+    auto window = NewWindow();
+    TfmMain& w = *window;
+    EXPECT_EQ(w.PDFLibrary->currentText(), QStringLiteral("Brisfen"));
+    EXPECT_EQ(w.cbQIFTarget->currentText(), QStringLiteral("YNAB"));
+    // YNAB has no date format of its own: the box is back.
+    EXPECT_TRUE(w.cbQIFOutputDateFormat->isVisibleTo(&w));
+    EXPECT_FALSE(w.laQIFOutputDateFormat->isVisibleTo(&w));
+    EXPECT_EQ(w.cbQIFOutputDateFormat->currentText(), QStringLiteral("YYYY-MM-DD"));
+    EXPECT_EQ(w.ShowDates->currentText(), QStringLiteral("DD.MM.YYYY"));
+    EXPECT_EQ(w.cbInputDateFormat->currentText(), QStringLiteral("D/M/Y"));
+    // The restored "Dates are:" item reaches the date recogniser.
+    EXPECT_EQ(TDateHelper::PreferredDateFormat(), u"d/m/y");
+    EXPECT_FALSE(w.DuplicatePayeeMemo->isChecked());
+    EXPECT_FALSE(w.ckOpenAfterSave->isChecked());
+    EXPECT_EQ(w.size(), QSize(900, 700));
+    EXPECT_EQ(w.pos(), QPoint(30, 40));
+    EXPECT_EQ(Storage().ReadString(u"installed", u""), installed);
+    EXPECT_FALSE(Storage().ReadBoolean(u"Maximized", true));
+}
+
+// ---- Loading, grid and mapping ---------------------------------------------------------------
+
+TEST_F(MainWindowTest, TwoStatementsGetNumberedRowsAndAMappingRowEach)
+{
+    auto window = NewWindow();
+    TfmMain& w = *window;
+    TParsedTransactionList first;
+    first.push_back(Make(EncodeDate(2024, 1, 5) + 13.0 / 24, 12.5, u"ATM DEPOSIT", u"ATM DEPOSIT"));
+    first.push_back(Make(EncodeDate(2024, 1, 6) + 13.0 / 24, -1234.5, u"", u"POS PURCHASE ACME"));
+    ASSERT_TRUE(w.AppendParsedTransactions(first));
+    TParsedTransactionList second;
+    second.push_back(Make(EncodeDate(2024, 2, 1), -3, u"FEE", u""));
+    ASSERT_TRUE(w.AppendParsedTransactions(second));
+
+    ASSERT_EQ(w.GridModel()->rowCount(), 3);
+    EXPECT_EQ(Cell(w, 0, 0), QStringLiteral("1"));
+    EXPECT_EQ(Cell(w, 2, 0), QStringLiteral("3"));
+    EXPECT_EQ(Cell(w, 0, 1), QStringLiteral("01/05/2024"));
+    EXPECT_EQ(Cell(w, 1, 2), QStringLiteral("-1,234.50"));
+    EXPECT_EQ(Cell(w, 1, 3), QStringLiteral("1,234.50"));  // Withdrawal
+    EXPECT_EQ(Cell(w, 1, 4), QString());                   // no deposit
+    EXPECT_EQ(Cell(w, 0, 3), QString());
+    EXPECT_EQ(Cell(w, 0, 4), QStringLiteral("12.50"));
+    EXPECT_EQ(Cell(w, 0, 5), QStringLiteral("ATM DEPOSIT"));
+    EXPECT_EQ(Cell(w, 1, 6), QStringLiteral("POS PURCHASE ACME"));
+    // A missing name comes from the memo.
+    EXPECT_FALSE(Cell(w, 1, 5).isEmpty());
+    EXPECT_EQ(w.GridModel()->data(w.GridModel()->index(0, 2), Qt::TextAlignmentRole).toInt() &
+                  Qt::AlignTrailing,
+              Qt::AlignTrailing);
+
+    ASSERT_EQ(w.AccountMappingRows().size(), 2u);
+    ASSERT_NE(w.ScrollboxMap, nullptr);
+    EXPECT_EQ(w.AccountMappingLabel->text(), QStringLiteral("Map Account Names:"));
+    EXPECT_EQ(w.AccountMappingRows()[0].NameEdit->text(), QStringLiteral("Checking"));
+    EXPECT_EQ(w.AccountMappingRows()[1].NameEdit->text(), QStringLiteral("Checking1"));
+    EXPECT_EQ(w.AccountMappingRows()[0].Label->text(), QStringLiteral("Default"));
+    EXPECT_EQ(w.AccountMappingRows()[1].Label->text(), QStringLiteral("Default"));
+    EXPECT_EQ(w.AccountMappingRows()[0].TypeBox->currentText(), QStringLiteral("Bank"));
+    EXPECT_EQ(w.MappedAccounts()[1]->TargetAccountName(), u"Checking1");
+    // Filling the rows stored nothing.
+    EXPECT_FALSE(Storage().ValueStored(u"DefaultAccountName0"));
+    EXPECT_FALSE(Storage().ValueStored(u"DefaultAccountType0"));
+
+    // Typing a name and a type: the account's target follows, the store remembers.
+    w.AccountMappingRows()[1].NameEdit->setText(QStringLiteral("  Savings "));
+    w.AccountMappingRows()[1].TypeBox->setCurrentText(QStringLiteral("CCard"));
+    EXPECT_EQ(w.MappedAccounts()[1]->TargetAccountName(), u"Savings");
+    EXPECT_EQ(w.MappedAccounts()[1]->AccountName(), u"Checking1");
+    EXPECT_EQ(w.MappedAccounts()[1]->TargetAccountRawType(), u"CCard");
+    EXPECT_EQ(Storage().ReadString(u"DefaultAccountName1", u""), u"  Savings ");
+    EXPECT_EQ(Storage().ReadString(u"DefaultAccountType1", u""), u"CCard");
+
+    // "Get missing name from memo" off: the payee stays empty.
+    w.DuplicatePayeeMemo->setChecked(false);
+    EXPECT_EQ(Cell(w, 1, 5), QString());
+    w.DuplicatePayeeMemo->setChecked(true);
+    EXPECT_FALSE(Cell(w, 1, 5).isEmpty());
+
+    // Another date display.
+    w.ShowDates->setCurrentText(QStringLiteral("YYYY-MM-DD"));
+    EXPECT_EQ(Cell(w, 0, 1), QStringLiteral("2024-01-05"));
+
+    // A new load starts the numbering and the rows again, from stored names.
+    w.ClearListView();
+    EXPECT_EQ(w.GridModel()->rowCount(), 0);
+    EXPECT_TRUE(w.AccountMappingRows().empty());
+    TParsedTransactionList third;
+    third.push_back(Make(EncodeDate(2024, 3, 1), 1, u"X", u""));
+    third.push_back(Make(EncodeDate(2024, 3, 2), 2, u"Y", u""));
+    third.push_back(Make(EncodeDate(2024, 3, 3), 3, u"Z", u""));
+    third.push_back(Make(EncodeDate(2024, 3, 4), 4, u"W", u""));
+    w.AppendParsedTransactions(third);
+    ASSERT_EQ(w.AccountMappingRows().size(), 1u);
+    EXPECT_EQ(w.AccountMappingRows()[0].NameEdit->text(), QStringLiteral("Checking"));
+    EXPECT_EQ(Cell(w, 0, 0), QStringLiteral("1"));
+}
+
+TEST_F(MainWindowTest, StoredMappingDefaultsNameTheRows)
+{
+    auto window = NewWindow();
+    TfmMain& w = *window;
+    Storage().WriteString(u"DefaultAccountName0", u"Main");
+    Storage().WriteString(u"DefaultAccountType0", u"cash");
+    TParsedTransactionList list;
+    list.push_back(Make(EncodeDate(2024, 1, 5), 1, u"A", u""));
+    w.AppendParsedTransactions(list);
+    ASSERT_EQ(w.AccountMappingRows().size(), 1u);
+    EXPECT_EQ(w.AccountMappingRows()[0].NameEdit->text(), QStringLiteral("Main"));
+    EXPECT_EQ(w.AccountMappingRows()[0].TypeBox->currentText(), QStringLiteral("Cash"));
+    EXPECT_EQ(w.MappedAccounts()[0]->TargetAccountRawType(), u"Cash");
+}
+
+TEST_F(MainWindowTest, EmptyResultShowsTheNoTextMessage)
+{
+    auto window = NewWindow();
+    TParsedTransactionList none;
+    EXPECT_FALSE(window->AppendParsedTransactions(none));
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0], u"I could not find any text data in this file. Please make sure it is "
+                           u"not scanned PDF file, and it has transaction data.");
+    EXPECT_EQ(window->GridModel()->rowCount(), 0);
+}
+
+TEST_F(MainWindowTest, ChangeAmountSignTwiceRestoresEveryAmount)
+{
+    auto window = NewWindow();
+    TfmMain& w = *window;
+    TParsedTransactionList list;
+    list.push_back(Make(EncodeDate(2024, 1, 5), 12.5, u"IN", u""));
+    list.push_back(Make(EncodeDate(2024, 1, 6), -40, u"OUT", u""));
+    auto part = std::make_unique<TParsedTransaction>();
+    part->SetSplitAmount(7);
+    list[1]->AddSplitTransaction(part.get());
+    w.AppendParsedTransactions(list);
+
+    w.btChangeAmountSign->click();
+    EXPECT_EQ(w.Transactions()[0]->Amount(), -12.5);
+    EXPECT_EQ(w.Transactions()[1]->Amount(), 40);
+    EXPECT_EQ(part->SplitAmount(), -7);
+    // A withdrawal shows as a deposit after one click.
+    EXPECT_EQ(Cell(w, 1, 4), QStringLiteral("40.00"));
+    EXPECT_EQ(Cell(w, 1, 3), QString());
+
+    w.btChangeAmountSign->click();
+    EXPECT_EQ(w.Transactions()[0]->AmountIn(), 12.5);
+    EXPECT_EQ(w.Transactions()[0]->AmountOut(), 0);
+    EXPECT_EQ(w.Transactions()[1]->AmountIn(), 0);
+    EXPECT_EQ(w.Transactions()[1]->AmountOut(), 40);
+    EXPECT_EQ(part->SplitAmount(), 7);
+    w.ClearListView();
+}
+
+TEST_F(MainWindowTest, YearChangeMovesEveryDate)
+{
+    auto window = NewWindow();
+    TfmMain& w = *window;
+
+    // Nothing loaded: nothing changes, not even the statement year.
+    w.edYear->setValue(2022);
+    EXPECT_EQ(StatementYear, 2024);
+    w.edYear->setValue(2024);
+
+    TParsedTransactionList list;
+    list.push_back(Make(EncodeDate(2024, 2, 29) + 13.0 / 24, 1, u"LEAP", u""));
+    list.push_back(Make(EncodeDate(2024, 12, 31) + 13.0 / 24, 2, u"END", u""));
+    w.AppendParsedTransactions(list);
+
+    w.edYear->setValue(2023);
+    EXPECT_EQ(StatementYear, 2023);
+    // 29 February has no match in 2023: the 28th, and the other date moves too.
+    EXPECT_DOUBLE_EQ(w.Transactions()[0]->Date(), EncodeDate(2023, 2, 28) + 13.0 / 24);
+    EXPECT_DOUBLE_EQ(w.Transactions()[1]->Date(), EncodeDate(2023, 12, 31) + 13.0 / 24);
+    EXPECT_EQ(Cell(w, 1, 1), QStringLiteral("12/31/2023"));
+    EXPECT_TRUE(Messages.empty());
+
+    w.edYear->setValue(2020);
+    EXPECT_DOUBLE_EQ(w.Transactions()[0]->Date(), EncodeDate(2020, 2, 28) + 13.0 / 24);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
