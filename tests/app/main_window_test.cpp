@@ -461,6 +461,185 @@ TEST_F(MainWindowTest, YearChangeMovesEveryDate)
     EXPECT_DOUBLE_EQ(w.Transactions()[0]->Date(), EncodeDate(2020, 2, 28) + 13.0 / 24);
 }
 
+
+// ---- Convert -----------------------------------------------------------------------------------
+
+class ConvertTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        ASSERT_TRUE(FOut.isValid());
+        Window = NewWindow();
+        Window->edFileName->setText(FOut.filePath(QStringLiteral("statement.pdf")));
+        Window->SetFileDialogRunner([this](QFileDialog& dialog) {
+            ShownFolder = dialog.directory().absolutePath();
+            ShownName = dialog.selectedFiles().value(0);
+            ShownFilters = dialog.nameFilters();
+            return Chosen.isEmpty() ? QStringList() : QStringList{Chosen};
+        });
+    }
+
+    void TearDown() override
+    {
+        Window.reset();
+        MainWindowTest::TearDown();
+    }
+
+    // The ATM deposit of the QIF writer's examples, in an account of its own.
+    void LoadDeposit(double amount = 12.5)
+    {
+        TParsedTransactionList list;
+        list.push_back(Make(EncodeDate(2018, 3, 14) + 13.0 / 24, amount, u"ATM DEPOSIT",
+                            u"ATM DEPOSIT", u"101"));
+        ASSERT_TRUE(Window->AppendParsedTransactions(list));
+    }
+
+    QByteArray Written(const QString& name) const
+    {
+        QFile file(FOut.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<absent>");
+    }
+
+    QTemporaryDir FOut;
+    std::unique_ptr<TfmMain> Window;
+    QString Chosen;
+    QString ShownFolder;
+    QString ShownName;
+    QStringList ShownFilters;
+};
+
+TEST_F(ConvertTest, WritesTheAccountListAndRecordsOfQuicken2017)
+{
+    LoadDeposit();
+    Window->cbQIFTarget->setCurrentText(QStringLiteral("Quicken 2017 for PC"));
+    Chosen = FOut.filePath(QStringLiteral("statement.QIF"));
+    Window->btSave->click();
+
+    EXPECT_EQ(ShownFolder, FOut.path());
+    EXPECT_EQ(ShownName, FOut.filePath(QStringLiteral("statement.QIF")));
+    EXPECT_EQ(ShownFilters, QStringList{QStringLiteral("(*.QIF)")});
+    EXPECT_EQ(Written(QStringLiteral("statement.QIF")),
+              QByteArray("!Option:AutoSwitch\n!ACCOUNT\nNChecking\nTBank\n^\n!Clear:AutoSwitch\n"
+                         "!ACCOUNT\nNChecking\nTBank\n^\n!Type:Bank\n"
+                         "D03/14'2018\nN101\nT12.50\nC*\nMATM DEPOSIT\nPATM DEPOSIT\n^\n"));
+    EXPECT_TRUE(Messages.empty());
+}
+
+TEST_F(ConvertTest, DefaultTargetWritesNoAccountBlockForBankAccounts)
+{
+    LoadDeposit(-12.5);
+    Chosen = FOut.filePath(QStringLiteral("statement.QIF"));
+    Window->btSave->click();
+    EXPECT_EQ(Written(QStringLiteral("statement.QIF")),
+              QByteArray("!Type:Bank\nD03/14'2018\nN101\nT-12.50\nC*\nMATM DEPOSIT\n"
+                         "PATM DEPOSIT\n^\n"));
+}
+
+TEST_F(ConvertTest, TwoAccountsForMSMoneySortedByAccountName)
+{
+    TParsedTransactionList first;
+    first.push_back(Make(EncodeDate(2018, 3, 15) + 13.0 / 24, -5, u"LATE", u""));
+    first.push_back(Make(EncodeDate(2018, 3, 14) + 13.0 / 24, -4, u"EARLY", u""));
+    ASSERT_TRUE(Window->AppendParsedTransactions(first));
+    TParsedTransactionList second;
+    second.push_back(Make(EncodeDate(2018, 3, 1) + 13.0 / 24, 7, u"OTHER", u""));
+    ASSERT_TRUE(Window->AppendParsedTransactions(second));
+    // "Alpha" sorts before "Checking": the second file's account goes first.
+    Window->AccountMappingRows()[1].NameEdit->setText(QStringLiteral("Alpha"));
+    Window->cbQIFTarget->setCurrentText(QStringLiteral("MS Money or other"));
+    Window->cbQIFOutputDateFormat->setCurrentText(QStringLiteral("YYYY-MM-DD"));
+    Chosen = FOut.filePath(QStringLiteral("out.txt"));
+    Window->btSave->click();
+
+    // A name typed with another extension is written with ".QIF".
+    EXPECT_FALSE(QFile::exists(FOut.filePath(QStringLiteral("out.txt"))));
+    EXPECT_EQ(Written(QStringLiteral("out.QIF")),
+              QByteArray("!Type:Bank\nD2018-03-14\nT-4.00\nC*\nPEARLY\n^\n"
+                         "D2018-03-15\nT-5.00\nC*\nPLATE\n^\n"
+                         "!Type:Bank\nD2018-03-01\nT7.00\nC*\nPOTHER\n^\n"));
+    // The grid shows the written order with the row numbers given at loading.
+    EXPECT_EQ(Cell(*Window, 0, 0), QStringLiteral("2"));
+    EXPECT_EQ(Cell(*Window, 1, 0), QStringLiteral("1"));
+    EXPECT_EQ(Cell(*Window, 2, 0), QStringLiteral("3"));
+}
+
+TEST_F(ConvertTest, SuggestedNameFollowsTheInputFile)
+{
+    struct TCase
+    {
+        const char16_t* Input;
+        const char16_t* Suggested;
+    };
+    const TCase cases[] = {
+        {u"/tmp/statement.pdf", u"statement.QIF"},
+        {u"/tmp/export.qif", u"export-new.QIF"},
+        {u"/tmp/bank.2018.pdf", u"bank.QIF"},
+        {u"noextension", u"noextension.QIF"},
+        {u"", u".QIF"},
+    };
+    for (const TCase& c : cases) {
+        EXPECT_EQ(TfmMain::SuggestedQIFName(c.Input), String(c.Suggested)) << Q(c.Input).toStdString();
+    }
+}
+
+TEST_F(ConvertTest, AsksBeforeReplacingTheFileItWrites)
+{
+    LoadDeposit();
+    const QString target = FOut.filePath(QStringLiteral("statement.QIF"));
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    // The name typed differs from the file written; the question names the file written.
+    Chosen = FOut.filePath(QStringLiteral("statement.txt"));
+    Answer = mrNo;
+    Window->btSave->click();
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Q(Messages[0]), QStringLiteral("File ") + target + QStringLiteral(" exists. Overwrite?"));
+    EXPECT_EQ(Written(QStringLiteral("statement.QIF")), QByteArray("old"));
+
+    Answer = mrYes;
+    Window->btSave->click();
+    EXPECT_TRUE(Written(QStringLiteral("statement.QIF")).startsWith("!Type:Bank\n"));
+
+    // Cancelling the dialog writes nothing and asks nothing.
+    Messages.clear();
+    Chosen.clear();
+    QFile::remove(target);
+    Window->btSave->click();
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_TRUE(Messages.empty());
+}
+
+TEST_F(ConvertTest, FileThatCannotBeSavedIsReported)
+{
+    LoadDeposit();
+    Chosen = FOut.filePath(QStringLiteral("missing/folder/statement.QIF"));
+    Window->btSave->click();
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0], u"Cannot save to this file");
+
+    // A save that fails half-way leaves the file that was there.
+    Messages.clear();
+    const QString target = FOut.filePath(QStringLiteral("statement.QIF"));
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    SetSaveFaultForTesting([](const String&) { return true; });
+    EXPECT_FALSE(Window->SaveQIFFile(S(target)));
+    SetSaveFaultForTesting(nullptr);
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0], u"Cannot save to this file");
+    EXPECT_EQ(Written(QStringLiteral("statement.QIF")), QByteArray("old"));
+    // The window goes on working.
+    EXPECT_TRUE(Window->SaveQIFFile(S(target)));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
