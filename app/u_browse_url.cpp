@@ -24,6 +24,9 @@ TOpenURLHook SetOpenURLHook(TOpenURLHook hook)
 QUrl URLForBrowse(const String& url)
 {
     const QString text = QString::fromStdU16String(Trim(url));
+    if (text.isEmpty()) {
+        return QUrl();
+    }
     // A path is never parsed as an address: blanks, quotes, "#" and "?" stay part of the name.
     if (text.startsWith(u'/') || text.startsWith(u'~')) {
         QString path = text;
