@@ -519,16 +519,18 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                 }
             }
 
-            // A description carried over to a line of its own belongs to the line above.
-            if (previous && T->Amount() == 0 && T->Date() > 0 && !T->RawMemo().empty()) {
-                previous->SetRawMemo(previous->RawMemo() + u" " + T->RawMemo());
-            }
-
             const String memo = T->RawMemo() + T->CheckNum();
             const bool borrowed = dateSource == dsBorrowed;
             const bool balanceLine = TMatchHelper::Match(memo, BalanceLineWords, false, false);
             const bool creditDebitBalance =
                 TMatchHelper::Match(memo, CreditDebitBalanceWords, false, false);
+
+            // A description carried over to a line of its own belongs to the line above; a
+            // closing-balance or total line does not.
+            if (previous && T->Amount() == 0 && T->Date() > 0 && !T->RawMemo().empty() &&
+                !(balanceLine && !creditDebitBalance)) {
+                previous->SetRawMemo(previous->RawMemo() + u" " + T->RawMemo());
+            }
             bool drop = T->Amount() == 0;
             drop = drop || (balanceLine && !creditDebitBalance && borrowed);
             drop = drop || TMatchHelper::Match(memo, u"\"NIL\",\"TOTAL\"", true, true);

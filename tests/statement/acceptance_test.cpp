@@ -203,4 +203,189 @@ TEST_F(StatementAcceptance, WithdrawalsDepositsBalance)
     ExpectTransactions("withdrawals_deposits_balance", pdf);
 }
 
+TEST_F(StatementAcceptance, OneRunHeadingWithSignForms)
+{
+    TTestPdf pdf;
+    pdf.AddPage();
+    pdf.TextAt300(150, 150, "Second Example Bank", 14);
+    // The whole heading is one text run; the recogniser splits it at its headings.
+    pdf.TextAt300(150, 400, "DATE          DESCRIPTION                                AMOUNT", 9);
+    const int cAmount = 1300;
+    int top = 400 + RowStep;
+    Row(pdf, top, {{cDate, "02/01/2019"}, {cDesc, "GROCERY MART"}, {cAmount, "-12.50"}});
+    Row(pdf, top += RowStep, {{cDate, "02/02/2019"}, {cDesc, "BOOK STORE"}, {cAmount, "(13.75)"}});
+    Row(pdf, top += RowStep, {{cDate, "02/03/2019"}, {cDesc, "REFUND ONLINE SHOP"},
+                              {cAmount, "14.00 CR"}});
+    Row(pdf, top += RowStep, {{cDate, "02/04/2019"}, {cDesc, "GAS STATION"}, {cAmount, "15.25-"}});
+    Row(pdf, top += RowStep, {{cDate, "02/05/2019"}, {cDesc, "SALARY"}, {cAmount, "2,000.00"}});
+    ExpectTransactions("one_run_heading_signs", pdf);
+}
+
+TEST_F(StatementAcceptance, CreditCardStatementReversesSigns)
+{
+    TTestPdf pdf;
+    pdf.AddPage();
+    pdf.TextAt300(150, 150, "Example Credit Card Statement", 14);
+    const int cPost = 500, cDescCard = 800, cAmount = 1800;
+    Row(pdf, 400, {{cDate, "Trans Date"}, {cPost, "Post Date"}, {cDescCard, "Description"},
+                   {cAmount, "Amount"}});
+    int top = 400 + RowStep;
+    Row(pdf, top, {{cDate, "03/02/2019"}, {cPost, "03/03/2019"}, {cDescCard, "RESTAURANT ROMA"},
+                   {cAmount, "45.10"}});
+    Row(pdf, top += RowStep, {{cDate, "03/05/2019"}, {cPost, "03/05/2019"},
+                              {cDescCard, "PAYMENT THANK YOU"}, {cAmount, "-300.00"}});
+    Row(pdf, top += RowStep, {{cDate, "03/07/2019"}, {cPost, "03/08/2019"},
+                              {cDescCard, "AIRLINE TICKETS"}, {cAmount, "412.00"}});
+    Row(pdf, top += RowStep, {{cDate, "03/09/2019"}, {cPost, "03/10/2019"},
+                              {cDescCard, "RETURNED SHOES"}, {cAmount, "25.00 CR"}});
+    ExpectTransactions("credit_card", pdf);
+}
+
+TEST_F(StatementAcceptance, DescriptionsWrappedOntoSecondLine)
+{
+    TTestPdf pdf;
+    pdf.AddPage();
+    pdf.TextAt300(150, 150, "Third Example Bank", 14);
+    Row(pdf, 400, {{cDate, "Date"}, {cDesc, "Description"}, {cOut, "Withdrawals"},
+                   {cIn, "Deposits"}, {cBal, "Balance"}});
+    int top = 400 + RowStep;
+    Row(pdf, top, {{cDate, "04/01/2019"}, {cDesc, "ONLINE TRANSFER TO"}, {cOut, "250.00"},
+                   {cBal, "750.00"}});
+    Row(pdf, top += 40, {{cDesc, "SAVINGS ACCOUNT 7788"}});
+    Row(pdf, top += RowStep, {{cDate, "04/02/2019"}, {cDesc, "CITY WATER"}, {cOut, "30.00"},
+                              {cBal, "720.00"}});
+    Row(pdf, top += 40, {{cDesc, "BILL PAYMENT"}});
+    Row(pdf, top += RowStep, {{cDate, "04/03/2019"}, {cDesc, "INTEREST"}, {cIn, "0.12"},
+                              {cBal, "720.12"}});
+    ExpectTransactions("wrapped_descriptions", pdf);
+}
+
+TEST_F(StatementAcceptance, StatementWithoutHeading)
+{
+    TTestPdf pdf;
+    pdf.AddPage();
+    pdf.TextAt300(150, 150, "Fourth Example Bank", 14);
+    int top = 400;
+    Row(pdf, top, {{cDate, "05/02/2019"}, {cDesc, "HARDWARE STORE"}, {cOut, "19.99"}});
+    Row(pdf, top += RowStep, {{cDate, "05/06/2019"}, {cDesc, "PHARMACY"}, {cOut, "7.45"}});
+    Row(pdf, top += RowStep, {{cDate, "05/09/2019"}, {cDesc, "BAKERY"}, {cOut, "3.20"}});
+    ExpectTransactions("no_heading", pdf);
+}
+
+TEST_F(StatementAcceptance, CheckColumn)
+{
+    TTestPdf pdf;
+    pdf.AddPage();
+    pdf.TextAt300(150, 150, "Fifth Example Bank", 14);
+    // The check column's cells may carry the payee after "^".
+    const int cCheck = 450, cDesc2 = 750, cAmount = 1500;
+    Row(pdf, 350, {{cDate, "Date"}, {cCheck, "Check"}, {cDesc2, "Description"},
+                   {cAmount, "Amount"}});
+    int top = 350 + RowStep;
+    Row(pdf, top, {{cDate, "06/03/2019"}, {cCheck, "1234^ELECTRIC"}, {cDesc2, "PAID CHECK"},
+                   {cAmount, "120.00"}});
+    Row(pdf, top += RowStep, {{cDate, "06/04/2019"}, {cCheck, "1235"}, {cDesc2, "PAID CHECK"},
+                              {cAmount, "35.00"}});
+    ExpectTransactions("check_column", pdf);
+}
+
+TEST_F(StatementAcceptance, ChecksSectionWithoutHeading)
+{
+    TTestPdf pdf;
+    pdf.AddPage();
+    pdf.TextAt300(150, 150, "Fifth Example Bank", 14);
+    int top = 350;
+    pdf.TextAt300(150, top, "CHECKS", 11);
+    top += RowStep;
+    Row(pdf, top, {{150, "1236"}, {450, "06/10/2019"}, {900, "75.00"}});
+    Row(pdf, top += RowStep, {{150, "1237"}, {450, "06/12/2019"}, {900, "18.40"}});
+    ExpectTransactions("checks_section", pdf);
+}
+
+TEST_F(StatementAcceptance, SectionTitlesAndDailyBalance)
+{
+    TTestPdf pdf;
+    pdf.AddPage();
+    pdf.TextAt300(150, 150, "Sixth Example Bank", 14);
+    const int cAmount = 1500;
+    int top = 350;
+    pdf.TextAt300(150, top, "DEPOSITS", 11);
+    Row(pdf, top += RowStep, {{cDate, "Date"}, {cDesc, "Description"}, {cAmount, "Amount"}});
+    Row(pdf, top += RowStep, {{cDate, "07/01/2019"}, {cDesc, "PAYROLL"}, {cAmount, "1,500.00"}});
+    Row(pdf, top += RowStep, {{cDate, "07/15/2019"}, {cDesc, "TAX REFUND"}, {cAmount, "320.00"}});
+    top += 2 * RowStep;
+    pdf.TextAt300(150, top, "WITHDRAWALS", 11);
+    Row(pdf, top += RowStep, {{cDate, "Date"}, {cDesc, "Description"}, {cAmount, "Amount"}});
+    Row(pdf, top += RowStep, {{cDate, "07/03/2019"}, {cDesc, "RENT"}, {cAmount, "900.00"}});
+    Row(pdf, top += RowStep, {{cDate, "07/20/2019"}, {cDesc, "PHONE COMPANY"}, {cAmount, "45.00"}});
+    top += 2 * RowStep;
+    pdf.TextAt300(150, top, "DAILY BALANCE", 11);
+    Row(pdf, top += RowStep, {{cDate, "Date"}, {cDesc, "Description"}, {cAmount, "Balance"}});
+    Row(pdf, top += RowStep, {{cDate, "07/01/2019"}, {cDesc, "END OF DAY"}, {cAmount, "1,500.00"}});
+    Row(pdf, top += RowStep, {{cDate, "07/03/2019"}, {cDesc, "END OF DAY"}, {cAmount, "600.00"}});
+    ExpectTransactions("section_titles", pdf);
+}
+
+TEST_F(StatementAcceptance, TotalLinesAndOpeningBalance)
+{
+    TTestPdf pdf;
+    pdf.AddPage();
+    pdf.TextAt300(150, 150, "Seventh Example Bank", 14);
+    Row(pdf, 400, {{cDate, "Date"}, {cDesc, "Description"}, {cOut, "Withdrawals"},
+                   {cIn, "Deposits"}, {cBal, "Balance"}});
+    int top = 400 + RowStep;
+    Row(pdf, top, {{cDesc, "OPENING BALANCE"}, {cBal, "1,000.00"}});
+    Row(pdf, top += RowStep, {{cDate, "08/02/2019"}, {cDesc, "SUPERMARKET"}, {cOut, "60.00"},
+                              {cBal, "940.00"}});
+    Row(pdf, top += RowStep, {{cDate, "08/09/2019"}, {cDesc, "DEPOSIT BRANCH"}, {cIn, "200.00"},
+                              {cBal, "1,140.00"}});
+    Row(pdf, top += RowStep, {{cDate, "08/31/2019"}, {cDesc, "CLOSING BALANCE"},
+                              {cBal, "1,140.00"}});
+    Row(pdf, top += RowStep, {{cDesc, "Total withdrawals"}, {cOut, "60.00"}});
+    Row(pdf, top += RowStep, {{cDesc, "Total deposits"}, {cIn, "200.00"}});
+    ExpectTransactions("totals_opening_balance", pdf);
+}
+
+TEST_F(StatementAcceptance, YearlessDatesUnderPeriodAcrossYearEnd)
+{
+    TTestPdf pdf;
+    pdf.AddPage();
+    pdf.TextAt300(150, 150, "Eighth Example Bank", 14);
+    pdf.TextAt300(150, 250, "Statement period from 12/15/2018 to 01/14/2019", 9);
+    const int cAmount = 1500;
+    Row(pdf, 400, {{cDate, "Date"}, {cDesc, "Description"}, {cAmount, "Amount"}});
+    int top = 400 + RowStep;
+    Row(pdf, top, {{cDate, "12/20"}, {cDesc, "TOY SHOP"}, {cAmount, "-59.90"}});
+    Row(pdf, top += RowStep, {{cDate, "12/31"}, {cDesc, "FIREWORKS"}, {cAmount, "-20.00"}});
+    Row(pdf, top += RowStep, {{cDate, "01/05"}, {cDesc, "GYM MEMBERSHIP"}, {cAmount, "-35.00"}});
+    ExpectTransactions("yearless_period", pdf);
+}
+
+TEST_F(StatementAcceptance, DayFirstDatesConfirmTheOrder)
+{
+    TTestPdf pdf;
+    pdf.AddPage();
+    pdf.TextAt300(150, 150, "Ninth Example Bank", 14);
+    const int cAmount = 1500;
+    Row(pdf, 400, {{cDate, "Date"}, {cDesc, "Description"}, {cAmount, "Amount"}});
+    int top = 400 + RowStep;
+    // 02/01 alone could be either order; 15/01 can only be day first.
+    Row(pdf, top, {{cDate, "02/01/2019"}, {cDesc, "NEWSAGENT"}, {cAmount, "-3.00"}});
+    Row(pdf, top += RowStep, {{cDate, "15/01/2019"}, {cDesc, "TRAIN TICKET"}, {cAmount, "-8.60"}});
+    Row(pdf, top += RowStep, {{cDate, "03/02/2019"}, {cDesc, "CINEMA"}, {cAmount, "-11.00"}});
+    ExpectTransactions("day_first", pdf);
+}
+
+TEST_F(StatementAcceptance, EuropeanDatesAndDecimalCommas)
+{
+    TTestPdf pdf;
+    pdf.AddPage();
+    pdf.TextAt300(150, 150, "Zehnte Beispielbank", 14);
+    const int cAmount = 1500;
+    Row(pdf, 400, {{cDate, "Datum"}, {cDesc, "Beschreibung"}, {cAmount, "Betrag"}});
+    int top = 400 + RowStep;
+    Row(pdf, top, {{cDate, "30.12.2019"}, {cDesc, "SUPERMARKT"}, {cAmount, "-1.234,56"}});
+    Row(pdf, top += RowStep, {{cDate, "31.12.2019"}, {cDesc, "GEHALT"}, {cAmount, "2.500,00"}});
+    ExpectTransactions("european", pdf);
+}
 } // namespace
