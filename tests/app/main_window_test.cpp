@@ -9,6 +9,8 @@
 #include "app/utils_fm.h"
 #include "model/DateHelper.h"
 #include "model/ParsedTransaction.h"
+#include "statement/PDFExtractorPDFium.h"
+#include "support/TestPdf.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,6 +30,8 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QInputDialog>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -638,6 +642,241 @@ TEST_F(ConvertTest, FileThatCannotBeSavedIsReported)
     EXPECT_EQ(Written(QStringLiteral("statement.QIF")), QByteArray("old"));
     // The window goes on working.
     EXPECT_TRUE(Window->SaveQIFFile(S(target)));
+}
+
+
+// ---- Loading statement files -------------------------------------------------------------------
+
+// A small bank statement: heading, then one row per (date, description, withdrawal, deposit,
+// balance).
+struct TRow
+{
+    const char* Date;
+    const char* Description;
+    const char* Out;
+    const char* In;
+    const char* Balance;
+};
+
+TTestPdf Statement(const char* bank, std::initializer_list<TRow> rows)
+{
+    constexpr int cDate = 150, cDesc = 450, cOut = 1300, cIn = 1650, cBal = 2000, step = 60;
+    TTestPdf pdf;
+    pdf.AddPage();
+    pdf.TextAt300(150, 150, bank, 14);
+    pdf.TextAt300(150, 250, "Statement period from 01/01/2019 to 01/31/2019", 9);
+    auto row = [&pdf](int top, std::initializer_list<std::pair<int, const char*>> cells) {
+        for (const auto& [left, text] : cells) {
+            if (*text != 0) {
+                pdf.TextAt300(left, top, text, 9);
+            }
+        }
+    };
+    row(400, {{cDate, "Date"}, {cDesc, "Description"}, {cOut, "Withdrawals"}, {cIn, "Deposits"},
+              {cBal, "Balance"}});
+    int top = 400;
+    for (const TRow& r : rows) {
+        top += step;
+        row(top, {{cDate, r.Date}, {cDesc, r.Description}, {cOut, r.Out}, {cIn, r.In},
+                  {cBal, r.Balance}});
+    }
+    return pdf;
+}
+
+class LoadTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        if (!TPDFExtractorPDFium::LibraryAvailable()) {
+            GTEST_SKIP() << "PDFium is not available";
+        }
+        Window = NewWindow();
+        Window->SetFileDialogRunner([this](QFileDialog& dialog) {
+            ++DialogRuns;
+            return Chosen;
+        });
+        First = Statement("First Example Bank",
+                          {{"01/03/2019", "COFFEE SHOP 1234", "4.50", "", "995.50"},
+                           {"01/05/2019", "PAYROLL ACME CORP", "", "1,200.00", "2,195.50"},
+                           {"01/10/2019", "ELECTRIC COMPANY", "85.20", "", "2,110.30"}})
+                    .WriteTemp("first");
+        Second = Statement("Second Example Bank",
+                           {{"01/04/2019", "BOOK STORE", "13.75", "", "986.25"},
+                            {"01/08/2019", "REFUND ONLINE SHOP", "", "14.00", "1,000.25"}})
+                     .WriteTemp("second");
+    }
+
+    void TearDown() override
+    {
+        Window.reset();
+        MainWindowTest::TearDown();
+    }
+
+    static QString P(const TTempPdf& file) { return QString::fromStdString(file.Path()); }
+
+    std::unique_ptr<TfmMain> Window;
+    QStringList Chosen;
+    int DialogRuns = 0;
+    TTempPdf First;
+    TTempPdf Second;
+};
+
+TEST_F(LoadTest, BrowseOfTwoStatementsNumbersRowsAndMapsTwoAccounts)
+{
+    TfmMain& w = *Window;
+    Chosen = {P(First), P(Second)};
+    w.btBrowse->click();
+
+    ASSERT_EQ(w.GridModel()->rowCount(), 5);
+    for (int row = 0; row < 5; ++row) {
+        EXPECT_EQ(Cell(w, row, 0), QString::number(row + 1));
+    }
+    EXPECT_EQ(Cell(w, 0, 1), QStringLiteral("01/03/2019"));
+    EXPECT_EQ(Cell(w, 0, 3), QStringLiteral("4.50"));
+    EXPECT_EQ(Cell(w, 1, 4), QStringLiteral("1,200.00"));
+    EXPECT_EQ(Cell(w, 1, 8), QStringLiteral("2,195.50"));
+    EXPECT_EQ(Cell(w, 3, 6), QStringLiteral("BOOK STORE"));
+    EXPECT_EQ(w.edFileName->text(), P(Second));
+    EXPECT_TRUE(w.laProgress->text().isEmpty());
+
+    ASSERT_EQ(w.AccountMappingRows().size(), 2u);
+    EXPECT_EQ(w.AccountMappingRows()[0].NameEdit->text(), QStringLiteral("Checking"));
+    EXPECT_EQ(w.AccountMappingRows()[1].NameEdit->text(), QStringLiteral("Checking1"));
+    EXPECT_EQ(w.AccountMappingRows()[0].Label->text(), QStringLiteral("Default"));
+    EXPECT_EQ(w.AccountMappingRows()[1].Label->text(), QStringLiteral("Default"));
+    EXPECT_EQ(w.Transactions()[0]->Account(), w.MappedAccounts()[0]);
+    EXPECT_EQ(w.Transactions()[4]->Account(), w.MappedAccounts()[1]);
+    EXPECT_TRUE(Messages.empty());
+    EXPECT_FALSE(w.IsParsing());
+    EXPECT_TRUE(w.centralWidget()->isEnabled());
+
+    // Another "Dates are:" order reads the last file again, alone.
+    w.cbInputDateFormat->setCurrentText(QStringLiteral("D/M/Y"));
+    ASSERT_EQ(w.GridModel()->rowCount(), 2);
+    EXPECT_EQ(Cell(w, 0, 0), QStringLiteral("1"));
+    EXPECT_EQ(Cell(w, 0, 6), QStringLiteral("BOOK STORE"));
+    ASSERT_EQ(w.AccountMappingRows().size(), 1u);
+    EXPECT_EQ(w.AccountMappingRows()[0].NameEdit->text(), QStringLiteral("Checking"));
+
+    // A cancelled Browse keeps what is loaded.
+    Chosen.clear();
+    w.btBrowse->click();
+    EXPECT_EQ(w.GridModel()->rowCount(), 2);
+    EXPECT_EQ(DialogRuns, 2);
+}
+
+TEST_F(LoadTest, FileWithoutTextShowsTheMessage)
+{
+    TTestPdf empty;
+    empty.AddPage();
+    TTempPdf file = empty.WriteTemp("scanned");
+    Chosen = {P(First), P(file)};
+    Window->btBrowse->click();
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0], u"I could not find any text data in this file. Please make sure it is "
+                           u"not scanned PDF file, and it has transaction data.");
+    // The list stays as it was before that file.
+    EXPECT_EQ(Window->GridModel()->rowCount(), 3);
+}
+
+TEST_F(LoadTest, UnreadableFileIsReportedAndStopsTheBrowseThere)
+{
+    TTempPdf garbage = WriteTempFile("this is no PDF at all", "garbage");
+    Chosen = {P(First), P(garbage), P(Second)};
+    Window->btBrowse->click();
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_FALSE(Messages[0].empty());
+    // What was loaded before stays, nothing of the bad file, nothing after it.
+    EXPECT_EQ(Window->GridModel()->rowCount(), 3);
+    EXPECT_EQ(Window->AccountMappingRows().size(), 1u);
+    EXPECT_EQ(Window->edFileName->text(), P(garbage));
+    // The window goes on working.
+    EXPECT_FALSE(Window->IsParsing());
+    EXPECT_TRUE(Window->centralWidget()->isEnabled());
+    Chosen = {P(Second)};
+    Window->btBrowse->click();
+    EXPECT_EQ(Window->GridModel()->rowCount(), 2);
+}
+
+TEST_F(LoadTest, PasswordIsAskedWithAMaskedPrompt)
+{
+    TTestPdf plain = Statement("Locked Bank", {{"01/03/2019", "COFFEE SHOP", "4.50", "", "1.00"}});
+    TTempPdf locked = EncryptedTemp(plain, "secret");
+    if (locked.Empty()) {
+        GTEST_SKIP() << "qpdf is not available";
+    }
+    TWindowPasswordPrompt prompt(Window.get());
+    TScopedPasswordPrompt scoped(&prompt);
+    QString label;
+    QString title = QStringLiteral("unset");
+    bool masked = false;
+    QString answer = QStringLiteral("secret");
+    prompt.SetDialogRunner([&](QInputDialog& dialog) {
+        label = dialog.labelText();
+        title = dialog.windowTitle();
+        masked = dialog.textEchoMode() == QLineEdit::Password;
+        dialog.setTextValue(answer);
+        return static_cast<int>(QDialog::Accepted);
+    });
+    Chosen = {P(locked)};
+    Window->btBrowse->click();
+    EXPECT_EQ(label, QStringLiteral("PDF Password:"));
+    EXPECT_TRUE(title.isEmpty());
+    EXPECT_TRUE(masked);
+    EXPECT_EQ(Window->GridModel()->rowCount(), 1);
+    EXPECT_TRUE(Messages.empty());
+
+    // A wrong password is an error the user is shown; the window stays usable.
+    answer = QStringLiteral("wrong");
+    Window->btBrowse->click();
+    EXPECT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Window->GridModel()->rowCount(), 0);
+    EXPECT_FALSE(Window->IsParsing());
+}
+
+TEST_F(LoadTest, CommandsDuringAParseWaitAndACloseHappensAfterIt)
+{
+    TfmMain& w = *Window;
+    w.show();
+    bool disabled = false;
+    bool parsing = false;
+    bool stillOpen = false;
+    // Runs while the parse lets pending events through.
+    QTimer::singleShot(0, &w, [&] {
+        parsing = w.IsParsing();
+        disabled = !w.btBrowse->isEnabled() && !w.btSave->isEnabled() && !w.PDFLibrary->isEnabled();
+        w.btBrowseClick();
+        w.close();
+        stillOpen = w.isVisible();
+    });
+    Chosen = {P(First)};
+    w.btBrowse->click();
+    EXPECT_TRUE(parsing);
+    EXPECT_TRUE(disabled);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(DialogRuns, 1);
+    EXPECT_EQ(w.GridModel()->rowCount(), 3);
+    EXPECT_TRUE(w.isVisible());
+    // Once the parse is over, the close that was asked for happens, and saves the options.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(Q(Storage().ReadString(u"loadpath", u"")), P(First));
+}
+
+TEST_F(LoadTest, FirstIdleMomentOpensTheBrowseDialogOnce)
+{
+    auto window = std::make_unique<TfmMain>();
+    int runs = 0;
+    window->SetFileDialogRunner([&](QFileDialog&) {
+        ++runs;
+        return QStringList{P(First)};
+    });
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(window->GridModel()->rowCount(), 3);
 }
 
 }  // namespace
