@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -172,6 +173,26 @@ void JoinInto(TTextElement& first, const TTextElement& second, bool withHeight)
     }
 }
 
+// The words of a comma-separated list as TLine::HasText reads them: a strict split, blanks
+// kept inside words, empty words dropped.
+std::vector<String> CommaWords(const String& s)
+{
+    std::vector<String> words;
+    size_t start = 0;
+    while (true) {
+        const size_t comma = s.find(u',', start);
+        String word = s.substr(start, comma == String::npos ? String::npos : comma - start);
+        if (!word.empty()) {
+            words.push_back(std::move(word));
+        }
+        if (comma == String::npos) {
+            break;
+        }
+        start = comma + 1;
+    }
+    return words;
+}
+
 void RenamePair(TTextElement& out, TTextElement& in)
 {
     out.SetValue(u"MONEY OUT");
@@ -243,6 +264,9 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
     int a = ifirst;
     int rightLimit = 0;
     bool joined = false;
+    // Headings keep their text once taken, so the map grows with each one; recomputing it for
+    // every element would make a long row of headings quadratic.
+    std::uint8_t headerMap = 0;
     while (a < count() - 1) {
         TTextElement* item = at(a);
         if (a > 0 && StartsWith(item->Value(), SectionTitleWords) &&
@@ -322,9 +346,10 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
                     item->SetValue(u"AMOUNT");
                 }
                 header.AddText(item);
+                headerMap |= TCompleteTable::HeaderTextMap(item->Value());
                 endIndex = a + 1;
             }
-            if (table->HeaderMap() == 31 &&
+            if (headerMap == 31 &&
                 (profile == 8 || profile == 3 || Exactly(pair.cur, BalanceWords)) &&
                 !StartsWith(nextText, DateStartWords)) {
                 break;
@@ -513,8 +538,25 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
 
     // 12. Repeated headings get a number so that each names one column.
     log(u"final header end");
+    // As TLine::HasText over the headings before k, with each text upper-cased once: only
+    // heading k changes in round k, and later rounds look at headings before it.
+    std::vector<String> upper;
+    upper.reserve(headings.size());
+    for (const TTextElement* heading : headings) {
+        upper.push_back(AnsiUpperCase(heading->Value()));
+    }
     for (size_t k = headings.size(); k-- > 1;) {
-        if (header.HasText(headings[k]->Value(), static_cast<int>(k) - 1)) {
+        const std::vector<String> words = CommaWords(upper[k]);
+        bool repeated = false;
+        for (size_t j = 0; j < k && !repeated; ++j) {
+            for (const String& word : words) {
+                if (upper[j].find(word) != String::npos) {
+                    repeated = true;
+                    break;
+                }
+            }
+        }
+        if (repeated) {
             headings[k]->SetValue(headings[k]->Value() + u" #" + IntToStr(static_cast<int>(k)));
         }
     }

@@ -8,12 +8,11 @@
 
 #include <memory>
 
-namespace
-{
+namespace {
 
 class CompleteTableTest : public TTableTest
 {
-protected:
+  protected:
     // Headings side by side on one row, 150 units apart.
     void SetHeader(std::initializer_list<const char16_t*> headings)
     {
@@ -75,7 +74,10 @@ TEST_F(CompleteTableTest, HeaderMapCompletenessAndFound)
     };
     const TCase cases[] = {
         {{}, 0, false, false, "empty header"},
-        {{u"Date", u"Description", u"Withdrawals", u"Deposits", u"Balance"}, 31, true, true,
+        {{u"Date", u"Description", u"Withdrawals", u"Deposits", u"Balance"},
+         31,
+         true,
+         true,
          "every kind"},
         {{u"Description", u"Amount"}, 30, true, false, "description counts for the date bit"},
         {{u"Date", u"Description", u"Balance"}, 25, false, true, "no money column"},
@@ -119,8 +121,7 @@ TEST_F(CompleteTableTest, DateAndAmountColumns)
     };
     for (const TCase& c : cases) {
         EXPECT_EQ(TCompleteTable::IsDateColumn(c.Text), c.Date) << c.Why << ": " << U8(c.Text);
-        EXPECT_EQ(TCompleteTable::IsAmountColumn(c.Text), c.Amount)
-            << c.Why << ": " << U8(c.Text);
+        EXPECT_EQ(TCompleteTable::IsAmountColumn(c.Text), c.Amount) << c.Why << ": " << U8(c.Text);
     }
 }
 

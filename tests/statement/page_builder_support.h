@@ -25,7 +25,7 @@ struct TRun
 // Appends runs to page.Texts in the given order (the order line grouping would leave).
 class TPageBuilder
 {
-public:
+  public:
     explicit TPageBuilder(TPage& page) : FPage(page) {}
 
     TTextElement* Add(const TRun& run);
@@ -33,13 +33,13 @@ public:
     // Index of e in page.Texts, -1 when it is not there.
     int IndexOf(const TTextElement* e) const;
 
-private:
+  private:
     TPage& FPage;
 };
 
 class TTableTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
