@@ -1,9 +1,9 @@
 #include "model/AmountHelper.h"
 
 #include <algorithm>
+#include <string_view>
 
-namespace
-{
+namespace {
 
 // Anything longer is running text, not an amount.
 constexpr int MaxAmountLength = 120;
@@ -26,6 +26,34 @@ char16_t ThirdFromEnd(const String& s)
     return s.size() >= 3 ? s[s.size() - 3] : char16_t(0);
 }
 
+// In place and only when the text is there: every text on a page passes through here.
+void ReplaceFirstIn(String& w, std::u16string_view from, std::u16string_view to)
+{
+    const size_t found = w.find(from);
+    if (!from.empty() && found != String::npos) {
+        w.replace(found, from.size(), to);
+    }
+}
+
+void ReplaceAllIn(String& w, std::u16string_view from, std::u16string_view to)
+{
+    size_t found = w.find(from);
+    if (from.empty() || found == String::npos) {
+        return;
+    }
+    String out;
+    out.reserve(w.size());
+    size_t start = 0;
+    while (found != String::npos) {
+        out.append(w, start, found - start);
+        out.append(to);
+        start = found + from.size();
+        found = w.find(from, start);
+    }
+    out.append(w, start, String::npos);
+    w = std::move(out);
+}
+
 bool IsAmountDigit(char16_t c)
 {
     return c >= u'0' && c <= u'9';
@@ -44,33 +72,48 @@ String TAmountHelper::AmountCleanup(const String& s)
     String w = UpperCase(Trim(s));
 
     if (Has(w, u"(") && Has(w, u")")) {
-        w = StringReplace(w, u")", String(), 0);
-        w = StringReplace(w, u"(", String(), 0);
+        ReplaceFirstIn(w, u")", u"");
+        ReplaceFirstIn(w, u"(", u"");
         w = u"-" + w;
     }
 
-    w = ReplaceAll(w, u"\u00AF$", u"-");
-    w = ReplaceAll(w, u"_$", u"-");
-    w = ReplaceAll(w, u"\u0096", u"-");
+    ReplaceAllIn(w, u"\u00AF$", u"-");
+    ReplaceAllIn(w, u"_$", u"-");
+    ReplaceAllIn(w, u"\u0096", u"-");
 
     // Signs and currency codes; the euro sign also as its UTF-8 bytes read one by one.
-    static const char16_t* const Removed[] = {
-        u"--",  u"+",   u"#",   u"(",   u")",   u"US$",     u"USD",     u"GBP",     u"EUR",     u"AED",
-        u"\u00E2\u201A\u00AC", u"$", u"\u20AC", u"\u00A3", u"\u00A5", u"\u00C2", u"\u00A8", u"\u00A4",
-        u"POS"};
+    static const char16_t* const Removed[] = {u"--",
+                                              u"+",
+                                              u"#",
+                                              u"(",
+                                              u")",
+                                              u"US$",
+                                              u"USD",
+                                              u"GBP",
+                                              u"EUR",
+                                              u"AED",
+                                              u"\u00E2\u201A\u00AC",
+                                              u"$",
+                                              u"\u20AC",
+                                              u"\u00A3",
+                                              u"\u00A5",
+                                              u"\u00C2",
+                                              u"\u00A8",
+                                              u"\u00A4",
+                                              u"POS"};
     for (const char16_t* sign : Removed) {
-        w = ReplaceAll(w, sign, String());
+        ReplaceAllIn(w, sign, u"");
     }
 
     // Debit and credit markers.
     if (EndsStr(u" DR", w)) {
-        w = ReplaceAll(w, u" DR", u"-");
+        ReplaceAllIn(w, u" DR", u"-");
     }
     if (EndsStr(u"OD", w)) {
-        w = ReplaceAll(w, u"OD", u"-");
+        ReplaceAllIn(w, u"OD", u"-");
     }
     if (EndsStr(u" D", w)) {
-        w = ReplaceAll(w, u" D", u"-");
+        ReplaceAllIn(w, u" D", u"-");
     }
     if (!w.empty() && w.back() == u'D') {
         w.pop_back();
@@ -79,23 +122,23 @@ String TAmountHelper::AmountCleanup(const String& s)
     if (!w.empty() && w.back() == u'C') {
         w.pop_back();
     }
-    w = StringReplace(w, u" CR", u"-", 0);
-    w = StringReplace(w, u"CR ", u"-", 0);
+    ReplaceFirstIn(w, u" CR", u"-");
+    ReplaceFirstIn(w, u"CR ", u"-");
     if (EndsStr(u"CR", w)) {
-        w = StringReplace(w, u"CR", u"-", 0);
+        ReplaceFirstIn(w, u"CR", u"-");
     }
     if (EndsStr(u"DB", w)) {
-        w = StringReplace(w, u"DB", u"-", 0);
+        ReplaceFirstIn(w, u"DB", u"-");
     }
 
-    w = ReplaceAll(w, u"R", String());
-    w = ReplaceAll(w, u"KT", String());
-    w = ReplaceAll(w, u"\u00A0", String());
-    w = ReplaceAll(w, u"'", String());
+    ReplaceAllIn(w, u"R", u"");
+    ReplaceAllIn(w, u"KT", u"");
+    ReplaceAllIn(w, u"\u00A0", u"");
+    ReplaceAllIn(w, u"'", u"");
 
     // '1.234,56': points group thousands and the comma is the decimal point.
     if (ThirdFromEnd(w) == u',') {
-        w = ReplaceAll(w, u".", String());
+        ReplaceAllIn(w, u".", u"");
         if (w.size() >= 3) {
             w[w.size() - 3] = u'.';
         }
@@ -140,31 +183,31 @@ bool TAmountHelper::TryConvertAmount(const String& s, double& value, bool strict
         const int c = PosOf(w, u',');
         const int sp = PosOf(w, u' ');
         if (d > 0 && c > 0 && c < d) {
-            w = ReplaceAll(w, u",", String());
+            ReplaceAllIn(w, u",", u"");
         } else if (d > 0 && c > 0 && d < c) {
-            w = ReplaceAll(w, u".", String());
-            w = ReplaceAll(w, u",", u".");
+            ReplaceAllIn(w, u".", u"");
+            ReplaceAllIn(w, u",", u".");
         } else if (sp > 0 && c > 0 && sp < c) {
-            w = ReplaceAll(w, u" ", String());
-            w = ReplaceAll(w, u",", u".");
+            ReplaceAllIn(w, u" ", u"");
+            ReplaceAllIn(w, u",", u".");
         } else if (c > 0 && d == 0) {
             // Three digits after the comma group thousands ('1,234'); other counts are decimals.
             const int after = Length(w) - c;
             if (after == 1 || after == 2 || after == 4) {
-                w = ReplaceAll(w, u",", u".");
+                ReplaceAllIn(w, u",", u".");
             }
         }
 
         const TFormatSettings& settings = FormatSettings();
         const char16_t decimal = settings.DecimalSeparator;
         if (decimal != u' ') {
-            w = ReplaceAll(w, u" ", String());
+            ReplaceAllIn(w, u" ", u"");
         }
         if (decimal != u',') {
-            w = ReplaceAll(w, u",", String());
+            ReplaceAllIn(w, u",", u"");
         }
         if (decimal != u'.') {
-            w = StringReplace(w, u".", String(1, decimal), 0);
+            ReplaceFirstIn(w, u".", std::u16string_view(&decimal, 1));
         }
 
         if (!strict) {

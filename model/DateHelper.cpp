@@ -7,16 +7,15 @@
 
 int StatementYear = YearOf(Now());
 
-namespace
-{
+namespace {
 
 const String DefaultOrders = u"m/d/y,d/m/y,y/m/d";
 const String EnglishMonthWords = u"JAN,FEB,MAR,APR,MAY,JUN,JUL,AUG,SEP,OCT,NOV,DEC";
 const char16_t* const EnglishShortMonths[12] = {u"Jan", u"Feb", u"Mar", u"Apr", u"May", u"Jun",
-                                               u"Jul", u"Aug", u"Sep", u"Oct", u"Nov", u"Dec"};
-const char16_t* const EnglishLongMonths[12] = {
-    u"January", u"February", u"March",     u"April",   u"May",      u"June",
-    u"July",    u"August",   u"September", u"October", u"November", u"December"};
+                                                u"Jul", u"Aug", u"Sep", u"Oct", u"Nov", u"Dec"};
+const char16_t* const EnglishLongMonths[12] = {u"January",   u"February", u"March",    u"April",
+                                               u"May",       u"June",     u"July",     u"August",
+                                               u"September", u"October",  u"November", u"December"};
 
 struct TDateState
 {
@@ -47,8 +46,8 @@ TDateState& State()
         started = true;
         StartUp(state);
         const String shortFormat = FormatSettings().ShortDateFormat;
-        TDateHelper::SetPreferredDateFormat(
-            StartsText(u"Y", shortFormat) ? String(u"M/D/Y") : shortFormat);
+        TDateHelper::SetPreferredDateFormat(StartsText(u"Y", shortFormat) ? String(u"M/D/Y")
+                                                                          : shortFormat);
     }
     return state;
 }
@@ -78,10 +77,13 @@ int64_t NumberOr(const String& x, int64_t d)
     return negative ? -value : value;
 }
 
+bool MayHoldLetters(const String& s);
+
 bool IsMonthWord(const String& x)
 {
-    return TMatchHelper::Match(TDateHelper::MonthToEnglish(x), EnglishMonthWords, true, false,
-                               String());
+    // Only a text of three letters can equal a month word.
+    return MayHoldLetters(x) && TMatchHelper::Match(TDateHelper::MonthToEnglish(x),
+                                                    EnglishMonthWords, true, false, String());
 }
 
 bool Contains(const String& s, const String& sub)
@@ -94,7 +96,12 @@ bool IsSeparatorChar(char16_t c)
     return c == u' ' || c == u',' || c == u'-' || c == u'.' || c == u'/';
 }
 
-enum class TCharKind { Digit, Separator, Other };
+enum class TCharKind
+{
+    Digit,
+    Separator,
+    Other
+};
 
 TCharKind KindOf(char16_t c)
 {
@@ -190,10 +197,9 @@ TOrderResult ReadParts(const std::vector<String>& parts, const String& order, in
     const String yearText = Trim(parts[static_cast<size_t>(yearIndex)]);
     const int64_t writtenYear = yearText.empty() ? -1 : NumberOr(yearText, 0);
     int64_t year = writtenYear;
-    const bool yearAccepted =
-        year >= 0 && year < 9999 &&
-        (year > 1901 || (year < 70 && 2000 + year < currentYear + 30) ||
-         (year >= 70 && 1900 + year < currentYear + 30));
+    const bool yearAccepted = year >= 0 && year < 9999 &&
+                              (year > 1901 || (year < 70 && 2000 + year < currentYear + 30) ||
+                               (year >= 70 && 1900 + year < currentYear + 30));
     if (!yearAccepted) {
         return result;
     }
@@ -228,9 +234,64 @@ TOrderResult ReadParts(const std::vector<String>& parts, const String& order, in
     return result;
 }
 
-String RemoveFirst(const String& s, const String& sub)
+// In place and only when the text is there: the recogniser runs for every text on a page.
+void ReplaceFirstIn(String& w, std::u16string_view from, std::u16string_view to)
 {
-    return StringReplace(s, sub, String(), 0);
+    const size_t found = w.find(from);
+    if (!from.empty() && found != String::npos) {
+        w.replace(found, from.size(), to);
+    }
+}
+
+void ReplaceAllIn(String& w, std::u16string_view from, std::u16string_view to)
+{
+    size_t found = w.find(from);
+    if (from.empty() || found == String::npos) {
+        return;
+    }
+    String out;
+    out.reserve(w.size());
+    size_t start = 0;
+    while (found != String::npos) {
+        out.append(w, start, found - start);
+        out.append(to);
+        start = found + from.size();
+        found = w.find(from, start);
+    }
+    out.append(w, start, String::npos);
+    w = std::move(out);
+}
+
+// W is upper-cased already, so for ASCII text the ordinal search of an upper-case needle is
+// the case-insensitive one; other text takes the locale-aware route.
+void RemoveFirstIgnoreCase(String& w, const char16_t* upperNeedle, bool ascii)
+{
+    if (ascii) {
+        ReplaceFirstIn(w, upperNeedle, u"");
+    } else {
+        w = StringReplace(w, upperNeedle, String(), rfIgnoreCase);
+    }
+}
+
+bool IsAsciiText(const String& s)
+{
+    for (char16_t c : s) {
+        if (c >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Could the text hold a letter? Non-ASCII units may upper-case to one.
+bool MayHoldLetters(const String& s)
+{
+    for (char16_t c : s) {
+        if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c >= 0x80) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -279,39 +340,40 @@ bool TDateHelper::ConvertDate(const String& s, TDateTime& aDate, const String& a
     }
 
     static const char16_t* const WeekDays[7][2] = {
-        {u"MONDAY", u"MON"},   {u"TUESDAY", u"TUE"},  {u"WEDNESDAY", u"WED"},
-        {u"THURSDAY", u"THU"}, {u"FRIDAY", u"FRI"},   {u"SATURDAY", u"SAT"},
-        {u"SUNDAY", u"SUN"}};
+        {u"MONDAY", u"MON"}, {u"TUESDAY", u"TUE"},  {u"WEDNESDAY", u"WED"}, {u"THURSDAY", u"THU"},
+        {u"FRIDAY", u"FRI"}, {u"SATURDAY", u"SAT"}, {u"SUNDAY", u"SUN"}};
+    // Only ASCII needles are removed or replaced below, so this holds until MonthToEnglish.
+    const bool ascii = IsAsciiText(w);
     for (const auto& names : WeekDays) {
-        w = StringReplace(w, names[0], String(), rfIgnoreCase);
-        w = StringReplace(w, names[1], String(), rfIgnoreCase);
+        RemoveFirstIgnoreCase(w, names[0], ascii);
+        RemoveFirstIgnoreCase(w, names[1], ascii);
     }
     w = Trim(w);
-    w = ReplaceAll(w, u"#", String());
+    ReplaceAllIn(w, u"#", u"");
 
-    w = StringReplace(w, u" - ", u"/", 0);
-    w = StringReplace(w, u"-", u"/", 0);
-    w = StringReplace(w, u"/ ", u"/", 0);
+    ReplaceFirstIn(w, u" - ", u"/");
+    ReplaceFirstIn(w, u"-", u"/");
+    ReplaceFirstIn(w, u"/ ", u"/");
 
     // Ordinal suffixes and the like; first occurrences only, so they can cut words too.
-    w = RemoveFirst(w, u"ST");
-    w = ReplaceAll(w, u"DE C", u"DEC");
-    w = RemoveFirst(w, u"DE ");
-    w = RemoveFirst(w, u"ND");
-    w = StringReplace(w, u"RD", String(), rfIgnoreCase);
-    w = RemoveFirst(w, u"THURSDAY");
-    w = RemoveFirst(w, u"THUR");
-    w = RemoveFirst(w, u"THU");
-    w = RemoveFirst(w, u"TH");
+    ReplaceFirstIn(w, u"ST", u"");
+    ReplaceAllIn(w, u"DE C", u"DEC");
+    ReplaceFirstIn(w, u"DE ", u"");
+    ReplaceFirstIn(w, u"ND", u"");
+    RemoveFirstIgnoreCase(w, u"RD", ascii);
+    ReplaceFirstIn(w, u"THURSDAY", u"");
+    ReplaceFirstIn(w, u"THUR", u"");
+    ReplaceFirstIn(w, u"THU", u"");
+    ReplaceFirstIn(w, u"TH", u"");
 
-    w = StringReplace(w, u"' ", u"/", 0);
-    w = StringReplace(w, u"'", u"/", 0);
-    w = StringReplace(w, u"'", u"/", 0);
+    ReplaceFirstIn(w, u"' ", u"/");
+    ReplaceFirstIn(w, u"'", u"/");
+    ReplaceFirstIn(w, u"'", u"/");
 
-    w = ReplaceAll(w, u"\u00C2", String());
-    w = ReplaceAll(w, u"\u00A0", String());
-    w = ReplaceAll(w, u"*", String());
-    w = ReplaceAll(w, u", ", u",");
+    ReplaceAllIn(w, u"\u00C2", u"");
+    ReplaceAllIn(w, u"\u00A0", u"");
+    ReplaceAllIn(w, u"*", u"");
+    ReplaceAllIn(w, u", ", u",");
 
     // Dot between day/month words: 'Jan.5', '05.01.2019'.
     {
@@ -321,7 +383,7 @@ bool TDateHelper::ConvertDate(const String& s, TDateTime& aDate, const String& a
             if (IsMonthWord(a) || (NumberOr(a, 99) < 13 && state.DotIsSeparator)) {
                 const String r = Trim(Copy(w, p + 2));
                 if (NumberOr(r, 0) < 32) {
-                    w = ReplaceAll(w, u".", u"/");
+                    ReplaceAllIn(w, u".", u"/");
                 }
             }
         }
@@ -333,7 +395,7 @@ bool TDateHelper::ConvertDate(const String& s, TDateTime& aDate, const String& a
             const String b = Copy(w, p + 1);
             if (IsMonthWord(b) || NumberOr(b, 99) < 13) {
                 if (Pos(u" ", b) >= 2 || NumberOr(Copy(w, 1, p - 1), 99) < 32) {
-                    w = ReplaceAll(w, u" ", u"/");
+                    ReplaceAllIn(w, u" ", u"/");
                 }
             }
         }
@@ -347,7 +409,7 @@ bool TDateHelper::ConvertDate(const String& s, TDateTime& aDate, const String& a
             const int q = Pos(u" ", b);
             if ((IsMonthWord(a) || NumberOr(a, 99) < 13) && q > 0 &&
                 NumberOr(Copy(b, q + 1), 0) > 0) {
-                w = ReplaceAll(w, u" ", u"/");
+                ReplaceAllIn(w, u" ", u"/");
             }
         }
     }
@@ -359,11 +421,11 @@ bool TDateHelper::ConvertDate(const String& s, TDateTime& aDate, const String& a
             const String b = Copy(w, p + 1);
             if (((IsMonthWord(a) || NumberOr(a, 99) < 13) && NumberOr(b, 99) < 32) ||
                 ((IsMonthWord(b) || NumberOr(b, 99) < 13) && NumberOr(a, 99) < 32)) {
-                w = ReplaceAll(w, u" ", u"/");
+                ReplaceAllIn(w, u" ", u"/");
             }
         }
     }
-    w = ReplaceAll(w, u" ", String());
+    ReplaceAllIn(w, u" ", u"");
 
     // 'JAN5/JAN20': a range within one month keeps its first date.
     {
@@ -426,14 +488,14 @@ bool TDateHelper::ConvertDate(const String& s, TDateTime& aDate, const String& a
             w[static_cast<size_t>(p - 1)] = u'/';
         }
         if (Pos(u".", w) == 3) {
-            w = ReplaceAll(w, u".", u"/");
+            ReplaceAllIn(w, u".", u"/");
         }
     }
-    w = ReplaceAll(w, u", ", u"/");
-    w = ReplaceAll(w, u",", u"/");
+    ReplaceAllIn(w, u", ", u"/");
+    ReplaceAllIn(w, u",", u"/");
     for (const String& separator : GetDateSeparators()) {
         if (separator != u"/") {
-            w = ReplaceAll(w, separator, u"/");
+            ReplaceAllIn(w, separator, u"/");
         }
     }
     if (!Contains(w, u"/") && w.size() == 8 && NumberOr(Copy(w, 1, 4), 0) > 1900) {
@@ -625,49 +687,89 @@ String TDateHelper::MonthToEnglish(const String& s)
     };
     // Order matters: full names go before the short forms they contain.
     static const TMonthWord Words[] = {
-        {u"Januarie", u"January", nullptr},     {u"Februarie", u"February", nullptr},
-        {u"Maart", u"March", nullptr},          {u"Mei", u"May", nullptr},
-        {u"Junie", u"June", nullptr},           {u"Julie", u"July", nullptr},
-        {u"Augustus", u"August", nullptr},      {u"Desember", u"December", nullptr},
-        {u"janeiro", u"January", nullptr},      {u"fevereiro", u"February", nullptr},
-        {u"mar\u00E7o", u"March", nullptr},     {u"abril", u"April", nullptr},
-        {u"maio", u"May", nullptr},             {u"junho", u"June", nullptr},
-        {u"julho", u"July", nullptr},           {u"agosto", u"August", nullptr},
-        {u"setembro", u"September", nullptr},   {u"outubro", u"October", nullptr},
-        {u"novembro", u"November", nullptr},    {u"dezembro", u"December", nullptr},
-        {u"enero", u"January", nullptr},        {u"febrero", u"February", nullptr},
-        {u"marzo", u"March", nullptr},          {u"abril", u"April", nullptr},
-        {u"mayo", u"May", nullptr},             {u"junio", u"June", nullptr},
-        {u"julio", u"July", nullptr},           {u"agosto", u"August", nullptr},
-        {u"septiembre", u"September", nullptr}, {u"octubre", u"October", nullptr},
-        {u"noviembre", u"November", nullptr},   {u"diciembre", u"December", nullptr},
-        {u"janvier", u"January", nullptr},      {u"f\u00E9vrier", u"February", nullptr},
-        {u"mars", u"March", nullptr},           {u"avril", u"April", nullptr},
-        {u"mai", u"May", nullptr},              {u"juin", u"June", nullptr},
-        {u"juillet", u"July", nullptr},         {u"ao\u00FBt", u"August", nullptr},
-        {u"septembre", u"September", nullptr},  {u"octobre", u"October", nullptr},
-        {u"novembre", u"November", nullptr},    {u"d\u00E9cembre", u"December", nullptr},
-        {u"f\u00E9v", u"Feb", nullptr},         {u"fev", u"Feb", nullptr},
-        {u"avr", u"Apr", nullptr},              {u"ao\u00FB", u"Aug", nullptr},
-        {u"aou", u"Aug", nullptr},              {u"ago", u"Aug", nullptr},
-        {u"d\u00E9c", u"Dec", nullptr},         {u"dic", u"Dec", nullptr},
-        {u"juin", u"Jun", nullptr},             {u"juil", u"Jul", nullptr},
+        {u"Januarie", u"January", nullptr},
+        {u"Februarie", u"February", nullptr},
+        {u"Maart", u"March", nullptr},
+        {u"Mei", u"May", nullptr},
+        {u"Junie", u"June", nullptr},
+        {u"Julie", u"July", nullptr},
+        {u"Augustus", u"August", nullptr},
+        {u"Desember", u"December", nullptr},
+        {u"janeiro", u"January", nullptr},
+        {u"fevereiro", u"February", nullptr},
+        {u"mar\u00E7o", u"March", nullptr},
+        {u"abril", u"April", nullptr},
+        {u"maio", u"May", nullptr},
+        {u"junho", u"June", nullptr},
+        {u"julho", u"July", nullptr},
+        {u"agosto", u"August", nullptr},
+        {u"setembro", u"September", nullptr},
+        {u"outubro", u"October", nullptr},
+        {u"novembro", u"November", nullptr},
+        {u"dezembro", u"December", nullptr},
+        {u"enero", u"January", nullptr},
+        {u"febrero", u"February", nullptr},
+        {u"marzo", u"March", nullptr},
+        {u"abril", u"April", nullptr},
+        {u"mayo", u"May", nullptr},
+        {u"junio", u"June", nullptr},
+        {u"julio", u"July", nullptr},
+        {u"agosto", u"August", nullptr},
+        {u"septiembre", u"September", nullptr},
+        {u"octubre", u"October", nullptr},
+        {u"noviembre", u"November", nullptr},
+        {u"diciembre", u"December", nullptr},
+        {u"janvier", u"January", nullptr},
+        {u"f\u00E9vrier", u"February", nullptr},
+        {u"mars", u"March", nullptr},
+        {u"avril", u"April", nullptr},
+        {u"mai", u"May", nullptr},
+        {u"juin", u"June", nullptr},
+        {u"juillet", u"July", nullptr},
+        {u"ao\u00FBt", u"August", nullptr},
+        {u"septembre", u"September", nullptr},
+        {u"octobre", u"October", nullptr},
+        {u"novembre", u"November", nullptr},
+        {u"d\u00E9cembre", u"December", nullptr},
+        {u"f\u00E9v", u"Feb", nullptr},
+        {u"fev", u"Feb", nullptr},
+        {u"avr", u"Apr", nullptr},
+        {u"ao\u00FB", u"Aug", nullptr},
+        {u"aou", u"Aug", nullptr},
+        {u"ago", u"Aug", nullptr},
+        {u"d\u00E9c", u"Dec", nullptr},
+        {u"dic", u"Dec", nullptr},
+        {u"juin", u"Jun", nullptr},
+        {u"juil", u"Jul", nullptr},
         // 'Januar' is a prefix of the English name and must not touch a finished 'January'.
-        {u"Januar", u"January", u"JANUARY"},    {u"Februar", u"February", u"FEBRUARY"},
-        {u"M\u00E4rz", u"March", nullptr},      {u"MYE", u"May", nullptr},
-        {u"Juni", u"June", nullptr},            {u"Juli", u"July", nullptr},
-        {u"Oktober", u"October", nullptr},      {u"Dezember", u"December", nullptr},
+        {u"Januar", u"January", u"JANUARY"},
+        {u"Februar", u"February", u"FEBRUARY"},
+        {u"M\u00E4rz", u"March", nullptr},
+        {u"MYE", u"May", nullptr},
+        {u"Juni", u"June", nullptr},
+        {u"Juli", u"July", nullptr},
+        {u"Oktober", u"October", nullptr},
+        {u"Dezember", u"December", nullptr},
     };
     constexpr size_t WordCount = sizeof(Words) / sizeof(Words[0]);
 
+    // Every name starts with a letter, so a text without one has nothing to replace.
+    if (!MayHoldLetters(s)) {
+        return s;
+    }
     // The keys upper-cased once per locale: this runs several times for every date tested.
+    struct TKey
+    {
+        String Foreign;
+        String Upper;
+    };
     thread_local String keysLocale;
-    thread_local std::vector<String> upperKeys;
+    thread_local std::vector<TKey> keys;
     const TFormatSettings& settings = FormatSettings();
-    if (upperKeys.empty() || keysLocale != settings.LocaleName) {
-        upperKeys.clear();
+    if (keys.empty() || keysLocale != settings.LocaleName) {
+        keys.clear();
         for (const TMonthWord& word : Words) {
-            upperKeys.push_back(AnsiUpperCase(word.Foreign));
+            keys.push_back({word.Foreign, AnsiUpperCase(word.Foreign)});
         }
         keysLocale = settings.LocaleName;
     }
@@ -676,18 +778,17 @@ String TDateHelper::MonthToEnglish(const String& s)
     String upper = AnsiUpperCase(result);
     for (size_t i = 0; i < WordCount; ++i) {
         const TMonthWord& word = Words[i];
-        if (word.UnlessPresent != nullptr && Contains(UpperCase(result), word.UnlessPresent)) {
-            continue;
-        }
+        const TKey& key = keys[i];
         // Where case mapping changes the length, positions only hold for an exact search.
-        const String foreign = word.Foreign;
-        const bool mapped =
-            upper.size() == result.size() && upperKeys[i].size() == foreign.size();
-        const size_t found = mapped ? upper.find(upperKeys[i]) : result.find(foreign);
+        const bool mapped = upper.size() == result.size() && key.Upper.size() == key.Foreign.size();
+        const size_t found = mapped ? upper.find(key.Upper) : result.find(key.Foreign);
         if (found == String::npos) {
             continue;
         }
-        result.replace(found, foreign.size(), word.English);
+        if (word.UnlessPresent != nullptr && Contains(UpperCase(result), word.UnlessPresent)) {
+            continue;
+        }
+        result.replace(found, key.Foreign.size(), word.English);
         upper = AnsiUpperCase(result);
     }
     return result;

@@ -2,13 +2,12 @@
 
 #include <vector>
 
-namespace
-{
+namespace {
 
 // Signs that page text carries around headings and that never take part in a keyword.
 const char16_t* const IgnoredSigns[] = {
-    u"(", u")", u":",      u"/",      u"$", u"\u20AC", u"\u00A3", u"\u00A5", u"\u00C2", u"\u2122", u"\u00AE",
-    u"*", u"&", u"\\",     u"|",      u".", u"=",      u"-",      u"#",      u"'",      u"`"};
+    u"(", u")", u":",  u"/", u"$", u"\u20AC", u"\u00A3", u"\u00A5", u"\u00C2", u"\u2122", u"\u00AE",
+    u"*", u"&", u"\\", u"|", u".", u"=",      u"-",      u"#",      u"'",      u"`"};
 
 String NormaliseText(const String& s)
 {

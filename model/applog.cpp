@@ -1,7 +1,6 @@
 #include "model/applog.h"
 
-namespace
-{
+namespace {
 TLogSink& Sink()
 {
     static TLogSink sink;
@@ -40,15 +39,11 @@ bool LogSinkAttached()
     return static_cast<bool>(Sink());
 }
 
-TScopedLogSink::TScopedLogSink(TLogSink sink) : FPrevious(SetLogSink(std::move(sink)))
-{
-}
+TScopedLogSink::TScopedLogSink(TLogSink sink) : FPrevious(SetLogSink(std::move(sink))) {}
 
 TScopedLogSink::~TScopedLogSink()
 {
     SetLogSink(std::move(FPrevious));
 }
 
-TLogCapture::TLogCapture() : FSink([this](const String& line) { FLines.Add(line); })
-{
-}
+TLogCapture::TLogCapture() : FSink([this](const String& line) { FLines.Add(line); }) {}

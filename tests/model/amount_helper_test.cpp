@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 
 class AmountHelperTest : public ::testing::Test
 {
@@ -96,11 +95,11 @@ TEST_F(AmountHelperTest, TryConvertAmountTable)
 
 TEST_F(AmountHelperTest, LengthLimit)
 {
-    const String padded = String(114, u' ') + u"12.50";  // 119 characters, trimmed away
+    const String padded = String(114, u' ') + u"12.50"; // 119 characters, trimmed away
     EXPECT_TRUE(TAmountHelper::isThisAmount(padded));
-    const String exact = u"1" + String(119, u'0');  // 120 characters: tested, but too large
+    const String exact = u"1" + String(119, u'0'); // 120 characters: tested, but too large
     EXPECT_FALSE(TAmountHelper::isThisAmount(exact));
-    const String tooLong = String(116, u' ') + u"12.50";  // 121 characters
+    const String tooLong = String(116, u' ') + u"12.50"; // 121 characters
     EXPECT_FALSE(TAmountHelper::isThisAmount(tooLong));
     EXPECT_EQ(TAmountHelper::ConvertAmount(tooLong), 0.0);
     EXPECT_EQ(TAmountHelper::ConvertAmount(String(100000, u'9')), 0.0);
@@ -110,7 +109,12 @@ TEST_F(AmountHelperTest, DecimalCommaLocale)
 {
     FormatSettings().DecimalSeparator = u',';
     FormatSettings().ThousandSeparator = u'.';
-    struct TCase { const char16_t* Text; double Value; const char* Why; };
+    struct TCase
+    {
+        const char16_t* Text;
+        double Value;
+        const char* Why;
+    };
     const TCase cases[] = {
         {u"1.234,56", 1234.56, "native writing"},
         {u"1,234.56", 1234.56, "foreign writing still reads"},
@@ -125,7 +129,12 @@ TEST_F(AmountHelperTest, DecimalCommaLocale)
 
 TEST_F(AmountHelperTest, AmountCleanup)
 {
-    struct TCase { const char16_t* Text; const char16_t* Expected; const char* Why; };
+    struct TCase
+    {
+        const char16_t* Text;
+        const char16_t* Expected;
+        const char* Why;
+    };
     const TCase cases[] = {
         {u" (12.50) ", u"-12.50", "brackets to a leading minus"},
         {u"12.50 dr", u"12.50-", "lower-case marker upper-cased first"},
@@ -144,15 +153,22 @@ TEST_F(AmountHelperTest, PrepareAmountFormat)
 {
     EXPECT_EQ(TAmountHelper::PrepareAmountFormat(2), u"0.00;-0.00");
     EXPECT_EQ(TAmountHelper::PrepareAmountFormat(0), u"0.;-0.");
-    EXPECT_EQ(TAmountHelper::PrepareAmountFormat(200),
-              u"0.0000000000000;-0.0000000000000") << "at most 13 zeros";
+    EXPECT_EQ(TAmountHelper::PrepareAmountFormat(200), u"0.0000000000000;-0.0000000000000")
+        << "at most 13 zeros";
 }
 
 TEST_F(AmountHelperTest, HostileTexts)
 {
     const String texts[] = {
-        String(119, u'('), String(119, u')') + u"1", String(119, u'-'), String(60, u','),
-        String(u"\0\0", 2), String(1, u'\xDC00') + u"5", u"CRCRCRCR", u"DDDDD", u"()",
+        String(119, u'('),
+        String(119, u')') + u"1",
+        String(119, u'-'),
+        String(60, u','),
+        String(u"\0\0", 2),
+        String(1, u'\xDC00') + u"5",
+        u"CRCRCRCR",
+        u"DDDDD",
+        u"()",
     };
     for (const String& text : texts) {
         double value = -1;

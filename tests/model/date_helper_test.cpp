@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 
 TDateTime At13(int year, int month, int day)
 {
@@ -88,8 +87,7 @@ const TDateCase DateCases[] = {
     {u"15'01'2019", 0, true, 2019, 1, 15, u"d/m/y", "apostrophes separate"},
     {u"Tue Jan 15 2019 10:00:00 (UTC)", 0, true, 2019, 1, 15, u"m/d/y",
      "weekday and time of day removed"},
-    {u"Jan 15 2019 (UTC)", 0, false, 0, 0, 0, u"m/d/y",
-     "time zone cut leaves only the first word"},
+    {u"Jan 15 2019 (UTC)", 0, false, 0, 0, 0, u"m/d/y", "time zone cut leaves only the first word"},
     {u"02/29/2020", 0, true, 2020, 2, 29, u"m/d/y", "29 February of a leap year"},
     {u"02/29/2019", 0, false, 0, 0, 0, u"m/d/y",
      "29 February of a common year is no date, not day 0"},
@@ -345,14 +343,10 @@ TEST_F(DateHelperTest, HostileTextsAnswerQuickly)
 {
     // Any text gives an answer: long runs, separators only, control and surrogate units.
     const String texts[] = {
-        String(20000, u'1'),
-        String(20000, u' ') + u"1",
-        String(20000, u'/') + u"1",
-        String(20000, u'J') + u" 5",
-        u"1" + String(20000, u':'),
-        String(1, u'\xD800') + u"01/15/2019",
-        String(u"\0\0\0", 3) + u"1",
-        u"1 \u00A0\u00A0 2 \u00A0 3",
+        String(20000, u'1'),         String(20000, u' ') + u"1",
+        String(20000, u'/') + u"1",  String(20000, u'J') + u" 5",
+        u"1" + String(20000, u':'),  String(1, u'\xD800') + u"01/15/2019",
+        String(u"\0\0\0", 3) + u"1", u"1 \u00A0\u00A0 2 \u00A0 3",
         u"DE C DE C DE C 1",
     };
     for (const String& text : texts) {

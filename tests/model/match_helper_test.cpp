@@ -3,8 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 
 struct TMatchCase
 {
@@ -20,8 +19,7 @@ struct TMatchCase
 const TMatchCase MatchCases[] = {
     {u"Balance ($)", u"\"BALANCE\"", true, false, u"", true,
      "brackets, dollar and space go before the exact comparison"},
-    {u"Opening balance", u"\"BALANCE\"", false, true, u"", false,
-     "keyword is not at the start"},
+    {u"Opening balance", u"\"BALANCE\"", false, true, u"", false, "keyword is not at the start"},
     {u"Opening balance", u"\"BALANCE\"", false, false, u"", true, "keyword anywhere"},
     {u"Card No. 1234", u"\"CARDNO\"", false, true, u"", true,
      "full stop and space vanish from the text"},
@@ -103,9 +101,9 @@ TEST(MatchHelper, MatchListSuffixMustBeANumber)
 TEST(MatchHelper, MatchListNegativeAndExclusions)
 {
     const TStringList lines{u"Closing balance", u"Balance", u"balance forward"};
-    EXPECT_EQ(TMatchHelper::MatchList(lines, u"\"BALANCE\"", false, false, u"", nullptr,
-                                      u"\"CLOSING\""),
-              1)
+    EXPECT_EQ(
+        TMatchHelper::MatchList(lines, u"\"BALANCE\"", false, false, u"", nullptr, u"\"CLOSING\""),
+        1)
         << "negative list passes over the first line";
     EXPECT_EQ(TMatchHelper::MatchList(lines, u"\"BALANCE\"", false, false, u"", nullptr,
                                       u"\"BALANCE\"", true),
@@ -136,10 +134,16 @@ TEST(MatchHelper, LongTextsStayCheap)
 
 TEST(UtilsCmd, SmallHelpers)
 {
-    struct TBetweenCase { int Value; bool Expected; const char* Why; };
-    const TBetweenCase cases[] = {
-        {5, true, "low end included"}, {9, true, "high end included"},
-        {4, false, "below"}, {10, false, "above"}};
+    struct TBetweenCase
+    {
+        int Value;
+        bool Expected;
+        const char* Why;
+    };
+    const TBetweenCase cases[] = {{5, true, "low end included"},
+                                  {9, true, "high end included"},
+                                  {4, false, "below"},
+                                  {10, false, "above"}};
     for (const TBetweenCase& c : cases) {
         EXPECT_EQ(between(c.Value, 5, 9), c.Expected) << c.Why;
     }
@@ -166,7 +170,12 @@ TEST(UtilsCmd, Join)
 
 TEST(UtilsCmd, FNV1aHash)
 {
-    struct TCase { const char16_t* Text; const char16_t* Expected; const char* Why; };
+    struct TCase
+    {
+        const char16_t* Text;
+        const char16_t* Expected;
+        const char* Why;
+    };
     const TCase cases[] = {
         {u"", u"2166136261", "empty text is the offset basis"},
         {u"a", u"3826002220", "published test vector 0xe40c292c"},
