@@ -179,4 +179,29 @@ TEST_F(AmountHelperTest, HostileTexts)
     EXPECT_FALSE(TAmountHelper::isThisAmount(u"()"));
 }
 
+TEST_F(AmountHelperTest, RandomTextsGiveAnAnswer)
+{
+    const char16_t* const pieces[] = {u"1",  u"0",  u".",  u",", u" ", u"-", u"(",
+                                      u")",  u"CR", u"DR", u"D", u"C", u"$", u"EUR",
+                                      u"OD", u"+",  u"E",  u"'", u" ", u"€"};
+    uint32_t seed = 11;
+    for (int i = 0; i < 3000; ++i) {
+        String text;
+        seed = seed * 1103515245u + 12345u;
+        const int count = static_cast<int>((seed >> 16) % 14);
+        for (int k = 0; k < count; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            text += pieces[(seed >> 16) % (sizeof(pieces) / sizeof(pieces[0]))];
+        }
+        for (const bool strict : {true, false}) {
+            double value = -1;
+            if (!TAmountHelper::TryConvertAmount(text, value, strict)) {
+                EXPECT_EQ(value, 0.0) << ToUtf8(text);
+            } else {
+                EXPECT_LE(value, 999999999999.99) << ToUtf8(text);
+            }
+        }
+    }
+}
+
 } // namespace

@@ -369,4 +369,30 @@ TEST_F(DateHelperTest, HostileTextsAnswerQuickly)
     EXPECT_EQ(date, 0.0);
 }
 
+TEST_F(DateHelperTest, RandomTextsGiveAnAnswer)
+{
+    // Pieces that steer the recogniser into its rarer branches, joined at random.
+    const char16_t* const pieces[] = {u"1",  u"9",   u"0",    u"/",   u".",   u"-",    u" ",
+                                      u":",  u"T",   u"(UTC", u"JAN", u"ST",  u"'",    u",",
+                                      u"DE", u"mai", u"é",    u"#",   u"$",   u"2019", u"29",
+                                      u"02", u" ",   u"THU",  u"BAL", u"Ø00", u"*"};
+    uint32_t seed = 7;
+    for (int i = 0; i < 3000; ++i) {
+        String text;
+        seed = seed * 1103515245u + 12345u;
+        const int count = static_cast<int>((seed >> 16) % 12);
+        for (int k = 0; k < count; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            text += pieces[(seed >> 16) % (sizeof(pieces) / sizeof(pieces[0]))];
+        }
+        TDateTime date = -1;
+        const bool ok = TDateHelper::ConvertDate(text, date, i % 3 == 0 ? -1 : 0);
+        if (!ok) {
+            EXPECT_EQ(date, 0.0) << ToUtf8(text);
+        } else {
+            EXPECT_NE(date, 0.0) << "success never delivers day 0: " << ToUtf8(text);
+        }
+    }
+}
+
 } // namespace
