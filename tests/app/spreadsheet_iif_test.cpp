@@ -46,6 +46,157 @@ std::string ReadBytes(const String& path)
     return s.str();
 }
 
+// ---- A minimal .xls: one BIFF8 worksheet in a version 3 compound file --------------------
+
+void Put16(std::string& s, unsigned v)
+{
+    s += static_cast<char>(v & 0xFF);
+    s += static_cast<char>((v >> 8) & 0xFF);
+}
+
+void Put32(std::string& s, uint32_t v)
+{
+    Put16(s, v & 0xFFFF);
+    Put16(s, v >> 16);
+}
+
+std::string Record(unsigned type, const std::string& data)
+{
+    std::string r;
+    Put16(r, type);
+    Put16(r, static_cast<unsigned>(data.size()));
+    return r + data;
+}
+
+std::string Bof(unsigned kind)
+{
+    std::string d;
+    Put16(d, 0x0600);
+    Put16(d, kind);
+    Put16(d, 0x0DBB);
+    Put16(d, 0x07CC);
+    Put32(d, 0);
+    Put32(d, 6);
+    return Record(0x0809, d);
+}
+
+std::string Cell(unsigned row, unsigned column)
+{
+    std::string d;
+    Put16(d, row);
+    Put16(d, column);
+    Put16(d, 0);  // XF
+    return d;
+}
+
+std::string LabelSst(unsigned row, unsigned column, uint32_t index)
+{
+    std::string d = Cell(row, column);
+    Put32(d, index);
+    return Record(0x00FD, d);
+}
+
+std::string Number(unsigned row, unsigned column, double value)
+{
+    std::string d = Cell(row, column);
+    d.append(reinterpret_cast<const char*>(&value), 8);  // little-endian IEEE, as BIFF stores it
+    return Record(0x0203, d);
+}
+
+// Strings in the shared string table, UTF-16 (flag 1) so any character fits.
+std::string Sst(const std::vector<String>& strings)
+{
+    std::string d;
+    Put32(d, static_cast<uint32_t>(strings.size()));
+    Put32(d, static_cast<uint32_t>(strings.size()));
+    for (const String& s : strings) {
+        Put16(d, static_cast<unsigned>(s.size()));
+        d += '\x01';
+        for (char16_t c : s) {
+            Put16(d, c);
+        }
+    }
+    return Record(0x00FC, d);
+}
+
+std::string WorkbookStream(const std::vector<String>& strings, const std::string& cells)
+{
+    const auto globals = [&](uint32_t sheetOffset, const std::string& padding) {
+        std::string sheetEntry;
+        Put32(sheetEntry, sheetOffset);
+        sheetEntry += std::string("\0\0\x03\0IIF", 7);
+        std::string codePage;
+        Put16(codePage, 1200);
+        return Bof(0x0005) + Record(0x0042, codePage) + Record(0x0022, std::string(2, '\0')) +
+               Record(0x0085, sheetEntry) + Sst(strings) + padding + Record(0x000A, "");
+    };
+    std::string dimensions;
+    Put32(dimensions, 0);
+    Put32(dimensions, 4);
+    Put16(dimensions, 0);
+    Put16(dimensions, 3);
+    Put16(dimensions, 0);
+    const std::string sheet = Bof(0x0010) + Record(0x0200, dimensions) + cells + Record(0x000A, "");
+    // Streams under 4096 bytes would live in the mini stream; pad with an unknown record.
+    const size_t plain = globals(0, "").size() + sheet.size();
+    const std::string padding = Record(0x00EF, std::string(plain < 4200 ? 4200 - plain : 0, '\0'));
+    const std::string head = globals(0, padding);
+    return globals(static_cast<uint32_t>(head.size()), padding) + sheet;
+}
+
+std::string CompoundFile(const std::string& stream)
+{
+    const uint32_t free = 0xFFFFFFFF, end = 0xFFFFFFFE, fatSector = 0xFFFFFFFD;
+    const uint32_t sectors = static_cast<uint32_t>((stream.size() + 511) / 512);
+    std::string file("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    file += std::string(16, '\0');
+    for (unsigned v : {0x3Eu, 3u, 0xFFFEu, 9u, 6u}) {
+        Put16(file, v);
+    }
+    file += std::string(6, '\0');
+    for (uint32_t v : {0u, 1u, 1u, 0u, 4096u, end, 0u, end, 0u}) {
+        Put32(file, v);  // one FAT sector, directory in sector 1, no mini FAT, no DIFAT
+    }
+    Put32(file, 0);  // the FAT is sector 0
+    for (int i = 0; i < 108; ++i) {
+        Put32(file, free);
+    }
+    std::vector<uint32_t> fat{fatSector, end};
+    for (uint32_t i = 2; i < 1 + sectors; ++i) {
+        fat.push_back(i + 1);
+    }
+    fat.push_back(end);
+    fat.resize(128, free);
+    for (uint32_t v : fat) {
+        Put32(file, v);
+    }
+    const auto entry = [&](const String& name, unsigned type, uint32_t child, uint32_t start,
+                           uint32_t size) {
+        std::string e;
+        for (char16_t c : name) {
+            Put16(e, c);
+        }
+        e.resize(64, '\0');
+        Put16(e, name.empty() ? 0 : static_cast<unsigned>(name.size() + 1) * 2);
+        e += static_cast<char>(type);
+        e += static_cast<char>(name.empty() ? 0 : 1);
+        Put32(e, free);
+        Put32(e, free);
+        Put32(e, child);
+        e += std::string(36, '\0');
+        Put32(e, start);
+        Put32(e, size);
+        Put32(e, 0);
+        return e;
+    };
+    file += entry(u"Root Entry", 5, 1, end, 0);
+    file += entry(u"Workbook", 2, free, 2, static_cast<uint32_t>(stream.size()));
+    file += entry(u"", 0, free, 0, 0) + entry(u"", 0, free, 0, 0);
+    std::string padded = stream;
+    padded.resize(static_cast<size_t>(sectors) * 512, '\0');
+    return file + padded;
+}
+
 const char* const Main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 
 std::string Workbook(const std::string& view)
@@ -194,6 +345,19 @@ TEST_F(SpreadsheetTest, DamagedOrOversizedWorkbooksRaise)
     SaveFileAtomically(ole, std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) +
                                 std::string(600, '\0'));
     EXPECT_THROW(ReadWorkbook(ole), ESpreadsheetError);
+}
+
+TEST_F(SpreadsheetTest, XlsWorksheetBecomesTabSeparatedRows)
+{
+    const std::string cells = LabelSst(0, 0, 0) + LabelSst(0, 1, 1) + LabelSst(1, 0, 2) +
+                              Number(1, 1, -12.5) + LabelSst(1, 2, 3) + LabelSst(3, 0, 4);
+    const String book = Path("book.xls");
+    SaveFileAtomically(book, CompoundFile(WorkbookStream(
+                                 {u"!TRNS", u"DATE", u"TRNS", u"Café Łódź", u"ENDTRNS"}, cells)));
+    EXPECT_EQ(SheetRowsToText(ReadWorkbook(book)),
+              u"!TRNS\tDATE\nTRNS\t-12.5\tCafé Łódź\n\nENDTRNS\n");
+    ConvertSpreadsheetToIIF(book, IIFFileNameFor(book), 1252);
+    EXPECT_EQ(ReadBytes(Path("book.IIF")), "!TRNS\tDATE\nTRNS\t-12.5\tCaf\xE9 ?\xF3" "d?\n\nENDTRNS\n");
 }
 
 TEST(SpreadsheetNames, IIFNameReplacesTheLastExtension)
