@@ -879,6 +879,38 @@ TEST_F(LoadTest, FirstIdleMomentOpensTheBrowseDialogOnce)
     EXPECT_EQ(window->GridModel()->rowCount(), 3);
 }
 
+
+// Not a check: with TALLOWBY_SCREENSHOT naming a PNG file, shows the window with two loaded
+// statements and saves a picture of it (run under a real display, e.g. xvfb-run).
+TEST_F(LoadTest, Screenshot)
+{
+    const QString target = qEnvironmentVariable("TALLOWBY_SCREENSHOT");
+    if (target.isEmpty()) {
+        GTEST_SKIP() << "TALLOWBY_SCREENSHOT is not set";
+    }
+    TTempPdf third =
+        Statement("Third Example Bank",
+                  {{"01/02/2019", "GROCERY MART 0042", "62.18", "", "2,048.12"},
+                   {"01/04/2019", "CHECK 1051", "120.00", "", "1,928.12"},
+                   {"01/07/2019", "PAYROLL ACME CORP", "", "1,850.00", "3,778.12"},
+                   {"01/09/2019", "CITY WATER UTILITY", "41.07", "", "3,737.05"},
+                   {"01/12/2019", "ONLINE TRANSFER TO SAVINGS", "500.00", "", "3,237.05"},
+                   {"01/15/2019", "PHARMACY 7781", "18.40", "", "3,218.65"},
+                   {"01/21/2019", "INTEREST PAYMENT", "", "1.12", "3,219.77"}})
+            .WriteTemp("third");
+    TfmMain& w = *Window;
+    // Wide enough for every column.
+    w.resize(1180, 640);
+    w.show();
+    Chosen = {P(First), P(third)};
+    w.btBrowse->click();
+    w.grTransactions->selectRow(3);
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(w.grab().save(target));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
