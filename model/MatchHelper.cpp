@@ -75,25 +75,36 @@ std::vector<String> SplitKeywords(const String& list)
     return items;
 }
 
-// The same few lists are asked thousands of times per statement; the last one parsed is kept
-// (per thread, and per locale because upper-casing depends on it).
+// The same few lists are asked thousands of times per statement; the lists parsed last are
+// kept (per thread, and per locale because upper-casing depends on it).
 const std::vector<String>& ParsedKeywords(const String& matchesAsString)
 {
-    thread_local String lastList;
-    thread_local String lastLocale;
-    thread_local std::vector<String> lastItems;
-    thread_local bool parsed = false;
+    struct TParsedList
+    {
+        String List;
+        String Locale;
+        std::vector<String> Items;
+    };
+    constexpr size_t Kept = 8;
+    thread_local std::vector<TParsedList> parsed;
+    thread_local size_t next = 0;
     const String& locale = FormatSettings().LocaleName;
-    if (!parsed || lastList != matchesAsString || lastLocale != locale) {
-        String list = AnsiUpperCase(matchesAsString);
-        list = ReplaceAll(list, u" ", u"");
-        list = ReplaceAll(list, u".", u"");
-        lastItems = SplitKeywords(list);
-        lastList = matchesAsString;
-        lastLocale = locale;
-        parsed = true;
+    for (const TParsedList& entry : parsed) {
+        if (entry.List == matchesAsString && entry.Locale == locale) {
+            return entry.Items;
+        }
     }
-    return lastItems;
+    String list = AnsiUpperCase(matchesAsString);
+    list = ReplaceAll(list, u" ", u"");
+    list = ReplaceAll(list, u".", u"");
+    TParsedList entry{matchesAsString, locale, SplitKeywords(list)};
+    if (parsed.size() < Kept) {
+        parsed.push_back(std::move(entry));
+        return parsed.back().Items;
+    }
+    next = next % Kept;
+    parsed[next] = std::move(entry);
+    return parsed[next++].Items;
 }
 
 } // namespace

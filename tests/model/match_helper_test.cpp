@@ -132,6 +132,18 @@ TEST(MatchHelper, LongTextsStayCheap)
     EXPECT_FALSE(TMatchHelper::Match(u"A", text, true, false));
 }
 
+TEST(MatchHelper, ManyListsInTurnKeepTheirOwnItems)
+{
+    // More lists than are kept parsed, asked in turn twice.
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 12; ++i) {
+            const String list = u"\"KEY" + IntToStr(i) + u"\"";
+            EXPECT_TRUE(TMatchHelper::Match(u"key" + IntToStr(i), list, true)) << i;
+            EXPECT_FALSE(TMatchHelper::Match(u"key" + IntToStr(i + 1), list, true)) << i;
+        }
+    }
+}
+
 TEST(UtilsCmd, SmallHelpers)
 {
     struct TBetweenCase
