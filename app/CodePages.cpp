@@ -15,17 +15,17 @@ struct TLocaleCodePage
 
 // Identifiers as language, optional "-" script, and for Chinese "_" region, in lower case.
 constexpr TLocaleCodePage LocaleCodePages[] = {
-    {u"ar", 1256},         {u"az-cyrl", 1251},    {u"az-latn", 1254},    {u"be", 1251},
-    {u"bg", 1251},         {u"cs", 1250},         {u"el", 1253},         {u"et", 1257},
-    {u"fa", 1256},         {u"he", 1255},         {u"hr", 1250},         {u"hu", 1250},
-    {u"ja", 932},          {u"kk", 1251},         {u"ko", 949},          {u"lt", 1257},
-    {u"lv", 1257},         {u"mk", 1251},         {u"pa-arab", 1256},    {u"pl", 1250},
-    {u"ro", 1250},         {u"ru", 1251},         {u"sk", 1250},         {u"sl", 1250},
-    {u"sq", 1250},         {u"sr-cyrl", 1251},    {u"sr-latn", 1250},    {u"th", 874},
-    {u"tr", 1254},         {u"uk", 1251},         {u"ur", 1256},         {u"uz-arab", 1256},
-    {u"uz-cyrl", 1251},    {u"uz-latn", 1254},    {u"vi", 1258},         {u"zh_cn", 936},
-    {u"zh_hk", 950},       {u"zh-hans_hk", 936},  {u"zh_mo", 950},       {u"zh-hans_mo", 936},
-    {u"zh_sg", 936},       {u"zh_tw", 950},
+    {u"ar", 1256},      {u"az-cyrl", 1251},   {u"az-latn", 1254}, {u"be", 1251},
+    {u"bg", 1251},      {u"cs", 1250},        {u"el", 1253},      {u"et", 1257},
+    {u"fa", 1256},      {u"he", 1255},        {u"hr", 1250},      {u"hu", 1250},
+    {u"ja", 932},       {u"kk", 1251},        {u"ko", 949},       {u"lt", 1257},
+    {u"lv", 1257},      {u"mk", 1251},        {u"pa-arab", 1256}, {u"pl", 1250},
+    {u"ro", 1250},      {u"ru", 1251},        {u"sk", 1250},      {u"sl", 1250},
+    {u"sq", 1250},      {u"sr-cyrl", 1251},   {u"sr-latn", 1250}, {u"th", 874},
+    {u"tr", 1254},      {u"uk", 1251},        {u"ur", 1256},      {u"uz-arab", 1256},
+    {u"uz-cyrl", 1251}, {u"uz-latn", 1254},   {u"vi", 1258},      {u"zh_cn", 936},
+    {u"zh_hk", 950},    {u"zh-hans_hk", 936}, {u"zh_mo", 950},    {u"zh-hans_mo", 936},
+    {u"zh_sg", 936},    {u"zh_tw", 950},
 };
 
 bool IsAsciiLetters(const String& s)
@@ -48,7 +48,7 @@ String NormaliseLocaleId(const String& localeId)
         id.resize(at);
     }
     if (const size_t dot = id.find(u'.'); dot != String::npos) {
-        id.resize(dot);  // the POSIX code set, "ja_JP.UTF-8"
+        id.resize(dot); // the POSIX code set, "ja_JP.UTF-8"
     }
     std::vector<String> parts;
     String current;
@@ -84,7 +84,7 @@ String NormaliseLocaleId(const String& localeId)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 int CodePageForLocale(const String& localeId)
 {

@@ -52,7 +52,7 @@ bool WriteAll(int fd, const char* data, std::size_t size)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 void SetSaveFaultForTesting(std::function<bool(const String& fileName)> hook)
 {
@@ -154,8 +154,8 @@ bool ReadWholeFile(const String& fileName, std::string& data, std::size_t maxByt
 
 String EncodeIniValue(const String& value)
 {
-    const bool needsQuotes = value.find_first_of(u"\r\n") != String::npos ||
-                             (!value.empty() && value.front() == u'"');
+    const bool needsQuotes =
+        value.find_first_of(u"\r\n") != String::npos || (!value.empty() && value.front() == u'"');
     if (!needsQuotes) {
         return value;
     }
@@ -200,7 +200,7 @@ String DecodeIniValue(const String& text)
                 c = u'\r';
                 break;
             default:
-                c = next;  // \\ and \" (and anything else) stand for the character
+                c = next; // \\ and \" (and anything else) stand for the character
             }
         }
         out += c;
@@ -225,8 +225,8 @@ String OneLine(const String& s)
 String DecodeFileText(const std::string& bytes)
 {
     auto hasPrefix = [&](std::string_view prefix) {
-        return bytes.size() >= prefix.size() && std::string_view(bytes).substr(0, prefix.size()) ==
-                                                    prefix;
+        return bytes.size() >= prefix.size() &&
+               std::string_view(bytes).substr(0, prefix.size()) == prefix;
     };
     if (hasPrefix("\xEF\xBB\xBF")) {
         return FromUtf8(std::string_view(bytes).substr(3));
@@ -300,7 +300,7 @@ bool TryStrToDate(const String& text, TDateTime& date, const TFormatSettings& se
     return TryEncodeDate(year, month, day, date);
 }
 
-}  // namespace
+} // namespace
 
 // ---- TMemIniFile ----------------------------------------------------------------------------
 
@@ -527,7 +527,8 @@ void TMemIniFile::SetText(const String& text)
         // Only the start is trimmed: a value keeps its trailing blanks.
         const String line = TrimLeft(text.substr(start, end - start));
         start = end + 1;
-        if (end < text.size() && text[end] == u'\r' && start < text.size() && text[start] == u'\n') {
+        if (end < text.size() && text[end] == u'\r' && start < text.size() &&
+            text[start] == u'\n') {
             ++start;
         }
         if (line.empty() || line[0] == u';') {
@@ -545,7 +546,7 @@ void TMemIniFile::SetText(const String& text)
         }
         const size_t eq = line.find(u'=');
         if (current == nullptr || eq == String::npos) {
-            continue;  // text outside a section, or a line that is no key
+            continue; // text outside a section, or a line that is no key
         }
         const String key = Trim(line.substr(0, eq));
         // The first of two equal keys is the one that is read and written.

@@ -32,8 +32,8 @@ TStringList AssembleQIFLines(const std::vector<TParsedTransaction*>& transaction
         TParsedTransaction& T = *transactions[i];
         // A new run starts at every change of account object, even under an equal name.
         if (i == 0 || T.Account() != previous) {
-            TQIFParser::QIFAccountInfo(T.Account(), recordLines, accountList, u"Bank",
-                                       u"Imported", target);
+            TQIFParser::QIFAccountInfo(T.Account(), recordLines, accountList, u"Bank", u"Imported",
+                                       target);
             for (const String& line : recordLines) {
                 output.Add(line);
             }

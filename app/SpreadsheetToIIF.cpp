@@ -91,7 +91,7 @@ String FormatSkeleton(const String& format)
             const size_t close = format.find(u'"', i + 1);
             i = close == String::npos ? format.size() : close;
         } else if (c == u'\\' || c == u'_' || c == u'*') {
-            ++i;  // the next character is literal or padding
+            ++i; // the next character is literal or padding
         } else if (c == u'[') {
             const size_t close = format.find(u']', i + 1);
             i = close == String::npos ? format.size() : close;
@@ -195,8 +195,8 @@ String FormatDateValue(double serial, const String& format, bool date1904)
         skeletonSource += format[i];
     }
     const String lower = LowerCase(skeletonSource);
-    const bool twelveHour = lower.find(u"am/pm") != String::npos ||
-                            lower.find(u"a/p") != String::npos;
+    const bool twelveHour =
+        lower.find(u"am/pm") != String::npos || lower.find(u"a/p") != String::npos;
     String out;
     bool lastWasHour = false;
     for (size_t i = 0; i < skeletonSource.size();) {
@@ -257,8 +257,8 @@ String FormatDateValue(double serial, const String& format, bool date1904)
             while (next < lower.size() && !(lower[next] >= u'a' && lower[next] <= u'z')) {
                 ++next;
             }
-            const bool minutes = run <= 2 && (lastWasHour || (next < lower.size() &&
-                                                              lower[next] == u's'));
+            const bool minutes =
+                run <= 2 && (lastWasHour || (next < lower.size() && lower[next] == u's'));
             if (minutes) {
                 out += run == 1 ? IntToStr(minute) : TwoDigits(minute);
             } else if (run == 1) {
@@ -314,9 +314,9 @@ String FormatNumber(double value, const String& format, bool date1904)
     const bool percent = skeleton.find(u'%') != String::npos;
     int decimals = 0;
     if (const size_t dot = skeleton.find(u'.'); dot != String::npos) {
-        for (size_t i = dot + 1; i < skeleton.size() && (skeleton[i] == u'0' ||
-                                                         skeleton[i] == u'#' ||
-                                                         skeleton[i] == u'?');
+        for (size_t i = dot + 1;
+             i < skeleton.size() &&
+             (skeleton[i] == u'0' || skeleton[i] == u'#' || skeleton[i] == u'?');
              ++i) {
             ++decimals;
         }
@@ -538,7 +538,7 @@ bool ParseCellReference(const char* ref, int& row, int& column)
 
 struct TXlsxStyles
 {
-    std::vector<String> CellFormats;  // number format text of each cellXfs entry
+    std::vector<String> CellFormats; // number format text of each cellXfs entry
 };
 
 TXlsxStyles ReadStyles(const std::optional<std::string>& data)
@@ -567,7 +567,7 @@ TXlsxStyles ReadStyles(const std::optional<std::string>& data)
     return styles;
 }
 
-}  // namespace
+} // namespace
 
 TSheetRows ReadXlsxWorkbook(const String& fileName, const TSpreadsheetLimits& limits)
 {
@@ -581,7 +581,8 @@ TSheetRows ReadXlsxWorkbook(const String& fileName, const TSpreadsheetLimits& li
     if (const auto workbookXml = zip.Read("xl/workbook.xml")) {
         const pugi::xml_document workbook = ParseXml(*workbookXml);
         const pugi::xml_node root = workbook.document_element();
-        const String date1904Text = FromUtf8(Attribute(Child(root, "workbookPr"), "date1904").value());
+        const String date1904Text =
+            FromUtf8(Attribute(Child(root, "workbookPr"), "date1904").value());
         date1904 = date1904Text == u"1" || SameText(date1904Text, u"true");
         const int active =
             Attribute(Child(Child(root, "bookViews"), "workbookView"), "activeTab").as_int(0);
@@ -713,7 +714,7 @@ String XlsDateText(const char* text, bool withTime)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 TSheetRows ReadXlsWorkbook(const String& fileName, const TSpreadsheetLimits& limits)
 {
@@ -738,8 +739,7 @@ TSheetRows ReadXlsWorkbook(const String& fileName, const TSpreadsheetLimits& lim
     rows = std::min(rows, static_cast<unsigned int>(limits.MaxRows));
     TCellGrid grid(limits);
     for (unsigned int row = 0; row < rows; ++row) {
-        for (unsigned short column = 0; column < columns && column < limits.MaxColumns;
-             ++column) {
+        for (unsigned short column = 0; column < columns && column < limits.MaxColumns; ++column) {
             FreeXL_CellValue cell{};
             if (freexl_get_cell_value(handle, row, column, &cell) != FREEXL_OK) {
                 continue;
@@ -755,7 +755,8 @@ TSheetRows ReadXlsWorkbook(const String& fileName, const TSpreadsheetLimits& lim
             case FREEXL_CELL_TEXT:
             case FREEXL_CELL_SST_TEXT:
             case FREEXL_CELL_TIME:
-                text = cell.value.text_value != nullptr ? FromUtf8(cell.value.text_value) : String();
+                text =
+                    cell.value.text_value != nullptr ? FromUtf8(cell.value.text_value) : String();
                 break;
             case FREEXL_CELL_DATE:
             case FREEXL_CELL_DATETIME:

@@ -196,7 +196,8 @@ String LocateStorageFile(const String& baseFolder, const String& name)
         return direct;
     }
     const String vendorFolder = folder + u"Halvorn";
-    fs::create_directories(fs::path(ToUtf8(vendorFolder)), ec);  // failure: the store works in memory
+    fs::create_directories(fs::path(ToUtf8(vendorFolder)),
+                           ec); // failure: the store works in memory
     return vendorFolder + u"/" + name + u".ini";
 }
 

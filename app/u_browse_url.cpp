@@ -12,7 +12,7 @@ TOpenURLHook& Hook()
     return hook;
 }
 
-}  // namespace
+} // namespace
 
 TOpenURLHook SetOpenURLHook(TOpenURLHook hook)
 {

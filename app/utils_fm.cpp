@@ -26,7 +26,7 @@ QMessageBox::Icon IconFor(uint16_t flags)
     }
 }
 
-}  // namespace
+} // namespace
 
 TMessageBoxHook SetMessageBoxHook(TMessageBoxHook hook)
 {

@@ -238,7 +238,7 @@ TEST(Folders, DownloadsFolderHasNoTrailingDelimiter)
     EXPECT_EQ(folder.front(), u'/');
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -47,7 +47,7 @@ protected:
 
     TParsedAccount* Account(const String& name, const String& type = u"Bank")
     {
-        auto* A = new TParsedAccount();  // ParsedAccounts() owns it
+        auto* A = new TParsedAccount(); // ParsedAccounts() owns it
         A->SetAccountName(name);
         A->SetTargetAccountRawType(type);
         return A;
@@ -96,12 +96,30 @@ TEST_F(QIFExportTest, AccountListBetweenAutoSwitchLinesThenEachAccountBlockAgain
     TParsedAccount* checking = Account(u"Checking");
     Add(checking, 2018, 3, 15, -20, u"SHOP");
     Add(checking, 2018, 3, 14, 12.5, u"ATM DEPOSIT", u"101");
-    EXPECT_EQ(Output(QIFTargetQuicken2017),
-              (Lines{u"!Option:AutoSwitch", u"!ACCOUNT", u"NChecking", u"TBank", u"^",
-                     u"!Clear:AutoSwitch", u"!ACCOUNT", u"NChecking", u"TBank", u"^",
-                     u"!Type:Bank", u"D03/14'2018", u"N101", u"T12.50", u"C*", u"MATM DEPOSIT",
-                     u"PATM DEPOSIT", u"^", u"D03/15'2018", u"T-20.00", u"C*", u"MSHOP",
-                     u"PSHOP", u"^"}));
+    EXPECT_EQ(Output(QIFTargetQuicken2017), (Lines{u"!Option:AutoSwitch",
+                                                   u"!ACCOUNT",
+                                                   u"NChecking",
+                                                   u"TBank",
+                                                   u"^",
+                                                   u"!Clear:AutoSwitch",
+                                                   u"!ACCOUNT",
+                                                   u"NChecking",
+                                                   u"TBank",
+                                                   u"^",
+                                                   u"!Type:Bank",
+                                                   u"D03/14'2018",
+                                                   u"N101",
+                                                   u"T12.50",
+                                                   u"C*",
+                                                   u"MATM DEPOSIT",
+                                                   u"PATM DEPOSIT",
+                                                   u"^",
+                                                   u"D03/15'2018",
+                                                   u"T-20.00",
+                                                   u"C*",
+                                                   u"MSHOP",
+                                                   u"PSHOP",
+                                                   u"^"}));
 }
 
 TEST_F(QIFExportTest, TargetWithoutHeaderWritesTypeLinePerAccountInNameOrder)
@@ -109,11 +127,11 @@ TEST_F(QIFExportTest, TargetWithoutHeaderWritesTypeLinePerAccountInNameOrder)
     // Given out of order: the output follows account name, then date.
     Add(Account(u"Savings"), 2018, 1, 2, 5, u"INTEREST");
     Add(Account(u"Checking"), 2018, 1, 3, -7, u"FEE");
-    EXPECT_EQ(Output(QIFTargetMSMoney, u"DD/MM/YYYY"),
-              (Lines{u"!Type:Bank", u"D03/01/2018", u"T-7.00", u"C*", u"MFEE", u"PFEE", u"^",
-                     u"!Type:Bank", u"D02/01/2018", u"T5.00", u"C*", u"MINTEREST",
-                     u"PINTEREST", u"^"}));
-    EXPECT_EQ(FList[0]->AccountName(), u"Checking");  // the window's list is sorted too
+    EXPECT_EQ(
+        Output(QIFTargetMSMoney, u"DD/MM/YYYY"),
+        (Lines{u"!Type:Bank", u"D03/01/2018", u"T-7.00", u"C*", u"MFEE", u"PFEE", u"^",
+               u"!Type:Bank", u"D02/01/2018", u"T5.00", u"C*", u"MINTEREST", u"PINTEREST", u"^"}));
+    EXPECT_EQ(FList[0]->AccountName(), u"Checking"); // the window's list is sorted too
 }
 
 TEST_F(QIFExportTest, MappingNameAndTypeWinAndAnAccountlessRunIsImportedBank)
@@ -125,12 +143,36 @@ TEST_F(QIFExportTest, MappingNameAndTypeWinAndAnAccountlessRunIsImportedBank)
     loose->SetAmountIn(1);
     FList.push_back(std::move(loose));
     Add(card, 2018, 1, 5, -3, u"CAFE");
-    EXPECT_EQ(Output(QIFTargetQuicken2014),
-              (Lines{u"!Option:AutoSwitch", u"!ACCOUNT", u"NImported", u"TBank", u"^",
-                     u"!ACCOUNT", u"NVisa", u"TCCard", u"^", u"!Clear:AutoSwitch", u"!ACCOUNT",
-                     u"NImported", u"TBank", u"^", u"!Type:Bank", u"D01/01'2018", u"T1.00",
-                     u"C*", u"^", u"!ACCOUNT", u"NVisa", u"TCCard", u"^", u"!Type:CCard",
-                     u"D01/05'2018", u"T-3.00", u"C*", u"MCAFE", u"PCAFE", u"^"}));
+    EXPECT_EQ(Output(QIFTargetQuicken2014), (Lines{u"!Option:AutoSwitch",
+                                                   u"!ACCOUNT",
+                                                   u"NImported",
+                                                   u"TBank",
+                                                   u"^",
+                                                   u"!ACCOUNT",
+                                                   u"NVisa",
+                                                   u"TCCard",
+                                                   u"^",
+                                                   u"!Clear:AutoSwitch",
+                                                   u"!ACCOUNT",
+                                                   u"NImported",
+                                                   u"TBank",
+                                                   u"^",
+                                                   u"!Type:Bank",
+                                                   u"D01/01'2018",
+                                                   u"T1.00",
+                                                   u"C*",
+                                                   u"^",
+                                                   u"!ACCOUNT",
+                                                   u"NVisa",
+                                                   u"TCCard",
+                                                   u"^",
+                                                   u"!Type:CCard",
+                                                   u"D01/05'2018",
+                                                   u"T-3.00",
+                                                   u"C*",
+                                                   u"MCAFE",
+                                                   u"PCAFE",
+                                                   u"^"}));
 }
 
 TEST_F(QIFExportTest, TwoAccountObjectsOfOneNameMakeTwoRunsAndTwoListedBlocks)
@@ -186,9 +228,15 @@ TEST_F(QIFExportTest, FileIsWrittenInTheLocaleCodePageWithLfAndNoByteOrderMark)
     };
     const TCase cases[] = {
         {"de_DE", u"Café Müller", "PCaf\xE9 M\xFCller\n", "German: 1252"},
-        {"pl_PL", u"Łódź", "P\xA3\xF3" "d\x9F\n", "Polish: 1250"},
+        {"pl_PL", u"Łódź",
+         "P\xA3\xF3"
+         "d\x9F\n",
+         "Polish: 1250"},
         {"ja_JP", u"日本", "P\x93\xFA\x96\x7B\n", "Japanese: 932"},
-        {"de_DE", u"Łódź ✓", "P?\xF3" "d? ?\n", "1252 cannot hold Ł, ź, ✓"},
+        {"de_DE", u"Łódź ✓",
+         "P?\xF3"
+         "d? ?\n",
+         "1252 cannot hold Ł, ź, ✓"},
     };
     for (const TCase& c : cases) {
         FormatSettings() = TFormatSettings::FromLocale(c.Locale);
@@ -218,7 +266,7 @@ TEST_F(QIFExportTest, EmptyListWritesAnEmptyFileAndAFailedSaveKeepsTheOldOne)
     SetSaveFaultForTesting([](const String&) { return true; });
     EXPECT_THROW(WriteQIFFile(name, FList, QIFTargetQuicken2015, u"", 1252), Exception);
     EXPECT_EQ(ReadBytes(name), "");
-    EXPECT_EQ(FList[0]->AccountName(), u"A");  // sorted although the save failed
+    EXPECT_EQ(FList[0]->AccountName(), u"A"); // sorted although the save failed
     EXPECT_THROW(WriteQIFFile(name + u"/no/such", FList, QIFTargetQuicken2015, u"", 1252),
                  Exception);
 }
@@ -260,15 +308,16 @@ TEST(CodePages, LocaleTable)
 
 TEST(CodePages, UnmappableCharactersBecomeQuestionMarks)
 {
-    EXPECT_EQ(EncodeToCodePage(u"a€b", 1252), "a\x80" "b");
-    EXPECT_EQ(EncodeToCodePage(u"Ωx😀", 1252), "?x?");  // one mark for a surrogate pair
+    EXPECT_EQ(EncodeToCodePage(u"a€b", 1252), "a\x80"
+                                              "b");
+    EXPECT_EQ(EncodeToCodePage(u"Ωx😀", 1252), "?x?"); // one mark for a surrogate pair
     EXPECT_EQ(EncodeToCodePage(u"Ω", 1253), "\xD9");
     EXPECT_EQ(EncodeToCodePage(u"€日", 932), "?\x93\xFA");
     EXPECT_EQ(EncodeToCodePage(u"", 1252), "");
     EXPECT_THROW(EncodeToCodePage(u"x", 99999), Exception);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

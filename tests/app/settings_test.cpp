@@ -52,7 +52,7 @@ TEST_F(IniFileTest, SectionsAndKeysIgnoreCaseAndKeepFirstWrittenOrder)
     TMemIniFile ini(Path("a.ini"));
     ini.WriteString(u"main", u"pdflib", u"PDFium");
     ini.WriteString(u"main", u"FileTarget", u"YNAB");
-    ini.WriteString(u"MAIN", u"PDFLIB", u"Brisfen");  // same key, same place
+    ini.WriteString(u"MAIN", u"PDFLIB", u"Brisfen"); // same key, same place
     ini.WriteString(u"main_list", u"0", u"x");
     EXPECT_EQ(ini.ReadString(u"Main", u"pdflib", u""), u"Brisfen");
     EXPECT_EQ(ini.Text(), u"[main]\npdflib=Brisfen\nFileTarget=YNAB\n[main_list]\n0=x\n");
@@ -96,8 +96,8 @@ TEST_F(IniFileTest, FileIsUtf8WithByteOrderMarkAndRereadsTheSame)
         ini.WriteString(u"main", u"blank", u"  padded  ");
         ini.UpdateFile();
     }
-    EXPECT_EQ(ReadBytes(ToUtf8(name)),
-              "\xEF\xBB\xBF[main]\nsavepath=/home/\xC3\xBC/Stra\xC3\x9F" "e.qif\nblank=  padded  \n");
+    EXPECT_EQ(ReadBytes(ToUtf8(name)), "\xEF\xBB\xBF[main]\nsavepath=/home/\xC3\xBC/Stra\xC3\x9F"
+                                       "e.qif\nblank=  padded  \n");
     TMemIniFile reread(name);
     EXPECT_EQ(reread.ReadString(u"main", u"savepath", u""), u"/home/ü/Straße.qif");
     EXPECT_EQ(reread.ReadString(u"main", u"blank", u""), u"  padded  ");
@@ -142,7 +142,8 @@ TEST_F(IniFileTest, ValuesWithLineBreaksStayOnOneLineAndReadBackTheSame)
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1 + 6 + 1) << text;
     TMemIniFile reread(name);
     for (size_t i = 0; i < std::size(values); ++i) {
-        EXPECT_EQ(reread.ReadString(u"main", u"k" + IntToStr(static_cast<int>(i)), u"?"), values[i]);
+        EXPECT_EQ(reread.ReadString(u"main", u"k" + IntToStr(static_cast<int>(i)), u"?"),
+                  values[i]);
     }
     EXPECT_EQ(reread.ReadString(u"main", u"pdflib", u""), u"PDFium");
     // Ordinary values are written as they are.
@@ -153,7 +154,7 @@ TEST_F(StorageTest, StoreCreatesTheFileAndFlushesEveryWrite)
 {
     const String name = Path("Tallowby.ini");
     TStorage store;
-    EXPECT_EQ(store.ReadString(u"x", u"def"), u"def");  // no file yet: defaults, writes ignored
+    EXPECT_EQ(store.ReadString(u"x", u"def"), u"def"); // no file yet: defaults, writes ignored
     store.WriteString(u"x", u"ignored");
     EXPECT_FALSE(store.ValueStored(u"x"));
 
@@ -163,7 +164,7 @@ TEST_F(StorageTest, StoreCreatesTheFileAndFlushesEveryWrite)
     EXPECT_EQ(ReadBytes(ToUtf8(name)), "\xEF\xBB\xBF[main]\ninstalled=45000\n");
     store.WriteBoolean(u"OpenAfterSave", false);
     store.WriteInteger(u"formwidth", 812);
-    EXPECT_TRUE(TStorage().ReadBoolean(u"OpenAfterSave", true));  // unassigned: default
+    EXPECT_TRUE(TStorage().ReadBoolean(u"OpenAfterSave", true)); // unassigned: default
 
     TStorage other;
     other.AssignFile(name);
@@ -227,7 +228,7 @@ TEST_F(StorageTest, InitStorageUsesTheXdgConfigFolder)
     Storage().WriteString(u"pdflib", u"PDFium");
     Storage().ReleaseIni();
     EXPECT_EQ(ReadBytes(expected), "\xEF\xBB\xBF[main]\npdflib=PDFium\n");
-    EXPECT_EQ(Storage().ReadString(u"pdflib", u"def"), u"def");  // released: defaults
+    EXPECT_EQ(Storage().ReadString(u"pdflib", u"def"), u"def"); // released: defaults
 }
 
 TEST_F(StorageTest, UnwritableSettingsNeverStopTheProgram)
@@ -239,7 +240,7 @@ TEST_F(StorageTest, UnwritableSettingsNeverStopTheProgram)
     TStorage store;
     store.AssignFile(LocateStorageFile(base, u"Tallowby"));
     EXPECT_FALSE(store.Flush());
-    store.WriteString(u"loadpath", u"/tmp/a.pdf");  // no exception
+    store.WriteString(u"loadpath", u"/tmp/a.pdf"); // no exception
     store.WriteBoolean(u"Maximized", true);
     // What was written stays readable for the rest of the run.
     EXPECT_EQ(store.ReadString(u"loadpath", u""), u"/tmp/a.pdf");
@@ -287,7 +288,7 @@ TEST_F(AtomicSaveTest, MissingFolderRaisesAndKeepsModeOfReplacedFile)
     EXPECT_EQ(fs::status(ToUtf8(name)).permissions() & fs::perms::all, fs::perms(0640));
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -85,7 +85,7 @@ std::string Cell(unsigned row, unsigned column)
     std::string d;
     Put16(d, row);
     Put16(d, column);
-    Put16(d, 0);  // XF
+    Put16(d, 0); // XF
     return d;
 }
 
@@ -99,7 +99,7 @@ std::string LabelSst(unsigned row, unsigned column, uint32_t index)
 std::string Number(unsigned row, unsigned column, double value)
 {
     std::string d = Cell(row, column);
-    d.append(reinterpret_cast<const char*>(&value), 8);  // little-endian IEEE, as BIFF stores it
+    d.append(reinterpret_cast<const char*>(&value), 8); // little-endian IEEE, as BIFF stores it
     return Record(0x0203, d);
 }
 
@@ -155,9 +155,9 @@ std::string CompoundFile(const std::string& stream)
     }
     file += std::string(6, '\0');
     for (uint32_t v : {0u, 1u, 1u, 0u, 4096u, end, 0u, end, 0u}) {
-        Put32(file, v);  // one FAT sector, directory in sector 1, no mini FAT, no DIFAT
+        Put32(file, v); // one FAT sector, directory in sector 1, no mini FAT, no DIFAT
     }
-    Put32(file, 0);  // the FAT is sector 0
+    Put32(file, 0); // the FAT is sector 0
     for (int i = 0; i < 108; ++i) {
         Put32(file, free);
     }
@@ -281,12 +281,11 @@ protected:
 TEST_F(SpreadsheetTest, XlsxFirstSheetBecomesTabSeparatedRows)
 {
     const TSheetRows rows = ReadWorkbook(Book());
-    EXPECT_EQ(SheetRowsToText(rows),
-              u"!TRNS\tTRNSID\tDATE\tAMOUNT\n"
-              u"TRNS\t\t1/15/2019\t-12.50\tCafé\n"
-              u"ENDTRNS\n"
-              u"\n"
-              u"x y\tTRUE\t42\t15-Jan-2019\t0.1\t1234.50\tline break\n");
+    EXPECT_EQ(SheetRowsToText(rows), u"!TRNS\tTRNSID\tDATE\tAMOUNT\n"
+                                     u"TRNS\t\t1/15/2019\t-12.50\tCafé\n"
+                                     u"ENDTRNS\n"
+                                     u"\n"
+                                     u"x y\tTRUE\t42\t15-Jan-2019\t0.1\t1234.50\tline break\n");
 }
 
 TEST_F(SpreadsheetTest, XlsxActiveSheetIsTheOneRead)
@@ -302,7 +301,8 @@ TEST_F(SpreadsheetTest, ConversionWritesTheCodePageAndKeepsTheTargetOnFailure)
     EXPECT_EQ(target, Path("book.IIF"));
     ConvertSpreadsheetToIIF(Path("book.xlsx"), target, 1252);
     const std::string bytes = ReadBytes(target);
-    EXPECT_TRUE(bytes.starts_with("!TRNS\tTRNSID\tDATE\tAMOUNT\nTRNS\t\t1/15/2019\t-12.50\tCaf\xE9\n"))
+    EXPECT_TRUE(
+        bytes.starts_with("!TRNS\tTRNSID\tDATE\tAMOUNT\nTRNS\t\t1/15/2019\t-12.50\tCaf\xE9\n"))
         << bytes;
 
     // Not a workbook: the old target stays as it was.
@@ -323,7 +323,7 @@ TEST_F(SpreadsheetTest, DamagedOrOversizedWorkbooksRaise)
 {
     const String bomb = Book();
     TSpreadsheetLimits small;
-    small.MaxEntrySize = 300;  // the first sheet inflates past this
+    small.MaxEntrySize = 300; // the first sheet inflates past this
     EXPECT_THROW(ReadWorkbook(bomb, small), ESpreadsheetError);
 
     TSpreadsheetLimits fewCells;
@@ -342,8 +342,8 @@ TEST_F(SpreadsheetTest, DamagedOrOversizedWorkbooksRaise)
     EXPECT_THROW(ReadWorkbook(noWorkbook), ESpreadsheetError);
 
     const String ole = Path("fake.xls");
-    SaveFileAtomically(ole, std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) +
-                                std::string(600, '\0'));
+    SaveFileAtomically(ole,
+                       std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(600, '\0'));
     EXPECT_THROW(ReadWorkbook(ole), ESpreadsheetError);
 }
 
@@ -357,7 +357,8 @@ TEST_F(SpreadsheetTest, XlsWorksheetBecomesTabSeparatedRows)
     EXPECT_EQ(SheetRowsToText(ReadWorkbook(book)),
               u"!TRNS\tDATE\nTRNS\t-12.5\tCafé Łódź\n\nENDTRNS\n");
     ConvertSpreadsheetToIIF(book, IIFFileNameFor(book), 1252);
-    EXPECT_EQ(ReadBytes(Path("book.IIF")), "!TRNS\tDATE\nTRNS\t-12.5\tCaf\xE9 ?\xF3" "d?\n\nENDTRNS\n");
+    EXPECT_EQ(ReadBytes(Path("book.IIF")), "!TRNS\tDATE\nTRNS\t-12.5\tCaf\xE9 ?\xF3"
+                                           "d?\n\nENDTRNS\n");
 }
 
 TEST(SpreadsheetNames, IIFNameReplacesTheLastExtension)
@@ -367,7 +368,7 @@ TEST(SpreadsheetNames, IIFNameReplacesTheLastExtension)
     EXPECT_EQ(IIFFileNameFor(u"/a.b/book"), u"/a.b/book.IIF");
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
