@@ -645,6 +645,55 @@ TEST_F(ConvertTest, FileThatCannotBeSavedIsReported)
 }
 
 
+// ---- Spreadsheet to IIF ------------------------------------------------------------------------
+
+TEST_F(ConvertTest, SpreadsheetCommandIsHiddenAndReportsWhatItCannotRead)
+{
+    EXPECT_FALSE(Window->miExcelToIIF->isVisible());
+    EXPECT_EQ(Window->miExcelToIIF->text(),
+              QStringLiteral("Convert Excel with IIF layout to IIF format..."));
+
+    const QString book = FOut.filePath(QStringLiteral("book.xlsx"));
+    {
+        QFile file(book);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a workbook");
+    }
+    Chosen = book;
+    Window->miExcelToIIF->trigger();
+    // The dialog starts at the file named in the file box.
+    EXPECT_EQ(ShownFolder, FOut.path());
+    EXPECT_EQ(ShownName, FOut.filePath(QStringLiteral("statement.pdf")));
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0],
+              u"It looks like I cannot open this excel file. Please make sure it is not opened in "
+              u"Excel right now, otherwise save it as CSV or copy to clipboard (press CTRL+A, then "
+              u"CTRL+C) and click Paste from clipboard here.");
+    EXPECT_FALSE(QFile::exists(FOut.filePath(QStringLiteral("book.IIF"))));
+
+    // An existing target the user keeps is left alone.
+    {
+        QFile file(FOut.filePath(QStringLiteral("book.IIF")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("kept");
+    }
+    Messages.clear();
+    Answer = mrNo;
+    Window->miExcelToIIFClick();
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Q(Messages[0]), QStringLiteral("File ") + FOut.filePath(QStringLiteral("book.IIF")) +
+                                  QStringLiteral(" exists. Overwrite?"));
+    EXPECT_EQ(Written(QStringLiteral("book.IIF")), QByteArray("kept"));
+
+    // A failed conversion after Yes keeps the old file too.
+    Messages.clear();
+    Answer = mrYes;
+    Window->miExcelToIIFClick();
+    ASSERT_EQ(Messages.size(), 2u);
+    EXPECT_EQ(Written(QStringLiteral("book.IIF")), QByteArray("kept"));
+}
+
+
 // ---- Loading statement files -------------------------------------------------------------------
 
 // A small bank statement: heading, then one row per (date, description, withdrawal, deposit,
