@@ -856,6 +856,10 @@ String FormatDateTime(const String& format, TDateTime date, const TFormatSetting
     };
     String out;
     bool lastWasHour = false;
+    // With an AM/PM marker anywhere in the format the hour is on the 12-hour clock.
+    const String upperFormat = UpperCase(format);
+    const bool twelveHour = Pos(u"AMPM", upperFormat) > 0 || Pos(u"AM/PM", upperFormat) > 0;
+    const int shownHour = twelveHour ? (hour % 12 == 0 ? 12 : hour % 12) : hour;
     size_t i = 0;
     auto runLength = [&](char16_t lower) {
         size_t n = 0;
@@ -937,7 +941,7 @@ String FormatDateTime(const String& format, TDateTime date, const TFormatSetting
         }
         case u'h': {
             const size_t n = runLength(u'h');
-            out += n == 1 ? IntToStr(hour) : twoDigits(hour);
+            out += n == 1 ? IntToStr(shownHour) : twoDigits(shownHour);
             i += n;
             lastWasHour = true;
             break;

@@ -89,3 +89,11 @@ TEST(Runtime, SortedStringListIgnoresCaseAndDuplicates)
     list.SetText(u"x\r\ny\nz");
     EXPECT_EQ(list.Count(), 3);
 }
+
+TEST(Runtime, AmPmFormatsUseTheTwelveHourClock)
+{
+    const TDateTime afternoon = EncodeDate(2020, 1, 2) + EncodeTime(14, 5, 33, 0);
+    EXPECT_EQ(FormatDateTime(u"h:nn:ss AMPM", afternoon), u"2:05:33 PM");
+    EXPECT_EQ(FormatDateTime(u"hh:nn", afternoon), u"14:05");
+    EXPECT_EQ(FormatDateTime(u"h am/pm", EncodeDate(2020, 1, 2)), u"12 am");
+}
