@@ -301,6 +301,8 @@ String BoundedText(const TPdfiumApi& api, FPDF_TEXTPAGE textPage, double left, d
     return String(buffer.begin(), buffer.begin() + written);
 }
 
+constexpr long long MaxExtraWalk = 256;
+
 bool HasBreakOrBlank(const String& s)
 {
     return s.find_first_of(u" \r\n") != String::npos;
@@ -354,7 +356,11 @@ void ResplitRuns(const TPdfiumApi& api, FPDF_TEXTPAGE textPage, TPage& page)
                 value, r->Top, TruncK(pieceBox.Left), r->Height,
                 std::max(TruncK(pieceBox.Right - pieceBox.Left) + 1, 1)));
         };
-        for (int c = first; c < characterCount; ++c)
+        // The walk follows PDFium's text order and normally ends at the line break after the
+        // run; on a damaged or odd page it could run over the whole page for every run.
+        const int walkEnd = static_cast<int>(
+            std::min<long long>(characterCount, first + 2LL * Length(r->Value()) + MaxExtraWalk));
+        for (int c = first; c < walkEnd; ++c)
         {
             TCharBox box;
             if (!api.TextGetCharBox(textPage, c, &box.Left, &box.Right, &box.Bottom, &box.Top))
@@ -397,6 +403,21 @@ void ResplitRuns(const TPdfiumApi& api, FPDF_TEXTPAGE textPage, TPage& page)
 }
 
 } // namespace
+
+int TPDFExtractorPDFium::Position(double points)
+{
+    return TruncK(points);
+}
+
+int TPDFExtractorPDFium::PageSize(double points)
+{
+    return RoundK(points);
+}
+
+int TPDFExtractorPDFium::Extent(double from, double to)
+{
+    return std::max(TruncK(to - from) + 1, 1);
+}
 
 std::string TPDFExtractorPDFium::DefaultLibraryPath()
 {
@@ -477,8 +498,8 @@ void TPDFExtractorPDFium::Parse(const String& fileName, TPageList& pages)
         pages.push_back(std::make_unique<TPage>());
         TPage& page = *pages.back();
         page.Number = n;
-        page.Height = RoundK(api.GetPageHeight(pdfPage.Get()));
-        page.Width = RoundK(api.GetPageWidth(pdfPage.Get()));
+        page.Height = PageSize(api.GetPageHeight(pdfPage.Get()));
+        page.Width = PageSize(api.GetPageWidth(pdfPage.Get()));
         if (n == 1)
         {
             page.Filename = fileName;
@@ -506,9 +527,9 @@ void TPDFExtractorPDFium::Parse(const String& fileName, TPageList& pages)
             {
                 continue;
             }
-            auto run = std::make_unique<TTextElement>(
-                text, page.Height - TruncK(top), TruncK(left),
-                std::max(TruncK(top - bottom) + 1, 1), std::max(TruncK(right - left) + 1, 1));
+            auto run = std::make_unique<TTextElement>(text, page.Height - Position(top),
+                                                      Position(left), Extent(bottom, top),
+                                                      Extent(left, right));
             run->OriginalRect = TPDFRect{top, left, bottom, right};
             if (logging)
             {

@@ -17,6 +17,12 @@ public:
     // Points to 1/300 inch. The shortened decimal (not 300/72) is what statements were tuned
     // against: whole-inch positions land one unit short.
     static constexpr long double k = 4.1666666L;
+    // A position in points as 1/300 inch, truncated toward zero.
+    static int Position(double points);
+    // A page size in points as 1/300 inch, rounded half to even.
+    static int PageSize(double points);
+    // The extent of a range in points as 1/300 inch, inclusive of both ends: never below 1.
+    static int Extent(double from, double to);
 
     // Where the library is loaded from: libpdfium.so beside the running program.
     static std::string DefaultLibraryPath();

@@ -137,6 +137,18 @@ String WithoutMarks(const String& s)
     return Trim(result);
 }
 
+bool CanBePartOfDate(const String& word)
+{
+    for (char16_t c : word)
+    {
+        if (c >= u'0' && c <= u'9')
+        {
+            return true;
+        }
+    }
+    return TDateHelper::HasMonth(word);
+}
+
 void InsertElement(TPage& page, int index, std::unique_ptr<TTextElement> element)
 {
     const size_t at = std::min(static_cast<size_t>(std::max(index, 0)), page.Texts.size());
@@ -444,11 +456,15 @@ void TTextElement::BreakIt(TTextElement* t, int tindex, TPage& page)
     const int L = Length(t->FValue);
     std::vector<String> words = SplitWords(Trim(t->FValue));
 
-    // Dates printed as several words ("JAN 12") stay one piece.
+    // Dates printed as several words ("JAN 12", "12 JAN 2019") stay one piece. Only a word
+    // that can be part of a date (a number or a month name) is joined: the date recogniser
+    // reads any word as the year 2000 ("JAN 12 COFFEE"), which would glue the payee to the
+    // date.
     size_t i = 0;
     while (i < words.size())
     {
-        if (i + 1 < words.size() && CheckIfDate(words[i] + u" " + words[i + 1]))
+        if (i + 1 < words.size() && CanBePartOfDate(words[i + 1]) &&
+            CheckIfDate(words[i] + u" " + words[i + 1]))
         {
             words[i] = words[i] + u" " + words[i + 1];
             words.erase(words.begin() + static_cast<std::ptrdiff_t>(i) + 1);

@@ -1,0 +1,186 @@
+// Line grouping and run merging of the extractor base: which raw runs form a line and which
+// neighbours become one cell.
+
+#include "PageTextFixture.h"
+
+#include "statement/PDFExtractor.h"
+
+namespace
+{
+
+using LineGroupingTest = TPageTextTest;
+
+String Values(const TPage& page)
+{
+    String s;
+    for (const auto& e : page.Texts)
+    {
+        if (!s.empty())
+        {
+            s += u"|";
+        }
+        s += e->Value();
+    }
+    return s;
+}
+
+struct TMergeCase
+{
+    int Gap;  // from the first run's right edge to the second's left edge
+    const char16_t* Expected;
+    const char* Why;
+};
+
+TEST_F(LineGroupingTest, MergesTextRunsByGapUnit)
+{
+    // Height 30: the gap unit after the first run is max(Round(6), 3) = 6.
+    const TMergeCase Cases[] = {
+        {0, u"ACCOUNTSUMMARY", "touching"},
+        {5, u"ACCOUNTSUMMARY", "below two units: joined directly"},
+        {11, u"ACCOUNTSUMMARY", "just below two units"},
+        {12, u"ACCOUNT SUMMARY", "two units: joined with a blank"},
+        {13, u"ACCOUNT SUMMARY", "between two and four units"},
+        {23, u"ACCOUNT SUMMARY", "just below four units"},
+        {24, u"ACCOUNT|SUMMARY", "four units: separate cells"},
+        {-1, u"ACCOUNT|SUMMARY", "overlapping text starts a new cell"},
+    };
+    for (const TMergeCase& c : Cases)
+    {
+        TPage page;
+        TTextElement* first = AddChar(page, u"ACCOUNT", 100, 100, 30, 140);
+        AddChar(page, u"SUMMARY", 100, first->Right() + c.Gap, 30, 140);
+        TPDFExtractor::GroupLines(page);
+        EXPECT_EQ(Values(page), c.Expected) << c.Why;
+        if (page.Texts.size() == 1)
+        {
+            EXPECT_EQ(page.Texts[0]->Width, first->Right() + c.Gap + 140 - 100) << c.Why;
+        }
+    }
+}
+
+TEST_F(LineGroupingTest, NumbersAndDatesStayCellsOfTheirOwn)
+{
+    TPage page;
+    AddChar(page, u"12", 100, 100, 30, 20);
+    AddChar(page, u".50", 100, 120, 30, 30);
+    AddChar(page, u"01/15/2019", 100, 150, 30, 100);
+    AddChar(page, u"FEE", 100, 251, 30, 30);
+    TPDFExtractor::GroupLines(page);
+    EXPECT_EQ(Values(page), u"12|.50|01/15/2019|FEE");
+}
+
+struct TUnitCase
+{
+    std::vector<int> Heights;  // of the runs merged so far
+    int Gap;                   // of the next run
+    bool Joined;
+    const char* Why;
+};
+
+// The gap unit is a fifth of the average height of the runs merged so far, at least 3,
+// rounded half to even.
+TEST_F(LineGroupingTest, GapUnitRoundsHalfToEven)
+{
+    const TUnitCase Cases[] = {
+        {{10}, 5, true, "height 10: unit max(2, 3) = 3, gap 5 < 6"},
+        {{10}, 6, false, "height 10: gap 6 is two units (joined with a blank, not directly)"},
+        {{12, 13}, 5, true, "average 12.5: Round(2.5) = 2, unit 3"},
+        {{17, 18}, 7, true, "average 17.5: Round(3.5) = 4, gap 7 < 8"},
+        {{17, 18}, 8, false, "average 17.5: gap 8 is two units of 4"},
+        {{22, 23}, 9, false, "average 22.5: Round(4.5) = 4, so gap 9 is past two units"},
+    };
+    for (const TUnitCase& c : Cases)
+    {
+        TPage page;
+        int left = 100;
+        String expected;
+        for (int h : c.Heights)
+        {
+            AddChar(page, u"AB", 100, left, h, 20);
+            left += 20;
+            expected += u"AB";
+        }
+        AddChar(page, u"CD", 100, left - 1 + c.Gap, 12, 20);
+        TPDFExtractor::GroupLines(page);
+        ASSERT_EQ(page.Texts.size(), 1u) << c.Why;
+        const String direct = expected + u"CD";
+        EXPECT_EQ(page.Texts[0]->Value() == direct, c.Joined) << c.Why;
+    }
+}
+
+TEST_F(LineGroupingTest, LinesBreakBelowTheMiddle)
+{
+    // First run: Top 100, Height 30, Bottom 129: the line's middle is 129 - 15 = 114.
+    for (int top : {114, 115})
+    {
+        TPage page;
+        AddChar(page, u"A", 100, 100, 30, 20);
+        AddChar(page, u"1.00", top, 500, 30, 50);
+        TPDFExtractor::GroupLines(page);
+        EXPECT_EQ(page.Lines.size(), top == 114 ? 1u : 2u) << "top " << top;
+        EXPECT_EQ(page.Chars[1]->LineNumber, top == 114 ? 1 : 2);
+    }
+}
+
+TEST_F(LineGroupingTest, LinesComeTopToBottomRunsLeftToRight)
+{
+    TPage page;
+    AddChar(page, u"5.00", 300, 900, 30, 60);
+    AddChar(page, u"FEE", 300, 300, 30, 60);
+    AddChar(page, u"01/15/2019", 100, 100, 30, 100);
+    AddChar(page, u"COFFEE", 100, 400, 30, 60);
+    TPDFExtractor::GroupLines(page);
+    ASSERT_EQ(page.Lines.size(), 2u);
+    EXPECT_EQ(page.Lines[0]->LineNumber, 1);
+    EXPECT_EQ(page.Lines[1]->LineNumber, 2);
+    EXPECT_EQ(page.Lines[1]->Texts[0]->Value(), u"FEE");
+    EXPECT_EQ(Values(page), u"01/15/2019|COFFEE|FEE|5.00");
+    // The merged runs are new elements; the raw runs stay in Chars.
+    EXPECT_EQ(page.Chars.size(), 4u);
+    EXPECT_NE(page.Texts[0].get(), page.Chars[0].get());
+}
+
+TEST_F(LineGroupingTest, OverprintedRunsAreKeptOnceFromTheThirdRun)
+{
+    // Exactly two identical runs at one place stay two.
+    TPage two;
+    AddChar(two, u"12.50", 100, 500, 30, 60);
+    AddChar(two, u"12.50", 100, 500, 30, 60);
+    TPDFExtractor::GroupLines(two);
+    EXPECT_EQ(two.Texts.size(), 2u);
+
+    TPage three;
+    AddChar(three, u"DATE", 50, 100, 30, 60);
+    AddChar(three, u"12.50", 100, 500, 30, 60);
+    AddChar(three, u"12.50", 100, 500, 30, 60);
+    TPDFExtractor::GroupLines(three);
+    EXPECT_EQ(Values(three), u"DATE|12.50");
+}
+
+TEST_F(LineGroupingTest, DashesAndNoBreakSpacesAreCleanedBeforeClassifying)
+{
+    TPage page;
+    TTextElement* raw = AddChar(page, u"01/02/2019\u201301/31/2019", 100, 100, 30, 200);
+    AddChar(page, u"A\u00A0B\u2014C", 100, 600, 30, 60);
+    TPDFExtractor::GroupLines(page);
+    EXPECT_EQ(raw->Value(), u"01/02/2019-01/31/2019");
+    EXPECT_EQ(page.Texts[1]->Value(), u"A B-C");
+}
+
+TEST_F(LineGroupingTest, EmptyPageGetsNoLines)
+{
+    TPage page;
+    TPDFExtractor::GroupLines(page);
+    EXPECT_TRUE(page.Lines.empty());
+    EXPECT_TRUE(page.Texts.empty());
+}
+
+TEST_F(LineGroupingTest, BaseEngineAddsNoPages)
+{
+    TPDFExtractor extractor;
+    TPageList pages;
+    extractor.Process(u"/nonexistent.pdf", pages);
+    EXPECT_TRUE(pages.empty());
+}
+
+} // namespace

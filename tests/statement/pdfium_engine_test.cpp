@@ -1,0 +1,466 @@
+// The PDFium engine on PDFs written by the test: page sizes, run positions, re-split runs,
+// password handling and damaged input.
+
+#include "PageTextFixture.h"
+
+#include "model/applog.h"
+#include "statement/PDFExtractorPDFium.h"
+#include "support/TestPdf.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+
+// Answers password prompts from a script and records what was asked.
+class TScriptedPrompt : public TPasswordPrompt
+{
+public:
+    explicit TScriptedPrompt(std::vector<std::pair<bool, String>> answers)
+        : FAnswers(std::move(answers))
+    {
+    }
+
+    bool AskPassword(const String& prompt, String& password) override
+    {
+        Prompts.push_back(prompt);
+        if (FAnswers.empty())
+        {
+            return false;
+        }
+        auto answer = FAnswers.front();
+        FAnswers.erase(FAnswers.begin());
+        password = answer.second;
+        return answer.first;
+    }
+
+    std::vector<String> Prompts;
+
+private:
+    std::vector<std::pair<bool, String>> FAnswers;
+};
+
+class PdfiumEngineTest : public TPageTextTest
+{
+protected:
+    void SetUp() override
+    {
+        TPageTextTest::SetUp();
+        if (!TPDFExtractorPDFium::LibraryAvailable())
+        {
+            GTEST_SKIP() << "libpdfium.so is not beside the test program";
+        }
+    }
+
+    void TearDown() override
+    {
+        SetPasswordPrompt(nullptr);
+        TPageTextTest::TearDown();
+    }
+
+    static TPageList Extract(const std::string& path, bool group = true)
+    {
+        TPDFExtractorPDFium engine;
+        TPageList pages;
+        if (group)
+        {
+            engine.Process(FromUtf8(path), pages);
+        }
+        else
+        {
+            engine.Parse(FromUtf8(path), pages);
+        }
+        return pages;
+    }
+
+    static String Texts(const TPage& page)
+    {
+        String s;
+        for (const auto& e : page.Texts)
+        {
+            if (!s.empty())
+            {
+                s += u"|";
+            }
+            s += e->Value();
+        }
+        return s;
+    }
+
+    static const TTextElement* FindChar(const TPage& page, const String& value)
+    {
+        for (const auto& e : page.Chars)
+        {
+            if (e->Value() == value)
+            {
+                return e.get();
+            }
+        }
+        return nullptr;
+    }
+
+    static std::string ErrorOf(const std::string& path)
+    {
+        try
+        {
+            Extract(path);
+        }
+        catch (const EPdfError& e)
+        {
+            return e.what();
+        }
+        return std::string();
+    }
+};
+
+TEST(PdfiumUnitsTest, ConvertsWithTheShortenedFactor)
+{
+    EXPECT_EQ(TPDFExtractorPDFium::PageSize(612), 2550) << "Round(2549.9999592)";
+    EXPECT_EQ(TPDFExtractorPDFium::PageSize(792), 3300) << "Round(3299.9999472)";
+    EXPECT_EQ(TPDFExtractorPDFium::PageSize(595), 2479) << "A4 width";
+    EXPECT_EQ(TPDFExtractorPDFium::Position(72), 299) << "whole inches land one unit short";
+    EXPECT_EQ(TPDFExtractorPDFium::Extent(72, 144), 300);
+    EXPECT_EQ(TPDFExtractorPDFium::Extent(700, 700), 1) << "zero height";
+    EXPECT_EQ(TPDFExtractorPDFium::Extent(700, 690), 1) << "inverted range";
+    EXPECT_EQ(TPDFExtractorPDFium::Position(-72), -299) << "truncation toward zero";
+    EXPECT_EQ(TPDFExtractorPDFium::Position(1e300), 1 << 24) << "damaged coordinates are capped";
+}
+
+TEST_F(PdfiumEngineTest, PageSizesAndRunPositions)
+{
+    TTestPdf pdf;
+    pdf.AddPage();
+    pdf.Text(400, 680, "4.50");
+    pdf.AddPage(595, 842);
+    pdf.TextAt300(300, 600, "TOPLEFT", 12);
+    TTempPdf file = pdf.WriteTemp();
+
+    TPageList pages = Extract(file.Path(), false);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0]->Number, 1);
+    EXPECT_EQ(pages[0]->Width, 2550);
+    EXPECT_EQ(pages[0]->Height, 3300);
+    EXPECT_EQ(pages[0]->Filename, FromUtf8(file.Path()));
+    EXPECT_EQ(pages[1]->Number, 2);
+    EXPECT_EQ(pages[1]->Width, 2479);
+    EXPECT_EQ(pages[1]->Height, 3508);
+    EXPECT_TRUE(pages[1]->Filename.empty()) << "only page 1 carries the file name";
+
+    const TTextElement* amount = FindChar(*pages[0], u"4.50");
+    ASSERT_NE(amount, nullptr);
+    const TPDFRect& r = amount->OriginalRect;
+    EXPECT_GT(r.Top, r.Bottom);
+    EXPECT_EQ(amount->Top, 3300 - TPDFExtractorPDFium::Position(r.Top));
+    EXPECT_EQ(amount->Left, TPDFExtractorPDFium::Position(r.Left));
+    EXPECT_EQ(amount->Height, TPDFExtractorPDFium::Extent(r.Bottom, r.Top));
+    EXPECT_EQ(amount->Width, TPDFExtractorPDFium::Extent(r.Left, r.Right));
+    EXPECT_NEAR(amount->Left, 400 * 300 / 72, 3);
+    EXPECT_EQ(amount->ElementType, tenumber);
+
+    const TTextElement* placed = FindChar(*pages[1], u"TOPLEFT");
+    ASSERT_NE(placed, nullptr);
+    EXPECT_NEAR(placed->Top, 600, 2) << "the writer's 1/300-inch helper lands where it says";
+    EXPECT_NEAR(placed->Left, 300, 2);
+}
+
+TEST_F(PdfiumEngineTest, ExtractsLinesAndMergedRuns)
+{
+    TTestPdf pdf;
+    pdf.AddPage();
+    pdf.Text(72, 700, "Date");
+    pdf.Text(150, 700, "Description");
+    pdf.Text(400, 700, "Amount");
+    pdf.Text(72, 680, "01/15/2019");
+    pdf.Text(150, 680, "COFFEE SHOP");
+    pdf.Text(400, 680, "4.50");
+    pdf.Text(72, 665, "01/16/2019");
+    pdf.Text(150, 665, "BOOK STORE");
+    pdf.Text(400, 665, "12.00");
+    TTempPdf file = pdf.WriteTemp();
+
+    TPageList pages = Extract(file.Path());
+    ASSERT_EQ(pages.size(), 1u);
+    const TPage& page = *pages[0];
+    // PDFium ends "Description" with the blank it generates before the next word; the
+    // re-split keeps the last piece of a run untrimmed.
+    EXPECT_EQ(Texts(page),
+              u"Date|Description |Amount|01/15/2019|COFFEE SHOP|4.50|01/16/2019|BOOK STORE|12.00");
+    ASSERT_EQ(page.Lines.size(), 3u);
+    EXPECT_EQ(page.Lines[1]->Texts.size(), 3u);
+    EXPECT_EQ(page.Texts[3]->ElementType, tedate);
+    EXPECT_EQ(page.Texts[4]->ElementType, tetext);
+    EXPECT_EQ(page.Texts[5]->ElementType, tenumber);
+    for (const auto& raw : page.Chars)
+    {
+        EXPECT_GE(raw->LineNumber, 1);
+    }
+}
+
+TEST_F(PdfiumEngineTest, RunsWithWideGapsAreSplitAgain)
+{
+    TTestPdf pdf;
+    pdf.AddPage();
+    // One text object: PDFium keeps it in one rectangle, the blanks leave a wide gap.
+    pdf.Text(72, 700, "DEPOSIT                            12.50", 10, TTestFont::Courier);
+    pdf.Text(72, 650, "PAY 12.50", 10, TTestFont::Courier);
+    TTempPdf file = pdf.WriteTemp();
+
+    TPageList pages = Extract(file.Path());
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(Texts(*pages[0]), u"DEPOSIT|12.50|PAY 12.50");
+    const TPage& page = *pages[0];
+    ASSERT_EQ(page.Texts.size(), 3u);
+    EXPECT_EQ(page.Texts[0]->Top, page.Texts[1]->Top) << "pieces keep the run's top";
+    EXPECT_GT(page.Texts[1]->Left, page.Texts[0]->Right() + 500);
+    EXPECT_EQ(page.Texts[1]->ElementType, tenumber);
+}
+
+TEST_F(PdfiumEngineTest, PageWithoutTextGivesAnEmptyPage)
+{
+    TTestPdf pdf;
+    pdf.AddPage();
+    pdf.AddPage();
+    pdf.Text(72, 700, "second page");
+    TTempPdf file = pdf.WriteTemp();
+    TPageList pages = Extract(file.Path());
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_TRUE(pages[0]->Chars.empty());
+    EXPECT_TRUE(pages[0]->Lines.empty());
+    EXPECT_EQ(Texts(*pages[1]), u"second page");
+}
+
+TEST_F(PdfiumEngineTest, MissingFileGivesNoPagesAndNoPrompt)
+{
+    TScriptedPrompt prompt({});
+    SetPasswordPrompt(&prompt);
+    TPageList pages = Extract("/nonexistent/folder/statement.pdf");
+    EXPECT_TRUE(pages.empty());
+    EXPECT_TRUE(prompt.Prompts.empty());
+}
+
+// A damaged or foreign file is reported with PDFium's reason; only a password error asks
+// for a password.
+TEST_F(PdfiumEngineTest, DamagedFilesReportTheirReasonWithoutPrompting)
+{
+    TTestPdf pdf;
+    pdf.AddPage();
+    pdf.Text(72, 700, "hello");
+    const std::string good = pdf.Bytes();
+
+    struct TCase
+    {
+        std::string Bytes;
+        const char* Why;
+    };
+    const TCase Cases[] = {
+        {"This is a text file, not a PDF.\n", "not a PDF"},
+        {"", "empty file"},
+        {good.substr(0, 40), "cut off after the header"},
+        {"%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\ntrailer << /Root 1 0 R >>\n%%EOF",
+         "no pages at all"},
+    };
+    for (const TCase& c : Cases)
+    {
+        TScriptedPrompt prompt({{true, u"anything"}});
+        SetPasswordPrompt(&prompt);
+        TTempPdf file = WriteTempFile(c.Bytes);
+        try
+        {
+            TPageList pages = Extract(file.Path());
+            EXPECT_TRUE(pages.empty() || pages.size() == 1u) << c.Why;
+        }
+        catch (const EPdfError& e)
+        {
+            EXPECT_STRNE(e.what(), "Password required or incorrect password") << c.Why;
+        }
+        EXPECT_TRUE(prompt.Prompts.empty()) << c.Why << ": no password prompt";
+    }
+    TScriptedPrompt prompt({});
+    SetPasswordPrompt(&prompt);
+    EXPECT_EQ(ErrorOf(WriteTempFile("not a pdf").Path()), "File not in PDF format or corrupted");
+}
+
+TEST_F(PdfiumEngineTest, TruncatedFileReadsWhatIsThereOrFails)
+{
+    TTestPdf pdf;
+    pdf.AddPage();
+    pdf.Text(72, 700, "first");
+    pdf.AddPage();
+    pdf.Text(72, 700, "second");
+    const std::string bytes = pdf.Bytes();
+    for (size_t cut : {bytes.size() / 2, bytes.size() - 30, bytes.size() - 5})
+    {
+        TTempPdf file = WriteTempFile(bytes.substr(0, cut));
+        try
+        {
+            TPageList pages = Extract(file.Path());
+            EXPECT_LE(pages.size(), 2u);
+        }
+        catch (const EPdfError&)
+        {
+        }
+    }
+}
+
+class PdfiumPasswordTest : public PdfiumEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        PdfiumEngineTest::SetUp();
+        if (IsSkipped())
+        {
+            return;
+        }
+        if (!QpdfAvailable())
+        {
+            GTEST_SKIP() << "qpdf is not installed";
+        }
+        TTestPdf pdf;
+        pdf.AddPage();
+        pdf.Text(72, 700, "SECRET STATEMENT");
+        FFile = EncryptedTemp(pdf, "right-pw");
+        ASSERT_FALSE(FFile.Empty());
+    }
+
+    TTempPdf FFile;
+};
+
+TEST_F(PdfiumPasswordTest, RightPasswordReadsTheFile)
+{
+    TScriptedPrompt prompt({{true, u"right-pw"}});
+    SetPasswordPrompt(&prompt);
+    TLogCapture capture;
+    TPageList pages = Extract(FFile.Path());
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(Texts(*pages[0]), u"SECRET STATEMENT");
+    ASSERT_EQ(prompt.Prompts.size(), 1u);
+    EXPECT_EQ(prompt.Prompts[0], u"PDF Password:");
+    for (const String& line : capture.Lines())
+    {
+        EXPECT_EQ(line.find(u"right-pw"), String::npos) << "the password is never logged";
+    }
+}
+
+TEST_F(PdfiumPasswordTest, WrongCancelledOrNoPromptRaises)
+{
+    struct TCase
+    {
+        std::vector<std::pair<bool, String>> Answers;
+        const char* Why;
+    };
+    const TCase Cases[] = {
+        {{{true, u"wrong"}, {true, u"right-pw"}}, "wrong password: asked once only"},
+        {{{false, u"right-pw"}}, "cancelled"},
+        {{{true, u""}}, "empty password"},
+    };
+    for (const TCase& c : Cases)
+    {
+        TScriptedPrompt prompt(c.Answers);
+        SetPasswordPrompt(&prompt);
+        EXPECT_EQ(ErrorOf(FFile.Path()), "Password required or incorrect password") << c.Why;
+        EXPECT_EQ(prompt.Prompts.size(), 1u) << c.Why;
+    }
+    SetPasswordPrompt(nullptr);
+    EXPECT_EQ(ErrorOf(FFile.Path()), "Password required or incorrect password")
+        << "no prompt attached counts as cancelled";
+}
+
+std::string CorpusPath(const std::string& relative)
+{
+    return std::string(TALLOWBY_CORPUS_DIR) + "/" + relative;
+}
+
+TEST_F(PdfiumEngineTest, RealStatementsFromTheCorpus)
+{
+    const std::string chase = CorpusPath("statements/coding_simba/us_chase_checking.pdf");
+    if (!std::filesystem::exists(chase))
+    {
+        GTEST_SKIP() << "corpus not present";
+    }
+    TPageList pages = Extract(chase);
+    ASSERT_EQ(pages.size(), 4u);
+    size_t texts = 0;
+    bool chaseNamed = false;
+    for (const auto& page : pages)
+    {
+        texts += page->Texts.size();
+        for (const auto& e : page->Texts)
+        {
+            chaseNamed = chaseNamed || ContainsText(e->Value(), u"chase");
+            EXPECT_GE(e->Width, 1);
+            EXPECT_GE(e->Height, 1);
+        }
+    }
+    EXPECT_GT(texts, 100u);
+    EXPECT_TRUE(chaseNamed);
+
+    const std::string scan = CorpusPath("statements/coding_simba/scanned_image_only_ecopy.pdf");
+    if (std::filesystem::exists(scan))
+    {
+        TPageList scanned = Extract(scan);
+        ASSERT_FALSE(scanned.empty());
+        for (const auto& page : scanned)
+        {
+            EXPECT_TRUE(page->Texts.empty()) << "an image-only scan has no text";
+        }
+    }
+}
+
+TEST_F(PdfiumEngineTest, ProtectedCorpusStatement)
+{
+    const std::string path = CorpusPath("statements/monopoly_sg/fixtures/protected.pdf");
+    if (!std::filesystem::exists(path))
+    {
+        GTEST_SKIP() << "corpus not present";
+    }
+    TScriptedPrompt wrong({{true, u"not-it"}});
+    SetPasswordPrompt(&wrong);
+    EXPECT_EQ(ErrorOf(path), "Password required or incorrect password");
+
+    TScriptedPrompt right({{true, u"foobar123"}});
+    SetPasswordPrompt(&right);
+    TPageList pages = Extract(path);
+    EXPECT_FALSE(pages.empty());
+}
+
+// Every file of the parser stress corpus either reads or fails with EPdfError: no crash, no
+// hang, no other exception.
+TEST_F(PdfiumEngineTest, StressCorpusNeverCrashes)
+{
+    const std::string folder = CorpusPath("pdf");
+    if (!std::filesystem::is_directory(folder))
+    {
+        GTEST_SKIP() << "corpus not present";
+    }
+    TScriptedPrompt prompt({});
+    SetPasswordPrompt(&prompt);
+    int files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    {
+        if (entry.path().extension() != ".pdf")
+        {
+            continue;
+        }
+        ++files;
+        try
+        {
+            TPageList pages = Extract(entry.path().string());
+            for (const auto& page : pages)
+            {
+                for (const auto& e : page->Texts)
+                {
+                    ASSERT_GE(e->Width, 1) << entry.path();
+                }
+            }
+        }
+        catch (const EPdfError&)
+        {
+        }
+    }
+    EXPECT_GT(files, 0);
+}
+
+} // namespace

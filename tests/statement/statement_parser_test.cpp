@@ -1,0 +1,138 @@
+// The recogniser's entry points: the engine list, engine choice, Parse's stages and the start
+// of a run.
+
+#include "PageTextFixture.h"
+
+#include "model/ParsedTransaction.h"
+#include "statement/PDFExtractorPDFium.h"
+#include "statement/PDFStatementParser.h"
+#include "support/TestPdf.h"
+
+namespace
+{
+
+using StatementParserTest = TPageTextTest;
+
+TEST_F(StatementParserTest, EngineListReadsPDFiumThenBrisfen)
+{
+    TStringList list;
+    list.Add(u"old entry");
+    TPDFStatementParser::FillPDFLibraries(list);
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list[0], u"PDFium");
+    EXPECT_EQ(list[1], u"Brisfen");
+    EXPECT_EQ(PDFiumIndex, 0);
+}
+
+TEST_F(StatementParserTest, EngineChoiceByIndex)
+{
+    PDFiumIndex = -2;
+    TPDFStatementParser before(0);
+    EXPECT_EQ(dynamic_cast<TPDFExtractorPDFium*>(before.FPDFExtractor.get()), nullptr)
+        << "before the list is filled no index selects PDFium";
+
+    TStringList list;
+    TPDFStatementParser::FillPDFLibraries(list);
+    TPDFStatementParser pdfium(0);
+    EXPECT_NE(dynamic_cast<TPDFExtractorPDFium*>(pdfium.FPDFExtractor.get()), nullptr);
+    for (std::uint8_t index : {std::uint8_t{1}, std::uint8_t{255}})
+    {
+        TPDFStatementParser other(index);
+        EXPECT_EQ(dynamic_cast<TPDFExtractorPDFium*>(other.FPDFExtractor.get()), nullptr);
+        EXPECT_TRUE(other.LastDate.empty());
+        EXPECT_EQ(other.LastGoodTable, nullptr);
+        EXPECT_TRUE(other.CompleteTables.empty());
+        EXPECT_FALSE(other.WebPrinted);
+    }
+}
+
+TEST_F(StatementParserTest, BuiltInEngineSaysItIsNotInThisBuild)
+{
+    TStringList list;
+    TPDFStatementParser::FillPDFLibraries(list);
+    TPDFStatementParser parser(1);
+    TParsedTransactionList transactions;
+    int calls = 0;
+    try
+    {
+        parser.Parse(u"/tmp/whatever.pdf", transactions, [&](int, const String&) { ++calls; });
+        ADD_FAILURE() << "choosing the built-in engine must raise";
+    }
+    catch (const EPdfError& e)
+    {
+        EXPECT_NE(std::string(e.what()).find("Brisfen"), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("not available in this build"), std::string::npos);
+    }
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(transactions.empty());
+}
+
+TEST_F(StatementParserTest, FileWithoutPagesStillReportsExtractOnce)
+{
+    TStringList list;
+    TPDFStatementParser::FillPDFLibraries(list);
+    StatementOption = 17;
+    StatementType = 2;
+    TPDFStatementParser parser(0);
+    TParsedTransactionList transactions;
+    std::vector<std::pair<int, String>> stages;
+    EXPECT_TRUE(parser.Parse(u"/nonexistent/statement.pdf", transactions,
+                             [&](int stage, const String& text) { stages.emplace_back(stage, text); }));
+    ASSERT_EQ(stages.size(), 1u);
+    EXPECT_EQ(stages[0].first, 1);
+    EXPECT_EQ(stages[0].second, u"extract");
+    EXPECT_TRUE(transactions.empty());
+    EXPECT_EQ(StatementOption, 0) << "a run starts with no profile";
+    EXPECT_EQ(StatementType, 0);
+}
+
+TEST_F(StatementParserTest, RunStartsWithDottedDatesOnAndProfileFromPageOne)
+{
+    TDateHelper::ConsiderDotAsSeparator(false);
+    TPageList pages;
+    pages.push_back(std::make_unique<TPage>());
+    pages[0]->Number = 1;
+    pages[0]->Width = 2550;
+    pages[0]->Height = 3300;
+    pages[0]->Filename = u"/tmp/HSBC-2019.pdf";
+    TPDFStatementParser parser(255);
+    TParsedTransactionList transactions;
+    parser.Run(pages, transactions);
+    EXPECT_TRUE(TDateHelper::IsDotConsideredAsSeparator());
+    EXPECT_EQ(StatementOption, 4);
+    EXPECT_TRUE(transactions.empty());
+}
+
+TEST_F(StatementParserTest, ParsesAGeneratedStatement)
+{
+    if (!TPDFExtractorPDFium::LibraryAvailable())
+    {
+        GTEST_SKIP() << "libpdfium.so is not beside the test program";
+    }
+    TTestPdf pdf;
+    pdf.AddPage();
+    pdf.Text(72, 720, "CHECKING ACCOUNT STATEMENT");
+    pdf.Text(72, 680, "Date");
+    pdf.Text(150, 680, "Description");
+    pdf.Text(400, 680, "Amount");
+    pdf.Text(480, 680, "Balance");
+    pdf.Text(72, 660, "01/15/2019");
+    pdf.Text(150, 660, "COFFEE SHOP");
+    pdf.Text(400, 660, "-4.50");
+    pdf.Text(480, 660, "95.50");
+    pdf.Text(72, 645, "01/16/2019");
+    pdf.Text(150, 645, "SALARY");
+    pdf.Text(400, 645, "1,000.00");
+    pdf.Text(480, 645, "1,095.50");
+    TTempPdf file = pdf.WriteTemp();
+
+    TStringList list;
+    TPDFStatementParser::FillPDFLibraries(list);
+    TPDFStatementParser parser(0);
+    TParsedTransactionList transactions;
+    ASSERT_TRUE(parser.Parse(FromUtf8(file.Path()), transactions, [](int, const String&) {}));
+    EXPECT_EQ(StatementType, 1);
+    EXPECT_EQ(transactions.size(), 2u);
+}
+
+} // namespace

@@ -1,0 +1,372 @@
+// The positioned-text model: classification on assignment, element geometry, splitting of
+// runs and heading runs, lines and comparers.
+
+#include "PageTextFixture.h"
+
+#include "model/DateHelper.h"
+
+#include <algorithm>
+#include <random>
+
+namespace
+{
+
+using TextElementsTest = TPageTextTest;
+
+String Values(const TPage& page)
+{
+    String s;
+    for (const auto& e : page.Texts)
+    {
+        if (!s.empty())
+        {
+            s += u"|";
+        }
+        s += e->Value();
+    }
+    return s;
+}
+
+struct TClassCase
+{
+    const char16_t* Value;
+    TTextElementType Expected;
+    const char* Why;
+};
+
+TEST_F(TextElementsTest, ClassifiesOnAssignment)
+{
+    const TClassCase Cases[] = {
+        {u"NIL", tenumber, "NIL stands for a zero amount"},
+        {u"12/03/2019", tedate, "slash date"},
+        {u"Jan 5", tedate, "a blank lets a month-name date pass the shape rule"},
+        {u"12.50", tenumber, "plain amount"},
+        {u"1,234.50", tenumber, "amount with thousands comma"},
+        {u"$12.50", tenumber, "currency sign: an amount, never a date"},
+        {u"COFFEE SHOP", tetext, "words"},
+        {u"", tetext, "empty text"},
+    };
+    for (const TClassCase& c : Cases)
+    {
+        TDateHelper::ConsiderDotAsSeparator(true);
+        TTextElement e(c.Value);
+        EXPECT_EQ(e.ElementType, c.Expected) << c.Why << ": " << U8(c.Value);
+    }
+}
+
+TEST_F(TextElementsTest, ShapeRulesKeepNumbersFromBeingDates)
+{
+    // Six digits without separators are never a date, whatever the date recogniser says.
+    EXPECT_NE(TTextElement(u"120319").ElementType, tedate);
+    // Two dots pass the shape rule.
+    TDateHelper::ConsiderDotAsSeparator(true);
+    EXPECT_EQ(TTextElement(u"12.03.2019").ElementType, tedate);
+}
+
+TEST_F(TextElementsTest, SlashDateTurnsDottedDatesOff)
+{
+    TDateHelper::ConsiderDotAsSeparator(true);
+    TTextElement e(u"12/03/2019");
+    EXPECT_EQ(e.ElementType, tedate);
+    EXPECT_FALSE(TDateHelper::IsDotConsideredAsSeparator());
+}
+
+struct TDotCase
+{
+    const char16_t* Amount;
+    bool SwitchStaysOn;
+    const char* Why;
+};
+
+// Only a decimal point says the statement does not write dates with dots.
+TEST_F(TextElementsTest, AmountDotTurnsDottedDatesOffOnlyAsDecimalPoint)
+{
+    const TDotCase Cases[] = {
+        {u"12.50", false, "decimal point"},
+        {u"1,234.50", false, "decimal point after a thousands comma"},
+        {u"1.234,56", true, "thousands point before a decimal comma"},
+        {u"1.234.567,89", true, "two thousands points"},
+        {u"1234,56", true, "no point at all"},
+    };
+    for (const TDotCase& c : Cases)
+    {
+        TDateHelper::ConsiderDotAsSeparator(true);
+        TTextElement amount(c.Amount);
+        ASSERT_EQ(amount.ElementType, tenumber) << U8(c.Amount);
+        EXPECT_EQ(TDateHelper::IsDotConsideredAsSeparator(), c.SwitchStaysOn) << c.Why;
+    }
+}
+
+TEST_F(TextElementsTest, GroupedAmountDoesNotCostLaterRowsTheirDates)
+{
+    TDateHelper::ConsiderDotAsSeparator(true);
+    TTextElement first(u"31.12.2019");
+    TTextElement amount(u"1.234,56");
+    TTextElement later(u"15.01.2020");
+    EXPECT_EQ(first.ElementType, tedate);
+    EXPECT_EQ(amount.ElementType, tenumber);
+    EXPECT_EQ(later.ElementType, tedate);
+    EXPECT_GT(later.DateValue(), 0);
+}
+
+TEST_F(TextElementsTest, GeometryFollowsInclusiveRanges)
+{
+    struct TCase
+    {
+        int Height;
+        int Middle;
+    };
+    for (TCase c : {TCase{1, 100}, TCase{2, 100}, TCase{3, 100}, TCase{4, 101}, TCase{30, 114}})
+    {
+        TTextElement e(u"x", 100, 50, c.Height, 20);
+        EXPECT_EQ(e.Middle(), c.Middle) << "height " << c.Height;
+    }
+    TTextElement e(u"x", 100, 50, 30, 20);
+    EXPECT_EQ(e.Right(), 69);
+    EXPECT_EQ(e.Bottom(), 129);
+    EXPECT_EQ(e.HMiddle(), 59);
+}
+
+TEST_F(TextElementsTest, AmountAndNumberTests)
+{
+    EXPECT_FALSE(TTextElement::CheckIfAmount(u"12.")) << "nothing after the dot";
+    EXPECT_TRUE(TTextElement::CheckIfAmount(u"12.50"));
+    EXPECT_TRUE(TTextElement::CheckIfAmount(u"1,234"));
+    EXPECT_FALSE(TTextElement::CheckIfAmount(u"COFFEE"));
+
+    EXPECT_TRUE(TTextElement::CheckIfNumber(u"1234"));
+    EXPECT_TRUE(TTextElement::CheckIfNumber(u"*1234^"));
+    EXPECT_FALSE(TTextElement::CheckIfNumber(u"0"));
+    EXPECT_FALSE(TTextElement::CheckIfNumber(u"ABC"));
+
+    TTextElement five(u"12345");
+    ASSERT_EQ(five.ElementType, tenumber);
+    EXPECT_TRUE(five.isWholeNumber()) << "first rule";
+    EXPECT_TRUE(TTextElement(u"123456").isWholeNumber()) << "second rule";
+    TTextElement zero(u"0");
+    ASSERT_EQ(zero.ElementType, tenumber);
+    EXPECT_TRUE(zero.isWholeNumber()) << "first rule only";
+    EXPECT_FALSE(TTextElement(u"12.50").isWholeNumber());
+
+    EXPECT_EQ(TTextElement(u"COFFEE").Map(), 1);
+    EXPECT_EQ(TTextElement(u"12.50").Map(), 2);
+    EXPECT_EQ(TTextElement(u"12/03/2019").Map(), 4);
+    EXPECT_EQ(TTextElement(u"12.50").ElementTypeAsString(), u"number");
+}
+
+TEST_F(TextElementsTest, ExtractDateTakesTheLongestDatePrefix)
+{
+    TTextElement e(u"01/02/2019 COFFEE SHOP");
+    String date = u"untouched";
+    String memo = u"untouched";
+    ASSERT_TRUE(e.ExtractDate(date, memo));
+    EXPECT_EQ(date, u"01/02/2019");
+    EXPECT_EQ(memo, u"COFFEE SHOP");
+    EXPECT_TRUE(e.StartsWithDate());
+
+    TTextElement none(u"COFFEESHOPANDMORETEXT HERE");
+    date = u"untouched";
+    EXPECT_FALSE(none.ExtractDate(date, memo));
+    EXPECT_EQ(date, u"untouched");
+
+    TTextElement amount(u"12.50 FEE");
+    String value;
+    ASSERT_TRUE(amount.ExtractAmount(value, memo));
+    EXPECT_EQ(value, u"12.50");
+    EXPECT_EQ(memo, u"FEE");
+}
+
+TEST_F(TextElementsTest, BreakItKeepsDatesWhole)
+{
+    TPage page;
+    TTextElement* t = AddText(page, u"JAN 12 COFFEE SHOP", 100, 1000, 30, 180);
+    AddText(page, u"AFTER", 100, 1300);
+    TTextElement::BreakIt(t, 0, page);
+    ASSERT_EQ(Values(page), u"JAN 12|COFFEE|SHOP|AFTER");
+    // Widths by share of characters of the text before the split (18).
+    EXPECT_EQ(page.Texts[0]->Width, 180 * 6 / 18);
+    EXPECT_EQ(page.Texts[1]->Width, 180 * 6 / 18);
+    EXPECT_EQ(page.Texts[2]->Width, 180 * 4 / 18);
+    // Pieces sit left to right inside the old box; a piece starts at the box's right edge
+    // minus its width, so it ends one unit inside.
+    EXPECT_EQ(page.Texts[2]->Right(), 1000 + 180 - 2);
+    EXPECT_LT(page.Texts[0]->Left, page.Texts[1]->Left);
+    EXPECT_LT(page.Texts[1]->Left, page.Texts[2]->Left);
+    EXPECT_EQ(page.Texts[1]->Top, 100);
+
+    // A year and a month name join the date; a word without digits that names no month
+    // never does, although the date recogniser would read it as the year 2000.
+    struct TCase
+    {
+        const char16_t* Text;
+        const char16_t* Expected;
+    };
+    for (TCase c : {TCase{u"12 JAN 2019 RENT", u"12 JAN 2019|RENT"},
+                    TCase{u"5 MAR GROCERIES 12.50", u"5 MAR|GROCERIES|12.50"}})
+    {
+        TPage other;
+        TTextElement* e = AddText(other, c.Text, 100, 0, 30, 200);
+        TTextElement::BreakIt(e, 0, other);
+        EXPECT_EQ(Values(other), c.Expected);
+    }
+}
+
+TEST_F(TextElementsTest, BreakItLeavesEmptyAndSingleWordsAlone)
+{
+    TPage page;
+    TTextElement* empty = AddText(page, u"", 100, 0, 30, 50);
+    TTextElement::BreakIt(empty, 0, page);
+    TTextElement* single = AddText(page, u"WORD", 100, 100, 30, 40);
+    TTextElement::BreakIt(single, 1, page);
+    EXPECT_EQ(page.Texts.size(), 2u);
+    EXPECT_EQ(single->Width, 40);
+    EXPECT_EQ(empty->Width, 50);
+}
+
+TEST_F(TextElementsTest, BreakHeaderSplitsHeadingRows)
+{
+    struct TCase
+    {
+        const char16_t* Text;
+        int Width;
+        const char16_t* Expected;
+        std::vector<int> Widths;
+        const char* Why;
+    };
+    const TCase Cases[] = {
+        {u"POST DATE", 90, u"POSTDATE", {80}, "one sure heading, rejoined without the blank"},
+        {u"DATE DESCRIPTION AMOUNT", 230, u"DATE|DESCRIPTION|AMOUNT",
+         {230 * 4 / 23, 230 * 11 / 23, 230 * 6 / 23}, "three headings"},
+        {u"POSTING DATE DESCRIPTION", 240, u"POSTINGDATE|DESCRIPTION", {}, "two-word heading"},
+        {u"PAYMENT DUE DATE", 160, u"PAYMENT DUE DATE", {160}, "skip list"},
+        {u"COFFEE SHOP", 110, u"COFFEE SHOP", {110}, "no heading words"},
+    };
+    for (const TCase& c : Cases)
+    {
+        TPage page;
+        TTextElement* t = AddText(page, c.Text, 100, 500, 30, c.Width);
+        TTextElement::BreakHeader(t, 0, page);
+        EXPECT_EQ(Values(page), c.Expected) << c.Why;
+        for (size_t i = 0; i < c.Widths.size() && i < page.Texts.size(); ++i)
+        {
+            EXPECT_EQ(page.Texts[i]->Width, c.Widths[i]) << c.Why << " element " << i;
+        }
+    }
+}
+
+TEST_F(TextElementsTest, TextOnlyOnLineLooksAtNeighboursOfTheSameRow)
+{
+    TPage page;
+    AddText(page, u"12.50", 50, 100);  // a row above: ignored
+    TTextElement* first = AddText(page, u"DATE", 100, 100);
+    AddText(page, u"DESCRIPTION", 100, 300);
+    AddText(page, u"AMOUNT", 100, 600);
+    AddText(page, u"99.00", 200, 100);  // the row below: ignored
+    EXPECT_TRUE(TTextElement::TextOnlyOnLine(first, 1, page));
+
+    page.Texts[3]->SetValue(u"12.50");
+    EXPECT_FALSE(TTextElement::TextOnlyOnLine(first, 1, page));
+}
+
+TEST_F(TextElementsTest, AmountOnLineSplitsTextOnTheWay)
+{
+    TPage page;
+    TTextElement* first = AddText(page, u"01/15/2019", 100, 100);
+    AddText(page, u"COFFEE SHOP", 100, 300, 30, 110);
+    AddText(page, u"4.50", 100, 700);
+    EXPECT_TRUE(TTextElement::AmountOnLine(first, 0, page));
+    EXPECT_EQ(Values(page), u"01/15/2019|COFFEE|SHOP|4.50");
+
+    TPage other;
+    TTextElement* lone = AddText(other, u"01/15/2019", 100, 100);
+    AddText(other, u"NOTE", 100, 300);
+    AddText(other, u"4.50", 300, 700);  // next row
+    EXPECT_FALSE(TTextElement::AmountOnLine(lone, 0, other));
+}
+
+TEST_F(TextElementsTest, LineCollectsBoxDateAndAmount)
+{
+    auto date = Element(u"01/15/2019", 100, 100, 30, 100);
+    auto whole = Element(u"1234", 102, 300, 30, 40);
+    auto amount = Element(u"12.50", 98, 500, 40, 60);
+    TLine line;
+    line.AddText(date.get());
+    line.AddText(whole.get());
+    line.AddText(amount.get());
+    EXPECT_EQ(line.DateText, date.get());
+    EXPECT_EQ(line.AmountText, amount.get()) << "a whole number is no amount";
+    EXPECT_EQ(line.Top, 98);
+    EXPECT_EQ(line.Bottom, 137);
+    EXPECT_EQ(line.Left, 100);
+    EXPECT_EQ(line.Right, 559);
+    EXPECT_EQ(line.Middle, 137 - 20) << "follows the element added last";
+    EXPECT_EQ(line.LastLineHeight, 40);
+    EXPECT_EQ(line.GetMap(), u"DNN");
+    EXPECT_TRUE(line.HasText(u"foo,2.5", -1));
+    EXPECT_FALSE(line.HasText(u"foo,2.5", 1)) << "only elements 0..1";
+    EXPECT_TRUE(line.HasText(u"xx,/15/", 0));
+
+    line.Clear();
+    EXPECT_TRUE(line.Texts.empty());
+    EXPECT_EQ(line.Top, 0);
+    EXPECT_EQ(line.Middle, 117) << "a cleared line keeps its middle";
+    EXPECT_EQ(line.DateText, date.get());
+    EXPECT_EQ(line.Height(), 1);
+}
+
+TEST_F(TextElementsTest, ComparersOrderAsDocumented)
+{
+    auto a = Element(u"A", 100, 500, 30, 50);
+    auto b = Element(u"B", 100, 100, 30, 50);
+    auto c = Element(u"C", 50, 900, 30, 50);
+    EXPECT_LT(TextElementCharComparer(c.get(), a.get()), 0);
+    EXPECT_GT(TextElementCharComparer(a.get(), b.get()), 0);
+    EXPECT_EQ(TextElementCharComparer(a.get(), nullptr), 0);
+    EXPECT_EQ(TextElementCharComparer(a.get(), a.get()), 0);
+    EXPECT_LT(TextElementStrictLeftComparer(b.get(), c.get()), 0);
+
+    // Different columns: by Left, overlapping ranges equal, then by Top.
+    auto left = Element(u"L", 200, 100, 30, 100);
+    auto overlapping = Element(u"O", 100, 150, 30, 100);
+    EXPECT_GT(TextElementColumnComparer(left.get(), overlapping.get()), 0);
+    // Same column: by Top, overlapping rows equal, then by Left.
+    auto heading = Element(u"H", 0, 0, 10, 10);
+    left->HeaderElement = heading.get();
+    overlapping->HeaderElement = heading.get();
+    EXPECT_GT(TextElementColumnComparer(left.get(), overlapping.get()), 0);
+    overlapping->Top = 190;
+    EXPECT_LT(TextElementColumnComparer(left.get(), overlapping.get()), 0)
+        << "rows overlap: a tie on Top, decided by Left";
+    EXPECT_EQ(TextElementColumnComparer(left.get(), left.get()), 0);
+}
+
+// The column comparer is not an ordering; sorting with it must still end and keep every
+// element exactly once.
+TEST_F(TextElementsTest, SortToleratesTheColumnComparer)
+{
+    std::mt19937 random(7);
+    std::vector<std::unique_ptr<TTextElement>> owned;
+    std::vector<TTextElement*> list;
+    for (int i = 0; i < 300; ++i)
+    {
+        owned.push_back(Element(u"x", static_cast<int>(random() % 200),
+                                static_cast<int>(random() % 800), 30,
+                                static_cast<int>(random() % 120 + 1)));
+        list.push_back(owned.back().get());
+    }
+    std::vector<TTextElement*> before = list;
+    SortElements(list, TextElementColumnComparer);
+    std::sort(before.begin(), before.end());
+    std::vector<TTextElement*> after = list;
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(before, after);
+
+    // With a real ordering the result is sorted and stable.
+    SortElements(owned, TextElementStrictLeftComparer);
+    for (size_t i = 1; i < owned.size(); ++i)
+    {
+        EXPECT_LE(owned[i - 1]->Left, owned[i]->Left);
+    }
+}
+
+} // namespace
