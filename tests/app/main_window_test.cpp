@@ -809,6 +809,16 @@ TEST_F(LoadTest, BrowseOfTwoStatementsNumbersRowsAndMapsTwoAccounts)
     ASSERT_EQ(w.AccountMappingRows().size(), 1u);
     EXPECT_EQ(w.AccountMappingRows()[0].NameEdit->text(), QStringLiteral("Checking"));
 
+    // So does another engine; whatever the built-in engine makes of the file, going back to
+    // PDFium gives the last file's transactions again.
+    w.cbInputDateFormat->setCurrentText(QStringLiteral("M/D/Y"));
+    w.PDFLibrary->setCurrentText(QStringLiteral("Brisfen"));
+    EXPECT_FALSE(w.IsParsing());
+    w.PDFLibrary->setCurrentText(QStringLiteral("PDFium"));
+    ASSERT_EQ(w.GridModel()->rowCount(), 2);
+    EXPECT_EQ(Cell(w, 1, 1), QStringLiteral("01/08/2019"));
+    ASSERT_EQ(w.AccountMappingRows().size(), 1u);
+
     // A cancelled Browse keeps what is loaded.
     Chosen.clear();
     w.btBrowse->click();
