@@ -9,6 +9,9 @@
 #include "statement/CompleteTable.h"
 #include "statement/HeadingWords.h"
 
+#include <cmath>
+#include <cstdlib>
+
 namespace {
 
 const String MonthWords =
@@ -244,6 +247,31 @@ void TPDFStatementParser::AssembleTitle(TPage& page, int i)
     }
 }
 
+void TPDFStatementParser::ReadLeapDayAsDate(TTextElement& e)
+{
+    const TCompleteTable& table = *CurrentTable;
+    if (!e.isText() || table.fromdate <= 0 || table.todate <= 0 || Length(e.Value()) > 12) {
+        return;
+    }
+    TDateTime d = 0;
+    if (TDateHelper::ConvertDate(e.Value(), d, -1)) {
+        return; // printed with its year
+    }
+    for (int y = YearOf(table.fromdate); y <= YearOf(table.todate); ++y) {
+        if (y == StatementYear || !TDateHelper::ConvertDate(e.Value(), d, y) ||
+            std::floor(d) < std::floor(table.fromdate) || std::floor(d) > std::floor(table.todate)) {
+            continue;
+        }
+        // Classification reads the statement year; give it the year of the period that
+        // holds the day.
+        const int saved = StatementYear;
+        StatementYear = y;
+        e.SetValue(e.Value());
+        StatementYear = saved;
+        return;
+    }
+}
+
 void TPDFStatementParser::WalkPage(TPage& page, TRunState& state)
 {
     if (!CurrentTable) {
@@ -332,6 +360,7 @@ void TPDFStatementParser::WalkPage(TPage& page, TRunState& state)
             continue;
         }
         e1 = At(page, i + 1);
+        ReadLeapDayAsDate(*e);
 
         if (CurrentTable->HeaderFound()) {
             i = DispatchUnderHeader(page, i);

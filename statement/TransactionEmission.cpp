@@ -294,6 +294,24 @@ void MoveIntoPeriodYear(TParsedTransaction& T, const TCompleteTable& table)
     }
 }
 
+// A yearless date printed at the start of the line that this year has not got (29 February):
+// the text was never read as a date, so the line must not take the date of the line before.
+bool StartsWithFailedDate(const TLine& line)
+{
+    for (const TTextElement* cell : line.Texts) {
+        const String text = Trim(cell->Value());
+        if (text.empty()) {
+            continue;
+        }
+        const int blank = Pos(u" ", text);
+        const String word = blank > 0 ? Copy(text, 1, blank - 1) : text;
+        TDateTime d = 0;
+        // 2000 has a 29 February.
+        return !TDateHelper::ConvertDate(word, d, 0) && TDateHelper::ConvertDate(word, d, 2000);
+    }
+    return false;
+}
+
 // How a line came by its date.
 enum TDateSource
 {
@@ -413,6 +431,8 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                     } else if (!Trim(text).empty() && !cell.IsArtificial) {
                         // A printed date that is no date (29 February of a year without
                         // one) must not take the date of the line before.
+                        dateSource = dsFailed;
+                    } else if (T->Date() == 0 && StartsWithFailedDate(*line)) {
                         dateSource = dsFailed;
                     } else if (T->Date() == 0) {
                         T->SetDate(lastDate);

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -387,5 +388,198 @@ TEST_F(StatementAcceptance, EuropeanDatesAndDecimalCommas)
     Row(pdf, top, {{cDate, "30.12.2019"}, {cDesc, "SUPERMARKT"}, {cAmount, "-1.234,56"}});
     Row(pdf, top += RowStep, {{cDate, "31.12.2019"}, {cDesc, "GEHALT"}, {cAmount, "2.500,00"}});
     ExpectTransactions("european", pdf);
+}
+
+TEST_F(StatementAcceptance, TableContinuedOnNextPages)
+{
+    TTestPdf pdf;
+    pdf.AddPage();
+    pdf.TextAt300(150, 150, "Eleventh Example Bank", 14);
+    Row(pdf, 400, {{cDate, "Date"}, {cDesc, "Description"}, {cOut, "Withdrawals"},
+                   {cIn, "Deposits"}, {cBal, "Balance"}});
+    int top = 400 + RowStep;
+    Row(pdf, top, {{cDate, "09/02/2019"}, {cDesc, "BUTCHER"}, {cOut, "22.00"}, {cBal, "978.00"}});
+    Row(pdf, top += RowStep, {{cDate, "09/04/2019"}, {cDesc, "DIVIDEND"}, {cIn, "40.00"},
+                              {cBal, "1,018.00"}});
+    // Page 2 goes on without the heading.
+    pdf.AddPage();
+    top = 200;
+    Row(pdf, top, {{cDate, "09/11/2019"}, {cDesc, "FLORIST"}, {cOut, "18.00"}, {cBal, "1,000.00"}});
+    Row(pdf, top += RowStep, {{cDate, "09/14/2019"}, {cDesc, "CASH DEPOSIT"}, {cIn, "100.00"},
+                              {cBal, "1,100.00"}});
+    // Page 3 repeats the heading.
+    pdf.AddPage();
+    Row(pdf, 200, {{cDate, "Date"}, {cDesc, "Description"}, {cOut, "Withdrawals"},
+                   {cIn, "Deposits"}, {cBal, "Balance"}});
+    top = 200 + RowStep;
+    Row(pdf, top, {{cDate, "09/20/2019"}, {cDesc, "TAILOR"}, {cOut, "50.00"}, {cBal, "1,050.00"}});
+    Row(pdf, top += RowStep, {{cDate, "09/28/2019"}, {cDesc, "REBATE"}, {cIn, "5.00"},
+                              {cBal, "1,055.00"}});
+    ExpectTransactions("continued_pages", pdf);
+}
+
+TEST_F(StatementAcceptance, TwoColumnSetsSideBySide)
+{
+    TTestPdf pdf;
+    pdf.AddPage();
+    pdf.TextAt300(150, 150, "Twelfth Example Bank", 14);
+    const int cA = 150, cB = 450, cC = 950, cD = 1300, cE = 1600, cF = 2100;
+    Row(pdf, 400, {{cA, "DATE"}, {cB, "DESCRIPTION"}, {cC, "AMOUNT"}, {cD, "DATE"},
+                   {cE, "DESCRIPTION"}, {cF, "AMOUNT"}});
+    int top = 400 + RowStep;
+    Row(pdf, top, {{cA, "10/01/2019"}, {cB, "BAKERY"}, {cC, "-4.00"}, {cD, "10/16/2019"},
+                   {cE, "BUTCHER"}, {cF, "-12.00"}});
+    Row(pdf, top += RowStep, {{cA, "10/02/2019"}, {cB, "SALARY"}, {cC, "900.00"},
+                              {cD, "10/17/2019"}, {cE, "FISHMONGER"}, {cF, "-9.50"}});
+    ExpectTransactions("two_column_sets", pdf);
+}
+
+TEST_F(StatementAcceptance, DebitCreditTypeColumn)
+{
+    TTestPdf pdf;
+    pdf.AddPage();
+    pdf.TextAt300(150, 150, "Thirteenth Example Bank", 14);
+    const int cType = 1300, cAmount = 1600;
+    Row(pdf, 400, {{cDate, "Date"}, {cDesc, "Description"}, {cType, "Type"},
+                   {cAmount, "Amount"}});
+    int top = 400 + RowStep;
+    Row(pdf, top, {{cDate, "11/04/2019"}, {cDesc, "INSURANCE"}, {cType, "DR"}, {cAmount, "80.00"}});
+    Row(pdf, top += RowStep, {{cDate, "11/06/2019"}, {cDesc, "INTEREST"}, {cType, "CR"},
+                              {cAmount, "1.10"}});
+    ExpectTransactions("type_column", pdf);
+}
+
+TEST_F(StatementAcceptance, EmptyAndOneTextPages)
+{
+    TTestPdf pdf;
+    pdf.AddPage();                                   // empty
+    pdf.AddPage();
+    pdf.TextAt300(150, 150, "Fourteenth Example Bank", 14); // one text
+    pdf.AddPage();
+    const int cAmount = 1500;
+    Row(pdf, 400, {{cDate, "Date"}, {cDesc, "Description"}, {cAmount, "Amount"}});
+    Row(pdf, 400 + RowStep, {{cDate, "12/02/2019"}, {cDesc, "LIBRARY FINE"}, {cAmount, "-2.00"}});
+    pdf.AddPage();                                   // empty again
+    ExpectTransactions("empty_pages", pdf);
+
+    TTestPdf nothing;
+    nothing.AddPage();
+    EXPECT_TRUE(Recognise(nothing).empty());
+    TTestPdf single;
+    single.AddPage();
+    single.TextAt300(150, 150, "01/02/2019", 10);
+    EXPECT_TRUE(Recognise(single).empty());
+}
+
+// A year and a card type found in one file: the year carries over to the next file, the
+// type does not.
+TEST_F(StatementAcceptance, TwoFilesOneAfterTheOther)
+{
+    const int cAmount = 1500;
+    TTestPdf card;
+    card.AddPage();
+    card.TextAt300(150, 150, "Example Credit Card", 14);
+    card.TextAt300(150, 250, "Statement period from 12/10/2017 to 01/09/2018", 9);
+    Row(card, 400, {{cDate, "Date"}, {cDesc, "Description"}, {cAmount, "Amount"}});
+    Row(card, 400 + RowStep, {{cDate, "12/24"}, {cDesc, "GIFT SHOP"}, {cAmount, "30.00"}});
+
+    TTestPdf bank;
+    bank.AddPage();
+    bank.TextAt300(150, 150, "Fifteenth Example Bank", 14);
+    Row(bank, 400, {{cDate, "Date"}, {cDesc, "Description"}, {cAmount, "Amount"}});
+    Row(bank, 400 + RowStep, {{cDate, "03/05"}, {cDesc, "PAYROLL"}, {cAmount, "700.00"}});
+
+    std::vector<std::string> lines = Recognise(card);
+    const std::vector<std::string> second = Recognise(bank);
+    lines.insert(lines.end(), second.begin(), second.end());
+    EXPECT_EQ(Joined(lines), Joined(ReadExpected("two_files")));
+}
+
+TEST_F(StatementAcceptance, PeriodEndingInLeapFebruary)
+{
+    TTestPdf pdf;
+    pdf.AddPage();
+    pdf.TextAt300(150, 150, "Sixteenth Example Bank", 14);
+    pdf.TextAt300(150, 250, "Statement period from 12/01/2019 to 02/29/2020", 9);
+    const int cAmount = 1500;
+    Row(pdf, 400, {{cDate, "Date"}, {cDesc, "Description"}, {cAmount, "Amount"}});
+    int top = 400 + RowStep;
+    Row(pdf, top, {{cDate, "12/15"}, {cDesc, "WINTER COAT"}, {cAmount, "-99.00"}});
+    Row(pdf, top += RowStep, {{cDate, "01/20"}, {cDesc, "SKI PASS"}, {cAmount, "-45.00"}});
+    Row(pdf, top += RowStep, {{cDate, "02/29"}, {cDesc, "LEAP DAY PARTY"}, {cAmount, "-29.00"}});
+    ExpectTransactions("leap_february_period", pdf);
+}
+
+TEST_F(StatementAcceptance, PeriodOfMoreThanTwelveMonths)
+{
+    TTestPdf pdf;
+    pdf.AddPage();
+    pdf.TextAt300(150, 150, "Seventeenth Example Bank", 14);
+    pdf.TextAt300(150, 250, "Statement period from 01/01/2019 to 01/31/2020", 9);
+    const int cAmount = 1500;
+    Row(pdf, 400, {{cDate, "Date"}, {cDesc, "Description"}, {cAmount, "Amount"}});
+    int top = 400 + RowStep;
+    Row(pdf, top, {{cDate, "01/10"}, {cDesc, "ANNUAL FEE"}, {cAmount, "-95.00"}});
+    Row(pdf, top += RowStep, {{cDate, "06/15"}, {cDesc, "BONUS"}, {cAmount, "250.00"}});
+    Row(pdf, top += RowStep, {{cDate, "12/20"}, {cDesc, "HOLIDAY"}, {cAmount, "-400.00"}});
+    Row(pdf, top += RowStep, {{cDate, "01/25"}, {cDesc, "INTEREST"}, {cAmount, "3.00"}});
+    ExpectTransactions("long_period", pdf);
+}
+
+// 29 February must neither end the parse when a date moves into a year without it, nor
+// leave a line with the date of the line before.
+TEST_F(StatementAcceptance, TwentyNinthOfFebruary)
+{
+    const int cAmount = 1500;
+    TTestPdf moved;
+    moved.AddPage();
+    moved.TextAt300(150, 150, "Eighteenth Example Bank", 14);
+    moved.TextAt300(150, 250, "Statement period from 02/10/2019 to 01/20/2020", 9);
+    Row(moved, 400, {{cDate, "Date"}, {cDesc, "Description"}, {cAmount, "Amount"}});
+    Row(moved, 400 + RowStep, {{cDate, "03/01/2019"}, {cDesc, "MARCH RENT"}, {cAmount, "-500.00"}});
+    Row(moved, 400 + 2 * RowStep,
+        {{cDate, "02/29/2020"}, {cDesc, "LATE POSTING"}, {cAmount, "-7.00"}});
+    ExpectTransactions("leap_day_moved", moved);
+
+    TTestPdf yearless;
+    yearless.AddPage();
+    yearless.TextAt300(150, 150, "Nineteenth Example Bank", 14);
+    Row(yearless, 400, {{cDate, "Date"}, {cDesc, "Description"}, {cAmount, "Amount"}});
+    int top = 400 + RowStep;
+    Row(yearless, top, {{cDate, "02/27"}, {cDesc, "FIRST SHOP"}, {cAmount, "-1.00"}});
+    Row(yearless, top += RowStep, {{cDate, "02/29"}, {cDesc, "SECOND SHOP"}, {cAmount, "-2.00"}});
+    Row(yearless, top += RowStep, {{cDate, "03/01"}, {cDesc, "THIRD SHOP"}, {cAmount, "-3.00"}});
+    ExpectTransactions("leap_day_yearless", yearless);
+}
+
+// The bank is told by the file's own name, never by the folders above it.
+TEST_F(StatementAcceptance, ProfileFromFileNameOnly)
+{
+    const int cAmount = 1500;
+    TTestPdf pdf;
+    pdf.AddPage();
+    pdf.TextAt300(150, 150, "Twentieth Example Bank", 14);
+    Row(pdf, 400, {{cDate, "Date"}, {cDesc, "Description"}, {cAmount, "Amount"}});
+    Row(pdf, 400 + RowStep, {{cDate, "04/02/2019"}, {cDesc, "BOOKSHOP"}, {cAmount, "-10.00"}});
+
+    // "EMERALD" names a card profile: in a folder name it must change nothing.
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("tallowby-acceptance-" + std::to_string(getpid())) /
+        "EMERALD";
+    std::filesystem::create_directories(folder);
+    const std::string inFolder = (folder / "statement.pdf").string();
+    const std::string named = (folder.parent_path() / "emerald-statement.pdf").string();
+    for (const std::string& path : {inFolder, named}) {
+        std::ofstream out(path, std::ios::binary);
+        out << pdf.Bytes();
+    }
+    const std::vector<std::string> bank = RecogniseFile(inFolder);
+    const std::vector<std::string> card = RecogniseFile(named);
+    std::filesystem::remove_all(folder.parent_path());
+    ASSERT_EQ(bank.size(), 1u);
+    ASSERT_EQ(card.size(), 1u);
+    EXPECT_EQ(bank[0], "2019-04-02\t-10.00\tBOOKSHOP\tBOOKSHOP\t\t0.00");
+    // From the file name the profile gets its full set-up: a card statement, signs reversed.
+    EXPECT_EQ(card[0], "2019-04-02\t10.00\tBOOKSHOP\tBOOKSHOP\t\t0.00");
 }
 } // namespace
