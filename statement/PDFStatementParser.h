@@ -98,12 +98,45 @@ public:
     //   every page: NormalisePage(page, state).
     void RemovePageFurniture(TPage& page);
     void NormalisePage(TPage& page, TRunState& state);
+    // Takes the element at i out of page.Texts. It stays alive until the recogniser is freed,
+    // so lines and headings that still refer to it never dangle.
+    void RemoveText(TPage& page, int i);
+    // The statement period and year step of the element walk for the element at i, in its
+    // form for a table whose header is found or not. True when the element is done and the
+    // walk is to go on with i + 1.
+    bool StatementPeriodStep(TPage& page, int i, bool headerFound, TRunState& state);
+    // Applies a period that FindDateRange read; true when it set the statement year.
+    bool PeriodRangeUpdate(TDateTime d1, TDateTime d2, const String& logText, bool secondVariant,
+                           TRunState& state);
+    // A year text such as "Year ending 2019".
+    void YearTextStep(const TTextElement& e, TRunState& state);
 
     // ---- Section titles and table flushing ----------------------------------------------
+    // Closes the current table by opening the next one, which takes over what the closed one
+    // knew (its sense, the statement period and, with keepheader, its headings).
+    void FlushTable(bool keepheader, const String& NewHeaderText, bool keepskip);
+    // The section-title step of the element walk for the element at i. True when a title
+    // kind handled the element; i is then where the walk goes on.
+    bool SectionTitleStep(TPage& page, int& i, TRunState& state);
 
     // ---- Table discovery ----------------------------------------------------------------
     // Run calls it for every page after NormalisePage.
     void WalkPage(TPage& page, TRunState& state);
+    // Joins the element after the one at i into it (with widening: up to the joined right
+    // edge).
+    void JoinText(TPage& page, int i, bool widen);
+    // A page 2 or later that holds a heading row.
+    bool PageHoldsHeadingRow(TPage& page);
+    void JoinBrokenTexts(TPage& page, int i);
+    bool JoinNeighbours(TPage& page, int i);
+    void AssembleTitle(TPage& page, int i);
+    // The dispatch of the element at i; each returns where the walk goes on.
+    int DispatchUnderHeader(TPage& page, int i);
+    int DispatchWithoutHeader(TPage& page, int i, TRunState& state);
+    // A date without a year that only the later year of the current table's period has
+    // (29 February) reads as text while the statement year is the earlier one; under such a
+    // period it is read as a date.
+    void ReadLeapDayAsDate(TTextElement& e);
 
     // ---- Column mapping and emission ----------------------------------------------------
     // Run calls it once after the last page.
