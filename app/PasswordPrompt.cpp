@@ -25,8 +25,7 @@ bool TWindowPasswordPrompt::AskPassword(const String& prompt, String& password)
     return true;
 }
 
-TScopedPasswordPrompt::TScopedPasswordPrompt(TPasswordPrompt* prompt)
-    : FPrevious(PasswordPrompt())
+TScopedPasswordPrompt::TScopedPasswordPrompt(TPasswordPrompt* prompt) : FPrevious(PasswordPrompt())
 {
     SetPasswordPrompt(prompt);
 }

@@ -29,8 +29,7 @@ void TTransactionGridModel::SetRowCount(int rows)
 void TTransactionGridModel::Refresh()
 {
     if (FRowCount > 0 && !FColumns.empty()) {
-        emit dataChanged(index(0, 0),
-                         index(FRowCount - 1, static_cast<int>(FColumns.size()) - 1));
+        emit dataChanged(index(0, 0), index(FRowCount - 1, static_cast<int>(FColumns.size()) - 1));
     }
 }
 
@@ -58,15 +57,13 @@ QVariant TTransactionGridModel::data(const QModelIndex& index, int role) const
     }
     if (role == Qt::TextAlignmentRole) {
         const auto& column = FColumns[static_cast<size_t>(index.column())];
-        return QVariant::fromValue(
-            Qt::Alignment((column.RightAligned ? Qt::AlignTrailing : Qt::AlignLeading) |
-                          Qt::AlignVCenter));
+        return QVariant::fromValue(Qt::Alignment(
+            (column.RightAligned ? Qt::AlignTrailing : Qt::AlignLeading) | Qt::AlignVCenter));
     }
     return {};
 }
 
-QVariant TTransactionGridModel::headerData(int section, Qt::Orientation orientation,
-                                           int role) const
+QVariant TTransactionGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal || section < 0 ||
         section >= static_cast<int>(FColumns.size())) {

@@ -21,7 +21,7 @@ public:
     {
         QString Header;
         bool RightAligned = false;
-        int Width = 0;  // in pixels
+        int Width = 0; // in pixels
     };
 
     explicit TTransactionGridModel(QObject* parent = nullptr);

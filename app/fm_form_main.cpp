@@ -96,7 +96,7 @@ QCheckBox* CheckBox(QWidget* parent, const QString& text, bool checked)
     return box;
 }
 
-}  // namespace
+} // namespace
 
 // ---- Construction --------------------------------------------------------------------------
 
@@ -231,8 +231,7 @@ void TfmMain::CreateControls()
         grid->setContentsMargins(0, 2, 0, 2);
         grid->setHorizontalSpacing(4);
         laCSVDatesAs = Caption(u"Dates are:"_s, paSourceCSVPDFDates);
-        cbInputDateFormat =
-            ComboBox(paSourceCSVPDFDates, {u"M/D/Y"_s, u"D/M/Y"_s, u"Y/M/D"_s});
+        cbInputDateFormat = ComboBox(paSourceCSVPDFDates, {u"M/D/Y"_s, u"D/M/Y"_s, u"Y/M/D"_s});
         ckProcessAsIs = CheckBox(paSourceCSVPDFDates, u"Process as is"_s, false);
         Label1 = Caption(u"Year is:"_s, paSourceCSVPDFDates);
         edYear = new QSpinBox(paSourceCSVPDFDates);
@@ -248,13 +247,13 @@ void TfmMain::CreateControls()
     Label6 = Caption(u"PDF Library:"_s, nullptr);
     PDFLibrary = ComboBox(nullptr, {});
     paPDFLibrary = OptionRow(scrollContent, Label6, {PDFLibrary});
-    paQIFDateFormat = OptionRow(scrollContent, Caption(u"Input QIF Dates:"_s, nullptr),
-                                {InputQIFDateFormat = ComboBox(nullptr, {u"M/D/Y"_s, u"D/M/Y"_s,
-                                                                        u"Y/M/D"_s})});
-    paEncoding = OptionRow(scrollContent, Caption(u"Input Encoding:"_s, nullptr),
-                           {cbEncoding = ComboBox(nullptr, {u"Western (ANSI)"_s, u"UTF8"_s,
-                                                            u"Unicode"_s, u"Polish"_s,
-                                                            u"Hebrew"_s, u"Japanese"_s})});
+    paQIFDateFormat =
+        OptionRow(scrollContent, Caption(u"Input QIF Dates:"_s, nullptr),
+                  {InputQIFDateFormat = ComboBox(nullptr, {u"M/D/Y"_s, u"D/M/Y"_s, u"Y/M/D"_s})});
+    paEncoding =
+        OptionRow(scrollContent, Caption(u"Input Encoding:"_s, nullptr),
+                  {cbEncoding = ComboBox(nullptr, {u"Western (ANSI)"_s, u"UTF8"_s, u"Unicode"_s,
+                                                   u"Polish"_s, u"Hebrew"_s, u"Japanese"_s})});
     scrollLayout->addWidget(paSourceCSVPDFDates);
     scrollLayout->addWidget(paPDFLibrary);
     scrollLayout->addWidget(paQIFDateFormat);
@@ -274,8 +273,8 @@ void TfmMain::CreateControls()
     FOptionLayout->addWidget(FMappingSlot, 1);
 
     laOFXEncoding = Caption(u"Encoding:"_s, nullptr);
-    cbOFXEncoding = ComboBox(nullptr, {u"Western (ANSI)"_s, u"UTF8"_s, u"Polish"_s,
-                                       u"Hebrew"_s, u"Japanese"_s});
+    cbOFXEncoding = ComboBox(
+        nullptr, {u"Western (ANSI)"_s, u"UTF8"_s, u"Polish"_s, u"Hebrew"_s, u"Japanese"_s});
     paOFXEncoding = OptionRow(paOUT, laOFXEncoding, {cbOFXEncoding});
 
     Label5 = Caption(u"QIF target:"_s, nullptr);
@@ -284,9 +283,8 @@ void TfmMain::CreateControls()
     paQIFTarget = OptionRow(paOUT, Label5, {cbQIFTarget});
 
     laOutputQIFDates = Caption(u"QIF Dates:"_s, nullptr);
-    cbQIFOutputDateFormat =
-        ComboBox(nullptr, {u"MM/DD'YYYY"_s, u"MM/DD/YYYY"_s, u"DD/MM/YYYY"_s,
-                           u"YYYY/MM/DD"_s, u"DD/MMM/YYYY"_s, u"YYYY-MM-DD"_s});
+    cbQIFOutputDateFormat = ComboBox(nullptr, {u"MM/DD'YYYY"_s, u"MM/DD/YYYY"_s, u"DD/MM/YYYY"_s,
+                                               u"YYYY/MM/DD"_s, u"DD/MMM/YYYY"_s, u"YYYY-MM-DD"_s});
     laQIFOutputDateFormat = new QLabel(nullptr);
     laQIFOutputDateFormat->setVisible(false);
     paQIFOutputDates =
@@ -298,17 +296,15 @@ void TfmMain::CreateControls()
     paDuplicatePayeeMemo = OptionRow(paOUT, nullptr, {DuplicatePayeeMemo});
 
     laCSVDates = Caption(u"Output Dates:"_s, nullptr);
-    cbOutputCSVDateFormat =
-        ComboBox(nullptr, {u"MM/DD/YYYY"_s, u"DD/MM/YYYY"_s, u"YYYY-MM-DD"_s,
-                           u"DD.MM.YYYY"_s, u"YYYY/MM/DD"_s});
+    cbOutputCSVDateFormat = ComboBox(nullptr, {u"MM/DD/YYYY"_s, u"DD/MM/YYYY"_s, u"YYYY-MM-DD"_s,
+                                               u"DD.MM.YYYY"_s, u"YYYY/MM/DD"_s});
     cbOutputCSVDateFormat->setCurrentIndex(0);
     paCSVDateFormat = OptionRow(paOUT, laCSVDates, {cbOutputCSVDateFormat});
     DuplicateMemoPayee = CheckBox(nullptr, u"Get missing memo from name"_s, false);
     paDuplicateMemoPayee = OptionRow(paOUT, nullptr, {DuplicateMemoPayee});
     edOFXBalance = new QLineEdit(u"0.00"_s);
     paOFXBalance = OptionRow(paOUT, Caption(u"Balance:"_s, nullptr), {edOFXBalance});
-    cbOFXVersion = ComboBox(nullptr, {u"Regular OFX"_s, u"QB Online"_s, u"YNAB"_s,
-                                      u"iBank"_s});
+    cbOFXVersion = ComboBox(nullptr, {u"Regular OFX"_s, u"QB Online"_s, u"YNAB"_s, u"iBank"_s});
     paOFXVersion = OptionRow(paOUT, Caption(u"OFX target:"_s, nullptr), {cbOFXVersion});
     edOFXBankID = new QLineEdit();
     paOFXBankID = OptionRow(paOUT, Caption(u"Bank ID:"_s, nullptr), {edOFXBankID});
@@ -423,9 +419,9 @@ void TfmMain::FormCreate()
         TFNCUI::SetComboBox(PDFLibrary, Storage().ReadString(u"pdflib", u""));
     }
 
-    for (QWidget* panel : {static_cast<QWidget*>(rgCSVTarget), paCSVDateFormat, paQIFDateFormat,
-                           paOFXBalance, paDuplicateMemoPayee, paRegenerateReferences,
-                           paDeterministicReferences}) {
+    for (QWidget* panel :
+         {static_cast<QWidget*>(rgCSVTarget), paCSVDateFormat, paQIFDateFormat, paOFXBalance,
+          paDuplicateMemoPayee, paRegenerateReferences, paDeterministicReferences}) {
         panel->setVisible(false);
     }
 

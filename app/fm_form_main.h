@@ -124,11 +124,11 @@ public:
     QFileDialog* SaveDialog1 = nullptr;
 
     QMenu* miFile = nullptr;
-    QAction* MenuItem5 = nullptr;  // "Browse"
-    QAction* MenuItem6 = nullptr;  // "Save"
+    QAction* MenuItem5 = nullptr; // "Browse"
+    QAction* MenuItem6 = nullptr; // "Save"
     QAction* miExcelToIIF = nullptr;
     QMenu* miHelp = nullptr;
-    QAction* MenuItem2 = nullptr;  // "Online Help"
+    QAction* MenuItem2 = nullptr; // "Online Help"
 
     QWidget* Panel1 = nullptr;
     QLineEdit* edFileName = nullptr;

@@ -34,7 +34,7 @@ bool MayWrite(const String& fileName)
     return MesBox(u"File " + fileName + u" exists. Overwrite?", mbYesNo, u"") == mrYes;
 }
 
-}  // namespace
+} // namespace
 
 String TfmMain::SuggestedQIFName(const String& inputFileName)
 {

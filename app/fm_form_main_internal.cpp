@@ -11,7 +11,7 @@ size_t NameStart(const String& path)
     return slash == String::npos ? 0 : slash + 1;
 }
 
-}  // namespace
+} // namespace
 
 QStringList QtNameFilters(const String& filter)
 {
@@ -47,4 +47,4 @@ String WithExtension(const String& path, const String& extension)
     return path.substr(0, dot) + extension;
 }
 
-}  // namespace MainWindowInternal
+} // namespace MainWindowInternal

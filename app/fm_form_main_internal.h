@@ -36,4 +36,4 @@ String FolderOf(const String& path);
 String NameOf(const String& path);
 String WithExtension(const String& path, const String& extension);
 
-}  // namespace MainWindowInternal
+} // namespace MainWindowInternal

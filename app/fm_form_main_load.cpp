@@ -48,7 +48,7 @@ public:
     TBusyCursor& operator=(const TBusyCursor&) = delete;
 };
 
-}  // namespace
+} // namespace
 
 // ---- Parsing state ---------------------------------------------------------------------------
 
@@ -124,8 +124,9 @@ bool TfmMain::ShowPDFFile(const String& aFileName)
         TBusyCursor busy;
         const int engine = PDFLibrary->currentIndex();
         TPDFStatementParser parser(static_cast<std::uint8_t>(engine));
-        parsed = parser.Parse(aFileName, found,
-                              [this](int stage, const String& stext) { ParseCallback(stage, stext); });
+        parsed = parser.Parse(aFileName, found, [this](int stage, const String& stext) {
+            ParseCallback(stage, stext);
+        });
     }
     if (!parsed) {
         return false;
@@ -357,8 +358,7 @@ String TfmMain::grTransactionsGetValue(int column, int row) const
     return GetTransactionValue(column, *transactions[static_cast<size_t>(row)], String());
 }
 
-String TfmMain::GetTransactionValue(int N, const TParsedTransaction& T,
-                                    const String& AFormat) const
+String TfmMain::GetTransactionValue(int N, const TParsedTransaction& T, const String& AFormat) const
 {
     String dateFormat;
     String moneyFormat;

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,7 +31,6 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QInputDialog>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -87,7 +87,10 @@ protected:
         return std::make_unique<TfmMain>(options);
     }
 
-    QString SettingsFile() const { return FConfig.filePath(QStringLiteral("Halvorn/Tallowby.ini")); }
+    QString SettingsFile() const
+    {
+        return FConfig.filePath(QStringLiteral("Halvorn/Tallowby.ini"));
+    }
 
     // One transaction as the recogniser makes it: in the account labelled "Default".
     static std::unique_ptr<TParsedTransaction> Make(TDateTime date, double amount,
@@ -169,9 +172,9 @@ TEST_F(MainWindowTest, StartWithoutSettingsShowsTheDefaults)
         bool Right;
     };
     const TColumnCase columns[] = {
-        {"Row #", 65, true},          {"Date", 91, false},        {"Amount", 91, true},
-        {"Withdrawal", 91, true},     {"Deposit", 91, true},      {"Name (Payee/r)", 143, false},
-        {"Description", 156, false},  {"Doc/Check #", 52, false}, {"Balance", 104, true},
+        {"Row #", 65, true},         {"Date", 91, false},        {"Amount", 91, true},
+        {"Withdrawal", 91, true},    {"Deposit", 91, true},      {"Name (Payee/r)", 143, false},
+        {"Description", 156, false}, {"Doc/Check #", 52, false}, {"Balance", 104, true},
     };
     const auto& modelColumns = w.GridModel()->Columns();
     ASSERT_EQ(modelColumns.size(), std::size(columns));
@@ -184,19 +187,32 @@ TEST_F(MainWindowTest, StartWithoutSettingsShowsTheDefaults)
     EXPECT_EQ(w.GridModel()->rowCount(), 0);
 
     // Shown and hidden controls.
-    const std::vector<QWidget*> shownWidgets = {
-        w.edFileName,  w.btBrowse,          w.grTransactions,       w.paOUT,
-        w.paBottomButtons, w.paSourceCSVPDFDates, w.paPDFLibrary, w.paOFXEncoding,
-        w.paQIFTarget, w.paQIFOutputDates, w.paOpenAfterSave, w.paDuplicatePayeeMemo,
-        w.edYear,      w.cbInputDateFormat, w.tcMain};
+    const std::vector<QWidget*> shownWidgets = {w.edFileName,      w.btBrowse,
+                                                w.grTransactions,  w.paOUT,
+                                                w.paBottomButtons, w.paSourceCSVPDFDates,
+                                                w.paPDFLibrary,    w.paOFXEncoding,
+                                                w.paQIFTarget,     w.paQIFOutputDates,
+                                                w.paOpenAfterSave, w.paDuplicatePayeeMemo,
+                                                w.edYear,          w.cbInputDateFormat,
+                                                w.tcMain};
     for (QWidget* shown : shownWidgets) {
         EXPECT_TRUE(shown->isVisibleTo(&w)) << shown->metaObject()->className();
     }
-    const std::vector<QWidget*> hiddenWidgets = {
-        w.ckProcessAsIs,  w.paCSVDateFormat,  w.paDuplicateMemoPayee, w.paOFXBalance,
-        w.paOFXVersion,   w.paOFXBankID,      w.paCurrency,           w.paRegenerateReferences,
-        w.paDeterministicReferences, w.rgCSVTarget, w.paINTUBID,      w.Scrollbox1,
-        w.Splitter1,      w.paQIFDateFormat,  w.paEncoding};
+    const std::vector<QWidget*> hiddenWidgets = {w.ckProcessAsIs,
+                                                 w.paCSVDateFormat,
+                                                 w.paDuplicateMemoPayee,
+                                                 w.paOFXBalance,
+                                                 w.paOFXVersion,
+                                                 w.paOFXBankID,
+                                                 w.paCurrency,
+                                                 w.paRegenerateReferences,
+                                                 w.paDeterministicReferences,
+                                                 w.rgCSVTarget,
+                                                 w.paINTUBID,
+                                                 w.Scrollbox1,
+                                                 w.Splitter1,
+                                                 w.paQIFDateFormat,
+                                                 w.paEncoding};
     for (QWidget* hidden : hiddenWidgets) {
         EXPECT_FALSE(hidden->isVisibleTo(&w));
     }
@@ -250,7 +266,7 @@ TEST_F(MainWindowTest, VersionTakesTheFirstLineOfOriginFile)
         {"\nbuild 8\n", "3.5.8"},
         {"   \n", "3.5.8"},
         {"", "3.5.8"},
-        {"0123456789012345678901234567890123456789012345678901234", 
+        {"0123456789012345678901234567890123456789012345678901234",
          "3.5.8-01234567890123456789012345678901234567890123456789"},
     };
     for (const TCase& c : cases) {
@@ -324,8 +340,8 @@ TEST_F(MainWindowTest, TwoStatementsGetNumberedRowsAndAMappingRowEach)
     EXPECT_EQ(Cell(w, 2, 0), QStringLiteral("3"));
     EXPECT_EQ(Cell(w, 0, 1), QStringLiteral("01/05/2024"));
     EXPECT_EQ(Cell(w, 1, 2), QStringLiteral("-1,234.50"));
-    EXPECT_EQ(Cell(w, 1, 3), QStringLiteral("1,234.50"));  // Withdrawal
-    EXPECT_EQ(Cell(w, 1, 4), QString());                   // no deposit
+    EXPECT_EQ(Cell(w, 1, 3), QStringLiteral("1,234.50")); // Withdrawal
+    EXPECT_EQ(Cell(w, 1, 4), QString());                  // no deposit
     EXPECT_EQ(Cell(w, 0, 3), QString());
     EXPECT_EQ(Cell(w, 0, 4), QStringLiteral("12.50"));
     EXPECT_EQ(Cell(w, 0, 5), QStringLiteral("ATM DEPOSIT"));
@@ -465,7 +481,6 @@ TEST_F(MainWindowTest, YearChangeMovesEveryDate)
     EXPECT_DOUBLE_EQ(w.Transactions()[0]->Date(), EncodeDate(2020, 2, 28) + 13.0 / 24);
 }
 
-
 // ---- Convert -----------------------------------------------------------------------------------
 
 class ConvertTest : public MainWindowTest
@@ -584,7 +599,8 @@ TEST_F(ConvertTest, SuggestedNameFollowsTheInputFile)
         {u"", u".QIF"},
     };
     for (const TCase& c : cases) {
-        EXPECT_EQ(TfmMain::SuggestedQIFName(c.Input), String(c.Suggested)) << Q(c.Input).toStdString();
+        EXPECT_EQ(TfmMain::SuggestedQIFName(c.Input), String(c.Suggested))
+            << Q(c.Input).toStdString();
     }
 }
 
@@ -602,7 +618,8 @@ TEST_F(ConvertTest, AsksBeforeReplacingTheFileItWrites)
     Answer = mrNo;
     Window->btSave->click();
     ASSERT_EQ(Messages.size(), 1u);
-    EXPECT_EQ(Q(Messages[0]), QStringLiteral("File ") + target + QStringLiteral(" exists. Overwrite?"));
+    EXPECT_EQ(Q(Messages[0]),
+              QStringLiteral("File ") + target + QStringLiteral(" exists. Overwrite?"));
     EXPECT_EQ(Written(QStringLiteral("statement.QIF")), QByteArray("old"));
 
     Answer = mrYes;
@@ -643,7 +660,6 @@ TEST_F(ConvertTest, FileThatCannotBeSavedIsReported)
     // The window goes on working.
     EXPECT_TRUE(Window->SaveQIFFile(S(target)));
 }
-
 
 // ---- Spreadsheet to IIF ------------------------------------------------------------------------
 
@@ -693,7 +709,6 @@ TEST_F(ConvertTest, SpreadsheetCommandIsHiddenAndReportsWhatItCannotRead)
     EXPECT_EQ(Written(QStringLiteral("book.IIF")), QByteArray("kept"));
 }
 
-
 // ---- Loading statement files -------------------------------------------------------------------
 
 // A small bank statement: heading, then one row per (date, description, withdrawal, deposit,
@@ -721,12 +736,18 @@ TTestPdf Statement(const char* bank, std::initializer_list<TRow> rows)
             }
         }
     };
-    row(400, {{cDate, "Date"}, {cDesc, "Description"}, {cOut, "Withdrawals"}, {cIn, "Deposits"},
+    row(400, {{cDate, "Date"},
+              {cDesc, "Description"},
+              {cOut, "Withdrawals"},
+              {cIn, "Deposits"},
               {cBal, "Balance"}});
     int top = 400;
     for (const TRow& r : rows) {
         top += step;
-        row(top, {{cDate, r.Date}, {cDesc, r.Description}, {cOut, r.Out}, {cIn, r.In},
+        row(top, {{cDate, r.Date},
+                  {cDesc, r.Description},
+                  {cOut, r.Out},
+                  {cIn, r.In},
                   {cBal, r.Balance}});
     }
     return pdf;
@@ -938,7 +959,6 @@ TEST_F(LoadTest, FirstIdleMomentOpensTheBrowseDialogOnce)
     EXPECT_EQ(window->GridModel()->rowCount(), 3);
 }
 
-
 // Not a check: with TALLOWBY_SCREENSHOT naming a PNG file, shows the window with two loaded
 // statements and saves a picture of it (run under a real display, e.g. xvfb-run).
 TEST_F(LoadTest, Screenshot)
@@ -970,7 +990,7 @@ TEST_F(LoadTest, Screenshot)
     ASSERT_TRUE(w.grab().save(target));
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
