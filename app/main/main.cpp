@@ -12,8 +12,17 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Tallowby"));
     QApplication::setOrganizationName(QStringLiteral("Halvorn"));
 
-    // Dates, numbers and the output code page follow the user's locale.
-    FormatSettings() = TFormatSettings::FromLocale(QLocale::system().name().toStdString());
+    // Dates, numbers and the output code page follow the user's locale. The script stays in
+    // the name because it decides the code page (Serbian in Latin letters is not Cyrillic).
+    const QLocale locale = QLocale::system();
+    QString localeName = QLocale::languageToCode(locale.language());
+    if (locale.script() != QLocale::AnyScript) {
+        localeName += u'_' + QLocale::scriptToCode(locale.script());
+    }
+    if (locale.territory() != QLocale::AnyTerritory) {
+        localeName += u'_' + QLocale::territoryToCode(locale.territory());
+    }
+    FormatSettings() = TFormatSettings::FromLocale(localeName.toStdString());
     TDateHelper::ResetState();
 
     TfmMain window;
