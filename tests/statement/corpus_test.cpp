@@ -1,0 +1,258 @@
+// Real public statements (../shared/corpus/statements) through statement_dump, one process
+// per file so that a hang can be stopped: no file may crash, hang or draw a sanitizer report.
+// Where the corpus holds expected transactions (../shared/corpus/truth) the test prints how
+// many come out right, per statement and in total; the figure itself never fails the test.
+//
+// A transaction counts as right when the output has one with the same date and amount whose
+// memo and payee share at least half of the expected description's words.
+
+#include "model/Runtime.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A statement under the sanitizers takes a few seconds; a minute means it hangs.
+constexpr auto Timeout = std::chrono::seconds(120);
+
+struct TRunResult
+{
+    bool Started = false;
+    bool TimedOut = false;
+    int Signal = 0;
+    int ExitCode = 0;
+    std::string Out;
+    std::string Err;
+};
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+fs::path ProgramFolder()
+{
+    std::error_code ec;
+    return fs::read_symlink("/proc/self/exe", ec).parent_path();
+}
+
+TRunResult RunTool(const fs::path& tool, const std::vector<std::string>& args, const fs::path& work)
+{
+    TRunResult result;
+    const fs::path out = work / "out.txt";
+    const fs::path err = work / "err.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<std::string> all{tool.string()};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        return result;
+    }
+    result.Started = true;
+    const auto deadline = std::chrono::steady_clock::now() + Timeout;
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            result.TimedOut = true;
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (WIFSIGNALED(status)) {
+        result.Signal = WTERMSIG(status);
+    } else if (WIFEXITED(status)) {
+        result.ExitCode = WEXITSTATUS(status);
+    }
+    result.Out = ReadFile(out);
+    result.Err = ReadFile(err);
+    return result;
+}
+
+std::vector<std::string> SplitTabs(const std::string& line)
+{
+    std::vector<std::string> fields;
+    std::string field;
+    for (char c : line) {
+        if (c == '\t') {
+            fields.push_back(field);
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    fields.push_back(field);
+    return fields;
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (!line.empty() && line[0] != '#') {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+std::set<std::string> Words(const std::string& text)
+{
+    std::set<std::string> words;
+    std::string word;
+    auto flush = [&] {
+        if (!word.empty()) {
+            words.insert(word);
+            word.clear();
+        }
+    };
+    for (char c : text) {
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            flush();
+        } else {
+            word += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+    }
+    flush();
+    return words;
+}
+
+// Expected rows: date, amount, description, check, balance. Output rows: date, amount,
+// payee, memo, check, balance.
+int CountRight(const std::vector<std::string>& expected, const std::vector<std::string>& output)
+{
+    std::vector<bool> used(output.size(), false);
+    int right = 0;
+    for (const std::string& e : expected) {
+        const std::vector<std::string> want = SplitTabs(e);
+        if (want.size() < 3) {
+            continue;
+        }
+        const std::set<std::string> wantWords = Words(want[2]);
+        for (size_t k = 0; k < output.size(); ++k) {
+            const std::vector<std::string> got = SplitTabs(output[k]);
+            if (used[k] || got.size() < 4 || got[0] != want[0] || got[1] != want[1]) {
+                continue;
+            }
+            const std::set<std::string> gotWords = Words(got[2] + " " + got[3]);
+            size_t shared = 0;
+            for (const std::string& w : wantWords) {
+                shared += gotWords.count(w);
+            }
+            if (shared * 2 >= wantWords.size()) {
+                used[k] = true;
+                ++right;
+                break;
+            }
+        }
+    }
+    return right;
+}
+
+// The "Dates are:" choice a user of the statement's country makes.
+std::string DateOrderFor(const fs::path& relative)
+{
+    const std::string name = relative.filename().string();
+    return name.rfind("us_", 0) == 0 || relative.string().find("usaa") != std::string::npos
+               ? "m/d/y"
+               : "d/m/y";
+}
+
+TEST(StatementCorpus, EveryStatementWithoutCrashAndWithFigures)
+{
+    const fs::path corpus = fs::path(TALLOWBY_CORPUS_DIR);
+    const fs::path statements = corpus / "statements";
+    const fs::path tool = ProgramFolder() / "statement_dump";
+    if (!fs::exists(statements)) {
+        GTEST_SKIP() << "no corpus at " << statements;
+    }
+    if (!fs::exists(tool)) {
+        GTEST_SKIP() << "statement_dump is not built beside the test";
+    }
+    const fs::path work = fs::temp_directory_path() / ("tallowby-corpus-" + std::to_string(getpid()));
+    fs::create_directories(work);
+
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(statements)) {
+        if (entry.is_regular_file() && entry.path().extension() == ".pdf") {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+
+    int totalRight = 0;
+    int totalExpected = 0;
+    for (const fs::path& file : files) {
+        const fs::path relative = fs::relative(file, statements);
+        SCOPED_TRACE(relative.string());
+        const TRunResult run =
+            RunTool(tool, {"--dates", DateOrderFor(relative), file.string()}, work);
+        ASSERT_TRUE(run.Started) << "statement_dump did not start";
+        EXPECT_FALSE(run.TimedOut) << "hangs";
+        EXPECT_EQ(run.Signal, 0) << "crashed:\n" << run.Err;
+        EXPECT_EQ(run.Err.find("Sanitizer"), std::string::npos) << run.Err;
+        EXPECT_EQ(run.Err.find("runtime error"), std::string::npos) << run.Err;
+
+        const std::vector<std::string> output = Lines(run.Out);
+        const std::string source = relative.begin()->string();
+        const fs::path truth =
+            corpus / "truth" / (source + "__" + relative.stem().string() + ".tsv");
+        if (fs::exists(truth)) {
+            const std::vector<std::string> expected = Lines(ReadFile(truth));
+            const int right = CountRight(expected, output);
+            totalRight += right;
+            totalExpected += static_cast<int>(expected.size());
+            std::printf("corpus: %s: %d of %zu right (%zu out)\n", relative.c_str(), right,
+                        expected.size(), output.size());
+        } else {
+            std::printf("corpus: %s: %zu out%s\n", relative.c_str(), output.size(),
+                        run.ExitCode != 0 ? " (not read)" : "");
+        }
+    }
+    std::printf("corpus: total %d of %d right\n", totalRight, totalExpected);
+    fs::remove_all(work);
+}
+
+} // namespace
