@@ -26,34 +26,6 @@ char16_t ThirdFromEnd(const String& s)
     return s.size() >= 3 ? s[s.size() - 3] : char16_t(0);
 }
 
-// In place and only when the text is there: every text on a page passes through here.
-void ReplaceFirstIn(String& w, std::u16string_view from, std::u16string_view to)
-{
-    const size_t found = w.find(from);
-    if (!from.empty() && found != String::npos) {
-        w.replace(found, from.size(), to);
-    }
-}
-
-void ReplaceAllIn(String& w, std::u16string_view from, std::u16string_view to)
-{
-    size_t found = w.find(from);
-    if (from.empty() || found == String::npos) {
-        return;
-    }
-    String out;
-    out.reserve(w.size());
-    size_t start = 0;
-    while (found != String::npos) {
-        out.append(w, start, found - start);
-        out.append(to);
-        start = found + from.size();
-        found = w.find(from, start);
-    }
-    out.append(w, start, String::npos);
-    w = std::move(out);
-}
-
 bool IsAmountDigit(char16_t c)
 {
     return c >= u'0' && c <= u'9';

@@ -234,34 +234,6 @@ TOrderResult ReadParts(const std::vector<String>& parts, const String& order, in
     return result;
 }
 
-// In place and only when the text is there: the recogniser runs for every text on a page.
-void ReplaceFirstIn(String& w, std::u16string_view from, std::u16string_view to)
-{
-    const size_t found = w.find(from);
-    if (!from.empty() && found != String::npos) {
-        w.replace(found, from.size(), to);
-    }
-}
-
-void ReplaceAllIn(String& w, std::u16string_view from, std::u16string_view to)
-{
-    size_t found = w.find(from);
-    if (from.empty() || found == String::npos) {
-        return;
-    }
-    String out;
-    out.reserve(w.size());
-    size_t start = 0;
-    while (found != String::npos) {
-        out.append(w, start, found - start);
-        out.append(to);
-        start = found + from.size();
-        found = w.find(from, start);
-    }
-    out.append(w, start, String::npos);
-    w = std::move(out);
-}
-
 // W is upper-cased already, so for ASCII text the ordinal search of an upper-case needle is
 // the case-insensitive one; other text takes the locale-aware route.
 void RemoveFirstIgnoreCase(String& w, const char16_t* upperNeedle, bool ascii)

@@ -397,6 +397,33 @@ String ReplaceAll(const String& s, const String& from, const String& to)
     return StringReplace(s, from, to, rfReplaceAll);
 }
 
+void ReplaceFirstIn(String& s, std::u16string_view from, std::u16string_view to)
+{
+    const size_t found = s.find(from);
+    if (!from.empty() && found != String::npos) {
+        s.replace(found, from.size(), to);
+    }
+}
+
+void ReplaceAllIn(String& s, std::u16string_view from, std::u16string_view to)
+{
+    size_t found = s.find(from);
+    if (from.empty() || found == String::npos) {
+        return;
+    }
+    String out;
+    out.reserve(s.size());
+    size_t start = 0;
+    while (found != String::npos) {
+        out.append(s, start, found - start);
+        out.append(to);
+        start = found + from.size();
+        found = s.find(from, start);
+    }
+    out.append(s, start, String::npos);
+    s = std::move(out);
+}
+
 // ---- Numbers ----------------------------------------------------------------------------
 
 namespace {

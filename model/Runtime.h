@@ -87,6 +87,10 @@ enum TReplaceFlag : unsigned { rfReplaceAll = 1, rfIgnoreCase = 2 };
 // First occurrence, or all with rfReplaceAll; rfIgnoreCase compares locale-aware.
 String StringReplace(const String& s, const String& from, const String& to, unsigned flags);
 String ReplaceAll(const String& s, const String& from, const String& to);
+// In-place, case-sensitive forms for the recognisers' hot paths: nothing is copied when the
+// text does not occur.
+void ReplaceFirstIn(String& s, std::u16string_view from, std::u16string_view to);
+void ReplaceAllIn(String& s, std::u16string_view from, std::u16string_view to);
 
 // ---- Numbers ----------------------------------------------------------------------------
 
