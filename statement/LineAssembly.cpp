@@ -162,25 +162,35 @@ void TCompleteTable::AdjustLineToHeader(TLine& line)
     }
 
     if (severalInOneColumn) {
+        // Pieces of one column are joined into the first of them. The text is built up and
+        // assigned once per column: assigning (and so classifying) every intermediate text
+        // would make a column of many pieces quadratic.
         size_t k = 1;
         while (k < texts.size()) {
             TTextElement* earlier = texts[k - 1];
-            TTextElement* later = texts[k];
-            if (later->HeaderElement == nullptr || later->HeaderElement != earlier->HeaderElement) {
+            if (earlier->HeaderElement == nullptr ||
+                texts[k]->HeaderElement != earlier->HeaderElement) {
                 ++k;
                 continue;
             }
-            if (earlier->Value() != later->Value()) {
-                earlier->SetValue(earlier->Value() + u" " + later->Value());
+            String joined = earlier->Value();
+            while (k < texts.size() && texts[k]->HeaderElement == earlier->HeaderElement) {
+                TTextElement* later = texts[k];
+                if (joined != later->Value()) {
+                    joined += u" " + later->Value();
+                }
+                if (later->Bottom() > earlier->Bottom()) {
+                    earlier->Height = later->Bottom() - earlier->Top;
+                    line.Bottom = std::max(line.Bottom, later->Bottom());
+                }
+                if (LogSinkAttached()) {
+                    log(u"joined: " + joined);
+                }
+                // The piece stays on the page, empty, so that nothing reads it twice.
+                later->SetValue(String());
+                texts.erase(texts.begin() + static_cast<std::ptrdiff_t>(k));
             }
-            if (later->Bottom() > earlier->Bottom()) {
-                earlier->Height = later->Bottom() - earlier->Top;
-                line.Bottom = std::max(line.Bottom, later->Bottom());
-            }
-            log(u"joined: " + earlier->Value());
-            // The piece stays on the page, empty, so that nothing reads it twice.
-            later->SetValue(String());
-            texts.erase(texts.begin() + static_cast<std::ptrdiff_t>(k));
+            earlier->SetValue(joined);
         }
     }
 
