@@ -129,7 +129,9 @@ void TPDFStatementParser::FlushTable(bool keepheader, const String& NewHeaderTex
     if (old) {
         table->debits = old->debits;
         table->credits = old->credits;
-        table->skip = keepskip && keepheader ? old->skip : false;
+        // Lines read without a heading each close their table with keepskip; the section
+        // they belong to (a daily-balance list) stays one that yields nothing.
+        table->skip = keepskip ? old->skip : false;
         table->checks = old->checks;
         table->alltransactions = old->alltransactions;
         table->fromdate = old->fromdate;
