@@ -6,32 +6,23 @@
 
 #include <algorithm>
 
-namespace
-{
+namespace {
 
 TPasswordPrompt* GPasswordPrompt = nullptr;
 
 String Describe(const String& prefix, int pageNumber, const TTextElement& e)
 {
-    return prefix + IntToStr(pageNumber) + u":" + e.Value() + u";(t:" + IntToStr(e.Top) +
-           u";b:" + IntToStr(e.Bottom()) + u";l:" + IntToStr(e.Left) + u";r:" +
-           IntToStr(e.Right()) + u";h:" + IntToStr(e.Height) + u";t:" + e.ElementTypeAsString() +
-           u")";
+    return prefix + IntToStr(pageNumber) + u":" + e.Value() + u";(t:" + IntToStr(e.Top) + u";b:" +
+           IntToStr(e.Bottom()) + u";l:" + IntToStr(e.Left) + u";r:" + IntToStr(e.Right()) +
+           u";h:" + IntToStr(e.Height) + u";t:" + e.ElementTypeAsString() + u")";
 }
 
-// Assigns only when the text changes: every assignment reclassifies, and classifying the
-// same text twice in a row gives the same answer.
-void Reassign(TTextElement& e, const String& value)
-{
-    if (value != e.Value())
-    {
-        e.SetValue(value);
-    }
-}
-
+// Every assignment classifies the text again; during grouping the dot switch can only go
+// off, so a text classified under the same switch keeps its answer without asking the date
+// and amount recognisers once more.
 std::unique_ptr<TTextElement> CopyRun(const TTextElement& raw)
 {
-    return std::make_unique<TTextElement>(raw.Value(), raw.Top, raw.Left, raw.Height, raw.Width);
+    return TTextElement::Duplicate(raw);
 }
 
 } // namespace
@@ -59,8 +50,7 @@ void TPDFExtractor::Process(const String& fileName, TPageList& pages)
 
 void TPDFExtractor::PostParse(TPageList& pages)
 {
-    for (const std::unique_ptr<TPage>& page : pages)
-    {
+    for (const std::unique_ptr<TPage>& page : pages) {
         GroupLines(*page);
     }
 }
@@ -72,60 +62,45 @@ void TPDFExtractor::GroupLines(TPage& page)
     // A run below the current line's middle opens the next line.
     TLine* line = nullptr;
     int lineCount = 0;
-    for (const std::unique_ptr<TTextElement>& raw : page.Chars)
-    {
-        if (line == nullptr || raw->Top > line->Middle)
-        {
+    for (const std::unique_ptr<TTextElement>& raw : page.Chars) {
+        if (line == nullptr || raw->Top > line->Middle) {
             page.Lines.push_back(std::make_unique<TLine>());
             line = page.Lines.back().get();
             line->LineNumber = ++lineCount;
         }
         line->AddText(raw.get());
         raw->LineNumber = line->LineNumber;
-        if (raw->Value().find(u"Bill") != String::npos)
-        {
+        if (raw->Value().find(u"Bill") != String::npos) {
             log(1);
         }
     }
 
-    for (const std::unique_ptr<TLine>& current : page.Lines)
-    {
+    for (const std::unique_ptr<TLine>& current : page.Lines) {
         SortElements(current->Texts, TextElementStrictLeftComparer);
         TTextElement* run = nullptr;
         double heightSum = 0;
         int count = 0;
         int gapUnit = 3;
-        for (TTextElement* raw : current->Texts)
-        {
-            // The first assignment always reclassifies: the date recogniser's dot switch may
-            // have changed since the engine created the run.
-            raw->SetValue(FixSpace(raw->Value()));
-            Reassign(*raw, ReplaceAll(raw->Value(), u"\u2013", u"-"));
-            Reassign(*raw, ReplaceAll(raw->Value(), u"\u2014", u"-"));
+        for (TTextElement* raw : current->Texts) {
+            raw->RefreshValue(FixSpace(raw->Value()));
+            raw->RefreshValue(ReplaceAll(raw->Value(), u"\u2013", u"-"));
+            raw->RefreshValue(ReplaceAll(raw->Value(), u"\u2014", u"-"));
 
-            if (run == nullptr)
-            {
+            if (run == nullptr) {
                 page.Texts.push_back(CopyRun(*raw));
                 run = page.Texts.back().get();
-            }
-            else
-            {
+            } else {
                 // Text runs closer than two gap units are one word, up to four units one
                 // phrase; numbers and dates always stay cells of their own.
                 const long long gap = static_cast<long long>(raw->Left) - run->Right();
                 const bool bothText = raw->isText() && run->isText();
-                if (gap >= 0 && gap < 2LL * gapUnit && bothText)
-                {
+                if (gap >= 0 && gap < 2LL * gapUnit && bothText) {
                     run->SetValue(run->Value() + raw->Value());
                     run->Width = raw->Right() - run->Left + 1;
-                }
-                else if (gap >= 0 && gap < 4LL * gapUnit && bothText)
-                {
+                } else if (gap >= 0 && gap < 4LL * gapUnit && bothText) {
                     run->SetValue(Trim(run->Value()) + u" " + raw->Value());
                     run->Width = raw->Right() - run->Left + 1;
-                }
-                else
-                {
+                } else {
                     page.Texts.push_back(CopyRun(*raw));
                     run = page.Texts.back().get();
                     heightSum = 0;
@@ -134,13 +109,11 @@ void TPDFExtractor::GroupLines(TPage& page)
             }
 
             // Text drawn twice at the same place (overprinting) is kept once.
-            if (page.Texts.size() > 2)
-            {
+            if (page.Texts.size() > 2) {
                 TTextElement* last = page.Texts[page.Texts.size() - 1].get();
                 TTextElement* previous = page.Texts[page.Texts.size() - 2].get();
                 if (last->Top == previous->Top && last->Left == previous->Left &&
-                    TMatchHelper::Match(last->Value(), previous->Value(), true, true))
-                {
+                    TMatchHelper::Match(last->Value(), previous->Value(), true, true)) {
                     page.Texts.pop_back();
                     run = previous;
                 }
@@ -152,10 +125,8 @@ void TPDFExtractor::GroupLines(TPage& page)
         }
     }
 
-    if (LogSinkAttached())
-    {
-        for (const std::unique_ptr<TTextElement>& e : page.Texts)
-        {
+    if (LogSinkAttached()) {
+        for (const std::unique_ptr<TTextElement>& e : page.Texts) {
             log(Describe(u"final: p. ", page.Number, *e));
         }
     }

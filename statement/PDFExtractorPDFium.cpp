@@ -14,8 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 
 // ---- The PDFium functions this engine uses, declared from their documented signatures ----
 
@@ -45,15 +44,15 @@ struct TPdfiumApi
     FPDF_TEXTPAGE (*TextLoadPage)(FPDF_PAGE) = nullptr;
     void (*TextClosePage)(FPDF_TEXTPAGE) = nullptr;
     int (*TextCountRects)(FPDF_TEXTPAGE, int start, int count) = nullptr;
-    FPDF_BOOL (*TextGetRect)(FPDF_TEXTPAGE, int index, double* left, double* top,
-                             double* right, double* bottom) = nullptr;
-    int (*TextGetBoundedText)(FPDF_TEXTPAGE, double left, double top, double right,
-                              double bottom, unsigned short* buffer, int length) = nullptr;
+    FPDF_BOOL (*TextGetRect)
+    (FPDF_TEXTPAGE, int index, double* left, double* top, double* right, double* bottom) = nullptr;
+    int (*TextGetBoundedText)(FPDF_TEXTPAGE, double left, double top, double right, double bottom,
+                              unsigned short* buffer, int length) = nullptr;
     int (*TextGetCharIndexAtPos)(FPDF_TEXTPAGE, double x, double y, double xTolerance,
                                  double yTolerance) = nullptr;
     int (*TextCountChars)(FPDF_TEXTPAGE) = nullptr;
-    FPDF_BOOL (*TextGetCharBox)(FPDF_TEXTPAGE, int index, double* left, double* right,
-                                double* bottom, double* top) = nullptr;
+    FPDF_BOOL (*TextGetCharBox)
+    (FPDF_TEXTPAGE, int index, double* left, double* right, double* bottom, double* top) = nullptr;
     unsigned int (*TextGetUnicode)(FPDF_TEXTPAGE, int index) = nullptr;
 };
 
@@ -64,8 +63,7 @@ const TPdfiumApi* GApi = nullptr;
 template <typename F> bool Bind(void* handle, const char* name, F& target, std::string& missing)
 {
     void* symbol = dlsym(handle, name);
-    if (symbol == nullptr)
-    {
+    if (symbol == nullptr) {
         missing = name;
         return false;
     }
@@ -83,25 +81,21 @@ String LoadFailure(const std::string& path, const std::string& reason)
 const TPdfiumApi& Api()
 {
     std::lock_guard<std::mutex> lock(GLibraryMutex);
-    if (GApi != nullptr)
-    {
+    if (GApi != nullptr) {
         return *GApi;
     }
     const std::string path = GLibraryPathOverride.empty()
                                  ? TPDFExtractorPDFium::DefaultLibraryPath()
                                  : GLibraryPathOverride;
-    if (path.empty() || path.front() != '/')
-    {
+    if (path.empty() || path.front() != '/') {
         throw EPdfError(LoadFailure(path, "the program's folder is unknown"));
     }
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-    {
+    if (!std::filesystem::is_regular_file(path, error)) {
         throw EPdfError(LoadFailure(path, "the file is missing"));
     }
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr)
-    {
+    if (handle == nullptr) {
         const char* reason = dlerror();
         throw EPdfError(LoadFailure(path, reason != nullptr ? reason : "dlopen failed"));
     }
@@ -126,8 +120,7 @@ const TPdfiumApi& Api()
         Bind(handle, "FPDFText_CountChars", api->TextCountChars, missing) &&
         Bind(handle, "FPDFText_GetCharBox", api->TextGetCharBox, missing) &&
         Bind(handle, "FPDFText_GetUnicode", api->TextGetUnicode, missing);
-    if (!bound)
-    {
+    if (!bound) {
         dlclose(handle);
         throw EPdfError(LoadFailure(path, "it lacks " + missing));
     }
@@ -139,8 +132,7 @@ const TPdfiumApi& Api()
 
 String ErrorMessage(unsigned long code)
 {
-    switch (code)
-    {
+    switch (code) {
     case FPDF_ERR_UNKNOWN:
         return u"Unknown error";
     case FPDF_ERR_FILE:
@@ -166,8 +158,7 @@ public:
     TDocument(const TPdfiumApi& api, FPDF_DOCUMENT handle) : FApi(api), FHandle(handle) {}
     ~TDocument()
     {
-        if (FHandle != nullptr)
-        {
+        if (FHandle != nullptr) {
             FApi.CloseDocument(FHandle);
         }
     }
@@ -175,8 +166,7 @@ public:
     TDocument& operator=(const TDocument&) = delete;
     void Reset(FPDF_DOCUMENT handle)
     {
-        if (FHandle != nullptr)
-        {
+        if (FHandle != nullptr) {
             FApi.CloseDocument(FHandle);
         }
         FHandle = handle;
@@ -194,8 +184,7 @@ public:
     TPdfPage(const TPdfiumApi& api, FPDF_PAGE handle) : FApi(api), FHandle(handle) {}
     ~TPdfPage()
     {
-        if (FHandle != nullptr)
-        {
+        if (FHandle != nullptr) {
             FApi.ClosePage(FHandle);
         }
     }
@@ -214,8 +203,7 @@ public:
     TTextPage(const TPdfiumApi& api, FPDF_TEXTPAGE handle) : FApi(api), FHandle(handle) {}
     ~TTextPage()
     {
-        if (FHandle != nullptr)
-        {
+        if (FHandle != nullptr) {
             FApi.TextClosePage(FHandle);
         }
     }
@@ -244,8 +232,7 @@ constexpr long double PositionLimit = 1 << 24;
 
 long double Scaled(double points)
 {
-    if (!std::isfinite(points))
-    {
+    if (!std::isfinite(points)) {
         return 0;
     }
     return std::clamp(static_cast<long double>(points) * TPDFExtractorPDFium::k, -PositionLimit,
@@ -265,37 +252,43 @@ int RoundK(double points)
 String CodePointText(unsigned int c)
 {
     String s;
-    if (c >= 0x10000 && c <= 0x10FFFF)
-    {
+    if (c >= 0x10000 && c <= 0x10FFFF) {
         c -= 0x10000;
         s += static_cast<char16_t>(0xD800 + (c >> 10));
         s += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-    }
-    else
-    {
+    } else {
         s += static_cast<char16_t>(c & 0xFFFF);
     }
     return s;
 }
 
-// PDFium reports the length in characters; UTF-16 may need up to twice as many units.
+// Most rectangles hold a few words; the buffer grows only for a longer one. A rectangle never
+// holds more than its page's text, and PDFium is asked at most twice per rectangle.
+constexpr int FirstTextBuffer = 1024;
 constexpr int MaxRectangleText = 1 << 20;
 
+// FPDFText_GetBoundedText scans the whole page for every call, so it is called once with a
+// buffer that is usually large enough, and once more only when the text filled it.
 String BoundedText(const TPdfiumApi& api, FPDF_TEXTPAGE textPage, double left, double top,
-                   double right, double bottom)
+                   double right, double bottom, std::vector<unsigned short>& buffer)
 {
-    const int needed = api.TextGetBoundedText(textPage, left, top, right, bottom, nullptr, 0);
-    if (needed <= 0)
-    {
-        return String();
+    if (buffer.size() < FirstTextBuffer) {
+        buffer.assign(FirstTextBuffer, 0);
     }
-    const int capacity = std::min(needed, MaxRectangleText) * 2 + 1;
-    std::vector<unsigned short> buffer(static_cast<size_t>(capacity), 0);
+    int capacity = static_cast<int>(buffer.size());
     int written =
         api.TextGetBoundedText(textPage, left, top, right, bottom, buffer.data(), capacity);
+    if (written >= capacity && capacity < MaxRectangleText) {
+        // Characters beyond the basic plane take two units, so twice the character count
+        // always suffices.
+        const int needed = api.TextGetBoundedText(textPage, left, top, right, bottom, nullptr, 0);
+        capacity = std::clamp(needed * 2 + 1, capacity + 1, MaxRectangleText);
+        buffer.assign(static_cast<size_t>(capacity), 0);
+        written =
+            api.TextGetBoundedText(textPage, left, top, right, bottom, buffer.data(), capacity);
+    }
     written = std::clamp(written, 0, capacity);
-    while (written > 0 && buffer[static_cast<size_t>(written - 1)] == 0)
-    {
+    while (written > 0 && buffer[static_cast<size_t>(written - 1)] == 0) {
         --written;
     }
     return String(buffer.begin(), buffer.begin() + written);
@@ -310,10 +303,9 @@ bool HasBreakOrBlank(const String& s)
 
 String Describe(const String& prefix, int pageNumber, const TTextElement& e)
 {
-    return prefix + IntToStr(pageNumber) + u":" + e.Value() + u";(t:" + IntToStr(e.Top) +
-           u";b:" + IntToStr(e.Bottom()) + u";l:" + IntToStr(e.Left) + u";r:" +
-           IntToStr(e.Right()) + u";h:" + IntToStr(e.Height) + u";t:" + e.ElementTypeAsString() +
-           u")";
+    return prefix + IntToStr(pageNumber) + u":" + e.Value() + u";(t:" + IntToStr(e.Top) + u";b:" +
+           IntToStr(e.Bottom()) + u";l:" + IntToStr(e.Left) + u";r:" + IntToStr(e.Right()) +
+           u";h:" + IntToStr(e.Height) + u";t:" + e.ElementTypeAsString() + u")";
 }
 
 struct TCharBox
@@ -331,19 +323,15 @@ void ResplitRuns(const TPdfiumApi& api, FPDF_TEXTPAGE textPage, TPage& page)
     auto& chars = page.Chars;
     const int characterCount = api.TextCountChars(textPage);
     size_t p = 0;
-    while (p < chars.size())
-    {
+    while (p < chars.size()) {
         TTextElement* r = chars[p].get();
-        if (!HasBreakOrBlank(r->Value()))
-        {
+        if (!HasBreakOrBlank(r->Value())) {
             ++p;
             continue;
         }
         const TPDFRect rect = r->OriginalRect;
-        const int first =
-            api.TextGetCharIndexAtPos(textPage, rect.Left + 1, rect.Bottom + 1, 0, 0);
-        if (first < 0)
-        {
+        const int first = api.TextGetCharIndexAtPos(textPage, rect.Left + 1, rect.Bottom + 1, 0, 0);
+        if (first < 0) {
             ++p;
             continue;
         }
@@ -360,44 +348,36 @@ void ResplitRuns(const TPdfiumApi& api, FPDF_TEXTPAGE textPage, TPage& page)
         // run; on a damaged or odd page it could run over the whole page for every run.
         const int walkEnd = static_cast<int>(
             std::min<long long>(characterCount, first + 2LL * Length(r->Value()) + MaxExtraWalk));
-        for (int c = first; c < walkEnd; ++c)
-        {
+        for (int c = first; c < walkEnd; ++c) {
             TCharBox box;
-            if (!api.TextGetCharBox(textPage, c, &box.Left, &box.Right, &box.Bottom, &box.Top))
-            {
+            if (!api.TextGetCharBox(textPage, c, &box.Left, &box.Right, &box.Bottom, &box.Top)) {
                 box = TCharBox();
             }
-            if (box.Left > rect.Right)
-            {
+            if (box.Left > rect.Right) {
                 break;
             }
             const String character = CodePointText(api.TextGetUnicode(textPage, c));
-            if (piece.empty())
-            {
+            if (piece.empty()) {
                 piece = character;
                 pieceBox = box;
-            }
-            else if (piece.size() >= 2 && TruncK(box.Left - pieceBox.Right) > r->Height)
-            {
+            } else if (piece.size() >= 2 && TruncK(box.Left - pieceBox.Right) > r->Height) {
                 makePiece(Trim(piece));
                 piece = character;
                 pieceBox = box;
-            }
-            else
-            {
+            } else {
                 piece += character;
                 pieceBox.Right = box.Right;
             }
         }
-        if (!piece.empty())
-        {
+        if (!piece.empty()) {
             makePiece(piece);
         }
 
         const size_t made = pieces.size();
         chars.erase(chars.begin() + static_cast<std::ptrdiff_t>(p));
         chars.insert(chars.begin() + static_cast<std::ptrdiff_t>(p),
-                     std::make_move_iterator(pieces.begin()), std::make_move_iterator(pieces.end()));
+                     std::make_move_iterator(pieces.begin()),
+                     std::make_move_iterator(pieces.end()));
         p += made;
     }
 }
@@ -423,8 +403,7 @@ std::string TPDFExtractorPDFium::DefaultLibraryPath()
 {
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error || program.empty())
-    {
+    if (error || program.empty()) {
         return std::string();
     }
     return (program.parent_path() / "libpdfium.so").string();
@@ -438,13 +417,10 @@ void TPDFExtractorPDFium::SetLibraryPath(const std::string& absolutePath)
 
 bool TPDFExtractorPDFium::LibraryAvailable()
 {
-    try
-    {
+    try {
         Api();
         return true;
-    }
-    catch (const EPdfError&)
-    {
+    } catch (const EPdfError&) {
         return false;
     }
 }
@@ -453,20 +429,17 @@ void TPDFExtractorPDFium::Parse(const String& fileName, TPageList& pages)
 {
     const std::string path = ToUtf8(fileName);
     std::error_code error;
-    if (path.empty() || !std::filesystem::exists(path, error))
-    {
+    if (path.empty() || !std::filesystem::exists(path, error)) {
         return;
     }
     const TPdfiumApi& api = Api();
 
     TDocument document(api, api.LoadDocument(path.c_str(), nullptr));
-    if (document.Get() == nullptr)
-    {
+    if (document.Get() == nullptr) {
         // Only a document that asks for a password gets the prompt; a damaged file or any
         // other failure is reported as it is.
         const unsigned long code = api.GetLastError();
-        if (code != FPDF_ERR_PASSWORD)
-        {
+        if (code != FPDF_ERR_PASSWORD) {
             throw EPdfError(ErrorMessage(code));
         }
         String entered;
@@ -475,24 +448,21 @@ void TPDFExtractorPDFium::Parse(const String& fileName, TPageList& pages)
         TWipedString password;
         password.Value = ToUtf8(entered);
         std::fill(entered.begin(), entered.end(), u'\0');
-        if (!confirmed || password.Value.empty())
-        {
+        if (!confirmed || password.Value.empty()) {
             throw EPdfError(ErrorMessage(FPDF_ERR_PASSWORD));
         }
         document.Reset(api.LoadDocument(path.c_str(), password.Value.c_str()));
-        if (document.Get() == nullptr)
-        {
+        if (document.Get() == nullptr) {
             throw EPdfError(ErrorMessage(api.GetLastError()));
         }
     }
 
     const int pageCount = std::max(api.GetPageCount(document.Get()), 0);
     const bool logging = LogSinkAttached();
-    for (int n = 1; n <= pageCount; ++n)
-    {
+    std::vector<unsigned short> textBuffer;
+    for (int n = 1; n <= pageCount; ++n) {
         TPdfPage pdfPage(api, api.LoadPage(document.Get(), n - 1));
-        if (pdfPage.Get() == nullptr)
-        {
+        if (pdfPage.Get() == nullptr) {
             throw EPdfError(u"Cannot open page " + IntToStr(n));
         }
         pages.push_back(std::make_unique<TPage>());
@@ -500,39 +470,33 @@ void TPDFExtractorPDFium::Parse(const String& fileName, TPageList& pages)
         page.Number = n;
         page.Height = PageSize(api.GetPageHeight(pdfPage.Get()));
         page.Width = PageSize(api.GetPageWidth(pdfPage.Get()));
-        if (n == 1)
-        {
+        if (n == 1) {
             page.Filename = fileName;
         }
 
         TTextPage textPage(api, api.TextLoadPage(pdfPage.Get()));
-        if (textPage.Get() == nullptr)
-        {
+        if (textPage.Get() == nullptr) {
             throw EPdfError(u"Cannot open text page");
         }
         const int rectangles = api.TextCountRects(textPage.Get(), 0, INT_MAX);
-        for (int i = 0; i < rectangles; ++i)
-        {
+        for (int i = 0; i < rectangles; ++i) {
             double left = 0;
             double top = 0;
             double right = 0;
             double bottom = 0;
-            if (!api.TextGetRect(textPage.Get(), i, &left, &top, &right, &bottom))
-            {
+            if (!api.TextGetRect(textPage.Get(), i, &left, &top, &right, &bottom)) {
                 continue;
             }
             const String text =
-                FixSpace(BoundedText(api, textPage.Get(), left, top, right, bottom));
-            if (text.empty())
-            {
+                FixSpace(BoundedText(api, textPage.Get(), left, top, right, bottom, textBuffer));
+            if (text.empty()) {
                 continue;
             }
-            auto run = std::make_unique<TTextElement>(text, page.Height - Position(top),
-                                                      Position(left), Extent(bottom, top),
-                                                      Extent(left, right));
+            auto run =
+                std::make_unique<TTextElement>(text, page.Height - Position(top), Position(left),
+                                               Extent(bottom, top), Extent(left, right));
             run->OriginalRect = TPDFRect{top, left, bottom, right};
-            if (logging)
-            {
+            if (logging) {
                 log(Describe(u"character: p. ", page.Number, *run));
             }
             page.Chars.push_back(std::move(run));

@@ -7,8 +7,7 @@
 
 int PDFiumIndex = -2;
 
-namespace
-{
+namespace {
 
 // The built-in engine is not part of this build; choosing it must say so rather than
 // quietly find nothing.
@@ -26,12 +25,9 @@ public:
 
 TPDFStatementParser::TPDFStatementParser(std::uint8_t PDFLibrary)
 {
-    if (static_cast<int>(PDFLibrary) == PDFiumIndex)
-    {
+    if (static_cast<int>(PDFLibrary) == PDFiumIndex) {
         FPDFExtractor = std::make_unique<TPDFExtractorPDFium>();
-    }
-    else
-    {
+    } else {
         FPDFExtractor = std::make_unique<TPDFExtractorUnavailable>();
     }
 }
@@ -51,8 +47,7 @@ bool TPDFStatementParser::Parse(const String& filename, TParsedTransactionList& 
 {
     TPageList pages;
     FPDFExtractor->Process(filename, pages);
-    if (Callback)
-    {
+    if (Callback) {
         Callback(1, u"extract");
     }
     Run(pages, transactions);
@@ -67,19 +62,15 @@ void TPDFStatementParser::Run(TPageList& pages, TParsedTransactionList& transact
     TRunState state;
 
     const String rule(77, u'=');
-    for (size_t n = 0; n < pages.size(); ++n)
-    {
+    for (size_t n = 0; n < pages.size(); ++n) {
         TPage& page = *pages[n];
         log(rule);
         log(rule);
         log(u"processing page:" + IntToStr(page.Number));
         state.dateHeadingSeen = false;
-        if (n == 0)
-        {
+        if (n == 0) {
             DetectStatementProfile(pages, state);
-        }
-        else
-        {
+        } else {
             RemovePageFurniture(page);
         }
         NormalisePage(page, state);

@@ -3,8 +3,7 @@
 int StatementOption = 0;
 int StatementType = 0;
 
-namespace
-{
+namespace {
 std::uint8_t GStatementOptionCopy = 0;
 } // namespace
 

@@ -6,8 +6,7 @@
 
 #include <initializer_list>
 
-namespace
-{
+namespace {
 
 enum TStrength
 {
@@ -31,7 +30,9 @@ struct TBankRow
 const TBankRow BankRows[] = {
     {u"\"VISA Business Platinum Avion\",\"ESSO VISA CLASSIC\",\"RBC REWARDS VISA\","
      u"\"RBC BUISNESS CASH BACK MASTERCARD\",\"RBC Rewards\",\"VISA PLATINUM\"",
-     Anywhere, {0, 1}, 15},
+     Anywhere,
+     {0, 1},
+     15},
     {u"\"RBC\",\"ROYALBANKOFCANADA\"", Anywhere, {0}, 1},
     {u"\"EMERALD\"", Anywhere, {0, 2}, 3},
     // TD Canada Trust: its card services telephone number and its statement form code.
@@ -90,8 +91,7 @@ const String AccountWords =
 
 bool RowMatches(const TBankRow& row, const String& s)
 {
-    switch (row.Strength)
-    {
+    switch (row.Strength) {
     case Exact:
         return TMatchHelper::Match(s, row.Keywords, true, true);
     case AtStart:
@@ -103,10 +103,8 @@ bool RowMatches(const TBankRow& row, const String& s)
 
 bool Tried(const TBankRow& row, int currentOption)
 {
-    for (int option : row.TriedWhen)
-    {
-        if (option == currentOption)
-        {
+    for (int option : row.TriedWhen) {
+        if (option == currentOption) {
             return true;
         }
     }
@@ -124,12 +122,10 @@ String OwnFileName(const String& path)
 // The rules a profile brings to the rest of the run once it is known.
 void ApplyProfileFlags(TRunState& state)
 {
-    if (StatementOption == 6 || StatementOption == 13 || StatementOption == 16)
-    {
+    if (StatementOption == 6 || StatementOption == 13 || StatementOption == 16) {
         state.keepHeaderOnSection = false;
     }
-    if (StatementOption == 6)
-    {
+    if (StatementOption == 6) {
         state.headerNeedsChecks = true;
     }
 }
@@ -137,12 +133,10 @@ void ApplyProfileFlags(TRunState& state)
 void ApplyProfileRules(TRunState& state)
 {
     ApplyProfileFlags(state);
-    if (StatementOption == 3 || StatementOption == 15)
-    {
+    if (StatementOption == 3 || StatementOption == 15) {
         StatementType = 2;
     }
-    if (StatementOption == 20)
-    {
+    if (StatementOption == 20) {
         StatementType = 1;
     }
 }
@@ -158,16 +152,13 @@ void DetectBank(const String& s)
 int TPDFStatementParser::DetermineBank(const String& s, int currentOption)
 {
     int result = currentOption;
-    for (const TBankRow& row : BankRows)
-    {
-        if (Tried(row, currentOption) && RowMatches(row, s))
-        {
+    for (const TBankRow& row : BankRows) {
+        if (Tried(row, currentOption) && RowMatches(row, s)) {
             result = row.Profile;
             break;
         }
     }
-    if (result > 0)
-    {
+    if (result > 0) {
         log(u"bank:" + IntToStr(result));
     }
     return result;
@@ -175,17 +166,14 @@ int TPDFStatementParser::DetermineBank(const String& s, int currentOption)
 
 int TPDFStatementParser::DetermineType(const String& s, int currentType)
 {
-    if (currentType != 0)
-    {
+    if (currentType != 0) {
         return 0;
     }
     if (TMatchHelper::Match(s, CardWords, false, false) &&
-        !TMatchHelper::Match(s, CardExclusionWords, false, false))
-    {
+        !TMatchHelper::Match(s, CardExclusionWords, false, false)) {
         return 2;
     }
-    if (TMatchHelper::Match(s, AccountWords, false, false))
-    {
+    if (TMatchHelper::Match(s, AccountWords, false, false)) {
         return 1;
     }
     return 0;
@@ -193,60 +181,50 @@ int TPDFStatementParser::DetermineType(const String& s, int currentType)
 
 void TPDFStatementParser::DetectStatementProfile(TPageList& pages, TRunState& state)
 {
-    if (pages.empty())
-    {
+    if (pages.empty()) {
         return;
     }
     TPage& page = *pages.front();
     state.dateCount = 0;
     DetectBank(OwnFileName(page.Filename));
     // A profile known from the file name brings the same rules as one found in the texts.
-    if (StatementOption > 0)
-    {
+    if (StatementOption > 0) {
         ApplyProfileRules(state);
     }
 
     auto& texts = page.Texts;
     size_t i = 0;
-    while (i < texts.size())
-    {
+    while (i < texts.size()) {
         TTextElement* e = texts[i].get();
         TTextElement* next = i + 1 < texts.size() ? texts[i + 1].get() : nullptr;
-        if (e->ElementType == tedate)
-        {
+        if (e->ElementType == tedate) {
             ++state.dateCount;
         }
-        if (i == 0 && StartsStr(u"https://", e->Value()))
-        {
+        if (i == 0 && StartsStr(u"https://", e->Value())) {
             WebPrinted = true;
         }
-        if (next != nullptr && e->Value() == u"TD" && next->Value() == u"CANADA")
-        {
+        if (next != nullptr && e->Value() == u"TD" && next->Value() == u"CANADA") {
             e->SetValue(e->Value() + u" " + next->Value());
             texts.erase(texts.begin() + static_cast<std::ptrdiff_t>(i) + 1);
             next = i + 1 < texts.size() ? texts[i + 1].get() : nullptr;
         }
         // Print-job stamps of one bank's statements.
-        if (StartsStr(u"RBPDA", e->Value()) && Length(e->Value()) > 20)
-        {
+        if (StartsStr(u"RBPDA", e->Value()) && Length(e->Value()) > 20) {
             texts.erase(texts.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
         if (next != nullptr && TMatchHelper::Match(e->Value(), u"\"CREDIT\"", true, true) &&
-            TMatchHelper::Match(next->Value(), u"\"LIMIT\"", false, true))
-        {
+            TMatchHelper::Match(next->Value(), u"\"LIMIT\"", false, true)) {
             e->SetValue(e->Value() + u" " + next->Value());
             texts.erase(texts.begin() + static_cast<std::ptrdiff_t>(i) + 1);
         }
         // The bank is named near the top of page 1, before the transactions start.
         if (state.dateCount < 10 && e->Top < page.Height / 2 && StatementOption >= 0 &&
-            StatementOption <= 2)
-        {
+            StatementOption <= 2) {
             DetectBank(e->Value());
             ApplyProfileRules(state);
         }
-        if (StatementType == 0 || StatementOption == 5)
-        {
+        if (StatementType == 0 || StatementOption == 5) {
             StatementType = DetermineType(e->Value(), StatementType);
         }
         ++i;
@@ -254,15 +232,11 @@ void TPDFStatementParser::DetectStatementProfile(TPageList& pages, TRunState& st
 
     // Some statements name the bank only at the end; read up to three last pages (never
     // page 1).
-    if (StatementType == 0)
-    {
+    if (StatementType == 0) {
         const int count = static_cast<int>(pages.size());
-        for (int j = count - 1; j > 0 && count - j <= 3; --j)
-        {
-            for (const std::unique_ptr<TTextElement>& e : pages[static_cast<size_t>(j)]->Texts)
-            {
-                if (e->ElementType == tetext)
-                {
+        for (int j = count - 1; j > 0 && count - j <= 3; --j) {
+            for (const std::unique_ptr<TTextElement>& e : pages[static_cast<size_t>(j)]->Texts) {
+                if (e->ElementType == tetext) {
                     DetectBank(e->Value());
                 }
             }

@@ -8,8 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace
-{
+namespace {
 
 // Headings that hold several words but are one column; BreakHeader leaves them whole.
 const String BreakHeaderSkipWords =
@@ -29,26 +28,19 @@ std::vector<String> SplitWords(const String& s)
     std::vector<String> words;
     size_t i = 0;
     const size_t n = s.size();
-    while (i < n)
-    {
-        while (i < n && s[i] <= u' ')
-        {
+    while (i < n) {
+        while (i < n && s[i] <= u' ') {
             ++i;
         }
-        if (i >= n)
-        {
+        if (i >= n) {
             break;
         }
         String word;
-        if (s[i] == u'"')
-        {
+        if (s[i] == u'"') {
             ++i;
-            while (i < n)
-            {
-                if (s[i] == u'"')
-                {
-                    if (i + 1 < n && s[i + 1] == u'"')
-                    {
+            while (i < n) {
+                if (s[i] == u'"') {
+                    if (i + 1 < n && s[i + 1] == u'"') {
                         word += u'"';
                         i += 2;
                         continue;
@@ -59,20 +51,15 @@ std::vector<String> SplitWords(const String& s)
                 word += s[i++];
             }
             // Whatever is glued to the closing quote belongs to the same word.
-            while (i < n && s[i] > u' ')
-            {
+            while (i < n && s[i] > u' ') {
+                word += s[i++];
+            }
+        } else {
+            while (i < n && s[i] > u' ') {
                 word += s[i++];
             }
         }
-        else
-        {
-            while (i < n && s[i] > u' ')
-            {
-                word += s[i++];
-            }
-        }
-        if (!word.empty())
-        {
+        if (!word.empty()) {
             words.push_back(std::move(word));
         }
     }
@@ -98,13 +85,11 @@ int Sign(int64_t difference)
 bool DotIsDecimalSeparator(const String& v)
 {
     const size_t first = v.find(u'.');
-    if (first == String::npos)
-    {
+    if (first == String::npos) {
         return false;
     }
     const size_t last = v.rfind(u'.');
-    if (first != last)
-    {
+    if (first != last) {
         return false;
     }
     return v.find(u',', last) == String::npos;
@@ -112,8 +97,7 @@ bool DotIsDecimalSeparator(const String& v)
 
 void ApplyAmountDotRule(const String& v)
 {
-    if (DotIsDecimalSeparator(v) && TDateHelper::IsDotConsideredAsSeparator())
-    {
+    if (DotIsDecimalSeparator(v) && TDateHelper::IsDotConsideredAsSeparator()) {
         TDateHelper::ConsiderDotAsSeparator(false);
     }
 }
@@ -127,22 +111,33 @@ String WithoutMarks(const String& s)
 {
     String result;
     result.reserve(s.size());
-    for (char16_t c : s)
-    {
-        if (c != u'^' && c != u'*')
-        {
+    for (char16_t c : s) {
+        if (c != u'^' && c != u'*') {
             result += c;
         }
     }
     return Trim(result);
 }
 
+bool MayReadAsNil(const String& v)
+{
+    return v.find_first_of(u"Nn") != String::npos;
+}
+
+bool HasDigitOneToNine(const String& v)
+{
+    for (char16_t c : v) {
+        if (c >= u'1' && c <= u'9') {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool CanBePartOfDate(const String& word)
 {
-    for (char16_t c : word)
-    {
-        if (c >= u'0' && c <= u'9')
-        {
+    for (char16_t c : word) {
+        if (c >= u'0' && c <= u'9') {
             return true;
         }
     }
@@ -173,55 +168,42 @@ TTextElement* Raw(const std::unique_ptr<TTextElement>& p)
 template <typename T> void MergeSort(std::vector<T>& list, TTextElementComparer comparer)
 {
     const size_t n = list.size();
-    if (n < 2)
-    {
+    if (n < 2) {
         return;
     }
     constexpr size_t RunLength = 16;
-    for (size_t start = 0; start < n; start += RunLength)
-    {
+    for (size_t start = 0; start < n; start += RunLength) {
         const size_t end = std::min(start + RunLength, n);
-        for (size_t i = start + 1; i < end; ++i)
-        {
+        for (size_t i = start + 1; i < end; ++i) {
             size_t j = i;
-            while (j > start && comparer(Raw(list[j - 1]), Raw(list[j])) > 0)
-            {
+            while (j > start && comparer(Raw(list[j - 1]), Raw(list[j])) > 0) {
                 std::swap(list[j - 1], list[j]);
                 --j;
             }
         }
     }
-    if (n <= RunLength)
-    {
+    if (n <= RunLength) {
         return;
     }
     std::vector<T> buffer(n);
-    for (size_t width = RunLength; width < n; width *= 2)
-    {
-        for (size_t low = 0; low < n; low += 2 * width)
-        {
+    for (size_t width = RunLength; width < n; width *= 2) {
+        for (size_t low = 0; low < n; low += 2 * width) {
             const size_t middle = std::min(low + width, n);
             const size_t high = std::min(low + 2 * width, n);
             size_t left = low;
             size_t right = middle;
             size_t out = low;
-            while (left < middle && right < high)
-            {
-                if (comparer(Raw(list[left]), Raw(list[right])) > 0)
-                {
+            while (left < middle && right < high) {
+                if (comparer(Raw(list[left]), Raw(list[right])) > 0) {
                     buffer[out++] = std::move(list[right++]);
-                }
-                else
-                {
+                } else {
                     buffer[out++] = std::move(list[left++]);
                 }
             }
-            while (left < middle)
-            {
+            while (left < middle) {
                 buffer[out++] = std::move(list[left++]);
             }
-            while (right < high)
-            {
+            while (right < high) {
                 buffer[out++] = std::move(list[right++]);
             }
         }
@@ -250,35 +232,63 @@ TTextElement::TTextElement(const String& aValue, int aTop, int aLeft, int aHeigh
 void TTextElement::SetValue(const String& aValue)
 {
     FValue = aValue;
+    Classify();
+}
+
+void TTextElement::RefreshValue(const String& aValue)
+{
+    if (aValue == FValue && FDotSwitch == TDateHelper::IsDotConsideredAsSeparator()) {
+        return;
+    }
+    SetValue(aValue);
+}
+
+std::unique_ptr<TTextElement> TTextElement::Duplicate(const TTextElement& e)
+{
+    std::unique_ptr<TTextElement> copy(new TTextElement());
+    copy->FValue = e.FValue;
+    if (e.FDotSwitch == TDateHelper::IsDotConsideredAsSeparator()) {
+        copy->ElementType = e.ElementType;
+        copy->FDotSwitch = e.FDotSwitch;
+    } else {
+        copy->Classify();
+    }
+    copy->Top = e.Top;
+    copy->Left = e.Left;
+    copy->Height = e.Height;
+    copy->Width = e.Width;
+    return copy;
+}
+
+void TTextElement::Classify()
+{
+    FDotSwitch = TDateHelper::IsDotConsideredAsSeparator();
     const String& v = FValue;
     const size_t firstDot = v.find(u'.');
     const bool dotdot = firstDot != String::npos && v.find(u'.', firstDot + 1) != String::npos;
 
-    if (TMatchHelper::Match(v, u"\"NIL\"", true, true))
-    {
+    // Only a text holding an N can read as NIL; the matcher is not asked otherwise.
+    if (MayReadAsNil(v) && TMatchHelper::Match(v, u"\"NIL\"", true, true)) {
         ElementType = tenumber;
         return;
     }
-    if (TDateHelper::IsDate(v, false) && !Has(v, u'$') &&
+    // A date needs a digit 1..9 (the date recogniser refuses any text without one).
+    if (HasDigitOneToNine(v) && TDateHelper::IsDate(v, false) && !Has(v, u'$') &&
         (dotdot || Has(v, u'/') || Has(v, u'-') || Has(v, u' ') ||
-         ((v.size() == 5 || v.size() == 7 || v.size() == 9) && !Has(v, u',') && !Has(v, u'.'))))
-    {
+         ((v.size() == 5 || v.size() == 7 || v.size() == 9) && !Has(v, u',') && !Has(v, u'.')))) {
         ElementType = tedate;
-        if (Has(v, u'/'))
-        {
+        if (Has(v, u'/')) {
             TDateHelper::ConsiderDotAsSeparator(false);
         }
         return;
     }
-    if (TAmountHelper::isThisAmount(v))
-    {
+    if (TAmountHelper::isThisAmount(v)) {
         ElementType = tenumber;
         ApplyAmountDotRule(v);
         return;
     }
     // A sign or marker glued in front ("~12.50"): still a number, the text kept whole.
-    if (v.size() > 1 && TAmountHelper::isThisAmount(v.substr(1)))
-    {
+    if (v.size() > 1 && TAmountHelper::isThisAmount(v.substr(1))) {
         ElementType = tenumber;
         ApplyAmountDotRule(v);
         return;
@@ -304,8 +314,7 @@ double TTextElement::AmountValue() const
 TDateTime TTextElement::DateValue() const
 {
     TDateTime date = 0;
-    if (TDateHelper::ConvertDate(FValue, date, Year))
-    {
+    if (TDateHelper::ConvertDate(FValue, date, Year)) {
         return date;
     }
     return 0;
@@ -338,8 +347,7 @@ bool TTextElement::UnderLine(const TLine& L) const
 
 bool TTextElement::isWholeNumber() const
 {
-    if (ElementType == tenumber && !Has(FValue, u'.') && !Has(FValue, u',') && FValue.size() < 6)
-    {
+    if (ElementType == tenumber && !Has(FValue, u'.') && !Has(FValue, u',') && FValue.size() < 6) {
         return true;
     }
     return StrToIntDef(WithoutMarks(FValue), 0) > 0;
@@ -347,8 +355,7 @@ bool TTextElement::isWholeNumber() const
 
 int TTextElement::Map() const
 {
-    switch (ElementType)
-    {
+    switch (ElementType) {
     case tetext:
         return 1;
     case tenumber:
@@ -362,12 +369,10 @@ int TTextElement::Map() const
 
 String TTextElement::ElementTypeAsString() const
 {
-    if (ElementType == tedate)
-    {
+    if (ElementType == tedate) {
         return u"date";
     }
-    if (ElementType == tenumber)
-    {
+    if (ElementType == tenumber) {
         return u"number";
     }
     return u"text";
@@ -382,13 +387,10 @@ bool TTextElement::StartsWithDate() const
 
 bool TTextElement::ExtractDate(String& sdate, String& smemo) const
 {
-    for (int i = std::min(Length(FValue), 20); i >= 2; --i)
-    {
-        if (FValue[static_cast<size_t>(i - 1)] == u' ')
-        {
+    for (int i = std::min(Length(FValue), 20); i >= 2; --i) {
+        if (FValue[static_cast<size_t>(i - 1)] == u' ') {
             const String prefix = Copy(FValue, 1, i - 1);
-            if (TDateHelper::IsDate(prefix, false))
-            {
+            if (TDateHelper::IsDate(prefix, false)) {
                 sdate = prefix;
                 smemo = Trim(Copy(FValue, i + 1));
                 return true;
@@ -400,13 +402,10 @@ bool TTextElement::ExtractDate(String& sdate, String& smemo) const
 
 bool TTextElement::ExtractAmount(String& samount, String& smemo) const
 {
-    for (int i = std::min(Length(FValue), 20); i >= 2; --i)
-    {
-        if (FValue[static_cast<size_t>(i - 1)] == u' ')
-        {
+    for (int i = std::min(Length(FValue), 20); i >= 2; --i) {
+        if (FValue[static_cast<size_t>(i - 1)] == u' ') {
             const String prefix = Copy(FValue, 1, i - 1);
-            if (TAmountHelper::isThisAmount(prefix))
-            {
+            if (TAmountHelper::isThisAmount(prefix)) {
                 samount = prefix;
                 smemo = Trim(Copy(FValue, i + 1));
                 return true;
@@ -418,14 +417,12 @@ bool TTextElement::ExtractAmount(String& samount, String& smemo) const
 
 bool TTextElement::CheckIfAmount(const String& s)
 {
-    if (!TAmountHelper::isThisAmount(s))
-    {
+    if (!TAmountHelper::isThisAmount(s)) {
         return false;
     }
     // An amount shows cents: two digits after its first point, else after its first comma.
     const int dot = Pos(u".", s);
-    if (dot > 0 && ReadsAsNonNegativeInteger(Copy(s, dot + 1, 2)))
-    {
+    if (dot > 0 && ReadsAsNonNegativeInteger(Copy(s, dot + 1, 2))) {
         return true;
     }
     const int comma = Pos(u",", s);
@@ -439,8 +436,7 @@ bool TTextElement::CheckIfDate(const String& s)
 
 bool TTextElement::CheckIfNumber(const String& s)
 {
-    if (StrToIntDef(s, 0) > 0 && !Has(s, u'.') && !Has(s, u',') && s.size() < 9)
-    {
+    if (StrToIntDef(s, 0) > 0 && !Has(s, u'.') && !Has(s, u',') && s.size() < 9) {
         return true;
     }
     return StrToIntDef(WithoutMarks(s), 0) > 0;
@@ -448,8 +444,7 @@ bool TTextElement::CheckIfNumber(const String& s)
 
 void TTextElement::BreakIt(TTextElement* t, int tindex, TPage& page)
 {
-    if (t == nullptr || t->FValue.empty())
-    {
+    if (t == nullptr || t->FValue.empty()) {
         return;
     }
     const int W = t->Width;
@@ -461,11 +456,9 @@ void TTextElement::BreakIt(TTextElement* t, int tindex, TPage& page)
     // reads any word as the year 2000 ("JAN 12 COFFEE"), which would glue the payee to the
     // date.
     size_t i = 0;
-    while (i < words.size())
-    {
+    while (i < words.size()) {
         if (i + 1 < words.size() && CanBePartOfDate(words[i + 1]) &&
-            CheckIfDate(words[i] + u" " + words[i + 1]))
-        {
+            CheckIfDate(words[i] + u" " + words[i + 1])) {
             words[i] = words[i] + u" " + words[i + 1];
             words.erase(words.begin() + static_cast<std::ptrdiff_t>(i) + 1);
             continue;
@@ -474,15 +467,14 @@ void TTextElement::BreakIt(TTextElement* t, int tindex, TPage& page)
     }
 
     // Right to left, each piece inserted right behind t, so the pieces end in reading order.
-    for (size_t n = words.size(); n-- > 1;)
-    {
+    for (size_t n = words.size(); n-- > 1;) {
         const int w = Share(W, Length(words[n]), L);
-        InsertElement(page, tindex + 1,
-                      std::make_unique<TTextElement>(words[n], t->Top, t->Right() - w, t->Height, w));
+        InsertElement(
+            page, tindex + 1,
+            std::make_unique<TTextElement>(words[n], t->Top, t->Right() - w, t->Height, w));
         t->Width -= w;
     }
-    if (!words.empty())
-    {
+    if (!words.empty()) {
         t->SetValue(words[0]);
     }
     t->Width = Share(W, Length(t->FValue), L);
@@ -490,48 +482,38 @@ void TTextElement::BreakIt(TTextElement* t, int tindex, TPage& page)
 
 void TTextElement::BreakHeader(TTextElement* t, int tindex, TPage& page)
 {
-    if (t == nullptr || t->FValue.empty())
-    {
+    if (t == nullptr || t->FValue.empty()) {
         return;
     }
     const String& value = t->FValue;
-    if (TMatchHelper::Match(value, BreakHeaderSkipWords, false, true))
-    {
+    if (TMatchHelper::Match(value, BreakHeaderSkipWords, false, true)) {
         return;
     }
-    if (!TMatchHelper::Match(value, SureHeadingWords, true, true))
-    {
+    if (!TMatchHelper::Match(value, SureHeadingWords, true, true)) {
         int votes = 0;
-        if (TMatchHelper::Match(value, DateStartWords, false, false))
-        {
+        if (TMatchHelper::Match(value, DateStartWords, false, false)) {
             ++votes;
         }
-        if (TMatchHelper::Match(value, u"\"TRANSPOST\"", true, true))
-        {
+        if (TMatchHelper::Match(value, u"\"TRANSPOST\"", true, true)) {
             ++votes;
         }
-        if (TMatchHelper::Match(value, AmountWords, false, false))
-        {
+        if (TMatchHelper::Match(value, AmountWords, false, false)) {
             ++votes;
         }
         // DescriptionWords is asked twice: a description word alone makes a heading row.
         for (const String* list :
-             {&DebitWords, &CreditWords, &DescriptionWords, &DescriptionWords, &CheckWords})
-        {
-            if (votes < 2 && TMatchHelper::Match(value, *list, false, false))
-            {
+             {&DebitWords, &CreditWords, &DescriptionWords, &DescriptionWords, &CheckWords}) {
+            if (votes < 2 && TMatchHelper::Match(value, *list, false, false)) {
                 ++votes;
             }
         }
-        if (votes < 2)
-        {
+        if (votes < 2) {
             return;
         }
     }
 
     std::vector<String> words = SplitWords(value);
-    if (words.empty())
-    {
+    if (words.empty()) {
         return;
     }
     const int W = t->Width;
@@ -539,20 +521,16 @@ void TTextElement::BreakHeader(TTextElement* t, int tindex, TPage& page)
 
     // Headings printed as two or three words ("POST DATE") become one, without blanks.
     size_t i = 0;
-    while (i + 1 < words.size())
-    {
+    while (i + 1 < words.size()) {
         const String pair = words[i] + words[i + 1];
-        if (TMatchHelper::Match(pair, HeadingWords, true, true))
-        {
+        if (TMatchHelper::Match(pair, HeadingWords, true, true)) {
             words[i] = pair;
             words.erase(words.begin() + static_cast<std::ptrdiff_t>(i) + 1);
             continue;
         }
-        if (i + 2 < words.size())
-        {
+        if (i + 2 < words.size()) {
             const String triple = pair + words[i + 2];
-            if (TMatchHelper::Match(triple, HeadingWords, true, true))
-            {
+            if (TMatchHelper::Match(triple, HeadingWords, true, true)) {
                 words[i] = triple;
                 words.erase(words.begin() + static_cast<std::ptrdiff_t>(i) + 1,
                             words.begin() + static_cast<std::ptrdiff_t>(i) + 3);
@@ -563,11 +541,11 @@ void TTextElement::BreakHeader(TTextElement* t, int tindex, TPage& page)
     }
 
     int R = L;
-    for (size_t n = words.size(); n-- > 1;)
-    {
+    for (size_t n = words.size(); n-- > 1;) {
         const int w = Share(W, Length(words[n]), L);
-        InsertElement(page, tindex + 1,
-                      std::make_unique<TTextElement>(words[n], t->Top, t->Right() - w, t->Height, w));
+        InsertElement(
+            page, tindex + 1,
+            std::make_unique<TTextElement>(words[n], t->Top, t->Right() - w, t->Height, w));
         R = R - Length(words[n]) - 1;
         t->Width = Share(W, R, L);
     }
@@ -578,31 +556,24 @@ void TTextElement::BreakHeader(TTextElement* t, int tindex, TPage& page)
 bool TTextElement::TextOnlyOnLine(TTextElement* tfirst, int tindex, TPage& page)
 {
     const int count = static_cast<int>(page.Texts.size());
-    for (int k = tindex + 1; k <= tindex + 4 && k < count; ++k)
-    {
+    for (int k = tindex + 1; k <= tindex + 4 && k < count; ++k) {
         const TTextElement* e = page.Texts[static_cast<size_t>(k)].get();
-        if (e->Top > tfirst->Bottom())
-        {
+        if (e->Top > tfirst->Bottom()) {
             break;
         }
-        if (!e->isText())
-        {
+        if (!e->isText()) {
             return false;
         }
     }
-    for (int k = tindex - 1; k >= tindex - 4 && k >= 0; --k)
-    {
-        if (k >= count)
-        {
+    for (int k = tindex - 1; k >= tindex - 4 && k >= 0; --k) {
+        if (k >= count) {
             continue;
         }
         const TTextElement* e = page.Texts[static_cast<size_t>(k)].get();
-        if (e->Bottom() < tfirst->Bottom())
-        {
+        if (e->Bottom() < tfirst->Bottom()) {
             break;
         }
-        if (!e->isText())
-        {
+        if (!e->isText()) {
             return false;
         }
     }
@@ -611,19 +582,15 @@ bool TTextElement::TextOnlyOnLine(TTextElement* tfirst, int tindex, TPage& page)
 
 bool TTextElement::AmountOnLine(TTextElement* tfirst, int tindex, TPage& page)
 {
-    for (int k = tindex + 1; k <= tindex + 21 && k < static_cast<int>(page.Texts.size()); ++k)
-    {
+    for (int k = tindex + 1; k <= tindex + 21 && k < static_cast<int>(page.Texts.size()); ++k) {
         TTextElement* e = page.Texts[static_cast<size_t>(k)].get();
-        if (e->isText())
-        {
+        if (e->isText()) {
             BreakIt(e, k, page);
         }
-        if (e->Top > tfirst->Bottom())
-        {
+        if (e->Top > tfirst->Bottom()) {
             return false;
         }
-        if (e->isAmount())
-        {
+        if (e->isAmount()) {
             return true;
         }
     }
@@ -634,28 +601,22 @@ bool TTextElement::AmountOnLine(TTextElement* tfirst, int tindex, TPage& page)
 
 void TLine::AddText(TTextElement* T)
 {
-    if (T == nullptr)
-    {
+    if (T == nullptr) {
         return;
     }
-    if (T->ElementType == tedate && DateText == nullptr)
-    {
+    if (T->ElementType == tedate && DateText == nullptr) {
         DateText = T;
     }
-    if (T->ElementType == tenumber && !T->isWholeNumber() && AmountText == nullptr)
-    {
+    if (T->ElementType == tenumber && !T->isWholeNumber() && AmountText == nullptr) {
         AmountText = T;
     }
     Texts.push_back(T);
-    if (Texts.size() == 1)
-    {
+    if (Texts.size() == 1) {
         Left = T->Left;
         Right = T->Right();
         Top = T->Top;
         Bottom = T->Bottom();
-    }
-    else
-    {
+    } else {
         Top = std::min(Top, T->Top);
         Bottom = std::max(Bottom, T->Bottom());
         Left = std::min(Left, T->Left);
@@ -679,29 +640,24 @@ bool TLine::HasText(const String& s, int checkuntil) const
     std::vector<String> words;
     String upper = AnsiUpperCase(s);
     size_t start = 0;
-    while (true)
-    {
+    while (true) {
         const size_t comma = upper.find(u',', start);
-        const String word = upper.substr(start, comma == String::npos ? String::npos : comma - start);
-        if (!word.empty())
-        {
+        const String word =
+            upper.substr(start, comma == String::npos ? String::npos : comma - start);
+        if (!word.empty()) {
             words.push_back(word);
         }
-        if (comma == String::npos)
-        {
+        if (comma == String::npos) {
             break;
         }
         start = comma + 1;
     }
     const int count = static_cast<int>(Texts.size());
     const int last = checkuntil < 0 ? count - 1 : std::min(checkuntil, count - 1);
-    for (int i = 0; i <= last; ++i)
-    {
+    for (int i = 0; i <= last; ++i) {
         const String text = AnsiUpperCase(Texts[static_cast<size_t>(i)]->Value());
-        for (const String& word : words)
-        {
-            if (text.find(word) != String::npos)
-            {
+        for (const String& word : words) {
+            if (text.find(word) != String::npos) {
                 return true;
             }
         }
@@ -712,10 +668,8 @@ bool TLine::HasText(const String& s, int checkuntil) const
 String TLine::GetMap() const
 {
     String map;
-    for (const TTextElement* e : Texts)
-    {
-        switch (e->ElementType)
-        {
+    for (const TTextElement* e : Texts) {
+        switch (e->ElementType) {
         case tenull:
             map += u'E';
             break;
@@ -740,12 +694,10 @@ String TLine::GetMap() const
 
 int TextElementCharComparer(const TTextElement* a, const TTextElement* b)
 {
-    if (a == nullptr || b == nullptr || a == b)
-    {
+    if (a == nullptr || b == nullptr || a == b) {
         return 0;
     }
-    if (a->Top != b->Top)
-    {
+    if (a->Top != b->Top) {
         return Sign(int64_t{a->Top} - b->Top);
     }
     return Sign(int64_t{a->Left} - b->Left);
@@ -753,8 +705,7 @@ int TextElementCharComparer(const TTextElement* a, const TTextElement* b)
 
 int TextElementStrictLeftComparer(const TTextElement* a, const TTextElement* b)
 {
-    if (a == nullptr || b == nullptr || a == b)
-    {
+    if (a == nullptr || b == nullptr || a == b) {
         return 0;
     }
     return Sign(int64_t{a->Left} - b->Left);
@@ -762,16 +713,13 @@ int TextElementStrictLeftComparer(const TTextElement* a, const TTextElement* b)
 
 int TextElementColumnComparer(const TTextElement* a, const TTextElement* b)
 {
-    if (a == nullptr || b == nullptr || a == b)
-    {
+    if (a == nullptr || b == nullptr || a == b) {
         return 0;
     }
-    if (a->Value() == b->Value() && a->Top == b->Top && a->Left == b->Left)
-    {
+    if (a->Value() == b->Value() && a->Top == b->Top && a->Left == b->Left) {
         return 0;
     }
-    if (a->HeaderElement != nullptr && a->HeaderElement == b->HeaderElement)
-    {
+    if (a->HeaderElement != nullptr && a->HeaderElement == b->HeaderElement) {
         const bool overlap = a->Bottom() > b->Top && b->Bottom() > a->Top;
         const int byTop = overlap ? 0 : Sign(int64_t{a->Top} - b->Top);
         return byTop != 0 ? byTop : Sign(int64_t{a->Left} - b->Left);

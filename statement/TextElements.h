@@ -47,6 +47,13 @@ public:
     const String& Value() const { return FValue; }
     // Stores the text and classifies it (see the .cpp for the rules).
     void SetValue(const String& aValue);
+    // SetValue, but an unchanged text is not classified again when the date recogniser's dot
+    // switch is as it was at the last classification: the answer would be the same. Only for
+    // stretches where the switch can only go off (extraction and line grouping).
+    void RefreshValue(const String& aValue);
+    // A new element with e's text, position and size, classified as SetValue would (taking
+    // e's classification over under the condition of RefreshValue).
+    static std::unique_ptr<TTextElement> Duplicate(const TTextElement& e);
 
     // Year for dates written without one; 0 = the process-wide statement year.
     int Year = 0;
@@ -107,7 +114,12 @@ public:
     static bool AmountOnLine(TTextElement* tfirst, int tindex, TPage& page);
 
 private:
+    TTextElement() = default;
+    void Classify();
+
     String FValue;
+    // The dot switch when the value was last classified.
+    bool FDotSwitch = true;
 };
 
 class TLine

@@ -29,8 +29,8 @@ protected:
         TDateHelper::ResetState();
     }
 
-    static std::unique_ptr<TTextElement> Element(const String& value, int top, int left,
-                                                 int height, int width)
+    static std::unique_ptr<TTextElement> Element(const String& value, int top, int left, int height,
+                                                 int width)
     {
         return std::make_unique<TTextElement>(value, top, left, height, width);
     }

@@ -8,22 +8,19 @@
 
 #include <vector>
 
-namespace
-{
+namespace {
 
 std::vector<String> Items(const String& list)
 {
     std::vector<String> items;
     size_t i = 0;
-    while (i < list.size())
-    {
+    while (i < list.size()) {
         EXPECT_EQ(list[i], u'"') << "every item is quoted";
         const size_t close = list.find(u'"', i + 1);
         EXPECT_NE(close, String::npos);
         items.push_back(list.substr(i + 1, close - i - 1));
         i = close + 1;
-        if (i < list.size())
-        {
+        if (i < list.size()) {
             EXPECT_EQ(list[i], u',');
             ++i;
         }
@@ -60,8 +57,7 @@ TEST(HeadingWordsTest, ListsHoldEveryWordRepeatsIncluded)
         {&ChecksSectionWords, 8, "ChecksSectionWords"},
         {&SectionTitleWords, 131, "SectionTitleWords"},
     };
-    for (const TCase& c : Cases)
-    {
+    for (const TCase& c : Cases) {
         EXPECT_EQ(Items(*c.List).size(), c.Count) << c.Name;
     }
 }

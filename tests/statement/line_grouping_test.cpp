@@ -5,18 +5,15 @@
 
 #include "statement/PDFExtractor.h"
 
-namespace
-{
+namespace {
 
 using LineGroupingTest = TPageTextTest;
 
 String Values(const TPage& page)
 {
     String s;
-    for (const auto& e : page.Texts)
-    {
-        if (!s.empty())
-        {
+    for (const auto& e : page.Texts) {
+        if (!s.empty()) {
             s += u"|";
         }
         s += e->Value();
@@ -26,7 +23,7 @@ String Values(const TPage& page)
 
 struct TMergeCase
 {
-    int Gap;  // from the first run's right edge to the second's left edge
+    int Gap; // from the first run's right edge to the second's left edge
     const char16_t* Expected;
     const char* Why;
 };
@@ -44,15 +41,13 @@ TEST_F(LineGroupingTest, MergesTextRunsByGapUnit)
         {24, u"ACCOUNT|SUMMARY", "four units: separate cells"},
         {-1, u"ACCOUNT|SUMMARY", "overlapping text starts a new cell"},
     };
-    for (const TMergeCase& c : Cases)
-    {
+    for (const TMergeCase& c : Cases) {
         TPage page;
         TTextElement* first = AddChar(page, u"ACCOUNT", 100, 100, 30, 140);
         AddChar(page, u"SUMMARY", 100, first->Right() + c.Gap, 30, 140);
         TPDFExtractor::GroupLines(page);
         EXPECT_EQ(Values(page), c.Expected) << c.Why;
-        if (page.Texts.size() == 1)
-        {
+        if (page.Texts.size() == 1) {
             EXPECT_EQ(page.Texts[0]->Width, first->Right() + c.Gap + 140 - 100) << c.Why;
         }
     }
@@ -71,8 +66,8 @@ TEST_F(LineGroupingTest, NumbersAndDatesStayCellsOfTheirOwn)
 
 struct TUnitCase
 {
-    std::vector<int> Heights;  // of the runs merged so far
-    int Gap;                   // of the next run
+    std::vector<int> Heights; // of the runs merged so far
+    int Gap;                  // of the next run
     bool Joined;
     const char* Why;
 };
@@ -89,13 +84,11 @@ TEST_F(LineGroupingTest, GapUnitRoundsHalfToEven)
         {{17, 18}, 8, false, "average 17.5: gap 8 is two units of 4"},
         {{22, 23}, 9, false, "average 22.5: Round(4.5) = 4, so gap 9 is past two units"},
     };
-    for (const TUnitCase& c : Cases)
-    {
+    for (const TUnitCase& c : Cases) {
         TPage page;
         int left = 100;
         String expected;
-        for (int h : c.Heights)
-        {
+        for (int h : c.Heights) {
             AddChar(page, u"AB", 100, left, h, 20);
             left += 20;
             expected += u"AB";
@@ -111,8 +104,7 @@ TEST_F(LineGroupingTest, GapUnitRoundsHalfToEven)
 TEST_F(LineGroupingTest, LinesBreakBelowTheMiddle)
 {
     // First run: Top 100, Height 30, Bottom 129: the line's middle is 129 - 15 = 114.
-    for (int top : {114, 115})
-    {
+    for (int top : {114, 115}) {
         TPage page;
         AddChar(page, u"A", 100, 100, 30, 20);
         AddChar(page, u"1.00", top, 500, 30, 50);

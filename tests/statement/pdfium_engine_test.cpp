@@ -11,8 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace
-{
+namespace {
 
 // Answers password prompts from a script and records what was asked.
 class TScriptedPrompt : public TPasswordPrompt
@@ -26,8 +25,7 @@ public:
     bool AskPassword(const String& prompt, String& password) override
     {
         Prompts.push_back(prompt);
-        if (FAnswers.empty())
-        {
+        if (FAnswers.empty()) {
             return false;
         }
         auto answer = FAnswers.front();
@@ -48,8 +46,7 @@ protected:
     void SetUp() override
     {
         TPageTextTest::SetUp();
-        if (!TPDFExtractorPDFium::LibraryAvailable())
-        {
+        if (!TPDFExtractorPDFium::LibraryAvailable()) {
             GTEST_SKIP() << "libpdfium.so is not beside the test program";
         }
     }
@@ -64,12 +61,9 @@ protected:
     {
         TPDFExtractorPDFium engine;
         TPageList pages;
-        if (group)
-        {
+        if (group) {
             engine.Process(FromUtf8(path), pages);
-        }
-        else
-        {
+        } else {
             engine.Parse(FromUtf8(path), pages);
         }
         return pages;
@@ -78,10 +72,8 @@ protected:
     static String Texts(const TPage& page)
     {
         String s;
-        for (const auto& e : page.Texts)
-        {
-            if (!s.empty())
-            {
+        for (const auto& e : page.Texts) {
+            if (!s.empty()) {
                 s += u"|";
             }
             s += e->Value();
@@ -91,10 +83,8 @@ protected:
 
     static const TTextElement* FindChar(const TPage& page, const String& value)
     {
-        for (const auto& e : page.Chars)
-        {
-            if (e->Value() == value)
-            {
+        for (const auto& e : page.Chars) {
+            if (e->Value() == value) {
                 return e.get();
             }
         }
@@ -103,12 +93,9 @@ protected:
 
     static std::string ErrorOf(const std::string& path)
     {
-        try
-        {
+        try {
             Extract(path);
-        }
-        catch (const EPdfError& e)
-        {
+        } catch (const EPdfError& e) {
             return e.what();
         }
         return std::string();
@@ -192,8 +179,7 @@ TEST_F(PdfiumEngineTest, ExtractsLinesAndMergedRuns)
     EXPECT_EQ(page.Texts[3]->ElementType, tedate);
     EXPECT_EQ(page.Texts[4]->ElementType, tetext);
     EXPECT_EQ(page.Texts[5]->ElementType, tenumber);
-    for (const auto& raw : page.Chars)
-    {
+    for (const auto& raw : page.Chars) {
         EXPECT_GE(raw->LineNumber, 1);
     }
 }
@@ -258,21 +244,18 @@ TEST_F(PdfiumEngineTest, DamagedFilesReportTheirReasonWithoutPrompting)
         {"This is a text file, not a PDF.\n", "not a PDF"},
         {"", "empty file"},
         {good.substr(0, 40), "cut off after the header"},
-        {"%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\ntrailer << /Root 1 0 R >>\n%%EOF",
+        {"%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\ntrailer << /Root 1 0 R "
+         ">>\n%%EOF",
          "no pages at all"},
     };
-    for (const TCase& c : Cases)
-    {
+    for (const TCase& c : Cases) {
         TScriptedPrompt prompt({{true, u"anything"}});
         SetPasswordPrompt(&prompt);
         TTempPdf file = WriteTempFile(c.Bytes);
-        try
-        {
+        try {
             TPageList pages = Extract(file.Path());
             EXPECT_TRUE(pages.empty() || pages.size() == 1u) << c.Why;
-        }
-        catch (const EPdfError& e)
-        {
+        } catch (const EPdfError& e) {
             EXPECT_STRNE(e.what(), "Password required or incorrect password") << c.Why;
         }
         EXPECT_TRUE(prompt.Prompts.empty()) << c.Why << ": no password prompt";
@@ -290,16 +273,12 @@ TEST_F(PdfiumEngineTest, TruncatedFileReadsWhatIsThereOrFails)
     pdf.AddPage();
     pdf.Text(72, 700, "second");
     const std::string bytes = pdf.Bytes();
-    for (size_t cut : {bytes.size() / 2, bytes.size() - 30, bytes.size() - 5})
-    {
+    for (size_t cut : {bytes.size() / 2, bytes.size() - 30, bytes.size() - 5}) {
         TTempPdf file = WriteTempFile(bytes.substr(0, cut));
-        try
-        {
+        try {
             TPageList pages = Extract(file.Path());
             EXPECT_LE(pages.size(), 2u);
-        }
-        catch (const EPdfError&)
-        {
+        } catch (const EPdfError&) {
         }
     }
 }
@@ -310,12 +289,10 @@ protected:
     void SetUp() override
     {
         PdfiumEngineTest::SetUp();
-        if (IsSkipped())
-        {
+        if (IsSkipped()) {
             return;
         }
-        if (!QpdfAvailable())
-        {
+        if (!QpdfAvailable()) {
             GTEST_SKIP() << "qpdf is not installed";
         }
         TTestPdf pdf;
@@ -338,8 +315,7 @@ TEST_F(PdfiumPasswordTest, RightPasswordReadsTheFile)
     EXPECT_EQ(Texts(*pages[0]), u"SECRET STATEMENT");
     ASSERT_EQ(prompt.Prompts.size(), 1u);
     EXPECT_EQ(prompt.Prompts[0], u"PDF Password:");
-    for (const String& line : capture.Lines())
-    {
+    for (const String& line : capture.Lines()) {
         EXPECT_EQ(line.find(u"right-pw"), String::npos) << "the password is never logged";
     }
 }
@@ -356,8 +332,7 @@ TEST_F(PdfiumPasswordTest, WrongCancelledOrNoPromptRaises)
         {{{false, u"right-pw"}}, "cancelled"},
         {{{true, u""}}, "empty password"},
     };
-    for (const TCase& c : Cases)
-    {
+    for (const TCase& c : Cases) {
         TScriptedPrompt prompt(c.Answers);
         SetPasswordPrompt(&prompt);
         EXPECT_EQ(ErrorOf(FFile.Path()), "Password required or incorrect password") << c.Why;
@@ -376,19 +351,16 @@ std::string CorpusPath(const std::string& relative)
 TEST_F(PdfiumEngineTest, RealStatementsFromTheCorpus)
 {
     const std::string chase = CorpusPath("statements/coding_simba/us_chase_checking.pdf");
-    if (!std::filesystem::exists(chase))
-    {
+    if (!std::filesystem::exists(chase)) {
         GTEST_SKIP() << "corpus not present";
     }
     TPageList pages = Extract(chase);
     ASSERT_EQ(pages.size(), 4u);
     size_t texts = 0;
     bool chaseNamed = false;
-    for (const auto& page : pages)
-    {
+    for (const auto& page : pages) {
         texts += page->Texts.size();
-        for (const auto& e : page->Texts)
-        {
+        for (const auto& e : page->Texts) {
             chaseNamed = chaseNamed || ContainsText(e->Value(), u"chase");
             EXPECT_GE(e->Width, 1);
             EXPECT_GE(e->Height, 1);
@@ -398,12 +370,10 @@ TEST_F(PdfiumEngineTest, RealStatementsFromTheCorpus)
     EXPECT_TRUE(chaseNamed);
 
     const std::string scan = CorpusPath("statements/coding_simba/scanned_image_only_ecopy.pdf");
-    if (std::filesystem::exists(scan))
-    {
+    if (std::filesystem::exists(scan)) {
         TPageList scanned = Extract(scan);
         ASSERT_FALSE(scanned.empty());
-        for (const auto& page : scanned)
-        {
+        for (const auto& page : scanned) {
             EXPECT_TRUE(page->Texts.empty()) << "an image-only scan has no text";
         }
     }
@@ -412,8 +382,7 @@ TEST_F(PdfiumEngineTest, RealStatementsFromTheCorpus)
 TEST_F(PdfiumEngineTest, ProtectedCorpusStatement)
 {
     const std::string path = CorpusPath("statements/monopoly_sg/fixtures/protected.pdf");
-    if (!std::filesystem::exists(path))
-    {
+    if (!std::filesystem::exists(path)) {
         GTEST_SKIP() << "corpus not present";
     }
     TScriptedPrompt wrong({{true, u"not-it"}});
@@ -431,33 +400,25 @@ TEST_F(PdfiumEngineTest, ProtectedCorpusStatement)
 TEST_F(PdfiumEngineTest, StressCorpusNeverCrashes)
 {
     const std::string folder = CorpusPath("pdf");
-    if (!std::filesystem::is_directory(folder))
-    {
+    if (!std::filesystem::is_directory(folder)) {
         GTEST_SKIP() << "corpus not present";
     }
     TScriptedPrompt prompt({});
     SetPasswordPrompt(&prompt);
     int files = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-    {
-        if (entry.path().extension() != ".pdf")
-        {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (entry.path().extension() != ".pdf") {
             continue;
         }
         ++files;
-        try
-        {
+        try {
             TPageList pages = Extract(entry.path().string());
-            for (const auto& page : pages)
-            {
-                for (const auto& e : page->Texts)
-                {
+            for (const auto& page : pages) {
+                for (const auto& e : page->Texts) {
                     ASSERT_GE(e->Width, 1) << entry.path();
                 }
             }
-        }
-        catch (const EPdfError&)
-        {
+        } catch (const EPdfError&) {
         }
     }
     EXPECT_GT(files, 0);

@@ -6,8 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 
 class TCountingPrompt : public TPasswordPrompt
 {
@@ -34,13 +33,10 @@ TEST(PdfiumMissingLibraryTest, ReportsTheLibraryWithoutPrompting)
 
     TPDFExtractorPDFium engine;
     TPageList pages;
-    try
-    {
+    try {
         engine.Process(FromUtf8(file.Path()), pages);
         ADD_FAILURE() << "a missing library must raise";
-    }
-    catch (const EPdfError& e)
-    {
+    } catch (const EPdfError& e) {
         EXPECT_NE(std::string(e.what()).find("PDFium library"), std::string::npos) << e.what();
         EXPECT_NE(std::string(e.what()).find("/nonexistent-folder/libpdfium.so"),
                   std::string::npos);
@@ -54,8 +50,7 @@ TEST(PdfiumMissingLibraryTest, ReportsTheLibraryWithoutPrompting)
 
     // Once the library is back, the same engine reads the file.
     TPDFExtractorPDFium::SetLibraryPath(std::string());
-    if (TPDFExtractorPDFium::LibraryAvailable())
-    {
+    if (TPDFExtractorPDFium::LibraryAvailable()) {
         engine.Process(FromUtf8(file.Path()), pages);
         ASSERT_EQ(pages.size(), 1u);
         ASSERT_EQ(pages[0]->Texts.size(), 1u);

@@ -8,8 +8,7 @@
 #include "statement/PDFStatementParser.h"
 #include "support/TestPdf.h"
 
-namespace
-{
+namespace {
 
 using StatementParserTest = TPageTextTest;
 
@@ -35,8 +34,7 @@ TEST_F(StatementParserTest, EngineChoiceByIndex)
     TPDFStatementParser::FillPDFLibraries(list);
     TPDFStatementParser pdfium(0);
     EXPECT_NE(dynamic_cast<TPDFExtractorPDFium*>(pdfium.FPDFExtractor.get()), nullptr);
-    for (std::uint8_t index : {std::uint8_t{1}, std::uint8_t{255}})
-    {
+    for (std::uint8_t index : {std::uint8_t{1}, std::uint8_t{255}}) {
         TPDFStatementParser other(index);
         EXPECT_EQ(dynamic_cast<TPDFExtractorPDFium*>(other.FPDFExtractor.get()), nullptr);
         EXPECT_TRUE(other.LastDate.empty());
@@ -53,13 +51,10 @@ TEST_F(StatementParserTest, BuiltInEngineSaysItIsNotInThisBuild)
     TPDFStatementParser parser(1);
     TParsedTransactionList transactions;
     int calls = 0;
-    try
-    {
+    try {
         parser.Parse(u"/tmp/whatever.pdf", transactions, [&](int, const String&) { ++calls; });
         ADD_FAILURE() << "choosing the built-in engine must raise";
-    }
-    catch (const EPdfError& e)
-    {
+    } catch (const EPdfError& e) {
         EXPECT_NE(std::string(e.what()).find("Brisfen"), std::string::npos);
         EXPECT_NE(std::string(e.what()).find("not available in this build"), std::string::npos);
     }
@@ -76,8 +71,9 @@ TEST_F(StatementParserTest, FileWithoutPagesStillReportsExtractOnce)
     TPDFStatementParser parser(0);
     TParsedTransactionList transactions;
     std::vector<std::pair<int, String>> stages;
-    EXPECT_TRUE(parser.Parse(u"/nonexistent/statement.pdf", transactions,
-                             [&](int stage, const String& text) { stages.emplace_back(stage, text); }));
+    EXPECT_TRUE(
+        parser.Parse(u"/nonexistent/statement.pdf", transactions,
+                     [&](int stage, const String& text) { stages.emplace_back(stage, text); }));
     ASSERT_EQ(stages.size(), 1u);
     EXPECT_EQ(stages[0].first, 1);
     EXPECT_EQ(stages[0].second, u"extract");
@@ -105,8 +101,7 @@ TEST_F(StatementParserTest, RunStartsWithDottedDatesOnAndProfileFromPageOne)
 
 TEST_F(StatementParserTest, ParsesAGeneratedStatement)
 {
-    if (!TPDFExtractorPDFium::LibraryAvailable())
-    {
+    if (!TPDFExtractorPDFium::LibraryAvailable()) {
         GTEST_SKIP() << "libpdfium.so is not beside the test program";
     }
     TTestPdf pdf;

@@ -6,8 +6,7 @@
 #include "model/applog.h"
 #include "statement/PDFStatementParser.h"
 
-namespace
-{
+namespace {
 
 using StatementProfilesTest = TPageTextTest;
 
@@ -50,8 +49,7 @@ TEST_F(StatementProfilesTest, DetermineBankWalksTheRowsInOrder)
         {u"Discover Card", 0, 29, "Discover"},
         {u"Barclays Bank", 0, 31, "Barclays"},
     };
-    for (const TBankCase& c : Cases)
-    {
+    for (const TBankCase& c : Cases) {
         EXPECT_EQ(TPDFStatementParser::DetermineBank(c.Text, c.Current), c.Expected)
             << c.Why << ": " << U8(c.Text);
     }
@@ -78,8 +76,7 @@ TEST_F(StatementProfilesTest, DetermineTypeFromCardAndAccountWords)
         {u"CREDIT LIMIT RENEWAL", 0, 0, "NEW inside RENEWAL excludes"},
         {u"Savings Account", 0, 1, "SAVINGSACCOUNT without its blank"},
     };
-    for (const TBankCase& c : Cases)
-    {
+    for (const TBankCase& c : Cases) {
         EXPECT_EQ(TPDFStatementParser::DetermineType(c.Text, c.Current), c.Expected)
             << c.Why << ": " << U8(c.Text);
     }
@@ -102,8 +99,7 @@ protected:
         page.Number = static_cast<int>(pages.size());
         page.Width = 2550;
         page.Height = 3300;
-        if (page.Number == 1)
-        {
+        if (page.Number == 1) {
             page.Filename = filename;
         }
         return page;
@@ -170,17 +166,16 @@ TEST_F(DetectProfileTest, LowerHalfAndLateTextsDoNotChooseTheBank)
 {
     TPageList pages;
     TPage& page = NewPage(pages, u"/tmp/statement.pdf");
-    AddText(page, u"HSBC", 1700, 100);  // lower half
+    AddText(page, u"HSBC", 1700, 100); // lower half
     Parser.DetectStatementProfile(pages, State);
     EXPECT_EQ(StatementOption, 0);
 
     TPageList dated;
     TPage& second = NewPage(dated, u"/tmp/statement.pdf");
-    for (int i = 0; i < 10; ++i)
-    {
+    for (int i = 0; i < 10; ++i) {
         AddText(second, u"01/1" + IntToStr(i) + u"/2019", 100 + 40 * i, 100);
     }
-    AddText(second, u"HSBC", 600, 100);  // after the tenth date
+    AddText(second, u"HSBC", 600, 100); // after the tenth date
     Parser.DetectStatementProfile(dated, State);
     EXPECT_EQ(StatementOption, 0);
     EXPECT_EQ(State.dateCount, 10);
@@ -214,16 +209,15 @@ TEST_F(DetectProfileTest, LastPagesNameTheBankWhenTheTypeIsOpen)
 {
     TPageList pages;
     NewPage(pages, u"/tmp/statement.pdf");
-    for (int n = 2; n <= 5; ++n)
-    {
+    for (int n = 2; n <= 5; ++n) {
         NewPage(pages);
     }
-    AddText(*pages[1], u"Barclays", 100, 100);  // page 2: more than three from the end
+    AddText(*pages[1], u"Barclays", 100, 100); // page 2: more than three from the end
     AddText(*pages[4], u"12.50", 100, 100);
     Parser.DetectStatementProfile(pages, State);
     EXPECT_EQ(StatementOption, 0) << "only the last three pages are read";
 
-    AddText(*pages[2], u"Barclays", 100, 100);  // page 3
+    AddText(*pages[2], u"Barclays", 100, 100); // page 3
     Parser.DetectStatementProfile(pages, State);
     EXPECT_EQ(StatementOption, 31);
 }
@@ -232,7 +226,7 @@ TEST_F(DetectProfileTest, OnePageStatementReadsNoOtherPage)
 {
     TPageList pages;
     TPage& page = NewPage(pages, u"/tmp/statement.pdf");
-    AddText(page, u"Barclays", 2000, 100);  // lower half of page 1
+    AddText(page, u"Barclays", 2000, 100); // lower half of page 1
     Parser.DetectStatementProfile(pages, State);
     EXPECT_EQ(StatementOption, 0);
 }

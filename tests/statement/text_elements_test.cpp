@@ -8,18 +8,15 @@
 #include <algorithm>
 #include <random>
 
-namespace
-{
+namespace {
 
 using TextElementsTest = TPageTextTest;
 
 String Values(const TPage& page)
 {
     String s;
-    for (const auto& e : page.Texts)
-    {
-        if (!s.empty())
-        {
+    for (const auto& e : page.Texts) {
+        if (!s.empty()) {
             s += u"|";
         }
         s += e->Value();
@@ -46,8 +43,7 @@ TEST_F(TextElementsTest, ClassifiesOnAssignment)
         {u"COFFEE SHOP", tetext, "words"},
         {u"", tetext, "empty text"},
     };
-    for (const TClassCase& c : Cases)
-    {
+    for (const TClassCase& c : Cases) {
         TDateHelper::ConsiderDotAsSeparator(true);
         TTextElement e(c.Value);
         EXPECT_EQ(e.ElementType, c.Expected) << c.Why << ": " << U8(c.Value);
@@ -88,8 +84,7 @@ TEST_F(TextElementsTest, AmountDotTurnsDottedDatesOffOnlyAsDecimalPoint)
         {u"1.234.567,89", true, "two thousands points"},
         {u"1234,56", true, "no point at all"},
     };
-    for (const TDotCase& c : Cases)
-    {
+    for (const TDotCase& c : Cases) {
         TDateHelper::ConsiderDotAsSeparator(true);
         TTextElement amount(c.Amount);
         ASSERT_EQ(amount.ElementType, tenumber) << U8(c.Amount);
@@ -116,8 +111,7 @@ TEST_F(TextElementsTest, GeometryFollowsInclusiveRanges)
         int Height;
         int Middle;
     };
-    for (TCase c : {TCase{1, 100}, TCase{2, 100}, TCase{3, 100}, TCase{4, 101}, TCase{30, 114}})
-    {
+    for (TCase c : {TCase{1, 100}, TCase{2, 100}, TCase{3, 100}, TCase{4, 101}, TCase{30, 114}}) {
         TTextElement e(u"x", 100, 50, c.Height, 20);
         EXPECT_EQ(e.Middle(), c.Middle) << "height " << c.Height;
     }
@@ -202,8 +196,7 @@ TEST_F(TextElementsTest, BreakItKeepsDatesWhole)
         const char16_t* Expected;
     };
     for (TCase c : {TCase{u"12 JAN 2019 RENT", u"12 JAN 2019|RENT"},
-                    TCase{u"5 MAR GROCERIES 12.50", u"5 MAR|GROCERIES|12.50"}})
-    {
+                    TCase{u"5 MAR GROCERIES 12.50", u"5 MAR|GROCERIES|12.50"}}) {
         TPage other;
         TTextElement* e = AddText(other, c.Text, 100, 0, 30, 200);
         TTextElement::BreakIt(e, 0, other);
@@ -235,20 +228,21 @@ TEST_F(TextElementsTest, BreakHeaderSplitsHeadingRows)
     };
     const TCase Cases[] = {
         {u"POST DATE", 90, u"POSTDATE", {80}, "one sure heading, rejoined without the blank"},
-        {u"DATE DESCRIPTION AMOUNT", 230, u"DATE|DESCRIPTION|AMOUNT",
-         {230 * 4 / 23, 230 * 11 / 23, 230 * 6 / 23}, "three headings"},
+        {u"DATE DESCRIPTION AMOUNT",
+         230,
+         u"DATE|DESCRIPTION|AMOUNT",
+         {230 * 4 / 23, 230 * 11 / 23, 230 * 6 / 23},
+         "three headings"},
         {u"POSTING DATE DESCRIPTION", 240, u"POSTINGDATE|DESCRIPTION", {}, "two-word heading"},
         {u"PAYMENT DUE DATE", 160, u"PAYMENT DUE DATE", {160}, "skip list"},
         {u"COFFEE SHOP", 110, u"COFFEE SHOP", {110}, "no heading words"},
     };
-    for (const TCase& c : Cases)
-    {
+    for (const TCase& c : Cases) {
         TPage page;
         TTextElement* t = AddText(page, c.Text, 100, 500, 30, c.Width);
         TTextElement::BreakHeader(t, 0, page);
         EXPECT_EQ(Values(page), c.Expected) << c.Why;
-        for (size_t i = 0; i < c.Widths.size() && i < page.Texts.size(); ++i)
-        {
+        for (size_t i = 0; i < c.Widths.size() && i < page.Texts.size(); ++i) {
             EXPECT_EQ(page.Texts[i]->Width, c.Widths[i]) << c.Why << " element " << i;
         }
     }
@@ -257,11 +251,11 @@ TEST_F(TextElementsTest, BreakHeaderSplitsHeadingRows)
 TEST_F(TextElementsTest, TextOnlyOnLineLooksAtNeighboursOfTheSameRow)
 {
     TPage page;
-    AddText(page, u"12.50", 50, 100);  // a row above: ignored
+    AddText(page, u"12.50", 50, 100); // a row above: ignored
     TTextElement* first = AddText(page, u"DATE", 100, 100);
     AddText(page, u"DESCRIPTION", 100, 300);
     AddText(page, u"AMOUNT", 100, 600);
-    AddText(page, u"99.00", 200, 100);  // the row below: ignored
+    AddText(page, u"99.00", 200, 100); // the row below: ignored
     EXPECT_TRUE(TTextElement::TextOnlyOnLine(first, 1, page));
 
     page.Texts[3]->SetValue(u"12.50");
@@ -280,7 +274,7 @@ TEST_F(TextElementsTest, AmountOnLineSplitsTextOnTheWay)
     TPage other;
     TTextElement* lone = AddText(other, u"01/15/2019", 100, 100);
     AddText(other, u"NOTE", 100, 300);
-    AddText(other, u"4.50", 300, 700);  // next row
+    AddText(other, u"4.50", 300, 700); // next row
     EXPECT_FALSE(TTextElement::AmountOnLine(lone, 0, other));
 }
 
@@ -347,8 +341,7 @@ TEST_F(TextElementsTest, SortToleratesTheColumnComparer)
     std::mt19937 random(7);
     std::vector<std::unique_ptr<TTextElement>> owned;
     std::vector<TTextElement*> list;
-    for (int i = 0; i < 300; ++i)
-    {
+    for (int i = 0; i < 300; ++i) {
         owned.push_back(Element(u"x", static_cast<int>(random() % 200),
                                 static_cast<int>(random() % 800), 30,
                                 static_cast<int>(random() % 120 + 1)));
@@ -363,8 +356,7 @@ TEST_F(TextElementsTest, SortToleratesTheColumnComparer)
 
     // With a real ordering the result is sorted and stable.
     SortElements(owned, TextElementStrictLeftComparer);
-    for (size_t i = 1; i < owned.size(); ++i)
-    {
+    for (size_t i = 1; i < owned.size(); ++i) {
         EXPECT_LE(owned[i - 1]->Left, owned[i]->Left);
     }
 }

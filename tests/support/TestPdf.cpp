@@ -14,8 +14,7 @@
 
 extern char** environ;
 
-namespace
-{
+namespace {
 
 const char* const FontNames[] = {"Helvetica", "Helvetica-Bold", "Courier", "Times-Roman"};
 constexpr int FontCount = 4;
@@ -26,14 +25,11 @@ std::string Number(double value)
     auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 4);
     std::string text(buffer, result.ptr);
     // Trailing zeros make no difference to a reader but make files harder to read.
-    if (text.find('.') != std::string::npos)
-    {
-        while (!text.empty() && text.back() == '0')
-        {
+    if (text.find('.') != std::string::npos) {
+        while (!text.empty() && text.back() == '0') {
             text.pop_back();
         }
-        if (!text.empty() && text.back() == '.')
-        {
+        if (!text.empty() && text.back() == '.') {
             text.pop_back();
         }
     }
@@ -43,8 +39,7 @@ std::string Number(double value)
 // Windows-1252 byte of a code point, '?' when it has none.
 char WinAnsi(char32_t c)
 {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-    {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
         return static_cast<char>(c);
     }
     struct TMap
@@ -52,17 +47,15 @@ char WinAnsi(char32_t c)
         char32_t Code;
         unsigned char Byte;
     };
-    static const TMap Specials[] = {
-        {0x20AC, 0x80}, {0x201A, 0x82}, {0x0192, 0x83}, {0x201E, 0x84}, {0x2026, 0x85},
-        {0x2020, 0x86}, {0x2021, 0x87}, {0x02C6, 0x88}, {0x2030, 0x89}, {0x0160, 0x8A},
-        {0x2039, 0x8B}, {0x0152, 0x8C}, {0x017D, 0x8E}, {0x2018, 0x91}, {0x2019, 0x92},
-        {0x201C, 0x93}, {0x201D, 0x94}, {0x2022, 0x95}, {0x2013, 0x96}, {0x2014, 0x97},
-        {0x02DC, 0x98}, {0x2122, 0x99}, {0x0161, 0x9A}, {0x203A, 0x9B}, {0x0153, 0x9C},
-        {0x017E, 0x9E}, {0x0178, 0x9F}};
-    for (const TMap& m : Specials)
-    {
-        if (m.Code == c)
-        {
+    static const TMap Specials[] = {{0x20AC, 0x80}, {0x201A, 0x82}, {0x0192, 0x83}, {0x201E, 0x84},
+                                    {0x2026, 0x85}, {0x2020, 0x86}, {0x2021, 0x87}, {0x02C6, 0x88},
+                                    {0x2030, 0x89}, {0x0160, 0x8A}, {0x2039, 0x8B}, {0x0152, 0x8C},
+                                    {0x017D, 0x8E}, {0x2018, 0x91}, {0x2019, 0x92}, {0x201C, 0x93},
+                                    {0x201D, 0x94}, {0x2022, 0x95}, {0x2013, 0x96}, {0x2014, 0x97},
+                                    {0x02DC, 0x98}, {0x2122, 0x99}, {0x0161, 0x9A}, {0x203A, 0x9B},
+                                    {0x0153, 0x9C}, {0x017E, 0x9E}, {0x0178, 0x9F}};
+    for (const TMap& m : Specials) {
+        if (m.Code == c) {
             return static_cast<char>(m.Byte);
         }
     }
@@ -73,34 +66,26 @@ std::string PdfString(const std::string& utf8)
 {
     std::string out = "(";
     size_t i = 0;
-    while (i < utf8.size())
-    {
+    while (i < utf8.size()) {
         unsigned char b = static_cast<unsigned char>(utf8[i]);
         char32_t c = b;
         int extra = 0;
-        if (b >= 0xF0)
-        {
+        if (b >= 0xF0) {
             c = b & 0x07;
             extra = 3;
-        }
-        else if (b >= 0xE0)
-        {
+        } else if (b >= 0xE0) {
             c = b & 0x0F;
             extra = 2;
-        }
-        else if (b >= 0xC0)
-        {
+        } else if (b >= 0xC0) {
             c = b & 0x1F;
             extra = 1;
         }
         ++i;
-        for (int k = 0; k < extra && i < utf8.size(); ++k, ++i)
-        {
+        for (int k = 0; k < extra && i < utf8.size(); ++k, ++i) {
             c = (c << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3F);
         }
         const char byte = WinAnsi(c);
-        if (byte == '(' || byte == ')' || byte == '\\')
-        {
+        if (byte == '(' || byte == ')' || byte == '\\') {
             out += '\\';
         }
         out += byte;
@@ -116,8 +101,7 @@ std::string TempPath(const std::string& stem, const std::string& extension)
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     const int fd = mkstemps(buffer.data(), static_cast<int>(extension.size()));
-    if (fd < 0)
-    {
+    if (fd < 0) {
         throw std::runtime_error("cannot create a temporary file");
     }
     close(fd);
@@ -127,8 +111,7 @@ std::string TempPath(const std::string& stem, const std::string& extension)
 int RunProgram(const std::vector<std::string>& arguments)
 {
     std::vector<char*> argv;
-    for (const std::string& a : arguments)
-    {
+    for (const std::string& a : arguments) {
         argv.push_back(const_cast<char*>(a.c_str()));
     }
     argv.push_back(nullptr);
@@ -137,16 +120,13 @@ int RunProgram(const std::vector<std::string>& arguments)
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    const int started =
-        posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (started != 0)
-    {
+    if (started != 0) {
         return -1;
     }
     int status = 0;
-    if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status))
-    {
+    if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status)) {
         return -1;
     }
     return WEXITSTATUS(status);
@@ -156,8 +136,7 @@ int RunProgram(const std::vector<std::string>& arguments)
 
 TTempPdf::~TTempPdf()
 {
-    if (!FPath.empty())
-    {
+    if (!FPath.empty()) {
         std::error_code error;
         std::filesystem::remove(FPath, error);
     }
@@ -170,10 +149,8 @@ TTempPdf::TTempPdf(TTempPdf&& other) noexcept : FPath(std::move(other.FPath))
 
 TTempPdf& TTempPdf::operator=(TTempPdf&& other) noexcept
 {
-    if (this != &other)
-    {
-        if (!FPath.empty())
-        {
+    if (this != &other) {
+        if (!FPath.empty()) {
             std::error_code error;
             std::filesystem::remove(FPath, error);
         }
@@ -191,8 +168,7 @@ TTestPage& TTestPdf::AddPage(double width, double height)
 
 void TTestPdf::Text(double x, double y, const std::string& text, double size, TTestFont font)
 {
-    if (FPages.empty())
-    {
+    if (FPages.empty()) {
         AddPage();
     }
     FPages.back().Runs.push_back(TTestTextRun{x, y, text, size, font});
@@ -200,8 +176,7 @@ void TTestPdf::Text(double x, double y, const std::string& text, double size, TT
 
 void TTestPdf::TextAt300(int left, int top, const std::string& text, double size, TTestFont font)
 {
-    if (FPages.empty())
-    {
+    if (FPages.empty()) {
         AddPage();
     }
     const double x = left * 72.0 / 300.0;
@@ -217,34 +192,28 @@ std::string TTestPdf::Bytes() const
     std::vector<std::string> objects;
     objects.push_back("<< /Type /Catalog /Pages 2 0 R >>");
     std::string kids;
-    for (size_t i = 0; i < FPages.size(); ++i)
-    {
+    for (size_t i = 0; i < FPages.size(); ++i) {
         kids += std::to_string(firstPage + 2 * static_cast<int>(i)) + " 0 R ";
     }
     objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " +
                       std::to_string(FPages.size()) + " >>");
-    for (int f = 0; f < FontCount; ++f)
-    {
-        objects.push_back(std::string("<< /Type /Font /Subtype /Type1 /BaseFont /") +
-                          FontNames[f] + " /Encoding /WinAnsiEncoding >>");
+    for (int f = 0; f < FontCount; ++f) {
+        objects.push_back(std::string("<< /Type /Font /Subtype /Type1 /BaseFont /") + FontNames[f] +
+                          " /Encoding /WinAnsiEncoding >>");
     }
     std::string fontResources;
-    for (int f = 0; f < FontCount; ++f)
-    {
-        fontResources += "/F" + std::to_string(f + 1) + " " + std::to_string(firstFont + f) +
-                         " 0 R ";
+    for (int f = 0; f < FontCount; ++f) {
+        fontResources +=
+            "/F" + std::to_string(f + 1) + " " + std::to_string(firstFont + f) + " 0 R ";
     }
-    for (size_t i = 0; i < FPages.size(); ++i)
-    {
+    for (size_t i = 0; i < FPages.size(); ++i) {
         const TTestPage& page = FPages[i];
         const int contentObject = firstPage + 2 * static_cast<int>(i) + 1;
         objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + Number(page.Width) +
-                          " " + Number(page.Height) + "] /Resources << /Font << " +
-                          fontResources + ">> >> /Contents " + std::to_string(contentObject) +
-                          " 0 R >>");
+                          " " + Number(page.Height) + "] /Resources << /Font << " + fontResources +
+                          ">> >> /Contents " + std::to_string(contentObject) + " 0 R >>");
         std::string content;
-        for (const TTestTextRun& run : page.Runs)
-        {
+        for (const TTestTextRun& run : page.Runs) {
             content += "BT /F" + std::to_string(static_cast<int>(run.Font) + 1) + " " +
                        Number(run.Size) + " Tf 1 0 0 1 " + Number(run.X) + " " + Number(run.Y) +
                        " Tm " + PdfString(run.Text) + " Tj ET\n";
@@ -256,15 +225,13 @@ std::string TTestPdf::Bytes() const
 
     std::string out = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
     std::vector<size_t> offsets;
-    for (size_t i = 0; i < objects.size(); ++i)
-    {
+    for (size_t i = 0; i < objects.size(); ++i) {
         offsets.push_back(out.size());
         out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
     }
     const size_t xref = out.size();
     out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (size_t offset : offsets)
-    {
+    for (size_t offset : offsets) {
         char entry[32];
         std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
         out += entry;
@@ -285,8 +252,7 @@ TTempPdf WriteTempFile(const std::string& bytes, const std::string& stem,
     TTempPdf file(TempPath(stem, extension));
     std::ofstream stream(file.Path(), std::ios::binary | std::ios::trunc);
     stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!stream)
-    {
+    if (!stream) {
         throw std::runtime_error("cannot write a temporary file");
     }
     return file;
@@ -301,27 +267,24 @@ bool QpdfAvailable()
 bool EncryptWithQpdf(const std::string& in, const std::string& out, const std::string& userPassword,
                      const std::string& ownerPassword)
 {
-    if (!QpdfAvailable())
-    {
+    if (!QpdfAvailable()) {
         return false;
     }
     // Exit code 3 means success with warnings.
-    const int code = RunProgram(
-        {"qpdf", "--encrypt", userPassword, ownerPassword, "256", "--", in, out});
+    const int code =
+        RunProgram({"qpdf", "--encrypt", userPassword, ownerPassword, "256", "--", in, out});
     return code == 0 || code == 3;
 }
 
 TTempPdf EncryptedTemp(const TTestPdf& pdf, const std::string& userPassword,
                        const std::string& ownerPassword)
 {
-    if (!QpdfAvailable())
-    {
+    if (!QpdfAvailable()) {
         return TTempPdf();
     }
     TTempPdf plain = pdf.WriteTemp("tallowby-plain");
     TTempPdf encrypted(TempPath("tallowby-encrypted", ".pdf"));
-    if (!EncryptWithQpdf(plain.Path(), encrypted.Path(), userPassword, ownerPassword))
-    {
+    if (!EncryptWithQpdf(plain.Path(), encrypted.Path(), userPassword, ownerPassword)) {
         return TTempPdf();
     }
     return encrypted;

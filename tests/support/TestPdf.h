@@ -28,10 +28,10 @@ enum class TTestFont
 
 struct TTestTextRun
 {
-    double X = 0;       // points from the left edge
-    double Y = 0;       // baseline, points from the bottom edge
-    std::string Text;   // UTF-8
-    double Size = 10;   // points
+    double X = 0;     // points from the left edge
+    double Y = 0;     // baseline, points from the bottom edge
+    std::string Text; // UTF-8
+    double Size = 10; // points
     TTestFont Font = TTestFont::Helvetica;
 };
 
