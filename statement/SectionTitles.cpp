@@ -71,21 +71,36 @@ const String SummarySectionWords =
 
 const String VetoWords = u"\"RATES\",\"TRANSIT\"";
 
-const String DigitWords = u"\"0\",\"1\",\"2\",\"3\",\"4\",\"5\",\"6\",\"7\",\"8\",\"9\"";
-
+// The same answer as matching the words "0" to "9" anywhere.
 bool HoldsDigit(const String& s)
 {
-    return TMatchHelper::Match(s, DigitWords, false, false);
+    for (char16_t c : s) {
+        if (c >= u'0' && c <= u'9') {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Every title word holds a letter: a text without one matches none.
+bool HasLetter(const String& s)
+{
+    for (char16_t c : s) {
+        if (IsLetter(c)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool StartsWithWord(const String& s, const String& words)
 {
-    return TMatchHelper::Match(s, words, false, true);
+    return HasLetter(s) && TMatchHelper::Match(s, words, false, true);
 }
 
 bool HoldsWord(const String& s, const String& words)
 {
-    return TMatchHelper::Match(s, words, false, false);
+    return HasLetter(s) && TMatchHelper::Match(s, words, false, false);
 }
 
 bool ProfileIn(std::initializer_list<int> profiles)

@@ -21,7 +21,6 @@ const String MonthWords =
 const String MonthShortWords =
     u"\"JAN\",\"FEB\",\"MAR\",\"APR\",\"MAY\",\"JUN\",\"JUL\",\"AUG\",\"SEP\",\"OCT\",\"NOV\","
     u"\"DEC\"";
-const String DigitWords = u"\"0\",\"1\",\"2\",\"3\",\"4\",\"5\",\"6\",\"7\",\"8\",\"9\"";
 
 // Headings that extraction splits into two texts, joined again in this order.
 struct TSplitHeading
@@ -48,24 +47,50 @@ const TSplitHeading JoinedPhrases[] = {
     {u"\"Your Transaction\"", u"\"details\""},
 };
 
+// Every keyword of the lists below holds a letter, so a text without one (an amount, a date
+// in digits) matches none; the test saves the matcher's work on most cells of a table.
+bool HasLetter(const String& s)
+{
+    for (char16_t c : s) {
+        if (IsLetter(c)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool Exactly(const String& s, const String& words)
 {
-    return TMatchHelper::Match(s, words, true, true);
+    return HasLetter(s) && TMatchHelper::Match(s, words, true, true);
 }
 
 bool StartsWithWord(const String& s, const String& words)
 {
-    return TMatchHelper::Match(s, words, false, true);
+    return HasLetter(s) && TMatchHelper::Match(s, words, false, true);
 }
 
 bool HoldsWord(const String& s, const String& words)
 {
-    return TMatchHelper::Match(s, words, false, false);
+    return HasLetter(s) && TMatchHelper::Match(s, words, false, false);
 }
 
+// The same answer as matching the words "0" to "9" anywhere.
 bool HoldsDigit(const String& s)
 {
-    return HoldsWord(s, DigitWords);
+    for (char16_t c : s) {
+        if (c >= u'0' && c <= u'9') {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A first heading always holds a letter.
+bool SureHeading(const String& s, const String& snext, const String& lastHeader)
+{
+    return HasLetter(s) &&
+           TPDFStatementParser::HeaderMatchSure(s, snext, static_cast<std::uint8_t>(StatementOption),
+                                                lastHeader);
 }
 
 // The keyword matcher drops "#" from the text, so a lone "#" is compared as it stands.
@@ -87,11 +112,6 @@ int TextCount(const TPage& page)
     return static_cast<int>(page.Texts.size());
 }
 
-std::uint8_t Profile()
-{
-    return static_cast<std::uint8_t>(StatementOption);
-}
-
 } // namespace
 
 void TPDFStatementParser::JoinText(TPage& page, int i, bool widen)
@@ -110,7 +130,7 @@ bool TPDFStatementParser::PageHoldsHeadingRow(TPage& page)
     const String none;
     for (int i = 0; i + 2 < TextCount(page); ++i) {
         TTextElement* e = page.Texts[i].get();
-        if (HeaderMatchSure(e->Value(), page.Texts[i + 1]->Value(), Profile(), none) &&
+        if (SureHeading(e->Value(), page.Texts[i + 1]->Value(), none) &&
             TTextElement::TextOnlyOnLine(e, i, page)) {
             return true;
         }
@@ -154,7 +174,7 @@ bool TPDFStatementParser::JoinNeighbours(TPage& page, int i)
     }
     // Day, month and year printed as three texts.
     if (next(1) && e->ElementType == tenumber && next(1)->Top == e->Top &&
-        Exactly(next(1)->Value(), MonthWords)) {
+        next(1)->isText() && Exactly(next(1)->Value(), MonthWords)) {
         JoinText(page, i, false);
         TTextElement* year = next(1);
         if (year && year->isWholeNumber() && year->AmountValue() > 2000 &&
@@ -171,7 +191,7 @@ bool TPDFStatementParser::JoinNeighbours(TPage& page, int i)
         e->Width = next(1)->Right() - e->Left;
         RemoveText(page, i + 1);
     }
-    if (next(1)) {
+    if (next(1) && e->isText()) {
         for (const TSplitHeading& pair : SplitHeadings) {
             if (MatchesSplitPart(e->Value(), pair.First) &&
                 MatchesSplitPart(next(1)->Value(), pair.Second)) {
@@ -180,11 +200,11 @@ bool TPDFStatementParser::JoinNeighbours(TPage& page, int i)
             }
         }
     }
-    if (next(1) && Exactly(e->Value() + next(1)->Value(), SureHeadingWords) &&
-        std::abs(e->Top - next(1)->Top) < 2) {
+    if (next(1) && std::abs(e->Top - next(1)->Top) < 2 &&
+        Exactly(e->Value() + next(1)->Value(), SureHeadingWords)) {
         JoinText(page, i, true);
     }
-    if (next(1) && Exactly(e->Value(), u"\"Transaction\"") &&
+    if (next(1) && e->isText() && Exactly(e->Value(), u"\"Transaction\"") &&
         Exactly(next(1)->Value(), u"\"details\"")) {
         JoinText(page, i, true);
         FlushTable(false, e->Value(), false);
@@ -196,7 +216,7 @@ bool TPDFStatementParser::JoinNeighbours(TPage& page, int i)
         return true;
     }
     for (const TSplitHeading& pair : JoinedPhrases) {
-        if (next(1) && Exactly(e->Value(), pair.First) && Exactly(next(1)->Value(), pair.Second)) {
+        if (next(1) && e->isText() && Exactly(e->Value(), pair.First) && Exactly(next(1)->Value(), pair.Second)) {
             JoinText(page, i, true);
         }
     }
@@ -210,7 +230,7 @@ bool TPDFStatementParser::JoinNeighbours(TPage& page, int i)
             FlushTable(false, String(), false);
         }
     }
-    if (next(1) && e->isText() && TDateHelper::HasMonth(e->Value()) && next(1)->isWholeNumber()) {
+    if (next(1) && e->isText() && next(1)->isWholeNumber() && TDateHelper::HasMonth(e->Value())) {
         e->SetValue(Trim(e->Value()) + u" " + Trim(next(1)->Value()));
         e->Width = next(1)->Right() - e->Left;
         RemoveText(page, i + 1);
@@ -227,7 +247,7 @@ void TPDFStatementParser::AssembleTitle(TPage& page, int i)
     const String& lastHeader = CurrentTable->HeaderText;
     auto part = [&](TTextElement* t, const String& s) {
         return t && t->isText() && t->Top == e->Top &&
-               !HeaderMatchSure(t->Value(), String(), Profile(), lastHeader) &&
+               !SureHeading(t->Value(), String(), lastHeader) &&
                Length(s + t->Value()) < 40;
     };
     String s = e->Value();
@@ -351,8 +371,8 @@ void TPDFStatementParser::WalkPage(TPage& page, TRunState& state)
 
         TTextElement* e1 = At(page, i + 1);
         if (CurrentTable->HeaderFound() && StatementOption != 3 && e1 &&
-            HeaderMatchSure(e->Value(), e1->Value(), Profile(), CurrentTable->HeaderText) &&
-            HeaderMatchSure(e1->Value(), String(), Profile(), CurrentTable->HeaderText)) {
+            SureHeading(e->Value(), e1->Value(), CurrentTable->HeaderText) &&
+            SureHeading(e1->Value(), String(), CurrentTable->HeaderText)) {
             FlushTable(false, CurrentTable->HeaderText, false);
             log(u"non td new header found flush");
         }
@@ -435,7 +455,7 @@ int TPDFStatementParser::DispatchWithoutHeader(TPage& page, int i, TRunState& st
 
     const int start = i;
     if ((!state.headerNeedsChecks || table->checks) && e1 &&
-        HeaderMatchSure(e->Value(), e1->Value(), Profile(), table->HeaderText)) {
+        SureHeading(e->Value(), e1->Value(), table->HeaderText)) {
         if (page.Number == 3) {
             log(u"1");
         }
