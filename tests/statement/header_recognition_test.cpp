@@ -216,6 +216,19 @@ TEST_F(HeaderRecognitionTest, DateOfAboveTransactionIsJoinedInThePageScan)
     EXPECT_EQ(Table->Header.Texts[0]->Height, 529 - 460);
 }
 
+TEST_F(HeaderRecognitionTest, DebitsBesideCreditsIsAHeaderNotTwoSectionTitles)
+{
+    Builder.Row({{u"Valeur", 500, 100, 60},
+                 {u"Description", 500, 250, 150},
+                 {u"Debits", 500, 500, 60},
+                 {u"Credits", 500, 650, 60}});
+    TransactionRow();
+
+    ASSERT_TRUE(Find(0)) << LogText();
+    EXPECT_EQ(Values(Table->Header), (std::vector<std::u16string>{u"DATE POSTED", u"DESCRIPTION",
+                                                                  u"MONEY OUT", u"MONEY IN"}));
+}
+
 TEST_F(HeaderRecognitionTest, CreditBesideSignedAmountWithoutDebitIsExcluded)
 {
     Builder.Row({{u"Date", 500, 100, 60},
