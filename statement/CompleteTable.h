@@ -76,7 +76,7 @@ class TCompleteTable
     static const String& TotalLineWords();
 
     // ---- Line assembly ----
-    // Assigns each line element to a heading, fills empty columns, joins pieces of a column.
+    // Assigns each line element to a heading, fills empty columns, joins fragments of a column.
     void AdjustLineToHeader(TLine& line);
     // Makes up headings from the line when the header has at most two.
     void ArtificialHeader(TLine& line);

@@ -111,7 +111,7 @@ struct TPairTexts
 
 const String NumberMarks = u"\"#\",\"NUM\",\"NO\"";
 
-// Pieces of one heading that the page prints as separate texts.
+// Fragments of one heading that the page prints as separate texts.
 bool PageScanPair(const TPairTexts& p, const TTextElement& item, const TTextElement& next)
 {
     return (IsOneOf(p.cur, {u"FROM", u"TO"}) && p.nxt == u"YOUR") ||

@@ -162,9 +162,9 @@ void TCompleteTable::AdjustLineToHeader(TLine& line)
     }
 
     if (severalInOneColumn) {
-        // Pieces of one column are joined into the first of them. The text is built up and
+        // Fragments of one column are joined into the first of them. The text is built up and
         // assigned once per column: assigning (and so classifying) every intermediate text
-        // would make a column of many pieces quadratic.
+        // would make a column of many fragments quadratic.
         size_t k = 1;
         while (k < texts.size()) {
             TTextElement* earlier = texts[k - 1];
@@ -186,7 +186,7 @@ void TCompleteTable::AdjustLineToHeader(TLine& line)
                 if (LogSinkAttached()) {
                     log(u"joined: " + joined);
                 }
-                // The piece stays on the page, empty, so that nothing reads it twice.
+                // The fragment stays on the page, empty, so that nothing reads it twice.
                 later->SetValue(String());
                 texts.erase(texts.begin() + static_cast<std::ptrdiff_t>(k));
             }
@@ -228,7 +228,7 @@ void TCompleteTable::ArtificialHeader(TLine& line)
         if (e->Value() == u"^" || e->Value() == u"*") {
             continue;
         }
-        // Pieces under a heading already made belong to that column. An empty header has no
+        // Fragments under a heading already made belong to that column. An empty header has no
         // span (its bounds are only zeroed), so nothing is passed over then.
         if (!Header.Texts.empty() && e->Left <= Header.Right && e->Right() >= Header.Left) {
             continue;

@@ -197,7 +197,7 @@ TEST_F(HeaderRecognitionTest, HeadingPrintedOnTwoLinesBecomesOne)
     const TTextElement* date = Table->Header.Texts[0];
     EXPECT_EQ(date->Top, 460);
     EXPECT_EQ(date->Height, 529 - 460) << "reaches the lower line";
-    EXPECT_EQ(Page.Texts[1]->Value(), u"") << "the lower piece stays on the page, empty";
+    EXPECT_EQ(Page.Texts[1]->Value(), u"") << "the lower fragment stays on the page, empty";
 }
 
 TEST_F(HeaderRecognitionTest, DateOfAboveTransactionIsJoinedInThePageScan)

@@ -69,7 +69,7 @@ TEST_F(LineAssemblyTest, ShortLineIsPaddedWithOneEmptyCellPerEmptyColumn)
     EXPECT_TRUE(Logged(u"inserting empty for Balance"));
 }
 
-TEST_F(LineAssemblyTest, DescriptionPiecesAreJoined)
+TEST_F(LineAssemblyTest, DescriptionFragmentsAreJoined)
 {
     BankHeader();
     MakeLine({{u"01/15", 600, 100, 60},
@@ -83,14 +83,14 @@ TEST_F(LineAssemblyTest, DescriptionPiecesAreJoined)
 
     ASSERT_EQ(Values(Line),
               (std::vector<std::u16string>{u"01/15", u"COFFEE SHOP", u"12.50", u"", u""}));
-    EXPECT_EQ(Line.Texts[1]->Height, 664 - 600) << "reaches the lower piece's bottom";
+    EXPECT_EQ(Line.Texts[1]->Height, 664 - 600) << "reaches the lower fragment's bottom";
     EXPECT_EQ(Line.Bottom, 664);
-    EXPECT_EQ(shop->Value(), u"") << "the absorbed piece stays on the page, empty";
+    EXPECT_EQ(shop->Value(), u"") << "the absorbed fragment stays on the page, empty";
     EXPECT_EQ(Page.Texts.size(), pageCount);
     EXPECT_TRUE(Logged(u"joined: COFFEE SHOP"));
 }
 
-TEST_F(LineAssemblyTest, IdenticalPiecesAreNotDoubled)
+TEST_F(LineAssemblyTest, IdenticalFragmentsAreNotDoubled)
 {
     BankHeader();
     MakeLine({{u"01/15", 600, 100, 60},

@@ -1,4 +1,4 @@
-// Line collection: the elements of one transaction, the pieces it joins and splits, and each
+// Line collection: the elements of one transaction, the fragments it joins and splits, and each
 // reason for which a line ends (most of them named by their log line).
 
 #include "page_builder_support.h"
@@ -70,7 +70,7 @@ TEST_F(LineCollectionTest, LeadingDateIsSplitOffTheFirstText)
     EXPECT_TRUE(Logged(u"line complete"));
 }
 
-TEST_F(LineCollectionTest, FittedToTheHeaderWithDescriptionPiecesJoined)
+TEST_F(LineCollectionTest, FittedToTheHeaderWithDescriptionFragmentsJoined)
 {
     BankHeader();
     Builder.Row(
