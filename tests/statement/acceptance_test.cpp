@@ -514,6 +514,33 @@ TEST_F(StatementAcceptance, TwoFilesOneAfterTheOther)
     EXPECT_EQ(Joined(lines), Joined(ReadExpected("two_files")));
 }
 
+// The statement year from a year text and from a period printed as three texts; dates
+// without a year take it.
+TEST_F(StatementAcceptance, StatementYearFromTexts)
+{
+    const int cAmount = 1500;
+    TTestPdf yearText;
+    yearText.AddPage();
+    yearText.TextAt300(150, 150, "Twenty-first Example Bank", 14);
+    yearText.TextAt300(150, 250, "Statement for the year ending 2018", 9);
+    Row(yearText, 400, {{cDate, "Date"}, {cDesc, "Description"}, {cAmount, "Amount"}});
+    Row(yearText, 400 + RowStep, {{cDate, "11/05"}, {cDesc, "ANNUAL DUES"}, {cAmount, "-60.00"}});
+    const std::vector<std::string> fromYearText = Recognise(yearText);
+    ASSERT_EQ(fromYearText.size(), 1u);
+    EXPECT_EQ(fromYearText[0], "2018-11-05\t-60.00\tANNUAL DUES\tANNUAL DUES\t\t0.00");
+
+    StatementYear = 2019;
+    TTestPdf period;
+    period.AddPage();
+    period.TextAt300(150, 150, "Twenty-second Example Bank", 14);
+    Row(period, 250, {{150, "Period"}, {450, "03/01/2017"}, {800, "to"}, {950, "03/31/2017"}});
+    Row(period, 400, {{cDate, "Date"}, {cDesc, "Description"}, {cAmount, "Amount"}});
+    Row(period, 400 + RowStep, {{cDate, "03/12"}, {cDesc, "PLUMBER"}, {cAmount, "-140.00"}});
+    const std::vector<std::string> fromPeriod = Recognise(period);
+    ASSERT_EQ(fromPeriod.size(), 1u);
+    EXPECT_EQ(fromPeriod[0], "2017-03-12\t-140.00\tPLUMBER\tPLUMBER\t\t0.00");
+}
+
 TEST_F(StatementAcceptance, PeriodEndingInLeapFebruary)
 {
     TTestPdf pdf;
