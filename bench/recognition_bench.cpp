@@ -84,8 +84,8 @@ std::string StatementPdf(int pages)
                                content + "endstream");
         kids.push_back(add("<< /Type /Page /Parent " + std::to_string(pageTree) +
                            " 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 " +
-                           std::to_string(font) + " 0 R >> >> /Contents " +
-                           std::to_string(stream) + " 0 R >>"));
+                           std::to_string(font) + " 0 R >> >> /Contents " + std::to_string(stream) +
+                           " 0 R >>"));
     }
     objects[catalog - 1] = "<< /Type /Catalog /Pages " + std::to_string(pageTree) + " 0 R >>";
     std::string kidList;
@@ -129,10 +129,10 @@ const std::string& StatementFile(int pages)
     static TFiles files;
     std::string& path = files.Paths[pages];
     if (path.empty()) {
-        path = (std::filesystem::temp_directory_path() /
-                ("tallowby-bench-" + std::to_string(getpid()) + "-" + std::to_string(pages) +
-                 ".pdf"))
-                   .string();
+        path =
+            (std::filesystem::temp_directory_path() /
+             ("tallowby-bench-" + std::to_string(getpid()) + "-" + std::to_string(pages) + ".pdf"))
+                .string();
         std::ofstream(path, std::ios::binary) << StatementPdf(pages);
     }
     return path;

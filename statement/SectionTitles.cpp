@@ -271,8 +271,8 @@ bool TPDFStatementParser::SectionTitleStep(TPage& page, int& i, TRunState& state
         CurrentTable->checks = false;
         return true;
     }
-    if (StartsWithWord(text, TransactionSectionWords) && Length(CleanText(text)) < 40 &&
-        e1Allows && !vetoed) {
+    if (StartsWithWord(text, TransactionSectionWords) && Length(CleanText(text)) < 40 && e1Allows &&
+        !vetoed) {
         FlushTable(StartsWithWord(text, u"\"STATEMENT\""), text, false);
         setFlags(false, false);
         logTitle(u"transactions");
@@ -298,8 +298,8 @@ bool TPDFStatementParser::SectionTitleStep(TPage& page, int& i, TRunState& state
         TTextElement* afterE1 = At(page, i + 1); // i already points at e1
         const bool headingFollows =
             e1 && afterE1 &&
-            HeaderMatchSure(e1->Value(), afterE1->Value(), static_cast<std::uint8_t>(StatementOption),
-                            String());
+            HeaderMatchSure(e1->Value(), afterE1->Value(),
+                            static_cast<std::uint8_t>(StatementOption), String());
         const bool keep = headingFollows || ProfileIn({6, 10, 13, 17, 19, 23})
                               ? false
                               : state.keepHeaderOnSection;

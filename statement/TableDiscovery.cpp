@@ -88,9 +88,8 @@ bool HoldsDigit(const String& s)
 // A first heading always holds a letter.
 bool SureHeading(const String& s, const String& snext, const String& lastHeader)
 {
-    return HasLetter(s) &&
-           TPDFStatementParser::HeaderMatchSure(s, snext, static_cast<std::uint8_t>(StatementOption),
-                                                lastHeader);
+    return HasLetter(s) && TPDFStatementParser::HeaderMatchSure(
+                               s, snext, static_cast<std::uint8_t>(StatementOption), lastHeader);
 }
 
 // The keyword matcher drops "#" from the text, so a lone "#" is compared as it stands.
@@ -173,8 +172,8 @@ bool TPDFStatementParser::JoinNeighbours(TPage& page, int i)
         }
     }
     // Day, month and year printed as three texts.
-    if (next(1) && e->ElementType == tenumber && next(1)->Top == e->Top &&
-        next(1)->isText() && Exactly(next(1)->Value(), MonthWords)) {
+    if (next(1) && e->ElementType == tenumber && next(1)->Top == e->Top && next(1)->isText() &&
+        Exactly(next(1)->Value(), MonthWords)) {
         JoinText(page, i, false);
         TTextElement* year = next(1);
         if (year && year->isWholeNumber() && year->AmountValue() > 2000 &&
@@ -182,8 +181,8 @@ bool TPDFStatementParser::JoinNeighbours(TPage& page, int i)
             JoinText(page, i, false);
         }
     }
-    if (next(1) && e->isText() && StrToIntDef(next(1)->Value(), 0) > 0 &&
-        next(1)->Top == e->Top && Exactly(e->Value(), MonthShortWords)) {
+    if (next(1) && e->isText() && StrToIntDef(next(1)->Value(), 0) > 0 && next(1)->Top == e->Top &&
+        Exactly(e->Value(), MonthShortWords)) {
         JoinText(page, i, false);
     }
     if (next(1) && e->ElementType == tenumber && next(1)->Value() == u"-") {
@@ -216,7 +215,8 @@ bool TPDFStatementParser::JoinNeighbours(TPage& page, int i)
         return true;
     }
     for (const TSplitHeading& pair : JoinedPhrases) {
-        if (next(1) && e->isText() && Exactly(e->Value(), pair.First) && Exactly(next(1)->Value(), pair.Second)) {
+        if (next(1) && e->isText() && Exactly(e->Value(), pair.First) &&
+            Exactly(next(1)->Value(), pair.Second)) {
             JoinText(page, i, true);
         }
     }
@@ -247,8 +247,7 @@ void TPDFStatementParser::AssembleTitle(TPage& page, int i)
     const String& lastHeader = CurrentTable->HeaderText;
     auto part = [&](TTextElement* t, const String& s) {
         return t && t->isText() && t->Top == e->Top &&
-               !SureHeading(t->Value(), String(), lastHeader) &&
-               Length(s + t->Value()) < 40;
+               !SureHeading(t->Value(), String(), lastHeader) && Length(s + t->Value()) < 40;
     };
     String s = e->Value();
     if (!e->isText() || !part(e1, s)) {
@@ -279,7 +278,8 @@ void TPDFStatementParser::ReadLeapDayAsDate(TTextElement& e)
     }
     for (int y = YearOf(table.fromdate); y <= YearOf(table.todate); ++y) {
         if (y == StatementYear || !TDateHelper::ConvertDate(e.Value(), d, y) ||
-            std::floor(d) < std::floor(table.fromdate) || std::floor(d) > std::floor(table.todate)) {
+            std::floor(d) < std::floor(table.fromdate) ||
+            std::floor(d) > std::floor(table.todate)) {
             continue;
         }
         // Classification reads the statement year; give it the year of the period that

@@ -243,12 +243,10 @@ TDateTime DateInsidePeriod(const String& text, const TCompleteTable& table, TDat
     TDateTime best = 0;
     for (int y = YearOf(table.fromdate); y <= YearOf(table.todate); ++y) {
         TDateTime d = 0;
-        if (!TDateHelper::ConvertDate(text, d, y) || std::floor(d) < from ||
-            std::floor(d) > to) {
+        if (!TDateHelper::ConvertDate(text, d, y) || std::floor(d) < from || std::floor(d) > to) {
             continue;
         }
-        if (best == 0 ||
-            (lastDate > 0 && std::fabs(d - lastDate) < std::fabs(best - lastDate))) {
+        if (best == 0 || (lastDate > 0 && std::fabs(d - lastDate) < std::fabs(best - lastDate))) {
             best = d;
         }
     }
@@ -316,10 +314,10 @@ bool StartsWithFailedDate(const TLine& line)
 enum TDateSource
 {
     dsNone,
-    dsCell,        // a real date cell of the line
-    dsPlaced,      // a yearless date cell placed inside the statement period
-    dsBorrowed,    // an empty or invented date cell: the date of the line before
-    dsFailed       // a date cell whose text is no date this year (29 February): no date
+    dsCell,     // a real date cell of the line
+    dsPlaced,   // a yearless date cell placed inside the statement period
+    dsBorrowed, // an empty or invented date cell: the date of the line before
+    dsFailed    // a date cell whose text is no date this year (29 February): no date
 };
 
 } // namespace
@@ -426,8 +424,7 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                     if (d > 0) {
                         T->SetDate(d);
                         lastDate = d;
-                        dateSource =
-                            cell.IsArtificial ? dsBorrowed : (placed ? dsPlaced : dsCell);
+                        dateSource = cell.IsArtificial ? dsBorrowed : (placed ? dsPlaced : dsCell);
                     } else if (!Trim(text).empty() && !cell.IsArtificial) {
                         // A printed date that is no date (29 February of a year without
                         // one) must not take the date of the line before.

@@ -132,17 +132,15 @@ int main(int argc, char** argv)
     }
     std::unique_ptr<TScopedLogSink> logSink;
     if (options.Log) {
-        logSink = std::make_unique<TScopedLogSink>([](const String& line) {
-            std::fprintf(stderr, "%s\n", ToUtf8(line).c_str());
-        });
+        logSink = std::make_unique<TScopedLogSink>(
+            [](const String& line) { std::fprintf(stderr, "%s\n", ToUtf8(line).c_str()); });
     }
 
     TStringList engines;
     TPDFStatementParser::FillPDFLibraries(engines);
     const int engineIndex = engines.IndexOf(options.Engine);
     if (engineIndex < 0) {
-        std::fprintf(stderr, "statement_dump: unknown engine %s\n",
-                     ToUtf8(options.Engine).c_str());
+        std::fprintf(stderr, "statement_dump: unknown engine %s\n", ToUtf8(options.Engine).c_str());
         return 2;
     }
 

@@ -33,7 +33,8 @@ struct TTextCase
 TEST_F(ParserCommons, CleanupPayee)
 {
     const TTextCase cases[] = {
-        {u"POS PURCHASE 12/05 CORNER CAFE #123", u"CORNER CAFE", "phrase with date, trailing number"},
+        {u"POS PURCHASE 12/05 CORNER CAFE #123", u"CORNER CAFE",
+         "phrase with date, trailing number"},
         {u"DEBIT CARD PURCHASE AT CORNER CAFE 1234 SPRINGFIELD IL", u"CORNER CAFE SPRINGFIELD IL",
          "AT after the phrase goes with it"},
         {u"VISA DEBIT PURCHASE 10:30A CITY GROCERY", u"CITY GROCERY", "time with A suffix"},

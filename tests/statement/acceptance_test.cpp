@@ -18,11 +18,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -192,15 +192,22 @@ TEST_F(StatementAcceptance, WithdrawalsDepositsBalance)
     pdf.AddPage();
     pdf.TextAt300(150, 150, "First Example Bank", 14);
     pdf.TextAt300(150, 250, "Statement period from 01/01/2019 to 01/31/2019", 9);
-    Row(pdf, 400, {{cDate, "Date"}, {cDesc, "Description"}, {cOut, "Withdrawals"},
-                   {cIn, "Deposits"}, {cBal, "Balance"}});
+    Row(pdf, 400,
+        {{cDate, "Date"},
+         {cDesc, "Description"},
+         {cOut, "Withdrawals"},
+         {cIn, "Deposits"},
+         {cBal, "Balance"}});
     int top = 400 + RowStep;
-    Row(pdf, top, {{cDate, "01/03/2019"}, {cDesc, "COFFEE SHOP 1234"}, {cOut, "4.50"},
-                   {cBal, "995.50"}});
-    Row(pdf, top += RowStep, {{cDate, "01/05/2019"}, {cDesc, "PAYROLL ACME CORP"},
-                              {cIn, "1,200.00"}, {cBal, "2,195.50"}});
-    Row(pdf, top += RowStep, {{cDate, "01/10/2019"}, {cDesc, "ELECTRIC COMPANY"},
-                              {cOut, "85.20"}, {cBal, "2,110.30"}});
+    Row(pdf, top,
+        {{cDate, "01/03/2019"}, {cDesc, "COFFEE SHOP 1234"}, {cOut, "4.50"}, {cBal, "995.50"}});
+    Row(pdf, top += RowStep,
+        {{cDate, "01/05/2019"},
+         {cDesc, "PAYROLL ACME CORP"},
+         {cIn, "1,200.00"},
+         {cBal, "2,195.50"}});
+    Row(pdf, top += RowStep,
+        {{cDate, "01/10/2019"}, {cDesc, "ELECTRIC COMPANY"}, {cOut, "85.20"}, {cBal, "2,110.30"}});
     ExpectTransactions("withdrawals_deposits_balance", pdf);
 }
 
@@ -215,8 +222,8 @@ TEST_F(StatementAcceptance, OneRunHeadingWithSignForms)
     int top = 400 + RowStep;
     Row(pdf, top, {{cDate, "02/01/2019"}, {cDesc, "GROCERY MART"}, {cAmount, "-12.50"}});
     Row(pdf, top += RowStep, {{cDate, "02/02/2019"}, {cDesc, "BOOK STORE"}, {cAmount, "(13.75)"}});
-    Row(pdf, top += RowStep, {{cDate, "02/03/2019"}, {cDesc, "REFUND ONLINE SHOP"},
-                              {cAmount, "14.00 CR"}});
+    Row(pdf, top += RowStep,
+        {{cDate, "02/03/2019"}, {cDesc, "REFUND ONLINE SHOP"}, {cAmount, "14.00 CR"}});
     Row(pdf, top += RowStep, {{cDate, "02/04/2019"}, {cDesc, "GAS STATION"}, {cAmount, "15.25-"}});
     Row(pdf, top += RowStep, {{cDate, "02/05/2019"}, {cDesc, "SALARY"}, {cAmount, "2,000.00"}});
     ExpectTransactions("one_run_heading_signs", pdf);
@@ -228,17 +235,32 @@ TEST_F(StatementAcceptance, CreditCardStatementReversesSigns)
     pdf.AddPage();
     pdf.TextAt300(150, 150, "Example Credit Card Statement", 14);
     const int cPost = 500, cDescCard = 800, cAmount = 1800;
-    Row(pdf, 400, {{cDate, "Trans Date"}, {cPost, "Post Date"}, {cDescCard, "Description"},
-                   {cAmount, "Amount"}});
+    Row(pdf, 400,
+        {{cDate, "Trans Date"},
+         {cPost, "Post Date"},
+         {cDescCard, "Description"},
+         {cAmount, "Amount"}});
     int top = 400 + RowStep;
-    Row(pdf, top, {{cDate, "03/02/2019"}, {cPost, "03/03/2019"}, {cDescCard, "RESTAURANT ROMA"},
-                   {cAmount, "45.10"}});
-    Row(pdf, top += RowStep, {{cDate, "03/05/2019"}, {cPost, "03/05/2019"},
-                              {cDescCard, "PAYMENT THANK YOU"}, {cAmount, "-300.00"}});
-    Row(pdf, top += RowStep, {{cDate, "03/07/2019"}, {cPost, "03/08/2019"},
-                              {cDescCard, "AIRLINE TICKETS"}, {cAmount, "412.00"}});
-    Row(pdf, top += RowStep, {{cDate, "03/09/2019"}, {cPost, "03/10/2019"},
-                              {cDescCard, "RETURNED SHOES"}, {cAmount, "25.00 CR"}});
+    Row(pdf, top,
+        {{cDate, "03/02/2019"},
+         {cPost, "03/03/2019"},
+         {cDescCard, "RESTAURANT ROMA"},
+         {cAmount, "45.10"}});
+    Row(pdf, top += RowStep,
+        {{cDate, "03/05/2019"},
+         {cPost, "03/05/2019"},
+         {cDescCard, "PAYMENT THANK YOU"},
+         {cAmount, "-300.00"}});
+    Row(pdf, top += RowStep,
+        {{cDate, "03/07/2019"},
+         {cPost, "03/08/2019"},
+         {cDescCard, "AIRLINE TICKETS"},
+         {cAmount, "412.00"}});
+    Row(pdf, top += RowStep,
+        {{cDate, "03/09/2019"},
+         {cPost, "03/10/2019"},
+         {cDescCard, "RETURNED SHOES"},
+         {cAmount, "25.00 CR"}});
     ExpectTransactions("credit_card", pdf);
 }
 
@@ -247,17 +269,21 @@ TEST_F(StatementAcceptance, DescriptionsWrappedOntoSecondLine)
     TTestPdf pdf;
     pdf.AddPage();
     pdf.TextAt300(150, 150, "Third Example Bank", 14);
-    Row(pdf, 400, {{cDate, "Date"}, {cDesc, "Description"}, {cOut, "Withdrawals"},
-                   {cIn, "Deposits"}, {cBal, "Balance"}});
+    Row(pdf, 400,
+        {{cDate, "Date"},
+         {cDesc, "Description"},
+         {cOut, "Withdrawals"},
+         {cIn, "Deposits"},
+         {cBal, "Balance"}});
     int top = 400 + RowStep;
-    Row(pdf, top, {{cDate, "04/01/2019"}, {cDesc, "ONLINE TRANSFER TO"}, {cOut, "250.00"},
-                   {cBal, "750.00"}});
+    Row(pdf, top,
+        {{cDate, "04/01/2019"}, {cDesc, "ONLINE TRANSFER TO"}, {cOut, "250.00"}, {cBal, "750.00"}});
     Row(pdf, top += 40, {{cDesc, "SAVINGS ACCOUNT 7788"}});
-    Row(pdf, top += RowStep, {{cDate, "04/02/2019"}, {cDesc, "CITY WATER"}, {cOut, "30.00"},
-                              {cBal, "720.00"}});
+    Row(pdf, top += RowStep,
+        {{cDate, "04/02/2019"}, {cDesc, "CITY WATER"}, {cOut, "30.00"}, {cBal, "720.00"}});
     Row(pdf, top += 40, {{cDesc, "BILL PAYMENT"}});
-    Row(pdf, top += RowStep, {{cDate, "04/03/2019"}, {cDesc, "INTEREST"}, {cIn, "0.12"},
-                              {cBal, "720.12"}});
+    Row(pdf, top += RowStep,
+        {{cDate, "04/03/2019"}, {cDesc, "INTEREST"}, {cIn, "0.12"}, {cBal, "720.12"}});
     ExpectTransactions("wrapped_descriptions", pdf);
 }
 
@@ -280,13 +306,16 @@ TEST_F(StatementAcceptance, CheckColumn)
     pdf.TextAt300(150, 150, "Fifth Example Bank", 14);
     // The check column's cells may carry the payee after "^".
     const int cCheck = 450, cDesc2 = 750, cAmount = 1500;
-    Row(pdf, 350, {{cDate, "Date"}, {cCheck, "Check"}, {cDesc2, "Description"},
-                   {cAmount, "Amount"}});
+    Row(pdf, 350,
+        {{cDate, "Date"}, {cCheck, "Check"}, {cDesc2, "Description"}, {cAmount, "Amount"}});
     int top = 350 + RowStep;
-    Row(pdf, top, {{cDate, "06/03/2019"}, {cCheck, "1234^ELECTRIC"}, {cDesc2, "PAID CHECK"},
-                   {cAmount, "120.00"}});
-    Row(pdf, top += RowStep, {{cDate, "06/04/2019"}, {cCheck, "1235"}, {cDesc2, "PAID CHECK"},
-                              {cAmount, "35.00"}});
+    Row(pdf, top,
+        {{cDate, "06/03/2019"},
+         {cCheck, "1234^ELECTRIC"},
+         {cDesc2, "PAID CHECK"},
+         {cAmount, "120.00"}});
+    Row(pdf, top += RowStep,
+        {{cDate, "06/04/2019"}, {cCheck, "1235"}, {cDesc2, "PAID CHECK"}, {cAmount, "35.00"}});
     ExpectTransactions("check_column", pdf);
 }
 
@@ -340,7 +369,8 @@ TEST_F(StatementAcceptance, DailyBalanceListWithoutHeading)
     Row(pdf, 350 + 2 * RowStep, {{cDate, "07/03/2019"}, {cDesc, "RENT"}, {cAmount, "-900.00"}});
     int top = 350 + 4 * RowStep;
     pdf.TextAt300(150, top, "DAILY ENDING BALANCE", 11);
-    Row(pdf, top += RowStep, {{150, "07/01"}, {600, "1,500.00"}, {1100, "07/03"}, {1500, "600.00"}});
+    Row(pdf, top += RowStep,
+        {{150, "07/01"}, {600, "1,500.00"}, {1100, "07/03"}, {1500, "600.00"}});
     Row(pdf, top += RowStep, {{150, "07/05"}, {600, "580.00"}, {1100, "07/09"}, {1500, "540.00"}});
     Row(pdf, top += RowStep, {{150, "07/12"}, {600, "500.00"}, {1100, "07/15"}, {1500, "450.00"}});
     ExpectTransactions("daily_balance_list", pdf);
@@ -351,16 +381,20 @@ TEST_F(StatementAcceptance, TotalLinesAndOpeningBalance)
     TTestPdf pdf;
     pdf.AddPage();
     pdf.TextAt300(150, 150, "Seventh Example Bank", 14);
-    Row(pdf, 400, {{cDate, "Date"}, {cDesc, "Description"}, {cOut, "Withdrawals"},
-                   {cIn, "Deposits"}, {cBal, "Balance"}});
+    Row(pdf, 400,
+        {{cDate, "Date"},
+         {cDesc, "Description"},
+         {cOut, "Withdrawals"},
+         {cIn, "Deposits"},
+         {cBal, "Balance"}});
     int top = 400 + RowStep;
     Row(pdf, top, {{cDesc, "OPENING BALANCE"}, {cBal, "1,000.00"}});
-    Row(pdf, top += RowStep, {{cDate, "08/02/2019"}, {cDesc, "SUPERMARKET"}, {cOut, "60.00"},
-                              {cBal, "940.00"}});
-    Row(pdf, top += RowStep, {{cDate, "08/09/2019"}, {cDesc, "DEPOSIT BRANCH"}, {cIn, "200.00"},
-                              {cBal, "1,140.00"}});
-    Row(pdf, top += RowStep, {{cDate, "08/31/2019"}, {cDesc, "CLOSING BALANCE"},
-                              {cBal, "1,140.00"}});
+    Row(pdf, top += RowStep,
+        {{cDate, "08/02/2019"}, {cDesc, "SUPERMARKET"}, {cOut, "60.00"}, {cBal, "940.00"}});
+    Row(pdf, top += RowStep,
+        {{cDate, "08/09/2019"}, {cDesc, "DEPOSIT BRANCH"}, {cIn, "200.00"}, {cBal, "1,140.00"}});
+    Row(pdf, top += RowStep,
+        {{cDate, "08/31/2019"}, {cDesc, "CLOSING BALANCE"}, {cBal, "1,140.00"}});
     Row(pdf, top += RowStep, {{cDesc, "Total withdrawals"}, {cOut, "60.00"}});
     Row(pdf, top += RowStep, {{cDesc, "Total deposits"}, {cIn, "200.00"}});
     ExpectTransactions("totals_opening_balance", pdf);
@@ -414,26 +448,34 @@ TEST_F(StatementAcceptance, TableContinuedOnNextPages)
     TTestPdf pdf;
     pdf.AddPage();
     pdf.TextAt300(150, 150, "Eleventh Example Bank", 14);
-    Row(pdf, 400, {{cDate, "Date"}, {cDesc, "Description"}, {cOut, "Withdrawals"},
-                   {cIn, "Deposits"}, {cBal, "Balance"}});
+    Row(pdf, 400,
+        {{cDate, "Date"},
+         {cDesc, "Description"},
+         {cOut, "Withdrawals"},
+         {cIn, "Deposits"},
+         {cBal, "Balance"}});
     int top = 400 + RowStep;
     Row(pdf, top, {{cDate, "09/02/2019"}, {cDesc, "BUTCHER"}, {cOut, "22.00"}, {cBal, "978.00"}});
-    Row(pdf, top += RowStep, {{cDate, "09/04/2019"}, {cDesc, "DIVIDEND"}, {cIn, "40.00"},
-                              {cBal, "1,018.00"}});
+    Row(pdf, top += RowStep,
+        {{cDate, "09/04/2019"}, {cDesc, "DIVIDEND"}, {cIn, "40.00"}, {cBal, "1,018.00"}});
     // Page 2 goes on without the heading.
     pdf.AddPage();
     top = 200;
     Row(pdf, top, {{cDate, "09/11/2019"}, {cDesc, "FLORIST"}, {cOut, "18.00"}, {cBal, "1,000.00"}});
-    Row(pdf, top += RowStep, {{cDate, "09/14/2019"}, {cDesc, "CASH DEPOSIT"}, {cIn, "100.00"},
-                              {cBal, "1,100.00"}});
+    Row(pdf, top += RowStep,
+        {{cDate, "09/14/2019"}, {cDesc, "CASH DEPOSIT"}, {cIn, "100.00"}, {cBal, "1,100.00"}});
     // Page 3 repeats the heading.
     pdf.AddPage();
-    Row(pdf, 200, {{cDate, "Date"}, {cDesc, "Description"}, {cOut, "Withdrawals"},
-                   {cIn, "Deposits"}, {cBal, "Balance"}});
+    Row(pdf, 200,
+        {{cDate, "Date"},
+         {cDesc, "Description"},
+         {cOut, "Withdrawals"},
+         {cIn, "Deposits"},
+         {cBal, "Balance"}});
     top = 200 + RowStep;
     Row(pdf, top, {{cDate, "09/20/2019"}, {cDesc, "TAILOR"}, {cOut, "50.00"}, {cBal, "1,050.00"}});
-    Row(pdf, top += RowStep, {{cDate, "09/28/2019"}, {cDesc, "REBATE"}, {cIn, "5.00"},
-                              {cBal, "1,055.00"}});
+    Row(pdf, top += RowStep,
+        {{cDate, "09/28/2019"}, {cDesc, "REBATE"}, {cIn, "5.00"}, {cBal, "1,055.00"}});
     ExpectTransactions("continued_pages", pdf);
 }
 
@@ -443,13 +485,28 @@ TEST_F(StatementAcceptance, TwoColumnSetsSideBySide)
     pdf.AddPage();
     pdf.TextAt300(150, 150, "Twelfth Example Bank", 14);
     const int cA = 150, cB = 450, cC = 950, cD = 1300, cE = 1600, cF = 2100;
-    Row(pdf, 400, {{cA, "DATE"}, {cB, "DESCRIPTION"}, {cC, "AMOUNT"}, {cD, "DATE"},
-                   {cE, "DESCRIPTION"}, {cF, "AMOUNT"}});
+    Row(pdf, 400,
+        {{cA, "DATE"},
+         {cB, "DESCRIPTION"},
+         {cC, "AMOUNT"},
+         {cD, "DATE"},
+         {cE, "DESCRIPTION"},
+         {cF, "AMOUNT"}});
     int top = 400 + RowStep;
-    Row(pdf, top, {{cA, "10/01/2019"}, {cB, "BAKERY"}, {cC, "-4.00"}, {cD, "10/16/2019"},
-                   {cE, "BUTCHER"}, {cF, "-12.00"}});
-    Row(pdf, top += RowStep, {{cA, "10/02/2019"}, {cB, "SALARY"}, {cC, "900.00"},
-                              {cD, "10/17/2019"}, {cE, "FISHMONGER"}, {cF, "-9.50"}});
+    Row(pdf, top,
+        {{cA, "10/01/2019"},
+         {cB, "BAKERY"},
+         {cC, "-4.00"},
+         {cD, "10/16/2019"},
+         {cE, "BUTCHER"},
+         {cF, "-12.00"}});
+    Row(pdf, top += RowStep,
+        {{cA, "10/02/2019"},
+         {cB, "SALARY"},
+         {cC, "900.00"},
+         {cD, "10/17/2019"},
+         {cE, "FISHMONGER"},
+         {cF, "-9.50"}});
     ExpectTransactions("two_column_sets", pdf);
 }
 
@@ -459,26 +516,25 @@ TEST_F(StatementAcceptance, DebitCreditTypeColumn)
     pdf.AddPage();
     pdf.TextAt300(150, 150, "Thirteenth Example Bank", 14);
     const int cType = 1300, cAmount = 1600;
-    Row(pdf, 400, {{cDate, "Date"}, {cDesc, "Description"}, {cType, "Type"},
-                   {cAmount, "Amount"}});
+    Row(pdf, 400, {{cDate, "Date"}, {cDesc, "Description"}, {cType, "Type"}, {cAmount, "Amount"}});
     int top = 400 + RowStep;
     Row(pdf, top, {{cDate, "11/04/2019"}, {cDesc, "INSURANCE"}, {cType, "DR"}, {cAmount, "80.00"}});
-    Row(pdf, top += RowStep, {{cDate, "11/06/2019"}, {cDesc, "INTEREST"}, {cType, "CR"},
-                              {cAmount, "1.10"}});
+    Row(pdf, top += RowStep,
+        {{cDate, "11/06/2019"}, {cDesc, "INTEREST"}, {cType, "CR"}, {cAmount, "1.10"}});
     ExpectTransactions("type_column", pdf);
 }
 
 TEST_F(StatementAcceptance, EmptyAndOneTextPages)
 {
     TTestPdf pdf;
-    pdf.AddPage();                                   // empty
+    pdf.AddPage(); // empty
     pdf.AddPage();
     pdf.TextAt300(150, 150, "Fourteenth Example Bank", 14); // one text
     pdf.AddPage();
     const int cAmount = 1500;
     Row(pdf, 400, {{cDate, "Date"}, {cDesc, "Description"}, {cAmount, "Amount"}});
     Row(pdf, 400 + RowStep, {{cDate, "12/02/2019"}, {cDesc, "LIBRARY FINE"}, {cAmount, "-2.00"}});
-    pdf.AddPage();                                   // empty again
+    pdf.AddPage(); // empty again
     ExpectTransactions("empty_pages", pdf);
 
     TTestPdf nothing;
@@ -609,9 +665,9 @@ TEST_F(StatementAcceptance, ProfileFromFileNameOnly)
     Row(pdf, 400 + RowStep, {{cDate, "04/02/2019"}, {cDesc, "BOOKSHOP"}, {cAmount, "-10.00"}});
 
     // "EMERALD" names a card profile: in a folder name it must change nothing.
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("tallowby-acceptance-" + std::to_string(getpid())) /
-        "EMERALD";
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("tallowby-acceptance-" + std::to_string(getpid())) /
+                                         "EMERALD";
     std::filesystem::create_directories(folder);
     const std::string inFolder = (folder / "statement.pdf").string();
     const std::string named = (folder.parent_path() / "emerald-statement.pdf").string();

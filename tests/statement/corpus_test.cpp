@@ -211,7 +211,8 @@ TEST(StatementCorpus, EveryStatementWithoutCrashAndWithFigures)
     if (!fs::exists(tool)) {
         GTEST_SKIP() << "statement_dump is not built beside the test";
     }
-    const fs::path work = fs::temp_directory_path() / ("tallowby-corpus-" + std::to_string(getpid()));
+    const fs::path work =
+        fs::temp_directory_path() / ("tallowby-corpus-" + std::to_string(getpid()));
     fs::create_directories(work);
 
     std::vector<fs::path> files;
