@@ -44,14 +44,14 @@ struct TPdfiumApi
     FPDF_TEXTPAGE (*TextLoadPage)(FPDF_PAGE) = nullptr;
     void (*TextClosePage)(FPDF_TEXTPAGE) = nullptr;
     int (*TextCountRects)(FPDF_TEXTPAGE, int start, int count) = nullptr;
-    FPDF_BOOL (*TextGetRect)
+    FPDF_BOOL(*TextGetRect)
     (FPDF_TEXTPAGE, int index, double* left, double* top, double* right, double* bottom) = nullptr;
     int (*TextGetBoundedText)(FPDF_TEXTPAGE, double left, double top, double right, double bottom,
                               unsigned short* buffer, int length) = nullptr;
     int (*TextGetCharIndexAtPos)(FPDF_TEXTPAGE, double x, double y, double xTolerance,
                                  double yTolerance) = nullptr;
     int (*TextCountChars)(FPDF_TEXTPAGE) = nullptr;
-    FPDF_BOOL (*TextGetCharBox)
+    FPDF_BOOL(*TextGetCharBox)
     (FPDF_TEXTPAGE, int index, double* left, double* right, double* bottom, double* top) = nullptr;
     unsigned int (*TextGetUnicode)(FPDF_TEXTPAGE, int index) = nullptr;
 };
@@ -330,7 +330,13 @@ void ResplitRuns(const TPdfiumApi& api, FPDF_TEXTPAGE textPage, TPage& page)
             continue;
         }
         const TPDFRect rect = r->OriginalRect;
-        const int first = api.TextGetCharIndexAtPos(textPage, rect.Left + 1, rect.Bottom + 1, 0, 0);
+        int first = api.TextGetCharIndexAtPos(textPage, rect.Left + 1, rect.Bottom + 1, 0, 0);
+        if (first < 0) {
+            // A descender elsewhere in the run ("3,120.00 5,518.15") puts the rectangle's
+            // bottom below the first character; its middle height still meets it.
+            first = api.TextGetCharIndexAtPos(textPage, rect.Left + 1, (rect.Top + rect.Bottom) / 2,
+                                              0, 0);
+        }
         if (first < 0) {
             ++p;
             continue;
@@ -356,7 +362,13 @@ void ResplitRuns(const TPdfiumApi& api, FPDF_TEXTPAGE textPage, TPage& page)
             if (box.Left > rect.Right) {
                 break;
             }
-            const String character = CodePointText(api.TextGetUnicode(textPage, c));
+            // The run ends with its line: PDFium's text order goes on with the next line,
+            // whose characters start left of the run again and would be glued onto it.
+            const unsigned int code = api.TextGetUnicode(textPage, c);
+            if (code == u'\r' || code == u'\n' || box.Top < rect.Bottom || box.Bottom > rect.Top) {
+                break;
+            }
+            const String character = CodePointText(code);
             if (piece.empty()) {
                 piece = character;
                 pieceBox = box;

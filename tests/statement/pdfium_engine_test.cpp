@@ -7,6 +7,7 @@
 #include "statement/PDFExtractorPDFium.h"
 #include "support/TestPdf.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -170,10 +171,8 @@ TEST_F(PdfiumEngineTest, ExtractsLinesAndMergedRuns)
     TPageList pages = Extract(file.Path());
     ASSERT_EQ(pages.size(), 1u);
     const TPage& page = *pages[0];
-    // PDFium ends "Description" with the blank it generates before the next word; the
-    // re-split keeps the last piece of a run untrimmed.
     EXPECT_EQ(Texts(page),
-              u"Date|Description |Amount|01/15/2019|COFFEE SHOP|4.50|01/16/2019|BOOK STORE|12.00");
+              u"Date|Description|Amount|01/15/2019|COFFEE SHOP|4.50|01/16/2019|BOOK STORE|12.00");
     ASSERT_EQ(page.Lines.size(), 3u);
     EXPECT_EQ(page.Lines[1]->Texts.size(), 3u);
     EXPECT_EQ(page.Texts[3]->ElementType, tedate);
@@ -377,6 +376,33 @@ TEST_F(PdfiumEngineTest, RealStatementsFromTheCorpus)
             EXPECT_TRUE(page->Texts.empty()) << "an image-only scan has no text";
         }
     }
+}
+
+// PDFium's text order runs on into the next line; a re-split run must stop with its own
+// line, and a run whose first character does not reach its rectangle's bottom (a comma
+// further on descends lower) is still split.
+TEST_F(PdfiumEngineTest, ResplitStaysOnTheRunsLine)
+{
+    const std::string path =
+        CorpusPath("statements/nz_bank_statement_ocr/anz_everyday_pdf_sample.pdf");
+    if (!std::filesystem::exists(path)) {
+        GTEST_SKIP() << "corpus not present";
+    }
+    TPageList pages = Extract(path);
+    ASSERT_EQ(pages.size(), 1u);
+    std::vector<String> values;
+    for (const auto& e : pages[0]->Texts) {
+        EXPECT_EQ(e->Value().find_first_of(u"\r\n"), String::npos) << U8(e->Value());
+        values.push_back(Trim(e->Value()));
+    }
+    auto has = [&](const String& v) {
+        return std::find(values.begin(), values.end(), v) != values.end();
+    };
+    EXPECT_TRUE(has(u"Kauri Bank New Zealand"));
+    EXPECT_TRUE(has(u"Statement of Accounts"));
+    EXPECT_TRUE(has(u"3,120.00")) << "deposit and balance are two cells";
+    EXPECT_TRUE(has(u"5,518.15"));
+    EXPECT_TRUE(has(u"2.18"));
 }
 
 TEST_F(PdfiumEngineTest, ProtectedCorpusStatement)

@@ -82,6 +82,24 @@ TEST_F(StatementParserTest, FileWithoutPagesStillReportsExtractOnce)
     EXPECT_EQ(StatementType, 0);
 }
 
+TEST_F(StatementParserTest, UnreadableFilesRaiseOutOfParse)
+{
+    if (!TPDFExtractorPDFium::LibraryAvailable()) {
+        GTEST_SKIP() << "libpdfium.so is not beside the test program";
+    }
+    TStringList list;
+    TPDFStatementParser::FillPDFLibraries(list);
+    TTempPdf notPdf = WriteTempFile("plain text, not a statement");
+    TPDFStatementParser parser(0);
+    TParsedTransactionList transactions;
+    int calls = 0;
+    EXPECT_THROW(
+        parser.Parse(FromUtf8(notPdf.Path()), transactions, [&](int, const String&) { ++calls; }),
+        EPdfError);
+    EXPECT_EQ(calls, 0) << "no extract stage for a file that does not open";
+    EXPECT_TRUE(transactions.empty());
+}
+
 TEST_F(StatementParserTest, RunStartsWithDottedDatesOnAndProfileFromPageOne)
 {
     TDateHelper::ConsiderDotAsSeparator(false);

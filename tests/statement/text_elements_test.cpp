@@ -104,6 +104,26 @@ TEST_F(TextElementsTest, GroupedAmountDoesNotCostLaterRowsTheirDates)
     EXPECT_GT(later.DateValue(), 0);
 }
 
+// Grouping skips classifying an unchanged text again only while the answer cannot change.
+TEST_F(TextElementsTest, RefreshReclassifiesWhenTheDotSwitchMoved)
+{
+    TDateHelper::ConsiderDotAsSeparator(true);
+    TTextElement dotted(u"31.12.2019", 100, 200, 30, 90);
+    ASSERT_EQ(dotted.ElementType, tedate);
+
+    auto same = TTextElement::Duplicate(dotted);
+    EXPECT_EQ(same->ElementType, tedate);
+    EXPECT_EQ(same->Value(), u"31.12.2019");
+    EXPECT_EQ(same->Left, 200);
+    EXPECT_EQ(same->Width, 90);
+
+    TDateHelper::ConsiderDotAsSeparator(false);
+    auto later = TTextElement::Duplicate(dotted);
+    EXPECT_NE(later->ElementType, tedate) << "classified anew under the switched-off dot";
+    dotted.RefreshValue(u"31.12.2019");
+    EXPECT_NE(dotted.ElementType, tedate);
+}
+
 TEST_F(TextElementsTest, GeometryFollowsInclusiveRanges)
 {
     struct TCase
