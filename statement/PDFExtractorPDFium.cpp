@@ -320,13 +320,15 @@ struct TCharBox
 // the run's height: PDFium sometimes puts two table cells into one rectangle.
 void ResplitRuns(const TPdfiumApi& api, FPDF_TEXTPAGE textPage, TPage& page)
 {
-    auto& chars = page.Chars;
+    // Runs and their replacements go to a new list in order, so a page of many runs is not
+    // shifted once for every split.
+    std::vector<std::unique_ptr<TTextElement>> result;
+    result.reserve(page.Chars.size());
     const int characterCount = api.TextCountChars(textPage);
-    size_t p = 0;
-    while (p < chars.size()) {
-        TTextElement* r = chars[p].get();
+    for (std::unique_ptr<TTextElement>& run : page.Chars) {
+        TTextElement* r = run.get();
         if (!HasBreakOrBlank(r->Value())) {
-            ++p;
+            result.push_back(std::move(run));
             continue;
         }
         const TPDFRect rect = r->OriginalRect;
@@ -338,7 +340,7 @@ void ResplitRuns(const TPdfiumApi& api, FPDF_TEXTPAGE textPage, TPage& page)
                                               0, 0);
         }
         if (first < 0) {
-            ++p;
+            result.push_back(std::move(run));
             continue;
         }
 
@@ -385,13 +387,12 @@ void ResplitRuns(const TPdfiumApi& api, FPDF_TEXTPAGE textPage, TPage& page)
             makePiece(piece);
         }
 
-        const size_t made = pieces.size();
-        chars.erase(chars.begin() + static_cast<std::ptrdiff_t>(p));
-        chars.insert(chars.begin() + static_cast<std::ptrdiff_t>(p),
-                     std::make_move_iterator(pieces.begin()),
-                     std::make_move_iterator(pieces.end()));
-        p += made;
+        // The run itself goes; with no character found it leaves nothing behind.
+        for (std::unique_ptr<TTextElement>& piece : pieces) {
+            result.push_back(std::move(piece));
+        }
     }
+    page.Chars = std::move(result);
 }
 
 } // namespace
