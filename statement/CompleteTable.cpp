@@ -31,7 +31,7 @@ String Joined(const String& a, const String& b)
 TCompleteTable::TCompleteTable(TParseArena* arena) : FArena(arena)
 {
     if (FArena == nullptr) {
-        FOwnArena = std::make_unique<TParseArenaStore>();
+        FOwnArena = std::make_unique<TParseArena>();
         FArena = FOwnArena.get();
     }
 }

@@ -76,24 +76,6 @@ bool IsPlainAmountHeading(const String& s)
            !Holds(s, debitOrCredit);
 }
 
-// Forwards what the tables make up to the recogniser's keeping.
-class TRecogniserArena final : public TParseArena
-{
-  public:
-    explicit TRecogniserArena(TPDFStatementParser& owner) : FOwner(owner) {}
-    TTextElement* KeepElement(std::unique_ptr<TTextElement> element) override
-    {
-        return FOwner.KeepElement(std::move(element));
-    }
-    TLine* KeepLine(std::unique_ptr<TLine> line) override
-    {
-        return FOwner.KeepLine(std::move(line));
-    }
-
-  private:
-    TPDFStatementParser& FOwner;
-};
-
 // Neighbouring texts upper-cased, with and without blanks.
 struct TPairTexts
 {
@@ -200,14 +182,6 @@ void RenamePair(TTextElement& out, TTextElement& in)
 }
 
 } // namespace
-
-TParseArena& TPDFStatementParser::TableArena()
-{
-    if (!FTableArena) {
-        FTableArena = std::make_unique<TRecogniserArena>(*this);
-    }
-    return *FTableArena;
-}
 
 bool TPDFStatementParser::HeaderMatch(const String& s)
 {

@@ -79,14 +79,3 @@ void TPDFStatementParser::Run(TPageList& pages, TParsedTransactionList& transact
     EmitTransactions(transactions);
 }
 
-TTextElement* TPDFStatementParser::KeepElement(std::unique_ptr<TTextElement> element)
-{
-    FMadeUpElements.push_back(std::move(element));
-    return FMadeUpElements.back().get();
-}
-
-TLine* TPDFStatementParser::KeepLine(std::unique_ptr<TLine> line)
-{
-    FMadeUpLines.push_back(std::move(line));
-    return FMadeUpLines.back().get();
-}

@@ -85,10 +85,11 @@ public:
     // the texts after it. Accepted: true, ifirst just after the last heading taken. Rejected:
     // false, the header empty, ifirst unchanged. Joined page texts are taken out of Texts.
     bool FindHeader(TPage& page, TTextElement* first, int& ifirst);
-    // The arena that tables hand their made-up objects to (kept with KeepElement and
-    // KeepLine); pass it to every table: std::make_unique<TCompleteTable>(&TableArena()).
-    TParseArena& TableArena();
-    std::unique_ptr<TParseArena> FTableArena;
+    // Made-up headings, empty cells, lines and texts taken out of a page have no page to own
+    // them; the recogniser keeps them until it is freed. Pass it to every table:
+    // std::make_unique<TCompleteTable>(&TableArena()).
+    TParseArena& TableArena() { return FTableArena; }
+    TParseArena FTableArena;
 
     // ---- Line assembly and collection ---------------------------------------------------
 
@@ -142,12 +143,6 @@ public:
     // Run calls it once after the last page.
     void EmitTransactions(TParsedTransactionList& transactions);
 
-    // ---- Objects made up during one parse -----------------------------------------------
-    // Made-up headings, empty cells and lines have no page to own them; the recogniser keeps
-    // them until it is freed. Each returns the raw pointer to the kept object.
-    TTextElement* KeepElement(std::unique_ptr<TTextElement> element);
-    TLine* KeepLine(std::unique_ptr<TLine> line);
-
     // ---- Fields -------------------------------------------------------------------------
     std::unique_ptr<TPDFExtractor> FPDFExtractor;
     // Empty, never changed by the recognition; every table FlushTable opens copies it.
@@ -162,6 +157,4 @@ public:
     bool WebPrinted = false;
 
 private:
-    std::vector<std::unique_ptr<TTextElement>> FMadeUpElements;
-    std::vector<std::unique_ptr<TLine>> FMadeUpLines;
 };

@@ -12,14 +12,20 @@ class TParseArena
 {
   public:
     TParseArena() = default;
-    virtual ~TParseArena() = default;
-
     TParseArena(const TParseArena&) = delete;
     TParseArena& operator=(const TParseArena&) = delete;
 
     // Takes ownership and returns the kept object.
-    virtual TTextElement* KeepElement(std::unique_ptr<TTextElement> element) = 0;
-    virtual TLine* KeepLine(std::unique_ptr<TLine> line) = 0;
+    TTextElement* KeepElement(std::unique_ptr<TTextElement> element)
+    {
+        FElements.push_back(std::move(element));
+        return FElements.back().get();
+    }
+    TLine* KeepLine(std::unique_ptr<TLine> line)
+    {
+        FLines.push_back(std::move(line));
+        return FLines.back().get();
+    }
 
     TTextElement* NewElement(const String& aValue, int aTop, int aLeft, int aHeight, int aWidth)
     {
@@ -37,22 +43,6 @@ class TParseArena
         std::unique_ptr<TTextElement> element = std::move(page.Texts[static_cast<size_t>(index)]);
         page.Texts.erase(page.Texts.begin() + index);
         return KeepElement(std::move(element));
-    }
-};
-
-// An arena that owns what it keeps; a table that is given no arena keeps its own.
-class TParseArenaStore final : public TParseArena
-{
-  public:
-    TTextElement* KeepElement(std::unique_ptr<TTextElement> element) override
-    {
-        FElements.push_back(std::move(element));
-        return FElements.back().get();
-    }
-    TLine* KeepLine(std::unique_ptr<TLine> line) override
-    {
-        FLines.push_back(std::move(line));
-        return FLines.back().get();
     }
 
     size_t ElementCount() const { return FElements.size(); }

@@ -219,7 +219,7 @@ TEST_F(CompleteTableTest, AddAmountToHeaderAppendsAndWidens)
 
 TEST_F(CompleteTableTest, MadeUpHeadingsBelongToTheArena)
 {
-    TParseArenaStore arena;
+    TParseArena arena;
     {
         TCompleteTable table(&arena);
         table.Header.AddText(Builder.Add({u"Description", 500, 200, 120}));
@@ -237,7 +237,7 @@ TEST_F(CompleteTableTest, MadeUpHeadingsBelongToTheArena)
 
 TEST_F(CompleteTableTest, TakeTextKeepsTheElementAlive)
 {
-    TParseArenaStore arena;
+    TParseArena arena;
     Builder.Row({{u"A", 10, 10, 10}, {u"B", 10, 30, 10}});
     TTextElement* b = Page.Texts[1].get();
     EXPECT_EQ(arena.TakeText(Page, 1), b);

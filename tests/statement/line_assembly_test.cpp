@@ -37,7 +37,7 @@ class LineAssemblyTest : public TTableTest
         return Line;
     }
 
-    TParseArenaStore Arena;
+    TParseArena Arena;
     TPage Page;
     TPageBuilder Builder{Page};
     TCompleteTable Table{&Arena};

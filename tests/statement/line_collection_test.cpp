@@ -36,7 +36,7 @@ class LineCollectionTest : public TTableTest
         return Table.FindLine(Page, Page.Texts[static_cast<size_t>(start)].get(), Index);
     }
 
-    TParseArenaStore Arena;
+    TParseArena Arena;
     // The headings live on a page of their own so that page indexes stay simple.
     TPage HeadingPage;
     TPageBuilder Headings{HeadingPage};
