@@ -1,5 +1,10 @@
 #include "model/MatchHelper.h"
 
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -75,36 +80,109 @@ std::vector<String> SplitKeywords(const String& list)
     return items;
 }
 
-// The same few lists are asked thousands of times per statement; the lists parsed last are
-// kept (per thread, and per locale because upper-casing depends on it).
+// Parsed keyword lists, per thread. The same few dozen lists are asked hundreds of thousands
+// of times per statement, nearly always as the same String objects: a slot keyed by the list's
+// address and length finds the parsed list, and one comparison of the text confirms it (a
+// temporary list can reuse an address with another text). Behind the slots the lists are kept
+// by their text, so a list built anew for every call is still parsed once. Upper-casing
+// depends on the locale, so a change of locale drops everything; lists can come from page text,
+// so a full store is dropped too.
+class TKeywordCache
+{
+public:
+    const std::vector<String>& Items(const String& list)
+    {
+        const String& locale = FormatSettings().LocaleName;
+        if (locale != FLocale) {
+            Clear();
+            FLocale = locale;
+        }
+        TSlot& slot = FSlots[SlotIndex(list)];
+        if (slot.Entry != nullptr && slot.Data == list.data() && SameText(slot.Entry->first, list)) {
+            return slot.Entry->second;
+        }
+        auto found = FByText.find(list);
+        if (found == FByText.end()) {
+            if (FByText.size() >= MaxLists) {
+                Clear();
+            }
+            found = FByText.emplace(list, Parse(list)).first;
+        }
+        slot = TSlot{list.data(), &*found};
+        return found->second;
+    }
+
+private:
+    using TEntry = std::pair<const String, std::vector<String>>;
+    struct TSlot
+    {
+        const char16_t* Data = nullptr;
+        // Stays valid while FByText keeps the entry: unordered_map never moves its nodes.
+        const TEntry* Entry = nullptr;
+    };
+    static constexpr size_t SlotCount = 64;
+    // Far more than the program's own lists; lists made of page text stop growing here.
+    static constexpr size_t MaxLists = 1024;
+
+    static size_t SlotIndex(const String& list)
+    {
+        const auto address = reinterpret_cast<std::uintptr_t>(list.data());
+        return ((address >> 4) ^ (address >> 12) ^ list.size()) % SlotCount;
+    }
+
+    // memcmp rather than the character loop that char16_t comparison compiles to: lists run
+    // to a few thousand characters and are compared on every call.
+    static bool SameText(const String& a, const String& b)
+    {
+        return a.size() == b.size() &&
+               std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
+    }
+
+    static std::vector<String> Parse(const String& matchesAsString)
+    {
+        String list = AnsiUpperCase(matchesAsString);
+        list = ReplaceAll(list, u" ", u"");
+        list = ReplaceAll(list, u".", u"");
+        return SplitKeywords(list);
+    }
+
+    void Clear()
+    {
+        FSlots.fill(TSlot{});
+        FByText.clear();
+    }
+
+    String FLocale;
+    std::array<TSlot, SlotCount> FSlots{};
+    std::unordered_map<String, std::vector<String>> FByText;
+};
+
 const std::vector<String>& ParsedKeywords(const String& matchesAsString)
 {
-    struct TParsedList
+    thread_local TKeywordCache cache;
+    return cache.Items(matchesAsString);
+}
+
+// The text of the last call, normalised: the recogniser asks about one text with several
+// lists in a row. Kept per thread and per locale, like the lists.
+const String& NormalisedText(const String& s)
+{
+    struct TLast
     {
-        String List;
+        bool Valid = false;
+        String Text;
         String Locale;
-        std::vector<String> Items;
+        String Normalised;
     };
-    constexpr size_t Kept = 8;
-    thread_local std::vector<TParsedList> parsed;
-    thread_local size_t next = 0;
+    thread_local TLast last;
     const String& locale = FormatSettings().LocaleName;
-    for (const TParsedList& entry : parsed) {
-        if (entry.List == matchesAsString && entry.Locale == locale) {
-            return entry.Items;
-        }
+    if (!last.Valid || last.Text != s || last.Locale != locale) {
+        last.Normalised = NormaliseText(s);
+        last.Text = s;
+        last.Locale = locale;
+        last.Valid = true;
     }
-    String list = AnsiUpperCase(matchesAsString);
-    list = ReplaceAll(list, u" ", u"");
-    list = ReplaceAll(list, u".", u"");
-    TParsedList entry{matchesAsString, locale, SplitKeywords(list)};
-    if (parsed.size() < Kept) {
-        parsed.push_back(std::move(entry));
-        return parsed.back().Items;
-    }
-    next = next % Kept;
-    parsed[next] = std::move(entry);
-    return parsed[next++].Items;
+    return last.Normalised;
 }
 
 } // namespace
@@ -112,7 +190,7 @@ const std::vector<String>& ParsedKeywords(const String& matchesAsString)
 bool TMatchHelper::Match(const String& s, const String& MatchesAsString, bool HasToBeExact,
                          bool HastoStartWith, const String& ExtraValue)
 {
-    const String text = NormaliseText(s);
+    const String& text = NormalisedText(s);
     const std::vector<String>& items = ParsedKeywords(MatchesAsString);
     auto succeeds = [&text, HasToBeExact, HastoStartWith](const String& item) {
         if (HasToBeExact) {
@@ -125,7 +203,7 @@ bool TMatchHelper::Match(const String& s, const String& MatchesAsString, bool Ha
         return found != String::npos && (!HastoStartWith || found == 0);
     };
     bool extraListed = false;
-    const String extra = AnsiUpperCase(ExtraValue);
+    const String extra = ExtraValue.empty() ? String() : AnsiUpperCase(ExtraValue);
     for (const String& item : items) {
         if (succeeds(item)) {
             return true;

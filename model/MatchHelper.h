@@ -7,7 +7,7 @@
 
 // A keyword list is one text of comma-separated items, each optionally in double quotes
 // ("a ""quoted"" word" stands for one double quote). Spaces and full stops in the list carry
-// no meaning. The list is parsed anew on every call; nothing is cached.
+// no meaning. Parsed lists are kept between calls; the answers are those of parsing anew.
 class TMatchHelper
 {
 public:
