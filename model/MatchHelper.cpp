@@ -98,7 +98,8 @@ public:
             FLocale = locale;
         }
         TSlot& slot = FSlots[SlotIndex(list)];
-        if (slot.Entry != nullptr && slot.Data == list.data() && SameText(slot.Entry->first, list)) {
+        if (slot.Entry != nullptr && slot.Data == list.data() &&
+            SameText(slot.Entry->first, list)) {
             return slot.Entry->second;
         }
         auto found = FByText.find(list);
