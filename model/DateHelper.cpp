@@ -194,8 +194,10 @@ TOrderResult ReadParts(const std::vector<String>& parts, const String& order, in
         return result;
     }
 
+    // A word in the year's place ("01/15 COFFEE") is the start of a description, not the
+    // year 2000: it makes this order fail like an empty year does.
     const String yearText = Trim(parts[static_cast<size_t>(yearIndex)]);
-    const int64_t writtenYear = yearText.empty() ? -1 : NumberOr(yearText, 0);
+    const int64_t writtenYear = yearText.empty() ? -1 : NumberOr(yearText, -1);
     int64_t year = writtenYear;
     const bool yearAccepted = year >= 0 && year < 9999 &&
                               (year > 1901 || (year < 70 && 2000 + year < currentYear + 30) ||
@@ -475,6 +477,11 @@ bool TDateHelper::ConvertDate(const String& s, TDateTime& aDate, const String& a
     }
 
     std::vector<String> parts = SplitParts(w);
+    // The full stop of "29.10." and the comma of "July 1," close the date; they do not open
+    // an empty year part.
+    if (parts.size() == 3 && parts.back().empty() && !parts[1].empty()) {
+        parts.pop_back();
+    }
     if (parts.size() == 2) {
         if (YearToUse < 1) {
             return false;

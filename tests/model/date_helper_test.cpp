@@ -99,6 +99,14 @@ const TDateCase DateCases[] = {
     {u"", 0, false, 0, 0, 0, u"m/d/y", "empty text"},
     {u"PAYMENT THANK YOU", 0, false, 0, 0, 0, u"m/d/y", "words only"},
     {u"1,234.56", 0, false, 0, 0, 0, u"m/d/y", "an amount is not a date"},
+    {u"01/15 COFFEE", 0, false, 0, 0, 0, u"m/d/y", "a word in the year's place is no year"},
+    {u"Jan 5 Coffee", 0, false, 0, 0, 0, u"m/d/y", "the same after a month name"},
+    {u"July 1,", 0, true, 2019, 7, 1, u"m/d/y", "the comma before a year that follows"},
+    {u"July 1,", -1, false, 0, 0, 0, u"m/d/y", "still a date without a year"},
+    {u"29.10.", 0, true, 2019, 10, 29, u"d/m/y", "day and month closed by a full stop"},
+    {u"01/15/", 0, true, 2019, 1, 15, u"m/d/y", "a closing slash"},
+    {u"1,", 0, false, 0, 0, 0, u"m/d/y", "a number and a comma stay no date"},
+    {u"1//", 0, false, 0, 0, 0, u"m/d/y", "an empty month is not closed off"},
 };
 
 TEST_F(DateHelperTest, ConvertDateTable)
@@ -141,8 +149,10 @@ TEST_F(DateHelperTest, IsDateMayConfirmToo)
 TEST_F(DateHelperTest, ExplicitOrderIsTriedFirst)
 {
     TDateTime date = 0;
-    ASSERT_TRUE(TDateHelper::ConvertDate(u"05/12/XX", date, u"d/m/y", 0));
-    EXPECT_DOUBLE_EQ(date, At13(2000, 12, 5)) << "a year that is not a number reads as 2000";
+    ASSERT_TRUE(TDateHelper::ConvertDate(u"05/12/19", date, u"d/m/y", 0));
+    EXPECT_DOUBLE_EQ(date, At13(2019, 12, 5)) << "day first when asked, though m/d/y is preferred";
+    EXPECT_FALSE(TDateHelper::ConvertDate(u"05/12/XX", date, u"d/m/y", 0))
+        << "a year that is not a number is no year 2000";
     ASSERT_TRUE(TDateHelper::ConvertDate(u"19150101", date, u"Y/M/D", 0));
     EXPECT_DOUBLE_EQ(date, At13(1915, 1, 1)) << "upper-case Y splits 8 digits year first";
 }

@@ -654,6 +654,54 @@ TEST_F(StatementAcceptance, TwentyNinthOfFebruary)
     ExpectTransactions("leap_day_yearless", yearless);
 }
 
+// A period printed as one text with month names ("July 1, 2017 through July 31, 2017") is
+// split into its two dates and joined again, so it still gives the year.
+TEST_F(StatementAcceptance, PeriodWithMonthNamesInOneText)
+{
+    const int cAmount = 1500;
+    TTestPdf pdf;
+    pdf.AddPage();
+    pdf.TextAt300(150, 150, "Twenty-third Example Bank", 14);
+    pdf.TextAt300(1400, 250, "July 1, 2017 through July 31, 2017", 9);
+    Row(pdf, 400, {{cDate, "Date"}, {cDesc, "Description"}, {cAmount, "Amount"}});
+    Row(pdf, 400 + RowStep, {{cDate, "07/12"}, {cDesc, "HARDWARE STORE"}, {cAmount, "-42.00"}});
+    const std::vector<std::string> lines = Recognise(pdf);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "2017-07-12\t-42.00\tHARDWARE STORE\tHARDWARE STORE\t\t0.00");
+}
+
+// Day and month closed by a full stop, the way German statements print dates without a year.
+TEST_F(StatementAcceptance, DayMonthDatesWithClosingFullStop)
+{
+    const int cAmount = 1500;
+    TTestPdf pdf;
+    pdf.AddPage();
+    pdf.TextAt300(150, 150, "Vierundzwanzigste Beispielbank", 14);
+    Row(pdf, 400, {{cDate, "Datum"}, {cDesc, "Beschreibung"}, {cAmount, "Betrag"}});
+    int top = 400 + RowStep;
+    Row(pdf, top, {{cDate, "29.10."}, {cDesc, "MIETE"}, {cAmount, "-700,00"}});
+    Row(pdf, top += RowStep, {{cDate, "02.11."}, {cDesc, "GEHALT"}, {cAmount, "50,00"}});
+    const std::vector<std::string> lines = Recognise(pdf);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "2019-10-29\t-700.00\tMIETE\tMIETE\t\t0.00");
+    EXPECT_EQ(lines[1], "2019-11-02\t50.00\tGEHALT\tGEHALT\t\t0.00");
+}
+
+// Date and description in one printed text: the date is the date alone, with the statement
+// year, and the words after it are the description.
+TEST_F(StatementAcceptance, DateAndDescriptionInOneText)
+{
+    const int cAmount = 1500;
+    TTestPdf pdf;
+    pdf.AddPage();
+    pdf.TextAt300(150, 150, "Twenty-fifth Example Bank", 14);
+    Row(pdf, 400, {{cDate, "Date"}, {cDesc, "Description"}, {cAmount, "Amount"}});
+    Row(pdf, 400 + RowStep, {{cDate, "01/15 COFFEE SHOP"}, {cAmount, "-4.50"}});
+    const std::vector<std::string> lines = Recognise(pdf);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "2019-01-15\t-4.50\tCOFFEE SHOP\tCOFFEE SHOP\t\t0.00");
+}
+
 // The bank is told by the file's own name, never by the folders above it.
 TEST_F(StatementAcceptance, ProfileFromFileNameOnly)
 {
