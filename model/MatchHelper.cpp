@@ -1,5 +1,6 @@
 #include "model/MatchHelper.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -10,25 +11,58 @@
 namespace {
 
 // Signs that page text carries around headings and that never take part in a keyword.
-const char16_t* const IgnoredSigns[] = {
-    u"(", u")", u":",  u"/", u"$", u"\u20AC", u"\u00A3", u"\u00A5", u"\u00C2", u"\u2122", u"\u00AE",
-    u"*", u"&", u"\\", u"|", u".", u"=",      u"-",      u"#",      u"'",      u"`"};
+bool IsIgnoredSign(char16_t c)
+{
+    switch (c) {
+    case u'(':
+    case u')':
+    case u':':
+    case u'/':
+    case u'$':
+    case u'\u20AC':
+    case u'\u00A3':
+    case u'\u00A5':
+    case u'\u00C2':
+    case u'\u2122':
+    case u'\u00AE':
+    case u'*':
+    case u'&':
+    case u'\\':
+    case u'|':
+    case u'.':
+    case u'=':
+    case u'-':
+    case u'#':
+    case u'\'':
+    case u'`':
+        return true;
+    default:
+        return false;
+    }
+}
 
 String NormaliseText(const String& s)
 {
     String text;
     text.reserve(s.size());
+    bool ascii = true;
     for (char16_t c : s) {
-        bool ignored = false;
-        for (const char16_t* sign : IgnoredSigns) {
-            if (sign[0] == c) {
-                ignored = true;
-                break;
+        if (!IsIgnoredSign(c)) {
+            text += c;
+            ascii = ascii && c < 0x80;
+        }
+    }
+    if (ascii) {
+        // The common case, done in place: ASCII upper-casing keeps the length, so the
+        // replacement may follow it.
+        for (char16_t& c : text) {
+            if (c >= u'a' && c <= u'z') {
+                c = static_cast<char16_t>(c - 32);
             }
         }
-        if (!ignored) {
-            text += c;
-        }
+        ReplaceAllIn(text, u"PAYMENT S", u"PAYMENT_S");
+        text.erase(std::remove(text.begin(), text.end(), u' '), text.end());
+        return text;
     }
     String upper = AnsiUpperCase(text);
     if (upper.size() == text.size()) {

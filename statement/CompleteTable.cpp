@@ -4,6 +4,8 @@
 #include "statement/HeadingWords.h"
 #include "statement/ParseArena.h"
 
+#include <unordered_map>
+
 namespace {
 
 bool Exactly(const String& s, const String& words)
@@ -25,6 +27,37 @@ String Joined(const String& a, const String& b)
 {
     return a + u"," + b;
 }
+
+// A column's kind depends on nothing but its heading text (and the locale, through
+// upper-casing), yet every line asks again about the same few headings: the answers are kept
+// per text, per thread. A change of locale drops them; headings are page text, so the store
+// is bounded.
+class TColumnAnswers
+{
+public:
+    template <typename TCompute> std::uint8_t Get(const String& s, TCompute compute)
+    {
+        const String& locale = FormatSettings().LocaleName;
+        if (locale != FLocale) {
+            FAnswers.clear();
+            FLocale = locale;
+        }
+        if (auto found = FAnswers.find(s); found != FAnswers.end()) {
+            return found->second;
+        }
+        if (FAnswers.size() >= MaxTexts) {
+            FAnswers.clear();
+        }
+        const std::uint8_t answer = compute(s);
+        FAnswers.emplace(s, answer);
+        return answer;
+    }
+
+private:
+    static constexpr size_t MaxTexts = 4096;
+    String FLocale;
+    std::unordered_map<String, std::uint8_t> FAnswers;
+};
 
 } // namespace
 
@@ -70,7 +103,9 @@ std::uint8_t TCompleteTable::HeaderTextMapPrecise(const String& s, bool fullmatc
     if (matches(BalanceWords)) {
         return 1;
     }
-    if (matches(Joined(Joined(DescriptionWords, CheckWords), TypeWords))) {
+    static const String descriptionCheckOrType =
+        Joined(Joined(DescriptionWords, CheckWords), TypeWords);
+    if (matches(descriptionCheckOrType)) {
         return 8;
     }
     return 0;
@@ -78,14 +113,17 @@ std::uint8_t TCompleteTable::HeaderTextMapPrecise(const String& s, bool fullmatc
 
 std::uint8_t TCompleteTable::HeaderTextMap(const String& s)
 {
-    std::uint8_t map = HeaderTextMapPrecise(s, true, true);
-    if (map == 0) {
-        map = HeaderTextMapPrecise(s, false, true);
-    }
-    if (map == 0) {
-        map = HeaderTextMapPrecise(s, false, false);
-    }
-    return map;
+    thread_local TColumnAnswers answers;
+    return answers.Get(s, [](const String& text) {
+        std::uint8_t map = HeaderTextMapPrecise(text, true, true);
+        if (map == 0) {
+            map = HeaderTextMapPrecise(text, false, true);
+        }
+        if (map == 0) {
+            map = HeaderTextMapPrecise(text, false, false);
+        }
+        return map;
+    });
 }
 
 std::uint8_t TCompleteTable::HeaderMap() const
@@ -109,17 +147,23 @@ bool TCompleteTable::HeaderFound() const
 
 bool TCompleteTable::IsDateColumn(const String& s)
 {
-    const bool date =
-        Exactly(s, DateHeadingWords) || StartsWith(s, DateStartWords) || Holds(s, DateWords);
-    return date && !Holds(s, ReferenceWords) && !Holds(s, DescriptionWords);
+    thread_local TColumnAnswers answers;
+    return answers.Get(s, [](const String& text) {
+        const bool date = Exactly(text, DateHeadingWords) || StartsWith(text, DateStartWords) ||
+                          Holds(text, DateWords);
+        return date && !Holds(text, ReferenceWords) && !Holds(text, DescriptionWords);
+    }) != 0;
 }
 
 bool TCompleteTable::IsAmountColumn(const String& s)
 {
     static const String moneyWords =
         Joined(Joined(Joined(DebitWords, CreditWords), AmountWords), BalanceWords);
-    return Holds(s, moneyWords) && !Holds(s, DescriptionWords) && !Holds(s, ReferenceWords) &&
-           !IsDateColumn(s);
+    thread_local TColumnAnswers answers;
+    return answers.Get(s, [](const String& text) {
+        return Holds(text, moneyWords) && !Holds(text, DescriptionWords) &&
+               !Holds(text, ReferenceWords) && !IsDateColumn(text);
+    }) != 0;
 }
 
 TTextElement* TCompleteTable::BalanceColumn() const

@@ -144,6 +144,32 @@ TEST(MatchHelper, ManyListsInTurnKeepTheirOwnItems)
     }
 }
 
+TEST(MatchHelper, ListChangedInPlaceIsReadAnew)
+{
+    // Same address, same length, other text: the kept parse must not answer for it.
+    String list = u"\"AAA\"";
+    EXPECT_TRUE(TMatchHelper::Match(u"aaa", list, true));
+    list[2] = u'B';
+    EXPECT_FALSE(TMatchHelper::Match(u"aaa", list, true));
+    EXPECT_TRUE(TMatchHelper::Match(u"aba", list, true));
+}
+
+TEST(MatchHelper, LocaleChangeUpperCasesAnew)
+{
+    // Turkish upper-cases i to a dotted capital; both the text and the list follow the locale
+    // of the call, not the one they were first normalised under.
+    const TFormatSettings saved = FormatSettings();
+    const String list = u"\"di\u015F\"";
+    EXPECT_TRUE(TMatchHelper::Match(u"DI\u015E", list, true));
+    EXPECT_TRUE(TMatchHelper::Match(u"di\u015F", u"\"DI\u015E\"", true));
+    FormatSettings().LocaleName = u"tr_TR";
+    EXPECT_FALSE(TMatchHelper::Match(u"DI\u015E", list, true));
+    EXPECT_FALSE(TMatchHelper::Match(u"di\u015F", u"\"DI\u015E\"", true));
+    EXPECT_TRUE(TMatchHelper::Match(u"di\u015F", list, true));
+    FormatSettings() = saved;
+    EXPECT_TRUE(TMatchHelper::Match(u"DI\u015E", list, true));
+}
+
 TEST(UtilsCmd, SmallHelpers)
 {
     struct TBetweenCase
