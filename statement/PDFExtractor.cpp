@@ -90,11 +90,13 @@ void TPDFExtractor::GroupLines(TPage& page)
                 page.Texts.push_back(CopyRun(*raw));
                 run = page.Texts.back().get();
             } else {
-                // Text runs closer than two gap units are one word, up to four units one
-                // phrase; numbers and dates always stay cells of their own.
+                // Runs closer than two gap units are one word, whatever they hold: PDFs draw
+                // dates and amounts in touching pieces ("0", "1", "/01/2021"; "141." "96").
+                // Text runs up to four units apart are one phrase; numbers and dates further
+                // apart stay cells of their own.
                 const long long gap = static_cast<long long>(raw->Left) - run->Right();
                 const bool bothText = raw->isText() && run->isText();
-                if (gap >= 0 && gap < 2LL * gapUnit && bothText) {
+                if (gap >= 0 && gap < 2LL * gapUnit) {
                     run->SetValue(run->Value() + raw->Value());
                     run->Width = raw->Right() - run->Left + 1;
                 } else if (gap >= 0 && gap < 4LL * gapUnit && bothText) {

@@ -53,15 +53,20 @@ TEST_F(LineGroupingTest, MergesTextRunsByGapUnit)
     }
 }
 
-TEST_F(LineGroupingTest, NumbersAndDatesStayCellsOfTheirOwn)
+// A date or amount drawn in touching pieces is one cell again; numbers and dates a blank
+// apart (two gap units or more) stay cells of their own.
+TEST_F(LineGroupingTest, TouchingPiecesJoinButSpacedNumbersStayApart)
 {
     TPage page;
-    AddChar(page, u"12", 100, 100, 30, 20);
-    AddChar(page, u".50", 100, 120, 30, 30);
-    AddChar(page, u"01/15/2019", 100, 150, 30, 100);
-    AddChar(page, u"FEE", 100, 251, 30, 30);
+    AddChar(page, u"0", 100, 100, 30, 10);
+    AddChar(page, u"1", 100, 110, 30, 10);
+    AddChar(page, u"/01/2021", 100, 120, 30, 80);
+    AddChar(page, u"141.", 100, 300, 30, 40);
+    AddChar(page, u"96", 100, 341, 30, 20);
+    AddChar(page, u"12.50", 100, 373, 30, 50);
+    AddChar(page, u"FEE", 100, 450, 30, 30);
     TPDFExtractor::GroupLines(page);
-    EXPECT_EQ(Values(page), u"12|.50|01/15/2019|FEE");
+    EXPECT_EQ(Values(page), u"01/01/2021|141.96|12.50|FEE");
 }
 
 struct TUnitCase
