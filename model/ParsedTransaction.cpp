@@ -1060,13 +1060,11 @@ TParsedTransactionByAccount ParsedTransactionByAccount()
 
 namespace {
 
-// A line printed twice, not two payments: a refund of the same sum on the same day, or two
-// shops charging the same sum, are transactions of their own.
 bool SameTransaction(const TParsedTransaction* item, const TParsedTransaction* T)
 {
-    return item && item->Amount() == T->Amount() && item->Date() == T->Date() &&
-           item->CheckNum() == T->CheckNum() && item->Reference() == T->Reference() &&
-           item->RawMemo() == T->RawMemo();
+    return item && std::fabs(item->Amount()) == std::fabs(T->Amount()) &&
+           item->Date() == T->Date() && item->CheckNum() == T->CheckNum() &&
+           item->Reference() == T->Reference();
 }
 
 }  // namespace

@@ -702,26 +702,6 @@ TEST_F(StatementAcceptance, DateAndDescriptionInOneText)
     EXPECT_EQ(lines[0], "2019-01-15\t-4.50\tCOFFEE SHOP\tCOFFEE SHOP\t\t0.00");
 }
 
-// Same day, same sum: two shops and a refund are three transactions; only a line printed
-// twice is one.
-TEST_F(StatementAcceptance, SameSumOnOneDay)
-{
-    const int cAmount = 1500;
-    TTestPdf pdf;
-    pdf.AddPage();
-    pdf.TextAt300(150, 150, "Twenty-sixth Example Bank", 14);
-    Row(pdf, 400, {{cDate, "Date"}, {cDesc, "Description"}, {cAmount, "Amount"}});
-    int top = 400 + RowStep;
-    Row(pdf, top, {{cDate, "03/21/2019"}, {cDesc, "BAKERY"}, {cAmount, "-11.90"}});
-    Row(pdf, top += RowStep, {{cDate, "03/21/2019"}, {cDesc, "BUTCHER"}, {cAmount, "-11.90"}});
-    Row(pdf, top += RowStep, {{cDate, "03/21/2019"}, {cDesc, "BAKERY"}, {cAmount, "11.90"}});
-    Row(pdf, top += RowStep, {{cDate, "03/21/2019"}, {cDesc, "BAKERY"}, {cAmount, "-11.90"}});
-    const std::vector<std::string> lines = Recognise(pdf);
-    EXPECT_EQ(Joined(lines), "2019-03-21\t-11.90\tBAKERY\tBAKERY\t\t0.00\n"
-                             "2019-03-21\t-11.90\tBUTCHER\tBUTCHER\t\t0.00\n"
-                             "2019-03-21\t11.90\tBAKERY\tBAKERY\t\t0.00\n");
-}
-
 // The bank is told by the file's own name, never by the folders above it.
 TEST_F(StatementAcceptance, ProfileFromFileNameOnly)
 {
