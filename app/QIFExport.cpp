@@ -106,3 +106,75 @@ void WriteQIFFile(const String& fileName, TParsedTransactionList& transactions, 
 {
     WriteQIFFile(fileName, transactions, target, dateFormat, OutputCodePage());
 }
+
+std::vector<TParsedAccount*> MergeAccountsByLabel(const TParsedTransactionList& transactions)
+{
+    TStringList labels;
+    std::vector<TParsedAccount*> accounts;
+    for (const auto& T : transactions) {
+        TParsedAccount* account = T->Account();
+        if (account == nullptr) {
+            continue;
+        }
+        const int known = labels.IndexOf(account->AccountLabel());
+        if (known < 0) {
+            labels.Add(account->AccountLabel());
+            accounts.push_back(account);
+        } else {
+            T->SwitchAccount(accounts[static_cast<size_t>(known)]);
+        }
+    }
+    return accounts;
+}
+
+const char16_t* const AccountTypeItems[4] = {u"Bank", u"CCard", u"Cash", u"Invst"};
+
+TAccountMappingDefaults AccountMappingDefaults(const TParsedAccount& A, int row,
+                                               const String& storedName,
+                                               const String& storedType)
+{
+    TAccountMappingDefaults defaults;
+    switch (A.AccountType()) {
+    case 2:
+    case 3:
+    case 4:
+        defaults.TypeIndex = A.AccountType() - 1;
+        break;
+    default:
+        for (int i = 0; i < 4; ++i) {
+            if (SameText(storedType.empty() ? String(u"Bank") : storedType, AccountTypeItems[i])) {
+                defaults.TypeIndex = i;
+            }
+        }
+        break;
+    }
+    defaults.Name = !A.AccountName().empty() ? A.AccountName() : storedName;
+    if (defaults.Name.empty()) {
+        switch (A.AccountType()) {
+        case 2:
+            defaults.Name = u"CreditCard";
+            break;
+        case 3:
+            defaults.Name = u"Cash";
+            break;
+        case 4:
+            defaults.Name = u"Investments";
+            break;
+        default:
+            defaults.Name = u"Checking";
+            break;
+        }
+        if (row > 0) {
+            defaults.Name += IntToStr(row);
+        }
+    }
+    return defaults;
+}
+
+void ApplyAccountMappingDefaults(TParsedAccount& A, const TAccountMappingDefaults& defaults)
+{
+    A.SetTargetAccountRawType(AccountTypeItems[defaults.TypeIndex]);
+    A.SetAccountName(defaults.Name);
+    A.SetTargetAccountName(defaults.Name);
+}
+

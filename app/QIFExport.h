@@ -34,3 +34,27 @@ void WriteQIFFile(const String& fileName, TParsedTransactionList& transactions, 
 // The same in the code page of the current locale settings (OutputCodePage()).
 void WriteQIFFile(const String& fileName, TParsedTransactionList& transactions, uint8_t target,
                   const String& dateFormat);
+
+// The accounts of the transactions in the order they first appear; transactions whose
+// accounts share a label (ignoring case) move to the first of them. Transactions without an
+// account are passed over.
+std::vector<TParsedAccount*> MergeAccountsByLabel(const TParsedTransactionList& transactions);
+
+// The account types an account-mapping row offers, in the order of its list.
+extern const char16_t* const AccountTypeItems[4];
+
+// What an account-mapping row starts with: the account's own name, else the name stored for
+// the row, else one after its kind ("Checking", "CreditCard", "Cash", "Investments") with the
+// row number behind it from the second row on; the type from the account's kind, else the
+// type stored for the row when it is one of AccountTypeItems, else "Bank".
+struct TAccountMappingDefaults
+{
+    String Name;
+    int TypeIndex = 0; // into AccountTypeItems
+};
+TAccountMappingDefaults AccountMappingDefaults(const TParsedAccount& A, int row,
+                                               const String& storedName,
+                                               const String& storedType);
+// Sets the account's QIF name and type as a mapping row with those defaults does.
+void ApplyAccountMappingDefaults(TParsedAccount& A, const TAccountMappingDefaults& defaults);
+

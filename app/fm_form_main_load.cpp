@@ -3,6 +3,7 @@
 
 #include "app/fm_form_main.h"
 
+#include "app/QIFExport.h"
 #include "app/TransactionGridModel.h"
 #include "app/fm_form_main_internal.h"
 #include "app/settings_helper.h"
@@ -36,7 +37,6 @@ namespace {
 const char16_t NoTextMessage[] = u"I could not find any text data in this file. Please make sure "
                                  u"it is not scanned PDF file, and it has transaction data.";
 
-const char16_t* const AccountTypeItems[] = {u"Bank", u"CCard", u"Cash", u"Invst"};
 
 // The busy cursor for as long as a file is parsed, whatever way the parse ends.
 class TBusyCursor
@@ -172,12 +172,7 @@ void TfmMain::PostParse()
 {
     const bool nameFromMemo = DuplicatePayeeMemo->isChecked();
     for (const auto& T : transactions) {
-        T->SetMemo(T->RawMemo());
-        if (T->RawName().empty() && nameFromMemo) {
-            T->SetPayee(CleanupPayee(T->Memo()));
-        } else {
-            T->SetPayee(T->RawName());
-        }
+        FillPayeeAndMemo(*T, nameFromMemo);
     }
 }
 
@@ -185,23 +180,7 @@ void TfmMain::PostParse()
 
 void TfmMain::UpdateAccountMapping()
 {
-    // Accounts that ended up with the same label (ignoring case) become one: the first.
-    TStringList labels;
-    std::vector<TParsedAccount*> accounts;
-    for (const auto& T : transactions) {
-        TParsedAccount* account = T->Account();
-        if (account == nullptr) {
-            continue;
-        }
-        const int known = labels.IndexOf(account->AccountLabel());
-        if (known < 0) {
-            labels.Add(account->AccountLabel());
-            accounts.push_back(account);
-        } else {
-            T->SwitchAccount(accounts[static_cast<size_t>(known)]);
-        }
-    }
-    for (TParsedAccount* account : accounts) {
+    for (TParsedAccount* account : MergeAccountsByLabel(transactions)) {
         AddAccountMapping(account);
     }
 }
@@ -266,55 +245,12 @@ void TfmMain::AddAccountMapping(TParsedAccount* A)
     contentLayout->insertWidget(contentLayout->count() - 1, row.Layout);
 
     const String index = IntToStr(i);
-    int selected = 0;
-    switch (A->AccountType()) {
-    case 2:
-        selected = 1;
-        break;
-    case 3:
-        selected = 2;
-        break;
-    case 4:
-        selected = 3;
-        break;
-    default:
-        selected = row.TypeBox->findText(
-            QStr(Storage().ReadString(u"DefaultAccountType" + index, u"Bank")),
-            Qt::MatchFixedString);
-        selected = std::max(selected, 0);
-        break;
-    }
-    row.TypeBox->setCurrentIndex(selected);
-    A->SetTargetAccountRawType(Str(row.TypeBox->currentText()));
-
-    if (A->AccountName().empty()) {
-        A->SetAccountName(Storage().ReadString(u"DefaultAccountName" + index, u""));
-    }
-    if (!A->AccountName().empty()) {
-        row.NameEdit->setText(QStr(A->AccountName()));
-    } else {
-        String name;
-        switch (A->AccountType()) {
-        case 2:
-            name = u"CreditCard";
-            break;
-        case 3:
-            name = u"Cash";
-            break;
-        case 4:
-            name = u"Investments";
-            break;
-        default:
-            name = u"Checking";
-            break;
-        }
-        if (i > 0) {
-            name += index;
-        }
-        row.NameEdit->setText(QStr(name));
-    }
-    A->SetAccountName(Str(row.NameEdit->text()));
-    A->SetTargetAccountName(Str(row.NameEdit->text()));
+    const TAccountMappingDefaults defaults = AccountMappingDefaults(
+        *A, i, Storage().ReadString(u"DefaultAccountName" + index, u""),
+        Storage().ReadString(u"DefaultAccountType" + index, u"Bank"));
+    row.TypeBox->setCurrentIndex(defaults.TypeIndex);
+    row.NameEdit->setText(QStr(defaults.Name));
+    ApplyAccountMappingDefaults(*A, defaults);
 
     // Only now: filling the row must not store anything.
     QComboBox* box = row.TypeBox;

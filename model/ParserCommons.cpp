@@ -453,3 +453,32 @@ void RemapTransaction(TParsedTransaction& T, std::uint8_t PayeeAs, std::uint8_t 
         T.SetRawCategory(v);
     }
 }
+
+void FillPayeeAndMemo(TParsedTransaction& T, bool nameFromMemo)
+{
+    T.SetMemo(T.RawMemo());
+    if (T.RawName().empty() && nameFromMemo) {
+        T.SetPayee(CleanupPayee(T.Memo()));
+    } else {
+        T.SetPayee(T.RawName());
+    }
+}
+
+std::string TransactionDumpLine(const TParsedTransaction& T)
+{
+    const TFormatSettings settings = TFormatSettings::EnglishUS();
+    const auto money = [&](double v) { return ToUtf8(FloatToStrF(v, 2, settings)); };
+    const auto field = [](String s) {
+        for (char16_t& c : s) {
+            if (c == u'\t' || c == u'\n' || c == u'\r') {
+                c = u' ';
+            }
+        }
+        return ToUtf8(s);
+    };
+    const std::string date = T.Date() <= 0
+                                 ? "0000-00-00"
+                                 : ToUtf8(FormatDateTime(u"yyyy\"-\"mm\"-\"dd", T.Date(), settings));
+    return date + "\t" + money(T.Amount()) + "\t" + field(T.Payee()) + "\t" + field(T.Memo()) +
+           "\t" + field(T.CheckNum()) + "\t" + money(T.Balance());
+}

@@ -7,6 +7,7 @@
 #include "model/Runtime.h"
 
 #include <cstdint>
+#include <string>
 
 class TParsedTransaction;
 
@@ -36,3 +37,12 @@ enum TRemapSource : std::uint8_t
 // (so two fields can be swapped); any code outside 1..5 leaves that field unchanged.
 void RemapTransaction(TParsedTransaction& T, std::uint8_t PayeeAs, std::uint8_t MemoAs,
                       std::uint8_t CheckAs, std::uint8_t CategoryAs);
+
+// What the window does with every parsed transaction: the memo from the raw memo, the payee
+// from the raw name or, when that is empty and nameFromMemo is on, from the cleaned memo.
+void FillPayeeAndMemo(TParsedTransaction& T, bool nameFromMemo);
+
+// One transaction as the development tool and the statement tests print it: tab-separated
+// date (YYYY-MM-DD, 0000-00-00 without one), amount, payee, memo, check number and balance,
+// amounts with two decimals and a dot; tabs and line breaks in texts become blanks.
+std::string TransactionDumpLine(const TParsedTransaction& T);

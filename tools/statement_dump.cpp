@@ -3,18 +3,26 @@
 // balance). A development tool for tests, benchmarks and looking at real statements.
 //
 //   statement_dump [--engine PDFium|Brisfen] [--dates m/d/y|d/m/y|y/m/d] [--year YYYY]
-//                  [--no-name-from-memo] [--locale xx_YY] [--log] file.pdf...
+//                  [--no-name-from-memo] [--locale xx_YY] [--log]
+//                  [--qif TARGET [--qif-dates FORMAT]] file.pdf...
 //
 // Several files are read one after the other in one process, as one Browse reads them; each
-// file's block then starts with a line "# file: <path>".
+// file's block then starts with a line "# file: <path>". With --qif the tool prints instead
+// the QIF file that Convert writes for all files together: TARGET is a target's name as the
+// "QIF target:" list shows it, FORMAT the "QIF Dates:" choice for targets without a fixed one,
+// and the text is in the locale's code page.
 
+#include "app/CodePages.h"
+#include "app/QIFExport.h"
 #include "model/DateHelper.h"
 #include "model/ParsedTransaction.h"
 #include "model/ParserCommons.h"
+#include "model/QIFParser.h"
 #include "model/Runtime.h"
 #include "model/applog.h"
 #include "statement/PDFStatementParser.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -30,6 +38,8 @@ struct TOptions
     bool NameFromMemo = true;
     std::string Locale;
     bool Log = false;
+    String QIFTarget;
+    String QIFDates = u"MM/DD/YYYY";
     std::vector<std::string> Files;
 };
 
@@ -37,7 +47,7 @@ int Usage()
 {
     std::fputs("usage: statement_dump [--engine PDFium|Brisfen] [--dates m/d/y|d/m/y|y/m/d]\n"
                "                      [--year YYYY] [--no-name-from-memo] [--locale xx_YY]\n"
-               "                      [--log] file.pdf...\n",
+               "                      [--log] [--qif TARGET [--qif-dates FORMAT]] file.pdf...\n",
                stderr);
     return 2;
 }
@@ -77,6 +87,11 @@ bool ReadOptions(int argc, char** argv, TOptions& options)
             }
         } else if (arg == "--log") {
             options.Log = true;
+        } else if (arg == "--qif" || arg == "--qif-dates") {
+            if (!value(v)) {
+                return false;
+            }
+            (arg == "--qif" ? options.QIFTarget : options.QIFDates) = FromUtf8(v);
         } else if (!arg.empty() && arg[0] == '-') {
             return false;
         } else {
@@ -84,32 +99,6 @@ bool ReadOptions(int argc, char** argv, TOptions& options)
         }
     }
     return !options.Files.empty();
-}
-
-// Tabs and line breaks inside a field would break the line format.
-std::string Field(const String& s)
-{
-    String out = s;
-    for (char16_t& c : out) {
-        if (c == u'\t' || c == u'\n' || c == u'\r') {
-            c = u' ';
-        }
-    }
-    return ToUtf8(out);
-}
-
-std::string Money(double v)
-{
-    TFormatSettings settings = TFormatSettings::EnglishUS();
-    return ToUtf8(FloatToStrF(v, 2, settings));
-}
-
-std::string IsoDate(TDateTime d)
-{
-    if (d <= 0) {
-        return "0000-00-00";
-    }
-    return ToUtf8(FormatDateTime(u"yyyy\"-\"mm\"-\"dd", d, TFormatSettings::EnglishUS()));
 }
 
 } // namespace
@@ -144,9 +133,24 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    std::uint8_t qifTarget = QIFNoTarget;
+    if (!options.QIFTarget.empty()) {
+        TStringList targets;
+        TQIFParser::AddQIFTargets(&targets);
+        const int index = targets.IndexOf(options.QIFTarget);
+        if (index < 0) {
+            std::fprintf(stderr, "statement_dump: unknown QIF target %s\n",
+                         ToUtf8(options.QIFTarget).c_str());
+            return 2;
+        }
+        qifTarget = static_cast<std::uint8_t>(index);
+    }
+
     int status = 0;
+    TParsedTransactionList all; // every file's transactions, for the QIF file
+    std::vector<TParsedAccount*> mapped; // accounts named so far, as the window's mapping rows
     for (const std::string& file : options.Files) {
-        if (options.Files.size() > 1) {
+        if (options.Files.size() > 1 && qifTarget == QIFNoTarget) {
             std::printf("# file: %s\n", file.c_str());
         }
         TParsedTransactionList transactions;
@@ -158,19 +162,29 @@ int main(int argc, char** argv)
             status = 1;
             continue;
         }
-        for (const std::unique_ptr<TParsedTransaction>& T : transactions) {
-            T->SetPayee(T->RawName());
-            T->SetMemo(T->RawMemo());
-            if (T->RawName().empty() && options.NameFromMemo) {
-                T->SetPayee(CleanupPayee(T->Memo()));
-            } else {
-                T->SetPayee(T->RawName());
+        for (std::unique_ptr<TParsedTransaction>& T : transactions) {
+            FillPayeeAndMemo(*T, options.NameFromMemo);
+            if (qifTarget == QIFNoTarget) {
+                std::printf("%s\n", TransactionDumpLine(*T).c_str());
             }
-            std::printf("%s\t%s\t%s\t%s\t%s\t%s\n", IsoDate(T->Date()).c_str(),
-                        Money(T->Amount()).c_str(), Field(T->Payee()).c_str(),
-                        Field(T->Memo()).c_str(), Field(T->CheckNum()).c_str(),
-                        Money(T->Balance()).c_str());
+            all.push_back(std::move(T));
         }
+        // After each file, as the window does: new accounts get their mapping row's defaults
+        // (nothing stored), so each file becomes an account of its own.
+        for (TParsedAccount* account : MergeAccountsByLabel(all)) {
+            if (std::find(mapped.begin(), mapped.end(), account) == mapped.end()) {
+                ApplyAccountMappingDefaults(
+                    *account, AccountMappingDefaults(*account, static_cast<int>(mapped.size()),
+                                                     u"", u"Bank"));
+                mapped.push_back(account);
+            }
+        }
+    }
+    if (qifTarget != QIFNoTarget) {
+        SortForQIF(all);
+        const std::string text = EncodeQIFText(
+            AssembleQIFLines(all, qifTarget, options.QIFDates), OutputCodePage());
+        std::fwrite(text.data(), 1, text.size(), stdout);
     }
     return status;
 }

@@ -29,30 +29,6 @@ namespace {
 
 const std::string FixtureDir = std::string(TALLOWBY_SOURCE_DIR) + "/tests/fixtures/statements/";
 
-std::string Money(double v)
-{
-    return ToUtf8(FloatToStrF(v, 2, TFormatSettings::EnglishUS()));
-}
-
-std::string Field(const String& s)
-{
-    String out = s;
-    for (char16_t& c : out) {
-        if (c == u'\t' || c == u'\n' || c == u'\r') {
-            c = u' ';
-        }
-    }
-    return ToUtf8(out);
-}
-
-std::string IsoDate(TDateTime d)
-{
-    if (d <= 0) {
-        return "0000-00-00";
-    }
-    return ToUtf8(FormatDateTime(u"yyyy\"-\"mm\"-\"dd", d, TFormatSettings::EnglishUS()));
-}
-
 std::vector<std::string> ReadExpected(const std::string& name)
 {
     std::vector<std::string> lines;
@@ -135,12 +111,8 @@ protected:
         EXPECT_TRUE(parser.Parse(FromUtf8(path), transactions, [](int, const String&) {}));
         std::vector<std::string> lines;
         for (const std::unique_ptr<TParsedTransaction>& T : transactions) {
-            T->SetMemo(T->RawMemo());
-            T->SetPayee(T->RawName().empty() && nameFromMemo ? CleanupPayee(T->Memo())
-                                                             : T->RawName());
-            lines.push_back(IsoDate(T->Date()) + "\t" + Money(T->Amount()) + "\t" +
-                            Field(T->Payee()) + "\t" + Field(T->Memo()) + "\t" +
-                            Field(T->CheckNum()) + "\t" + Money(T->Balance()));
+            FillPayeeAndMemo(*T, nameFromMemo);
+            lines.push_back(TransactionDumpLine(*T));
         }
         return lines;
     }
