@@ -114,6 +114,82 @@ std::vector<String> SplitKeywords(const String& list)
     return items;
 }
 
+// A parsed list. Whether any item matches is all a caller learns, so the items are grouped
+// by their first character: a text is compared only with the items that begin with the
+// character found at each of its positions.
+class TKeywordList
+{
+public:
+    explicit TKeywordList(std::vector<String> items) : FItems(std::move(items))
+    {
+        std::vector<uint32_t> order;
+        for (uint32_t k = 0; k < FItems.size(); ++k) {
+            if (FItems[k].empty()) {
+                FHasEmptyItem = true;
+            } else {
+                order.push_back(k);
+            }
+        }
+        std::stable_sort(order.begin(), order.end(),
+                         [this](uint32_t a, uint32_t b) { return FItems[a][0] < FItems[b][0]; });
+        for (uint32_t k : order) {
+            FByFirst.push_back(&FItems[k]);
+        }
+        for (uint32_t begin = 0; begin < FByFirst.size();) {
+            const char16_t first = (*FByFirst[begin])[0];
+            uint32_t end = begin;
+            while (end < FByFirst.size() && (*FByFirst[end])[0] == first) {
+                ++end;
+            }
+            FRanges.emplace(first, TRange{begin, end});
+            begin = end;
+        }
+    }
+
+    // Moving keeps the items' buffer, and so the pointers into it.
+    TKeywordList(TKeywordList&&) = default;
+    TKeywordList(const TKeywordList&) = delete;
+    TKeywordList& operator=(const TKeywordList&) = delete;
+
+    // Some item equals text (exact), begins it (start) or lies in it; an empty item counts
+    // only for equality.
+    bool AnyMatches(const String& text, bool exact, bool start) const
+    {
+        if (text.empty()) {
+            return exact && FHasEmptyItem;
+        }
+        const size_t positions = exact || start ? 1 : text.size();
+        for (size_t p = 0; p < positions; ++p) {
+            const auto range = FRanges.find(text[p]);
+            if (range == FRanges.end()) {
+                continue;
+            }
+            for (uint32_t k = range->second.Begin; k < range->second.End; ++k) {
+                const String& item = *FByFirst[k];
+                if (exact ? item.size() == text.size() : item.size() <= text.size() - p) {
+                    if (std::memcmp(item.data(), text.data() + p, item.size() * sizeof(char16_t)) ==
+                        0) {
+                        return true;
+                    }
+                }
+            }
+        }
+        return false;
+    }
+
+private:
+    struct TRange
+    {
+        uint32_t Begin;
+        uint32_t End;
+    };
+    std::vector<String> FItems;
+    bool FHasEmptyItem = false;
+    // The non-empty items, ordered by first character; FRanges maps a character to its run.
+    std::vector<const String*> FByFirst;
+    std::unordered_map<char16_t, TRange> FRanges;
+};
+
 // Parsed keyword lists, per thread. The same few dozen lists are asked hundreds of thousands
 // of times per statement, nearly always as the same String objects: a slot keyed by the list's
 // address and length finds the parsed list, and one comparison of the text confirms it (a
@@ -124,7 +200,7 @@ std::vector<String> SplitKeywords(const String& list)
 class TKeywordCache
 {
 public:
-    const std::vector<String>& Items(const String& list)
+    const TKeywordList& Items(const String& list)
     {
         const String& locale = FormatSettings().LocaleName;
         if (locale != FLocale) {
@@ -148,7 +224,7 @@ public:
     }
 
 private:
-    using TEntry = std::pair<const String, std::vector<String>>;
+    using TEntry = std::pair<const String, TKeywordList>;
     struct TSlot
     {
         const char16_t* Data = nullptr;
@@ -173,12 +249,12 @@ private:
                std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
     }
 
-    static std::vector<String> Parse(const String& matchesAsString)
+    static TKeywordList Parse(const String& matchesAsString)
     {
         String list = AnsiUpperCase(matchesAsString);
         list = ReplaceAll(list, u" ", u"");
         list = ReplaceAll(list, u".", u"");
-        return SplitKeywords(list);
+        return TKeywordList(SplitKeywords(list));
     }
 
     void Clear()
@@ -189,10 +265,10 @@ private:
 
     String FLocale;
     std::array<TSlot, SlotCount> FSlots{};
-    std::unordered_map<String, std::vector<String>> FByText;
+    std::unordered_map<String, TKeywordList> FByText;
 };
 
-const std::vector<String>& ParsedKeywords(const String& matchesAsString)
+const TKeywordList& ParsedKeywords(const String& matchesAsString)
 {
     thread_local TKeywordCache cache;
     return cache.Items(matchesAsString);
@@ -226,27 +302,23 @@ bool TMatchHelper::Match(const String& s, const String& MatchesAsString, bool Ha
                          bool HastoStartWith, const String& ExtraValue)
 {
     const String& text = NormalisedText(s);
-    const std::vector<String>& items = ParsedKeywords(MatchesAsString);
-    auto succeeds = [&text, HasToBeExact, HastoStartWith](const String& item) {
-        if (HasToBeExact) {
-            return item == text;
-        }
-        if (item.empty()) {
-            return false;
-        }
-        const size_t found = text.find(item);
-        return found != String::npos && (!HastoStartWith || found == 0);
-    };
-    bool extraListed = false;
-    const String extra = ExtraValue.empty() ? String() : AnsiUpperCase(ExtraValue);
-    for (const String& item : items) {
-        if (succeeds(item)) {
-            return true;
-        }
-        extraListed = extraListed || item == extra;
+    if (ParsedKeywords(MatchesAsString).AnyMatches(text, HasToBeExact, HastoStartWith)) {
+        return true;
     }
-    // The extra value counts as one more item at the end of the list.
-    return !extra.empty() && !extraListed && succeeds(extra);
+    // The extra value counts as one more item at the end of the list. Equal to an item, it
+    // fails as that item did.
+    if (ExtraValue.empty()) {
+        return false;
+    }
+    const String extra = AnsiUpperCase(ExtraValue);
+    if (extra.empty()) {
+        return false;
+    }
+    if (HasToBeExact) {
+        return extra == text;
+    }
+    const size_t found = text.find(extra);
+    return found != String::npos && (!HastoStartWith || found == 0);
 }
 
 int TMatchHelper::MatchList(const TStringList& list, const String& MatchesAsString,
