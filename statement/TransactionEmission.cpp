@@ -12,7 +12,11 @@
 #include "statement/CompleteTable.h"
 #include "statement/HeadingWords.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -320,6 +324,39 @@ enum TDateSource
     dsFailed    // a date cell whose text is no date this year (29 February): no date
 };
 
+// The transactions of the list by date, so that the duplicate test of each line looks at
+// the few of its day instead of the whole list (which would make a long statement quadratic).
+// Transactions that the test calls the same share their date. The index catches up with what
+// was appended since the last question; a transaction's date does not change once it is in
+// the list.
+class TTransactionIndex
+{
+public:
+    explicit TTransactionIndex(const TParsedTransactionList& list) : FList(list) {}
+
+    bool Exists(const TParsedTransaction* T)
+    {
+        for (; FIndexed < FList.size(); ++FIndexed) {
+            if (TParsedTransaction* item = FList[FIndexed].get()) {
+                FByDate[KeyOf(item->Date())].push_back(item);
+            }
+        }
+        const auto found = FByDate.find(KeyOf(T->Date()));
+        return found != FByDate.end() && TransactionExists(found->second, T);
+    }
+
+private:
+    // The bit pattern, with -0 as 0: equal dates give equal keys.
+    static std::uint64_t KeyOf(TDateTime date)
+    {
+        return std::bit_cast<std::uint64_t>(date == 0 ? 0.0 : date);
+    }
+
+    const TParsedTransactionList& FList;
+    size_t FIndexed = 0;
+    std::unordered_map<std::uint64_t, std::vector<TParsedTransaction*>> FByDate;
+};
+
 } // namespace
 
 void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
@@ -330,6 +367,7 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
     const bool logging = LogSinkAttached();
     const String accountLabel = TParsedAccount::GetAccountLabel(String(), String(), String());
     TDateTime lastDate = 0;
+    TTransactionIndex emitted(transactions);
 
     for (const std::unique_ptr<TCompleteTable>& owned : CompleteTables) {
         TCompleteTable& table = *owned;
@@ -552,7 +590,7 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
             drop = drop || (balanceLine && !creditDebitBalance && borrowed);
             drop = drop || TMatchHelper::Match(memo, u"\"NIL\",\"TOTAL\"", true, true);
             drop = drop || (borrowed && memo.empty());
-            drop = drop || (table.HeaderText.empty() && TransactionExists(transactions, T.get()));
+            drop = drop || (table.HeaderText.empty() && emitted.Exists(T.get()));
             drop = drop || T->Date() <= 0 || dateSource == dsFailed;
             drop = drop || (balanceLine && !creditDebitBalance && T->AmountIn() != 0 &&
                             T->AmountOut() != 0);

@@ -8,6 +8,8 @@
 #include "statement/PDFStatementParser.h"
 #include "support/TestPdf.h"
 
+#include <cmath>
+
 namespace {
 
 using StatementParserTest = TPageTextTest;
@@ -115,6 +117,51 @@ TEST_F(StatementParserTest, RunStartsWithDottedDatesOnAndProfileFromPageOne)
     EXPECT_TRUE(TDateHelper::IsDotConsideredAsSeparator());
     EXPECT_EQ(StatementOption, 4);
     EXPECT_TRUE(transactions.empty());
+}
+
+TEST_F(StatementParserTest, LinePrintedTwiceWithoutHeadingIsOneTransaction)
+{
+    if (!TPDFExtractorPDFium::LibraryAvailable()) {
+        GTEST_SKIP() << "libpdfium.so is not beside the test program";
+    }
+    TTestPdf pdf;
+    pdf.AddPage();
+    pdf.Text(72, 720, "Fifth Example Bank");
+    auto row = [&pdf](double y, const char* date, const char* memo, const char* amount) {
+        pdf.Text(72, y, date);
+        pdf.Text(150, y, memo);
+        pdf.Text(400, y, amount);
+    };
+    row(660, "05/02/2019", "HARDWARE STORE", "19.99");
+    row(645, "05/02/2019", "HARDWARE STORE", "19.99");
+    row(630, "05/02/2019", "PHARMACY", "7.45");
+    row(615, "05/03/2019", "HARDWARE STORE", "19.99");
+    row(600, "05/06/2019", "BAKERY", "3.20");
+    TTempPdf file = pdf.WriteTemp();
+
+    TStringList list;
+    TPDFStatementParser::FillPDFLibraries(list);
+    TParsedTransactionList transactions;
+    auto read = [&]() {
+        TPDFStatementParser parser(static_cast<std::uint8_t>(PDFiumIndex));
+        ASSERT_TRUE(parser.Parse(FromUtf8(file.Path()), transactions, [](int, const String&) {}));
+    };
+    read();
+    std::vector<std::pair<TDateTime, String>> found;
+    for (const auto& T : transactions) {
+        found.emplace_back(std::floor(T->Date()), T->RawMemo() + u" " + FloatToStr(T->Amount()));
+    }
+    // Another sum or another day is another transaction.
+    const std::vector<std::pair<TDateTime, String>> expected = {
+        {EncodeDate(2019, 5, 2), u"HARDWARE STORE 19.99"},
+        {EncodeDate(2019, 5, 2), u"PHARMACY 7.45"},
+        {EncodeDate(2019, 5, 3), u"HARDWARE STORE 19.99"},
+        {EncodeDate(2019, 5, 6), u"BAKERY 3.2"}};
+    EXPECT_EQ(found, expected);
+
+    // The same file read again into the same list repeats only lines already there.
+    read();
+    EXPECT_EQ(transactions.size(), expected.size());
 }
 
 TEST_F(StatementParserTest, ParsesAGeneratedStatement)
