@@ -31,6 +31,69 @@ bool IsAmountDigit(char16_t c)
     return c >= u'0' && c <= u'9';
 }
 
+// Strict reading keeps the characters that the clean-up below does not remove, and the number
+// reader takes nothing but digits, signs and the decimal separator: a text holding two other
+// characters is no amount, and most page text can be turned away without the clean-up. (Two:
+// the '1.234,56' rule writes a point over one character, whichever it is.) Keep this list in
+// step with AmountCleanup and TryConvertAmount.
+bool HoldsCharactersNoAmountKeeps(const String& s, char16_t decimal)
+{
+    int kept = 0;
+    for (char16_t c : s) {
+        if (c <= u' ' || (c >= u'0' && c <= u'9') || c == decimal) {
+            continue;
+        }
+        if (c >= u'a' && c <= u'z') {
+            c = static_cast<char16_t>(c - 32);
+        }
+        switch (c) {
+        // Signs, separators and the signs the clean-up removes.
+        case u'-':
+        case u'+':
+        case u'.':
+        case u',':
+        case u'#':
+        case u'(':
+        case u')':
+        case u'$':
+        case u'_':
+        case u'\'':
+        case u'\u0096':
+        case u'\u00A0':
+        case u'\u00A3':
+        case u'\u00A4':
+        case u'\u00A5':
+        case u'\u00A8':
+        case u'\u00AC':
+        case u'\u00AF':
+        case u'\u00C2':
+        case u'\u00E2':
+        case u'\u201A':
+        case u'\u20AC':
+        // Letters of the currency codes and debit and credit markers it removes.
+        case u'A':
+        case u'B':
+        case u'C':
+        case u'D':
+        case u'E':
+        case u'G':
+        case u'K':
+        case u'O':
+        case u'P':
+        case u'R':
+        case u'S':
+        case u'T':
+        case u'U':
+            continue;
+        default:
+            if (++kept == 2) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 String TAmountHelper::PrepareAmountFormat(uint8_t n)
@@ -41,6 +104,7 @@ String TAmountHelper::PrepareAmountFormat(uint8_t n)
 
 String TAmountHelper::AmountCleanup(const String& s)
 {
+    // A character removed here must be in HoldsCharactersNoAmountKeeps too.
     String w = UpperCase(Trim(s));
 
     if (Has(w, u"(") && Has(w, u")")) {
@@ -122,6 +186,9 @@ bool TAmountHelper::TryConvertAmount(const String& s, double& value, bool strict
 {
     value = 0;
     if (Length(s) > MaxAmountLength) {
+        return false;
+    }
+    if (strict && HoldsCharactersNoAmountKeeps(s, FormatSettings().DecimalSeparator)) {
         return false;
     }
     try {

@@ -73,6 +73,9 @@ const TAmountCase AmountCases[] = {
     {u"-1234567890123.00", true, -1234567890123.0, true, -1234567890123.0,
      "negative amounts have no limit"},
     {u"01/15/2019", false, 0, false, 0, "a date is not an amount"},
+    {u"12.5 XY", false, 0, true, 12.5, "two letters no clean-up removes: lenient only"},
+    {u"X,.4", true, 0.4, true, 0.4,
+     "one such letter can fall under the point of the '1.234,56' rule"},
     {u"NAN", false, 0, false, 0, "no special values"},
     {u"INF", false, 0, false, 0, "no special values"},
 };
