@@ -2,7 +2,10 @@
 
 #include "model/MatchHelper.h"
 
+#include <algorithm>
+#include <bitset>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 int StatementYear = YearOf(Now());
@@ -79,11 +82,19 @@ int64_t NumberOr(const String& x, int64_t d)
 
 bool MayHoldLetters(const String& s);
 
+bool HoldsDigit(const String& s)
+{
+    return std::any_of(s.begin(), s.end(), [](char16_t c) { return IsDigit(c); });
+}
+
 bool IsMonthWord(const String& x)
 {
-    // Only a text of three letters can equal a month word.
-    return MayHoldLetters(x) && TMatchHelper::Match(TDateHelper::MonthToEnglish(x),
-                                                    EnglishMonthWords, true, false, String());
+    // Only a text of three letters can equal a month word. A digit outlasts the month names'
+    // translation and the matcher's clean-up, so a text holding one (the rest of most
+    // descriptions) is not translated at all.
+    return MayHoldLetters(x) && !HoldsDigit(x) &&
+           TMatchHelper::Match(TDateHelper::MonthToEnglish(x), EnglishMonthWords, true, false,
+                               String());
 }
 
 bool Contains(const String& s, const String& sub)
@@ -636,13 +647,27 @@ int TDateHelper::LocateMonth(const String& s)
     if (t.size() < 3) {
         return 0;
     }
+    // The name upper-cased as UpperCase does begins with t; compared in place, as this runs
+    // for every month of every date tested.
+    auto beginsWith = [&t](std::u16string_view name) {
+        if (name.size() < t.size()) {
+            return false;
+        }
+        for (size_t i = 0; i < t.size(); ++i) {
+            const char16_t c = name[i];
+            if ((c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c) != t[i]) {
+                return false;
+            }
+        }
+        return true;
+    };
     const TFormatSettings& settings = FormatSettings();
     for (int m = 0; m < 12; ++m) {
-        const String names[4] = {UpperCase(EnglishShortMonths[m]), UpperCase(EnglishLongMonths[m]),
-                                 UpperCase(settings.ShortMonthNames[static_cast<size_t>(m)]),
-                                 UpperCase(settings.LongMonthNames[static_cast<size_t>(m)])};
-        for (const String& name : names) {
-            if (StartsStr(t, name)) {
+        const std::u16string_view names[4] = {EnglishShortMonths[m], EnglishLongMonths[m],
+                                              settings.ShortMonthNames[static_cast<size_t>(m)],
+                                              settings.LongMonthNames[static_cast<size_t>(m)]};
+        for (std::u16string_view name : names) {
+            if (beginsWith(name)) {
                 return m + 1;
             }
         }
@@ -753,13 +778,34 @@ String TDateHelper::MonthToEnglish(const String& s)
         keysLocale = settings.LocaleName;
     }
 
+    // The ASCII characters a text holds (all others count as held): a key whose first
+    // character the text lacks is not searched for, which passes over most keys.
+    using TAsciiSet = std::bitset<128>;
+    auto asciiIn = [](const String& text) {
+        TAsciiSet held;
+        for (char16_t c : text) {
+            if (c < 128) {
+                held.set(c);
+            }
+        }
+        return held;
+    };
+    auto mayHold = [](const TAsciiSet& held, const String& key) {
+        return key[0] >= 128 || held.test(key[0]);
+    };
+
     String result = s;
     String upper = AnsiUpperCase(result);
+    TAsciiSet inResult = asciiIn(result);
+    TAsciiSet inUpper = asciiIn(upper);
     for (size_t i = 0; i < WordCount; ++i) {
         const TMonthWord& word = Words[i];
         const TKey& key = keys[i];
         // Where case mapping changes the length, positions only hold for an exact search.
         const bool mapped = upper.size() == result.size() && key.Upper.size() == key.Foreign.size();
+        if (!(mapped ? mayHold(inUpper, key.Upper) : mayHold(inResult, key.Foreign))) {
+            continue;
+        }
         const size_t found = mapped ? upper.find(key.Upper) : result.find(key.Foreign);
         if (found == String::npos) {
             continue;
@@ -769,6 +815,8 @@ String TDateHelper::MonthToEnglish(const String& s)
         }
         result.replace(found, key.Foreign.size(), word.English);
         upper = AnsiUpperCase(result);
+        inResult = asciiIn(result);
+        inUpper = asciiIn(upper);
     }
     return result;
 }
