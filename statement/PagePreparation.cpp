@@ -71,7 +71,9 @@ void TPDFStatementParser::NormalisePage(TPage& page, TRunState& state)
     while (i < TextCount(page) - 2) {
         TTextElement* e = page.Texts[i].get();
         e->SetValue(Trim(ReplaceAll(e->Value(), u"_", u" ")));
-        e->SetValue(Trim(ReplaceAll(e->Value(), u"|", u" ")));
+        // Classified just now: only a changed text or a changed dot switch can give another
+        // answer (the order confirmed meanwhile is one this text confirmed itself).
+        e->RefreshValue(Trim(ReplaceAll(e->Value(), u"|", u" ")));
         if (e->Value().empty()) {
             RemoveText(page, i);
             continue;
