@@ -107,24 +107,6 @@ String TParsedTransaction::CleanupText(const String& s)
     return StringReplace(result, u"\u2018", u"'", rfReplaceAll | rfIgnoreCase);
 }
 
-void TParsedTransaction::SetRow(int Value)
-{
-    FRow = Value;
-    FTouched = true;
-}
-
-void TParsedTransaction::SetId(int Value)
-{
-    FId = Value;
-    FTouched = true;
-}
-
-void TParsedTransaction::SetRawDate(const String& Value)
-{
-    FRawDate = Value;
-    FTouched = true;
-}
-
 void TParsedTransaction::SetDate(TDateTime Value)
 {
     FDate = Value;
@@ -134,30 +116,6 @@ void TParsedTransaction::SetDate(TDateTime Value)
     if (FAccount) {
         FAccount->UpdateMinMaxDateForTransaction(this);
     }
-    FTouched = true;
-}
-
-void TParsedTransaction::SetSettleDate(TDateTime Value)
-{
-    FSettleDate = Value;
-    FTouched = true;
-}
-
-void TParsedTransaction::SetTradeDate(TDateTime Value)
-{
-    FTradeDate = Value;
-    FTouched = true;
-}
-
-void TParsedTransaction::SetInitiatedDate(TDateTime Value)
-{
-    FInitiatedDate = Value;
-    FTouched = true;
-}
-
-void TParsedTransaction::SetTransactionType(int Value)
-{
-    FTransactionType = Value;
     FTouched = true;
 }
 
@@ -175,12 +133,6 @@ void TParsedTransaction::SetAmountOut(double Value)
     FTouched = true;
 }
 
-void TParsedTransaction::SetRate(double Value)
-{
-    FRate = Value;
-    FTouched = true;
-}
-
 void TParsedTransaction::SetAmount(double Value)
 {
     FAmountIn = 0;
@@ -191,12 +143,6 @@ void TParsedTransaction::SetAmount(double Value)
         FAmountOut = -Value;
     }
     FHasAmount = true;
-    FTouched = true;
-}
-
-void TParsedTransaction::SetCategory(int Value)
-{
-    FCategory = Value;
     FTouched = true;
 }
 
@@ -213,24 +159,6 @@ void TParsedTransaction::SetRawCategory(const String& Value)
 {
     FRawJustCategory = CleanupText(Value);
     FHasCategory = true;
-    FTouched = true;
-}
-
-void TParsedTransaction::SetRawClass(const String& Value)
-{
-    FRawClass = Value;
-    FTouched = true;
-}
-
-void TParsedTransaction::SetParentClass(const String& Value)
-{
-    FParentClass = Value;
-    FTouched = true;
-}
-
-void TParsedTransaction::SetIIFType(const String& Value)
-{
-    FIIFType = Value;
     FTouched = true;
 }
 
@@ -252,12 +180,6 @@ String TParsedTransaction::ClassTag() const
 String TParsedTransaction::Notes() const
 {
     return Trim(FMemo + u" " + FReference2);
-}
-
-void TParsedTransaction::SetInvItem(const String& Value)
-{
-    FInvItem = Value;
-    FTouched = true;
 }
 
 String TParsedTransaction::Description() const
@@ -328,12 +250,6 @@ void TParsedTransaction::SetReference2(const String& Value)
     FTouched = true;
 }
 
-void TParsedTransaction::SetAlreadyAdded(int Value)
-{
-    FAlreadyAdded = Value;
-    FTouched = true;
-}
-
 String TParsedTransaction::FileName() const
 {
     return FAccount ? FAccount->FileName() : String();
@@ -342,24 +258,6 @@ String TParsedTransaction::FileName() const
 void TParsedTransaction::SetCheckNum(const String& Value)
 {
     FCheckNum = CleanupText(Value);
-    FTouched = true;
-}
-
-void TParsedTransaction::SetTransType(const String& Value)
-{
-    FTransType = Value;
-    FTouched = true;
-}
-
-void TParsedTransaction::SetOptionSellType(const String& Value)
-{
-    FOptionSellType = Value;
-    FTouched = true;
-}
-
-void TParsedTransaction::SetOptionBuyType(const String& Value)
-{
-    FOptionBuyType = Value;
     FTouched = true;
 }
 
@@ -407,12 +305,6 @@ void TParsedTransaction::SetCurrency(const String& Value)
     FTouched = true;
 }
 
-void TParsedTransaction::SetBalance(double Value)
-{
-    FBalance = Value;
-    FTouched = true;
-}
-
 String TParsedTransaction::IntuBID() const
 {
     return FAccount ? FAccount->IntuBID() : String();
@@ -428,24 +320,6 @@ String TParsedTransaction::FinancialOrganizationID() const
     return FAccount ? FAccount->FinancialOrganizationID() : String();
 }
 
-void TParsedTransaction::SetEntry(const String& Value)
-{
-    FEntry = Value;
-    FTouched = true;
-}
-
-void TParsedTransaction::SetIsAdjustment(bool Value)
-{
-    FIsAdjustment = Value;
-    FTouched = true;
-}
-
-void TParsedTransaction::SetBillable(bool Value)
-{
-    FBillable = Value;
-    FTouched = true;
-}
-
 double TParsedTransaction::AccountBalance() const
 {
     return FAccount ? FAccount->Balance() : 0;
@@ -457,51 +331,9 @@ void TParsedTransaction::SetAddress(const String& Value)
     FTouched = true;
 }
 
-void TParsedTransaction::SetCleared(const String& Value)
-{
-    FCleared = Value;
-    FTouched = true;
-}
-
-void TParsedTransaction::SetReimbursed(const String& Value)
-{
-    FReimbursed = Value;
-    FTouched = true;
-}
-
-void TParsedTransaction::SetInvestmentAction(const String& Value)
-{
-    FInvestmentAction = Value;
-    FTouched = true;
-}
-
 void TParsedTransaction::SetRawInvestmentAction(const String& Value)
 {
     FRawInvestmentAction = Value;
-}
-
-void TParsedTransaction::SetSecurityName(const String& Value)
-{
-    FSecurityName = Value;
-    FTouched = true;
-}
-
-void TParsedTransaction::SetSecurityID(const String& Value)
-{
-    FSecurityID = Value;
-    FTouched = true;
-}
-
-void TParsedTransaction::SetTicker(const String& Value)
-{
-    FTicker = Value;
-    FTouched = true;
-}
-
-void TParsedTransaction::SetSecurityType(const String& Value)
-{
-    FSecurityType = Value;
-    FTouched = true;
 }
 
 double TParsedTransaction::Price() const
@@ -514,42 +346,6 @@ double TParsedTransaction::Price() const
     return FPrice;
 }
 
-void TParsedTransaction::SetPrice(double Value)
-{
-    FPrice = Value;
-    FTouched = true;
-}
-
-void TParsedTransaction::SetQuantity(double Value)
-{
-    FQuantity = Value;
-    FTouched = true;
-}
-
-void TParsedTransaction::SetCommission(double Value)
-{
-    FCommission = Value;
-    FTouched = true;
-}
-
-void TParsedTransaction::SetAmountTransferred(double Value)
-{
-    FAmountTransferred = Value;
-    FTouched = true;
-}
-
-void TParsedTransaction::SetSplitPart(bool Value)
-{
-    FSplitPart = Value;
-    FTouched = true;
-}
-
-void TParsedTransaction::SetSplitParent(bool Value)
-{
-    FSplitParent = Value;
-    FTouched = true;
-}
-
 double TParsedTransaction::SplitAmount() const
 {
     if (FSplitParent) {
@@ -559,24 +355,6 @@ double TParsedTransaction::SplitAmount() const
         return FSplitAmount;
     }
     return Amount();
-}
-
-void TParsedTransaction::SetSplitAmount(double Value)
-{
-    FSplitAmount = Value;
-    FTouched = true;
-}
-
-void TParsedTransaction::SetFees(double Value)
-{
-    FFees = Value;
-    FTouched = true;
-}
-
-void TParsedTransaction::SetMarkup(double Value)
-{
-    FMarkup = Value;
-    FTouched = true;
 }
 
 String TParsedTransaction::ParentAccountType() const

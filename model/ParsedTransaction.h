@@ -63,47 +63,47 @@ public:
 
     // -- properties
     int Row() const { return FRow; }
-    void SetRow(int Value);
+    void SetRow(int Value) { FRow = Value; FTouched = true; }
     int Id() const { return FId; }
-    void SetId(int Value);
+    void SetId(int Value) { FId = Value; FTouched = true; }
     const String& RawDate() const { return FRawDate; }
-    void SetRawDate(const String& Value);
+    void SetRawDate(const String& Value) { FRawDate = Value; FTouched = true; }
     TDateTime Date() const { return FDate; }
     void SetDate(TDateTime Value);
     TDateTime SettleDate() const { return FSettleDate; }
-    void SetSettleDate(TDateTime Value);
+    void SetSettleDate(TDateTime Value) { FSettleDate = Value; FTouched = true; }
     TDateTime TradeDate() const { return FTradeDate; }
-    void SetTradeDate(TDateTime Value);
+    void SetTradeDate(TDateTime Value) { FTradeDate = Value; FTouched = true; }
     TDateTime InitiatedDate() const { return FInitiatedDate; }
-    void SetInitiatedDate(TDateTime Value);
+    void SetInitiatedDate(TDateTime Value) { FInitiatedDate = Value; FTouched = true; }
     // 0 unset, 1 debit, 2 credit.
     int TransactionType() const { return FTransactionType; }
-    void SetTransactionType(int Value);
+    void SetTransactionType(int Value) { FTransactionType = Value; FTouched = true; }
     double AmountIn() const { return FAmountIn; }
     void SetAmountIn(double Value);
     double AmountOut() const { return FAmountOut; }
     void SetAmountOut(double Value);
     double Rate() const { return FRate; }
-    void SetRate(double Value);
+    void SetRate(double Value) { FRate = Value; FTouched = true; }
     double Amount() const { return FAmountIn - FAmountOut; }
     void SetAmount(double Value);
     int Category() const { return FCategory; }
-    void SetCategory(int Value);
+    void SetCategory(int Value) { FCategory = Value; FTouched = true; }
     String RawCategory() const;
     void SetRawCategory(const String& Value);
     const String& RawClass() const { return FRawClass; }
-    void SetRawClass(const String& Value);
+    void SetRawClass(const String& Value) { FRawClass = Value; FTouched = true; }
     const String& ParentClass() const { return FParentClass; }
-    void SetParentClass(const String& Value);
+    void SetParentClass(const String& Value) { FParentClass = Value; FTouched = true; }
     const String& IIFType() const { return FIIFType; }
-    void SetIIFType(const String& Value);
+    void SetIIFType(const String& Value) { FIIFType = Value; FTouched = true; }
     const String& RawJustCategory() const { return FRawJustCategory; }
     const String& RawTag() const { return FRawTag; }
     void SetRawTag(const String& Value);
     String ClassTag() const;
     String Notes() const;
     const String& InvItem() const { return FInvItem; }
-    void SetInvItem(const String& Value);
+    void SetInvItem(const String& Value) { FInvItem = Value; FTouched = true; }
     String Description() const;
     String DescriptionOriginal() const;
     String NotesWithoutCategory() const;
@@ -124,16 +124,16 @@ public:
     const String& Reference2() const { return FReference2; }
     void SetReference2(const String& Value);
     int AlreadyAdded() const { return FAlreadyAdded; }
-    void SetAlreadyAdded(int Value);
+    void SetAlreadyAdded(int Value) { FAlreadyAdded = Value; FTouched = true; }
     String FileName() const;
     const String& CheckNum() const { return FCheckNum; }
     void SetCheckNum(const String& Value);
     const String& TransType() const { return FTransType; }
-    void SetTransType(const String& Value);
+    void SetTransType(const String& Value) { FTransType = Value; FTouched = true; }
     const String& OptionSellType() const { return FOptionSellType; }
-    void SetOptionSellType(const String& Value);
+    void SetOptionSellType(const String& Value) { FOptionSellType = Value; FTouched = true; }
     const String& OptionBuyType() const { return FOptionBuyType; }
-    void SetOptionBuyType(const String& Value);
+    void SetOptionBuyType(const String& Value) { FOptionBuyType = Value; FTouched = true; }
     // Read through the account; empty (0) without one.
     String AccountName() const;
     String AccountID() const;
@@ -145,60 +145,60 @@ public:
     String Currency() const;
     void SetCurrency(const String& Value);
     double Balance() const { return FBalance; }
-    void SetBalance(double Value);
+    void SetBalance(double Value) { FBalance = Value; FTouched = true; }
     String IntuBID() const;
     String FinancialOrganization() const;
     String FinancialOrganizationID() const;
     TParsedAccount* Account() const { return FAccount; }
     const String& Entry() const { return FEntry; }
-    void SetEntry(const String& Value);
+    void SetEntry(const String& Value) { FEntry = Value; FTouched = true; }
     bool IsAdjustment() const { return FIsAdjustment; }
-    void SetIsAdjustment(bool Value);
+    void SetIsAdjustment(bool Value) { FIsAdjustment = Value; FTouched = true; }
     bool Billable() const { return FBillable; }
-    void SetBillable(bool Value);
+    void SetBillable(bool Value) { FBillable = Value; FTouched = true; }
     double AccountBalance() const;
     const String& Address() const { return FAddress; }
     void SetAddress(const String& Value);
     const String& Cleared() const { return FCleared; }
-    void SetCleared(const String& Value);
+    void SetCleared(const String& Value) { FCleared = Value; FTouched = true; }
     const String& Reimbursed() const { return FReimbursed; }
-    void SetReimbursed(const String& Value);
+    void SetReimbursed(const String& Value) { FReimbursed = Value; FTouched = true; }
     const String& InvestmentAction() const { return FInvestmentAction; }
-    void SetInvestmentAction(const String& Value);
+    void SetInvestmentAction(const String& Value) { FInvestmentAction = Value; FTouched = true; }
     const String& RawInvestmentAction() const { return FRawInvestmentAction; }
     // The only setter that leaves the touched mark alone.
     void SetRawInvestmentAction(const String& Value);
     const String& SecurityName() const { return FSecurityName; }
-    void SetSecurityName(const String& Value);
+    void SetSecurityName(const String& Value) { FSecurityName = Value; FTouched = true; }
     const String& SecurityID() const { return FSecurityID; }
-    void SetSecurityID(const String& Value);
+    void SetSecurityID(const String& Value) { FSecurityID = Value; FTouched = true; }
     const String& Ticker() const { return FTicker; }
-    void SetTicker(const String& Value);
+    void SetTicker(const String& Value) { FTicker = Value; FTouched = true; }
     const String& SecurityType() const { return FSecurityType; }
-    void SetSecurityType(const String& Value);
+    void SetSecurityType(const String& Value) { FSecurityType = Value; FTouched = true; }
     // The stored price, else one derived from amount, commission and quantity.
     double Price() const;
-    void SetPrice(double Value);
+    void SetPrice(double Value) { FPrice = Value; FTouched = true; }
     double Quantity() const { return FQuantity; }
-    void SetQuantity(double Value);
+    void SetQuantity(double Value) { FQuantity = Value; FTouched = true; }
     double Commission() const { return FCommission; }
-    void SetCommission(double Value);
+    void SetCommission(double Value) { FCommission = Value; FTouched = true; }
     double AmountTransferred() const { return FAmountTransferred; }
-    void SetAmountTransferred(double Value);
+    void SetAmountTransferred(double Value) { FAmountTransferred = Value; FTouched = true; }
     // The split parts; they belong to their creator. A part that is destroyed leaves the
     // list of every transaction it was a part of.
     const std::vector<TParsedTransaction*>& Split() const { return FSplit; }
     bool isTouched() const { return FTouched; }
     bool SplitPart() const { return FSplitPart; }
-    void SetSplitPart(bool Value);
+    void SetSplitPart(bool Value) { FSplitPart = Value; FTouched = true; }
     bool SplitParent() const { return FSplitParent; }
-    void SetSplitParent(bool Value);
+    void SetSplitParent(bool Value) { FSplitParent = Value; FTouched = true; }
     double SplitAmount() const;
-    void SetSplitAmount(double Value);
+    void SetSplitAmount(double Value) { FSplitAmount = Value; FTouched = true; }
     double Fees() const { return FFees; }
-    void SetFees(double Value);
+    void SetFees(double Value) { FFees = Value; FTouched = true; }
     double Markup() const { return FMarkup; }
-    void SetMarkup(double Value);
+    void SetMarkup(double Value) { FMarkup = Value; FTouched = true; }
     String ParentAccountType() const;
     String ParentAccountName() const;
     String ParentAccountID() const;
