@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <filesystem>
@@ -54,6 +55,7 @@ struct TPdfiumApi
     FPDF_BOOL(*TextGetCharBox)
     (FPDF_TEXTPAGE, int index, double* left, double* right, double* bottom, double* top) = nullptr;
     unsigned int (*TextGetUnicode)(FPDF_TEXTPAGE, int index) = nullptr;
+    FPDF_BOOL (*TextGetCharOrigin)(FPDF_TEXTPAGE, int index, double* x, double* y) = nullptr;
 };
 
 std::mutex GLibraryMutex;
@@ -124,6 +126,9 @@ const TPdfiumApi& Api()
         dlclose(handle);
         throw EPdfError(LoadFailure(path, "it lacks " + missing));
     }
+    // Only the character table needs it; without it PDFium answers every text call itself.
+    api->TextGetCharOrigin =
+        reinterpret_cast<decltype(api->TextGetCharOrigin)>(dlsym(handle, "FPDFText_GetCharOrigin"));
     api->InitLibrary();
     // The library stays loaded for the life of the process.
     GApi = api.release();
@@ -269,8 +274,8 @@ constexpr int MaxRectangleText = 1 << 20;
 
 // FPDFText_GetBoundedText scans the whole page for every call, so it is called once with a
 // buffer that is usually large enough, and once more only when the text filled it.
-String BoundedText(const TPdfiumApi& api, FPDF_TEXTPAGE textPage, double left, double top,
-                   double right, double bottom, std::vector<unsigned short>& buffer)
+String PdfiumBoundedText(const TPdfiumApi& api, FPDF_TEXTPAGE textPage, double left, double top,
+                         double right, double bottom, std::vector<unsigned short>& buffer)
 {
     if (buffer.size() < FirstTextBuffer) {
         buffer.assign(FirstTextBuffer, 0);
@@ -294,6 +299,430 @@ String BoundedText(const TPdfiumApi& api, FPDF_TEXTPAGE textPage, double left, d
     return String(buffer.begin(), buffer.begin() + written);
 }
 
+struct TCharBox
+{
+    double Left = 0;
+    double Right = 0;
+    double Bottom = 0;
+    double Top = 0;
+};
+
+// ---- A page's characters, read once ------------------------------------------------------
+
+// PDFium keeps every box and origin as a float; a value that is not one is something this
+// table was not made for.
+bool IsFloat(double v)
+{
+    return std::isfinite(v) && static_cast<double>(static_cast<float>(v)) == v;
+}
+
+// FPDFText_GetBoundedText and FPDFText_GetCharIndexAtPos walk all characters of the page for
+// every call, and a statement page asks them once or twice per rectangle. This table reads
+// the characters once and answers both by the same rules from a grid of cells. Where it
+// cannot be sure of PDFium's answer (boxes or rectangles that are not plain, characters
+// outside the basic plane) it declines, and PDFium is asked as before.
+class TCharacterTable
+{
+public:
+    // A page with more characters is left to PDFium: the table costs up to about 80 bytes
+    // per character (PDFium's own list costs more), and no real page comes near.
+    static constexpr int MaxCharacters = 1 << 20;
+    // A character whose box covers more cells is checked for every query instead (a damaged
+    // page can give a box the size of the page).
+    static constexpr long long MaxCellsPerCharacter = 9;
+    static constexpr int MaxGridSide = 1024;
+
+    // False when the page does not fit the table; it must not be asked anything then.
+    bool Load(const TPdfiumApi& api, FPDF_TEXTPAGE textPage, int count)
+    {
+        if (count < 0 || count > MaxCharacters || api.TextGetCharOrigin == nullptr) {
+            return false;
+        }
+        FChars.resize(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            TCharBox box;
+            double originX = 0;
+            double originY = 0;
+            if (!api.TextGetCharBox(textPage, i, &box.Left, &box.Right, &box.Bottom, &box.Top) ||
+                !api.TextGetCharOrigin(textPage, i, &originX, &originY) || !IsFloat(box.Left) ||
+                !IsFloat(box.Right) || !IsFloat(box.Bottom) || !IsFloat(box.Top) ||
+                !IsFloat(originY) || box.Left > box.Right || box.Bottom > box.Top) {
+                FChars.clear();
+                return false;
+            }
+            TChar& c = FChars[static_cast<size_t>(i)];
+            c.Left = static_cast<float>(box.Left);
+            c.Right = static_cast<float>(box.Right);
+            c.Bottom = static_cast<float>(box.Bottom);
+            c.Top = static_cast<float>(box.Top);
+            c.OriginY = static_cast<float>(originY);
+            c.Code = api.TextGetUnicode(textPage, i);
+        }
+        FNonBlanksBefore.assign(FChars.size() + 1, 0);
+        for (size_t i = 0; i < FChars.size(); ++i) {
+            FNonBlanksBefore[i + 1] = FNonBlanksBefore[i] + (FChars[i].Code != u' ' ? 1 : 0);
+        }
+        FSeen.assign(FChars.size(), 0);
+        FQuery = 0;
+        BuildGrid();
+        return true;
+    }
+
+    TCharBox Box(int index) const
+    {
+        const TChar& c = FChars[static_cast<size_t>(index)];
+        return TCharBox{c.Left, c.Right, c.Bottom, c.Top};
+    }
+
+    unsigned int Unicode(int index) const { return FChars[static_cast<size_t>(index)].Code; }
+
+    // FPDFText_GetBoundedText's text, cut at MaxRectangleText units as that call's is: every
+    // character whose box overlaps the rectangle with an area, in text order; a blank right
+    // after a taken character is kept, and a line break goes before a taken character that
+    // follows untaken characters other than blanks when its baseline differs from that of the
+    // last character so placed (0 at the start; no break before the first text). False when
+    // the table cannot tell.
+    bool BoundedText(double left, double top, double right, double bottom, String& text)
+    {
+        const float l = static_cast<float>(left);
+        const float t = static_cast<float>(top);
+        const float r = static_cast<float>(right);
+        const float b = static_cast<float>(bottom);
+        if (!std::isfinite(l) || !std::isfinite(t) || !std::isfinite(r) || !std::isfinite(b) ||
+            l > r || b > t) {
+            return false;
+        }
+        NextQuery();
+        FFound.clear();
+        const int row1 = Row(t);
+        const int column1 = Column(r);
+        for (int row = Row(b); row <= row1; ++row) {
+            for (int column = Column(l); column <= column1; ++column) {
+                const size_t cell = static_cast<size_t>(row) * FColumns + column;
+                for (int k = FCellStart[cell]; k < FCellStart[cell + 1]; ++k) {
+                    const int i = FCellChars[static_cast<size_t>(k)];
+                    if (FSeen[static_cast<size_t>(i)] != FQuery) {
+                        FSeen[static_cast<size_t>(i)] = FQuery;
+                        if (Overlaps(FChars[static_cast<size_t>(i)], l, t, r, b)) {
+                            FFound.push_back(i);
+                        }
+                    }
+                }
+            }
+        }
+        for (int i : FWide) {
+            if (Overlaps(FChars[static_cast<size_t>(i)], l, t, r, b)) {
+                FFound.push_back(i);
+            }
+        }
+        std::sort(FFound.begin(), FFound.end());
+
+        text.clear();
+        float lineY = 0;
+        for (size_t j = 0; j < FFound.size(); ++j) {
+            const int i = FFound[j];
+            const TChar& c = FChars[static_cast<size_t>(i)];
+            if (c.Code >= 0xD800 && (c.Code <= 0xDFFF || c.Code > 0xFFFF)) {
+                return false;
+            }
+            // What PDFium's walk over the untaken characters before this one leaves behind.
+            bool afterTaken = false;
+            bool afterOther = false;
+            if (j == 0) {
+                afterOther = FNonBlanksBefore[static_cast<size_t>(i)] > 0;
+            } else {
+                const int previous = FFound[j - 1];
+                if (i == previous + 1) {
+                    afterTaken = true;
+                } else {
+                    if (FChars[static_cast<size_t>(previous + 1)].Code == u' ') {
+                        text += u' ';
+                    }
+                    afterOther = FNonBlanksBefore[static_cast<size_t>(i)] -
+                                     FNonBlanksBefore[static_cast<size_t>(previous + 1)] >
+                                 0;
+                }
+            }
+            if (!afterTaken && afterOther && lineY != c.OriginY) {
+                lineY = c.OriginY;
+                if (!text.empty()) {
+                    text += u"\r\n";
+                }
+            }
+            if (c.Code != 0) {
+                text += static_cast<char16_t>(c.Code);
+            }
+            if (text.size() >= static_cast<size_t>(MaxRectangleText)) {
+                text.resize(static_cast<size_t>(MaxRectangleText));
+                return true;
+            }
+        }
+        if (!FFound.empty()) {
+            const size_t next = static_cast<size_t>(FFound.back()) + 1;
+            if (next < FChars.size() && FChars[next].Code == u' ') {
+                text += u' ';
+            }
+        }
+        if (text.size() > static_cast<size_t>(MaxRectangleText)) {
+            text.resize(static_cast<size_t>(MaxRectangleText));
+        }
+        return true;
+    }
+
+    // FPDFText_GetCharIndexAtPos with zero tolerances: the first character whose box holds
+    // the point, edges included; -1 for none. False when the table cannot tell.
+    bool IndexAtPos(double x, double y, int& index) const
+    {
+        const float px = static_cast<float>(x);
+        const float py = static_cast<float>(y);
+        if (!std::isfinite(px) || !std::isfinite(py)) {
+            return false;
+        }
+        index = -1;
+        auto consider = [&](int i) {
+            const TChar& c = FChars[static_cast<size_t>(i)];
+            if ((index < 0 || i < index) && px <= c.Right && px >= c.Left && py <= c.Top &&
+                py >= c.Bottom) {
+                index = i;
+            }
+        };
+        const size_t cell = static_cast<size_t>(Row(py)) * FColumns + Column(px);
+        for (int k = FCellStart[cell]; k < FCellStart[cell + 1]; ++k) {
+            consider(FCellChars[static_cast<size_t>(k)]);
+        }
+        for (int i : FWide) {
+            consider(i);
+        }
+        return true;
+    }
+
+private:
+    struct TChar
+    {
+        float Left = 0;
+        float Right = 0;
+        float Bottom = 0;
+        float Top = 0;
+        float OriginY = 0;
+        unsigned int Code = 0;
+    };
+
+    // PDFium's rectangle intersection: the overlap must have width and height.
+    static bool Overlaps(const TChar& c, float l, float t, float r, float b)
+    {
+        return std::max(l, c.Left) < std::min(r, c.Right) &&
+               std::max(b, c.Bottom) < std::min(t, c.Top);
+    }
+
+    // Cells follow one monotonic mapping for characters and queries alike, so any overlap of
+    // a box with a rectangle or point falls into a cell both touch.
+    static int Cell(double v, double origin, double size, int cells)
+    {
+        if (!(size > 0)) {
+            return 0;
+        }
+        const double c = std::floor((v - origin) / size);
+        return static_cast<int>(std::clamp(c, 0.0, static_cast<double>(cells - 1)));
+    }
+    int Column(double x) const { return Cell(x, FMinX, FCellWidth, FColumns); }
+    int Row(double y) const { return Cell(y, FMinY, FCellHeight, FRows); }
+
+    static int CellCount(double extent, double cellSize)
+    {
+        if (!(extent > 0)) {
+            return 1;
+        }
+        if (!(cellSize > 0)) {
+            return MaxGridSide;
+        }
+        return static_cast<int>(std::clamp(extent / cellSize, 1.0, double(MaxGridSide)));
+    }
+
+    void BuildGrid()
+    {
+        FWide.clear();
+        FColumns = 1;
+        FRows = 1;
+        FMinX = 0;
+        FMinY = 0;
+        FCellWidth = 0;
+        FCellHeight = 0;
+        if (!FChars.empty()) {
+            double maxX = FChars[0].Right;
+            double maxY = FChars[0].Top;
+            FMinX = FChars[0].Left;
+            FMinY = FChars[0].Bottom;
+            double widths = 0;
+            double heights = 0;
+            for (const TChar& c : FChars) {
+                FMinX = std::min<double>(FMinX, c.Left);
+                FMinY = std::min<double>(FMinY, c.Bottom);
+                maxX = std::max<double>(maxX, c.Right);
+                maxY = std::max<double>(maxY, c.Top);
+                widths += static_cast<double>(c.Right) - c.Left;
+                heights += static_cast<double>(c.Top) - c.Bottom;
+            }
+            // Cells about two characters wide and one line high, so a rectangle of one line
+            // meets few of them; never more cells than characters.
+            const double count = static_cast<double>(FChars.size());
+            FColumns = CellCount(maxX - FMinX, 2 * widths / count);
+            FRows = CellCount(maxY - FMinY, heights / count);
+            if (static_cast<double>(FColumns) * FRows > count) {
+                const double shrink = std::sqrt(count / (static_cast<double>(FColumns) * FRows));
+                FColumns = std::max(1, static_cast<int>(FColumns * shrink));
+                FRows = std::clamp(static_cast<int>(FRows * shrink), 1,
+                                   std::max(1, static_cast<int>(count / FColumns)));
+            }
+            FCellWidth = (maxX - FMinX) / FColumns;
+            FCellHeight = (maxY - FMinY) / FRows;
+        }
+        const size_t cells = static_cast<size_t>(FColumns) * FRows;
+        FCellStart.assign(cells + 1, 0);
+        auto span = [&](const TChar& c, int& c0, int& c1, int& r0, int& r1) {
+            c0 = Column(c.Left);
+            c1 = Column(c.Right);
+            r0 = Row(c.Bottom);
+            r1 = Row(c.Top);
+            return static_cast<long long>(c1 - c0 + 1) * (r1 - r0 + 1) <= MaxCellsPerCharacter;
+        };
+        int c0 = 0;
+        int c1 = 0;
+        int r0 = 0;
+        int r1 = 0;
+        for (size_t i = 0; i < FChars.size(); ++i) {
+            if (!span(FChars[i], c0, c1, r0, r1)) {
+                FWide.push_back(static_cast<int>(i));
+                continue;
+            }
+            for (int row = r0; row <= r1; ++row) {
+                for (int column = c0; column <= c1; ++column) {
+                    ++FCellStart[static_cast<size_t>(row) * FColumns + column + 1];
+                }
+            }
+        }
+        for (size_t cell = 0; cell < cells; ++cell) {
+            FCellStart[cell + 1] += FCellStart[cell];
+        }
+        FCellChars.assign(static_cast<size_t>(FCellStart[cells]), 0);
+        std::vector<int> fill(FCellStart.begin(), FCellStart.end() - 1);
+        for (size_t i = 0; i < FChars.size(); ++i) {
+            if (!span(FChars[i], c0, c1, r0, r1)) {
+                continue;
+            }
+            for (int row = r0; row <= r1; ++row) {
+                for (int column = c0; column <= c1; ++column) {
+                    const size_t cell = static_cast<size_t>(row) * FColumns + column;
+                    FCellChars[static_cast<size_t>(fill[cell]++)] = static_cast<int>(i);
+                }
+            }
+        }
+    }
+
+    void NextQuery()
+    {
+        if (FQuery == INT_MAX) {
+            std::fill(FSeen.begin(), FSeen.end(), 0);
+            FQuery = 0;
+        }
+        ++FQuery;
+    }
+
+    std::vector<TChar> FChars;
+    // Characters other than a blank before each index: PDFium's line-break rule asks whether
+    // such a character lies between two taken ones.
+    std::vector<int> FNonBlanksBefore;
+    double FMinX = 0;
+    double FMinY = 0;
+    double FCellWidth = 0;
+    double FCellHeight = 0;
+    int FColumns = 1;
+    int FRows = 1;
+    std::vector<int> FCellStart;
+    std::vector<int> FCellChars;
+    std::vector<int> FWide;
+    // Which query last looked at a character, so one in several cells is checked once.
+    std::vector<int> FSeen;
+    int FQuery = 0;
+    std::vector<int> FFound;
+};
+
+std::atomic<bool> GUseCharacterTable{true};
+
+// The text calls of one page, answered from the character table when it can and by PDFium
+// otherwise. The table is read on the first question, so a page without rectangles costs
+// nothing.
+class TPageText
+{
+public:
+    TPageText(const TPdfiumApi& api, FPDF_TEXTPAGE textPage, std::vector<unsigned short>& buffer)
+        : FApi(api), FTextPage(textPage), FBuffer(buffer),
+          FCount(std::max(api.TextCountChars(textPage), 0))
+    {
+    }
+
+    int CountChars() const { return FCount; }
+
+    String BoundedText(double left, double top, double right, double bottom)
+    {
+        String text;
+        if (Table() && FTable.BoundedText(left, top, right, bottom, text)) {
+            return text;
+        }
+        return PdfiumBoundedText(FApi, FTextPage, left, top, right, bottom, FBuffer);
+    }
+
+    int CharIndexAtPos(double x, double y)
+    {
+        int index = -1;
+        if (Table() && FTable.IndexAtPos(x, y, index)) {
+            return index;
+        }
+        return FApi.TextGetCharIndexAtPos(FTextPage, x, y, 0, 0);
+    }
+
+    TCharBox CharBox(int index)
+    {
+        if (Table()) {
+            return FTable.Box(index);
+        }
+        TCharBox box;
+        if (!FApi.TextGetCharBox(FTextPage, index, &box.Left, &box.Right, &box.Bottom, &box.Top)) {
+            box = TCharBox();
+        }
+        return box;
+    }
+
+    unsigned int Unicode(int index)
+    {
+        return Table() ? FTable.Unicode(index) : FApi.TextGetUnicode(FTextPage, index);
+    }
+
+private:
+    bool Table()
+    {
+        if (FTableState == TTableState::NotRead) {
+            const bool loaded = GUseCharacterTable.load(std::memory_order_relaxed) &&
+                                FTable.Load(FApi, FTextPage, FCount);
+            FTableState = loaded ? TTableState::Loaded : TTableState::Unavailable;
+        }
+        return FTableState == TTableState::Loaded;
+    }
+
+    enum class TTableState
+    {
+        NotRead,
+        Loaded,
+        Unavailable
+    };
+
+    const TPdfiumApi& FApi;
+    FPDF_TEXTPAGE FTextPage;
+    std::vector<unsigned short>& FBuffer;
+    int FCount;
+    TTableState FTableState = TTableState::NotRead;
+    TCharacterTable FTable;
+};
+
 constexpr long long MaxExtraWalk = 256;
 
 bool HasBreakOrBlank(const String& s)
@@ -308,23 +737,15 @@ String Describe(const String& prefix, int pageNumber, const TTextElement& e)
            u";h:" + IntToStr(e.Height) + u";t:" + e.ElementTypeAsString() + u")";
 }
 
-struct TCharBox
-{
-    double Left = 0;
-    double Right = 0;
-    double Bottom = 0;
-    double Top = 0;
-};
-
 // Splits runs that hold blanks or line breaks where their characters leave a gap wider than
 // the run's height: PDFium sometimes puts two table cells into one rectangle.
-void ResplitRuns(const TPdfiumApi& api, FPDF_TEXTPAGE textPage, TPage& page)
+void ResplitRuns(TPageText& text, TPage& page)
 {
     // Runs and their replacements go to a new list in order, so a page of many runs is not
     // shifted once for every split.
     std::vector<std::unique_ptr<TTextElement>> result;
     result.reserve(page.Chars.size());
-    const int characterCount = api.TextCountChars(textPage);
+    const int characterCount = text.CountChars();
     for (std::unique_ptr<TTextElement>& run : page.Chars) {
         TTextElement* r = run.get();
         if (!HasBreakOrBlank(r->Value())) {
@@ -332,12 +753,11 @@ void ResplitRuns(const TPdfiumApi& api, FPDF_TEXTPAGE textPage, TPage& page)
             continue;
         }
         const TPDFRect rect = r->OriginalRect;
-        int first = api.TextGetCharIndexAtPos(textPage, rect.Left + 1, rect.Bottom + 1, 0, 0);
+        int first = text.CharIndexAtPos(rect.Left + 1, rect.Bottom + 1);
         if (first < 0) {
             // A descender elsewhere in the run ("3,120.00 5,518.15") puts the rectangle's
             // bottom below the first character; its middle height still meets it.
-            first = api.TextGetCharIndexAtPos(textPage, rect.Left + 1, (rect.Top + rect.Bottom) / 2,
-                                              0, 0);
+            first = text.CharIndexAtPos(rect.Left + 1, (rect.Top + rect.Bottom) / 2);
         }
         if (first < 0) {
             result.push_back(std::move(run));
@@ -357,16 +777,13 @@ void ResplitRuns(const TPdfiumApi& api, FPDF_TEXTPAGE textPage, TPage& page)
         const int walkEnd = static_cast<int>(
             std::min<long long>(characterCount, first + 2LL * Length(r->Value()) + MaxExtraWalk));
         for (int c = first; c < walkEnd; ++c) {
-            TCharBox box;
-            if (!api.TextGetCharBox(textPage, c, &box.Left, &box.Right, &box.Bottom, &box.Top)) {
-                box = TCharBox();
-            }
+            const TCharBox box = text.CharBox(c);
             if (box.Left > rect.Right) {
                 break;
             }
             // The run ends with its line: PDFium's text order goes on with the next line,
             // whose characters start left of the run again and would be glued onto it.
-            const unsigned int code = api.TextGetUnicode(textPage, c);
+            const unsigned int code = text.Unicode(c);
             if (code == u'\r' || code == u'\n' || box.Top < rect.Bottom || box.Bottom > rect.Top) {
                 break;
             }
@@ -426,6 +843,11 @@ void TPDFExtractorPDFium::SetLibraryPath(const std::string& absolutePath)
 {
     std::lock_guard<std::mutex> lock(GLibraryMutex);
     GLibraryPathOverride = absolutePath;
+}
+
+void TPDFExtractorPDFium::SetCharacterTable(bool use)
+{
+    GUseCharacterTable.store(use, std::memory_order_relaxed);
 }
 
 bool TPDFExtractorPDFium::LibraryAvailable()
@@ -492,6 +914,7 @@ void TPDFExtractorPDFium::Parse(const String& fileName, TPageList& pages)
             throw EPdfError(u"Cannot open text page");
         }
         const int rectangles = api.TextCountRects(textPage.Get(), 0, INT_MAX);
+        TPageText text(api, textPage.Get(), textBuffer);
         for (int i = 0; i < rectangles; ++i) {
             double left = 0;
             double top = 0;
@@ -500,13 +923,12 @@ void TPDFExtractorPDFium::Parse(const String& fileName, TPageList& pages)
             if (!api.TextGetRect(textPage.Get(), i, &left, &top, &right, &bottom)) {
                 continue;
             }
-            const String text =
-                FixSpace(BoundedText(api, textPage.Get(), left, top, right, bottom, textBuffer));
-            if (text.empty()) {
+            const String value = FixSpace(text.BoundedText(left, top, right, bottom));
+            if (value.empty()) {
                 continue;
             }
             auto run =
-                std::make_unique<TTextElement>(text, page.Height - Position(top), Position(left),
+                std::make_unique<TTextElement>(value, page.Height - Position(top), Position(left),
                                                Extent(bottom, top), Extent(left, right));
             run->OriginalRect = TPDFRect{top, left, bottom, right};
             if (logging) {
@@ -515,6 +937,6 @@ void TPDFExtractorPDFium::Parse(const String& fileName, TPageList& pages)
             page.Chars.push_back(std::move(run));
         }
         SortElements(page.Chars, TextElementCharComparer);
-        ResplitRuns(api, textPage.Get(), page);
+        ResplitRuns(text, page);
     }
 }

@@ -29,6 +29,11 @@ public:
     // Loads another absolute path instead (tests use it to simulate a missing library);
     // an empty path restores the default. Has no effect once a library has been loaded.
     static void SetLibraryPath(const std::string& absolutePath);
+    // Rectangle texts and character lookups come from the page's characters read once (the
+    // default) or, switched off, from PDFium's own calls, which walk the whole page each time.
+    // Both give the same runs; tests compare the two.
+    static void SetCharacterTable(bool use);
+
     // Whether the library loads (it is loaded on first use and kept for the process).
     static bool LibraryAvailable();
 };

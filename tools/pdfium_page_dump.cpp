@@ -1,0 +1,113 @@
+// pdfium_page_dump: prints what the PDFium engine extracts from PDFs, page by page: the raw
+// runs as the engine delivers them (text, position, size, source rectangle), then the lines
+// and merged runs of line grouping. Two dumps of the same files taken before and after a
+// change to the engine must be identical when the change is meant to keep the extraction.
+//
+//   pdfium_page_dump [--pdfium-calls] [--password PW] file.pdf...
+//
+// --pdfium-calls asks PDFium for every rectangle's text and character lookup instead of the
+// engine's character table (the reference the table must agree with).
+// The library is loaded from beside this program. A file that does not open prints one
+// "error:" line; the password, when given, answers the engine's prompt for every file.
+
+#include "model/DateHelper.h"
+#include "model/Runtime.h"
+#include "statement/PDFExtractorPDFium.h"
+
+#include <cstdio>
+#include <exception>
+#include <string>
+
+namespace {
+
+class TFixedPrompt : public TPasswordPrompt
+{
+public:
+    explicit TFixedPrompt(String password) : FPassword(std::move(password)) {}
+    bool AskPassword(const String&, String& password) override
+    {
+        password = FPassword;
+        return !FPassword.empty();
+    }
+
+private:
+    String FPassword;
+};
+
+// Exact, so a difference in the last bit of a rectangle shows.
+std::string Hex(double v)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%a", v);
+    return buffer;
+}
+
+std::string Element(const TTextElement& e)
+{
+    return ToUtf8(e.Value()) + "|t" + std::to_string(e.Top) + "|l" + std::to_string(e.Left) + "|w" +
+           std::to_string(e.Width) + "|h" + std::to_string(e.Height) + "|" +
+           ToUtf8(e.ElementTypeAsString());
+}
+
+void Dump(const std::string& path)
+{
+    std::printf("# file: %s\n", path.c_str());
+    TPDFExtractorPDFium engine;
+    TPageList pages;
+    try {
+        engine.Parse(FromUtf8(path), pages);
+    } catch (const std::exception& e) {
+        std::printf("error: %s\n", e.what());
+    }
+    for (const auto& page : pages) {
+        std::printf("page %d %dx%d runs %zu\n", page->Number, page->Width, page->Height,
+                    page->Chars.size());
+        for (const auto& run : page->Chars) {
+            const TPDFRect& r = run->OriginalRect;
+            std::printf("run %s|rect %s %s %s %s\n", Element(*run).c_str(), Hex(r.Top).c_str(),
+                        Hex(r.Left).c_str(), Hex(r.Bottom).c_str(), Hex(r.Right).c_str());
+        }
+        TPDFExtractor::GroupLines(*page);
+        for (const auto& line : page->Lines) {
+            std::printf("line %d:", line->LineNumber);
+            for (const TTextElement* e : line->Texts) {
+                std::printf(" [%s]", Element(*e).c_str());
+            }
+            std::printf("\n");
+        }
+        for (const auto& text : page->Texts) {
+            std::printf("text %s\n", Element(*text).c_str());
+        }
+    }
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    FormatSettings() = TFormatSettings::EnglishUS();
+    String password;
+    int first = 1;
+    if (argc > 1 && std::string(argv[1]) == "--pdfium-calls") {
+        TPDFExtractorPDFium::SetCharacterTable(false);
+        first = 2;
+    }
+    if (argc > first + 1 && std::string(argv[first]) == "--password") {
+        password = FromUtf8(argv[first + 1]);
+        first += 2;
+    }
+    if (first >= argc) {
+        std::fputs("usage: pdfium_page_dump [--pdfium-calls] [--password PW] file.pdf...\n",
+                   stderr);
+        return 2;
+    }
+    TFixedPrompt prompt(password);
+    SetPasswordPrompt(&prompt);
+    for (int i = first; i < argc; ++i) {
+        TDateHelper::ResetState();
+        Dump(argv[i]);
+    }
+    SetPasswordPrompt(nullptr);
+    return 0;
+}
