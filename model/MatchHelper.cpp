@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <unordered_map>
@@ -223,6 +224,25 @@ public:
         return found->second;
     }
 
+    // A TKeywords text never changes, so its identity is enough once it has been parsed.
+    const TKeywordList& Items(const TKeywords& list)
+    {
+        const String& locale = FormatSettings().LocaleName;
+        if (locale == FLocale) {
+            const auto known = FById.find(list.Id());
+            if (known != FById.end()) {
+                return *known->second;
+            }
+        }
+        const TKeywordList& parsed = Items(list.Text());
+        if (FById.size() >= MaxLists) {
+            // Lists made for one call each would otherwise pile up here.
+            FById.clear();
+        }
+        FById.emplace(list.Id(), &parsed);
+        return parsed;
+    }
+
 private:
     using TEntry = std::pair<const String, TKeywordList>;
     struct TSlot
@@ -261,17 +281,20 @@ private:
     {
         FSlots.fill(TSlot{});
         FByText.clear();
+        FById.clear();
     }
 
     String FLocale;
     std::array<TSlot, SlotCount> FSlots{};
     std::unordered_map<String, TKeywordList> FByText;
+    // Entries of FByText by TKeywords identity.
+    std::unordered_map<std::uint64_t, const TKeywordList*> FById;
 };
 
-const TKeywordList& ParsedKeywords(const String& matchesAsString)
+TKeywordCache& KeywordCache()
 {
     thread_local TKeywordCache cache;
-    return cache.Items(matchesAsString);
+    return cache;
 }
 
 // The text of the last call, normalised: the recogniser asks about one text with several
@@ -296,13 +319,17 @@ const String& NormalisedText(const String& s)
     return last.Normalised;
 }
 
-} // namespace
+std::uint64_t NextKeywordsId()
+{
+    static std::atomic<std::uint64_t> next{0};
+    return ++next;
+}
 
-bool TMatchHelper::Match(const String& s, const String& MatchesAsString, bool HasToBeExact,
-                         bool HastoStartWith, const String& ExtraValue)
+bool MatchParsed(const String& s, const TKeywordList& items, bool HasToBeExact, bool HastoStartWith,
+                 const String& ExtraValue)
 {
     const String& text = NormalisedText(s);
-    if (ParsedKeywords(MatchesAsString).AnyMatches(text, HasToBeExact, HastoStartWith)) {
+    if (items.AnyMatches(text, HasToBeExact, HastoStartWith)) {
         return true;
     }
     // The extra value counts as one more item at the end of the list. Equal to an item, it
@@ -319,6 +346,23 @@ bool TMatchHelper::Match(const String& s, const String& MatchesAsString, bool Ha
     }
     const size_t found = text.find(extra);
     return found != String::npos && (!HastoStartWith || found == 0);
+}
+
+} // namespace
+
+TKeywords::TKeywords(String list) : FText(std::move(list)), FId(NextKeywordsId()) {}
+
+bool TMatchHelper::Match(const String& s, const String& MatchesAsString, bool HasToBeExact,
+                         bool HastoStartWith, const String& ExtraValue)
+{
+    return MatchParsed(s, KeywordCache().Items(MatchesAsString), HasToBeExact, HastoStartWith,
+                       ExtraValue);
+}
+
+bool TMatchHelper::Match(const String& s, const TKeywords& Matches, bool HasToBeExact,
+                         bool HastoStartWith, const String& ExtraValue)
+{
+    return MatchParsed(s, KeywordCache().Items(Matches), HasToBeExact, HastoStartWith, ExtraValue);
 }
 
 int TMatchHelper::MatchList(const TStringList& list, const String& MatchesAsString,

@@ -5,9 +5,26 @@
 
 #include "model/Runtime.h"
 
+#include <cstdint>
+
 // A keyword list is one text of comma-separated items, each optionally in double quotes
 // ("a ""quoted"" word" stands for one double quote). Spaces and full stops in the list carry
 // no meaning. Parsed lists are kept between calls; the answers are those of parsing anew.
+// A keyword list that never changes, for the lists asked about for every text of a statement:
+// the matcher finds its parsed form by the list's identity instead of comparing its text.
+class TKeywords
+{
+public:
+    explicit TKeywords(String list);
+    const String& Text() const { return FText; }
+    // Unique to this list among all made in the process.
+    std::uint64_t Id() const { return FId; }
+
+private:
+    const String FText;
+    const std::uint64_t FId;
+};
+
 class TMatchHelper
 {
 public:
@@ -16,6 +33,8 @@ public:
     // True when the normalised s equals (HasToBeExact), begins with (HastoStartWith) or
     // contains one keyword of MatchesAsString or ExtraValue.
     static bool Match(const String& s, const String& MatchesAsString, bool HasToBeExact = false,
+                      bool HastoStartWith = false, const String& ExtraValue = String());
+    static bool Match(const String& s, const TKeywords& Matches, bool HasToBeExact = false,
                       bool HastoStartWith = false, const String& ExtraValue = String());
 
     // Index (from 0) of the first line of list that matches, -1 when none. Lines already in

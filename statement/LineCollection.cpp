@@ -54,6 +54,43 @@ bool Holds(const String& s, const String& words)
     return TMatchHelper::Match(s, words, false, false);
 }
 
+bool Exactly(const String& s, const TKeywords& words)
+{
+    return TMatchHelper::Match(s, words, true, true);
+}
+
+bool StartsWith(const String& s, const TKeywords& words)
+{
+    return TMatchHelper::Match(s, words, false, true);
+}
+
+bool Holds(const String& s, const TKeywords& words)
+{
+    return TMatchHelper::Match(s, words, false, false);
+}
+
+// The lists asked about for every element a line collection meets, kept as TKeywords so that
+// the matcher does not compare their texts on every question.
+struct TLineWords
+{
+    TKeywords SureHeading{SureHeadingWords};
+    TKeywords Balance{BalanceWords};
+    TKeywords TotalLine{TCompleteTable::TotalLineWords()};
+    TKeywords SectionTitle{SectionTitleWords};
+    TKeywords AmountOrBalance{AmountWords + u"," + BalanceWords};
+    TKeywords ColumnHeading{ColumnHeadingWords};
+    TKeywords SignMarks{u"\"CR\",\"DB\""};
+    TKeywords MonthShort{MonthShortWords};
+    TKeywords LowerLine{SectionTitleWords + u"," + FromUtf8(TotalLineWordsHead)};
+    TKeywords Total{u"\"TOTAL\""};
+};
+
+const TLineWords& LineWords()
+{
+    static const TLineWords words;
+    return words;
+}
+
 bool IsPositiveInteger(const String& s)
 {
     int value = 0;
@@ -180,8 +217,7 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
     bool secondDate = false;
     bool amountMet = false;
     bool amountAfterDate = false;
-    static const String lowerLineWords = SectionTitleWords + u"," + FromUtf8(TotalLineWordsHead);
-    static const String amountOrBalance = AmountWords + u"," + BalanceWords;
+    const TLineWords& words = LineWords();
 
     // 3. Every step either advances i or ends the loop, which ends at the page's last element.
     while (i < count() - 1) {
@@ -191,7 +227,7 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
 
         // 3.1
         if (t->isText()) {
-            if (Holds(t->Value(), SureHeadingWords) && Pos(u" ", t->Value()) == 0) {
+            if (Holds(t->Value(), words.SureHeading) && Pos(u" ", t->Value()) == 0) {
                 t->SetValue(ReplaceAll(t->Value(), u".", u" "));
             }
             TTextElement::BreakIt(t, i, page);
@@ -203,7 +239,7 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
             const TTextElement* last = line->Texts.back();
             const TTextElement* f0 = line->Texts.front();
             if (t->isDate() && t->Top > last->Top && last->ElementType == tenumber &&
-                Exactly(hl()->Value(), BalanceWords) && hl()->Left < last->Right()) {
+                Exactly(hl()->Value(), words.Balance) && hl()->Left < last->Right()) {
                 break;
             }
             String s = t->Value();
@@ -213,13 +249,13 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
                     s += after->Value();
                 }
             }
-            if (StartsWith(s, TotalLineWords()) && t->Top > last->Top) {
+            if (StartsWith(s, words.TotalLine) && t->Top > last->Top) {
                 break;
             }
-            if (StartsWith(s, SectionTitleWords) && t->Left <= f0->Left && t->Top > f0->Top) {
+            if (StartsWith(s, words.SectionTitle) && t->Left <= f0->Left && t->Top > f0->Top) {
                 break;
             }
-            if (hl()->Right() < t->Left && Holds(hl()->Value(), amountOrBalance) &&
+            if (hl()->Right() < t->Left && Holds(hl()->Value(), words.AmountOrBalance) &&
                 line->AmountText) {
                 continue;
             }
@@ -242,7 +278,7 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
         t->Year = StatementYear;
 
         // 3.5 Far right of the last heading, once the line has its amount.
-        if (!headings.empty() && Holds(hl()->Value(), ColumnHeadingWords) && line->AmountText &&
+        if (!headings.empty() && Holds(hl()->Value(), words.ColumnHeading) && line->AmountText &&
             !amountBeforeDescription) {
             if (t->Left > Header.Right + hl()->Width ||
                 ((profile == 5 || profile == 15) && t->Left > Header.Right)) {
@@ -260,7 +296,7 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
             return n->Top == t->Top || (n->Left > t->Left && n->Left < t->Right());
         };
         if (t->ElementType == tenumber && next) {
-            if ((next->Value() == u"-" || Exactly(next->Value(), u"\"CR\",\"DB\"")) &&
+            if ((next->Value() == u"-" || Exactly(next->Value(), words.SignMarks)) &&
                 liesOn(next)) {
                 t->SetValue(u"-" + t->Value());
                 Arena().TakeText(page, i + 1);
@@ -308,7 +344,7 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
 
         // 3.11
         if (t->isText() && next && IsPositiveInteger(next->Value()) && next->Top == t->Top &&
-            Exactly(t->Value(), MonthShortWords)) {
+            Exactly(t->Value(), words.MonthShort)) {
             t->SetValue(t->Value() + u" " + next->Value());
             Arena().TakeText(page, i + 1);
             next = at(i + 1);
@@ -348,7 +384,7 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
 
         // 3.16
         if (t->Top > line->Middle) {
-            if (StartsWith(t->Value(), lowerLineWords)) {
+            if (StartsWith(t->Value(), words.LowerLine)) {
                 log(u"break - lower balance line");
                 break;
             }
@@ -366,7 +402,7 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
                 log(u"break - date on new line");
                 break;
             }
-            if (StartsWith(t->Value(), u"\"TOTAL\"")) {
+            if (StartsWith(t->Value(), words.Total)) {
                 log(u"break total line");
                 break;
             }

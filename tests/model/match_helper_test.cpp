@@ -170,6 +170,23 @@ TEST(MatchHelper, LocaleChangeUpperCasesAnew)
     EXPECT_TRUE(TMatchHelper::Match(u"DI\u015E", list, true));
 }
 
+TEST(MatchHelper, KeptListsAnswerAsTheirText)
+{
+    for (const TMatchCase& c : MatchCases) {
+        const TKeywords list(c.List);
+        EXPECT_EQ(TMatchHelper::Match(c.Text, list, c.Exact, c.Start, c.Extra), c.Expected)
+            << c.Why;
+    }
+    // Parsed under the locale of the call, like a list given as text.
+    const TFormatSettings saved = FormatSettings();
+    const TKeywords list(u"\"di\u015F\"");
+    EXPECT_TRUE(TMatchHelper::Match(u"DI\u015E", list, true));
+    FormatSettings().LocaleName = u"tr_TR";
+    EXPECT_FALSE(TMatchHelper::Match(u"DI\u015E", list, true));
+    FormatSettings() = saved;
+    EXPECT_TRUE(TMatchHelper::Match(u"DI\u015E", list, true));
+}
+
 TEST(UtilsCmd, SmallHelpers)
 {
     struct TBetweenCase
