@@ -6,7 +6,9 @@
 #include "statement/HeadingWords.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <functional>
 
 namespace {
 
@@ -417,16 +419,32 @@ bool TTextElement::ExtractAmount(String& samount, String& smemo) const
 
 bool TTextElement::CheckIfAmount(const String& s)
 {
-    if (!TAmountHelper::isThisAmount(s)) {
-        return false;
+    // Line collection and assembly ask again and again about the few elements of a line. The
+    // answer depends on the text and the decimal separator alone, so the latest answers are
+    // kept (per thread, one per slot of the text's hash).
+    struct TAnswer
+    {
+        bool Known = false;
+        char16_t Decimal = 0;
+        String Text;
+        bool Amount = false;
+    };
+    thread_local std::array<TAnswer, 64> answers;
+    const char16_t decimal = FormatSettings().DecimalSeparator;
+    TAnswer& answer = answers[std::hash<String>()(s) % answers.size()];
+    if (answer.Known && answer.Decimal == decimal && answer.Text == s) {
+        return answer.Amount;
     }
-    // An amount shows cents: two digits after its first point, else after its first comma.
-    const int dot = Pos(u".", s);
-    if (dot > 0 && ReadsAsNonNegativeInteger(Copy(s, dot + 1, 2))) {
-        return true;
+    bool amount = TAmountHelper::isThisAmount(s);
+    if (amount) {
+        // An amount shows cents: two digits after its first point, else after its first comma.
+        const int dot = Pos(u".", s);
+        const int comma = Pos(u",", s);
+        amount = (dot > 0 && ReadsAsNonNegativeInteger(Copy(s, dot + 1, 2))) ||
+                 (comma > 0 && ReadsAsNonNegativeInteger(Copy(s, comma + 1, 2)));
     }
-    const int comma = Pos(u",", s);
-    return comma > 0 && ReadsAsNonNegativeInteger(Copy(s, comma + 1, 2));
+    answer = TAnswer{true, decimal, s, amount};
+    return amount;
 }
 
 bool TTextElement::CheckIfDate(const String& s)
