@@ -35,7 +35,7 @@ bool IsAmountDigit(char16_t c)
 // reader takes nothing but digits, signs and the decimal separator: a text holding two other
 // characters is no amount, and most page text can be turned away without the clean-up. (Two:
 // the '1.234,56' rule writes a point over one character, whichever it is.) Keep this list in
-// step with AmountCleanup and TryConvertAmount.
+// step with RemoveSignsAndMarkers and TryConvertAmount.
 bool HoldsCharactersNoAmountKeeps(const String& s, char16_t decimal)
 {
     int kept = 0;
@@ -94,19 +94,11 @@ bool HoldsCharactersNoAmountKeeps(const String& s, char16_t decimal)
     return false;
 }
 
-} // namespace
-
-String TAmountHelper::PrepareAmountFormat(uint8_t n)
+// Brackets, signs, currency codes and debit and credit markers, as AmountCleanup removes
+// them from the upper-cased text. A character removed here must be in
+// HoldsCharactersNoAmountKeeps too.
+void RemoveSignsAndMarkers(String& w)
 {
-    const String zeros(std::min<size_t>(n, 13), u'0');
-    return u"0." + zeros + u";-0." + zeros;
-}
-
-String TAmountHelper::AmountCleanup(const String& s)
-{
-    // A character removed here must be in HoldsCharactersNoAmountKeeps too.
-    String w = UpperCase(Trim(s));
-
     if (Has(w, u"(") && Has(w, u")")) {
         ReplaceFirstIn(w, u")", u"");
         ReplaceFirstIn(w, u"(", u"");
@@ -171,6 +163,27 @@ String TAmountHelper::AmountCleanup(const String& s)
     ReplaceAllIn(w, u"KT", u"");
     ReplaceAllIn(w, u"\u00A0", u"");
     ReplaceAllIn(w, u"'", u"");
+}
+
+} // namespace
+
+String TAmountHelper::PrepareAmountFormat(uint8_t n)
+{
+    const String zeros(std::min<size_t>(n, 13), u'0');
+    return u"0." + zeros + u";-0." + zeros;
+}
+
+String TAmountHelper::AmountCleanup(const String& s)
+{
+    String w = UpperCase(Trim(s));
+
+    // Digits with points and commas (most amounts) hold nothing that the signs and markers
+    // step would touch.
+    const bool plain = std::all_of(
+        w.begin(), w.end(), [](char16_t c) { return IsAmountDigit(c) || c == u'.' || c == u','; });
+    if (!plain) {
+        RemoveSignsAndMarkers(w);
+    }
 
     // '1.234,56': points group thousands and the comma is the decimal point.
     if (ThirdFromEnd(w) == u',') {
