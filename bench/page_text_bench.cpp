@@ -63,7 +63,9 @@ const TTempPdf& StatementFile(int pageCount)
 }
 
 // group false: PDFium's part only (runs, re-split); true: with line grouping and merging.
-void Measure(benchmark::State& state, bool group)
+// table false: every rectangle's text and character lookup asked of PDFium, as a reference
+// for the engine's character table.
+void Measure(benchmark::State& state, bool group, bool table = true)
 {
     const int pageCount = static_cast<int>(state.range(0));
     FormatSettings() = TFormatSettings::EnglishUS();
@@ -73,6 +75,7 @@ void Measure(benchmark::State& state, bool group)
         return;
     }
     const String path = FromUtf8(StatementFile(pageCount).Path());
+    TPDFExtractorPDFium::SetCharacterTable(table);
     size_t runs = 0;
     for (auto _ : state) {
         TPDFExtractorPDFium engine;
@@ -88,6 +91,7 @@ void Measure(benchmark::State& state, bool group)
         }
         benchmark::DoNotOptimize(runs);
     }
+    TPDFExtractorPDFium::SetCharacterTable(true);
     state.counters["pages"] = pageCount;
     state.counters["runs_per_page"] = static_cast<double>(runs) / pageCount;
     state.counters["ms_per_page"] = benchmark::Counter(
@@ -105,7 +109,13 @@ void BM_ExtractOnly(benchmark::State& state)
     Measure(state, false);
 }
 
+void BM_ExtractThroughPdfiumCalls(benchmark::State& state)
+{
+    Measure(state, false, false);
+}
+
 BENCHMARK(BM_ExtractAndGroup)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExtractOnly)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExtractThroughPdfiumCalls)->Arg(10)->Unit(benchmark::kMillisecond);
 
 } // namespace

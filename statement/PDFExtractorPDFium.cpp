@@ -521,8 +521,12 @@ private:
         if (!(size > 0)) {
             return 0;
         }
-        const double c = std::floor((v - origin) / size);
-        return static_cast<int>(std::clamp(c, 0.0, static_cast<double>(cells - 1)));
+        const double c = (v - origin) / size;
+        if (!(c > 0)) {
+            return 0;
+        }
+        // Truncation is the floor here, the value being positive.
+        return c < cells ? static_cast<int>(c) : cells - 1;
     }
     int Column(double x) const { return Cell(x, FMinX, FCellWidth, FColumns); }
     int Row(double y) const { return Cell(y, FMinY, FCellHeight, FRows); }
@@ -655,12 +659,11 @@ class TPageText
 {
 public:
     TPageText(const TPdfiumApi& api, FPDF_TEXTPAGE textPage, std::vector<unsigned short>& buffer)
-        : FApi(api), FTextPage(textPage), FBuffer(buffer),
-          FCount(std::max(api.TextCountChars(textPage), 0))
+        : FApi(api), FTextPage(textPage), FBuffer(buffer), FCount(api.TextCountChars(textPage))
     {
     }
 
-    int CountChars() const { return FCount; }
+    int CountChars() const { return std::max(FCount, 0); }
 
     String BoundedText(double left, double top, double right, double bottom)
     {
