@@ -288,7 +288,6 @@ bool TDateHelper::ConvertDate(const String& s, TDateTime& aDate, const String& a
     const String input = s;
     String w = AnsiUpperCase(s);
     aDate = 0;
-    const int thisYear = YearOf(Now());
 
     if (Contains(w, u"BALANCE")) {
         return false;
@@ -329,9 +328,14 @@ bool TDateHelper::ConvertDate(const String& s, TDateTime& aDate, const String& a
         {u"FRIDAY", u"FRI"}, {u"SATURDAY", u"SAT"}, {u"SUNDAY", u"SUN"}};
     // Only ASCII needles are removed or replaced below, so this holds until MonthToEnglish.
     const bool ascii = IsAsciiText(w);
-    for (const auto& names : WeekDays) {
-        RemoveFirstIgnoreCase(w, names[0], ascii);
-        RemoveFirstIgnoreCase(w, names[1], ascii);
+    // Day names and ordinal suffixes are letters, and none of the steps up to them adds one:
+    // a text without letters (most dates and amounts) skips them.
+    const bool letters = MayHoldLetters(w);
+    if (letters) {
+        for (const auto& names : WeekDays) {
+            RemoveFirstIgnoreCase(w, names[0], ascii);
+            RemoveFirstIgnoreCase(w, names[1], ascii);
+        }
     }
     w = Trim(w);
     ReplaceAllIn(w, u"#", u"");
@@ -341,15 +345,17 @@ bool TDateHelper::ConvertDate(const String& s, TDateTime& aDate, const String& a
     ReplaceFirstIn(w, u"/ ", u"/");
 
     // Ordinal suffixes and the like; first occurrences only, so they can cut words too.
-    ReplaceFirstIn(w, u"ST", u"");
-    ReplaceAllIn(w, u"DE C", u"DEC");
-    ReplaceFirstIn(w, u"DE ", u"");
-    ReplaceFirstIn(w, u"ND", u"");
-    RemoveFirstIgnoreCase(w, u"RD", ascii);
-    ReplaceFirstIn(w, u"THURSDAY", u"");
-    ReplaceFirstIn(w, u"THUR", u"");
-    ReplaceFirstIn(w, u"THU", u"");
-    ReplaceFirstIn(w, u"TH", u"");
+    if (letters) {
+        ReplaceFirstIn(w, u"ST", u"");
+        ReplaceAllIn(w, u"DE C", u"DEC");
+        ReplaceFirstIn(w, u"DE ", u"");
+        ReplaceFirstIn(w, u"ND", u"");
+        RemoveFirstIgnoreCase(w, u"RD", ascii);
+        ReplaceFirstIn(w, u"THURSDAY", u"");
+        ReplaceFirstIn(w, u"THUR", u"");
+        ReplaceFirstIn(w, u"THU", u"");
+        ReplaceFirstIn(w, u"TH", u"");
+    }
 
     ReplaceFirstIn(w, u"' ", u"/");
     ReplaceFirstIn(w, u"'", u"/");
@@ -532,6 +538,7 @@ bool TDateHelper::ConvertDate(const String& s, TDateTime& aDate, const String& a
         aDate = read.Date;
         // Only a date that cannot be read another way, written with a plausible year,
         // confirms its order.
+        const int thisYear = YearOf(Now());
         const int yy = thisYear % 100;
         const bool hasSeparator =
             Contains(input, u"/") || Contains(input, u".") || Contains(input, u"-");
