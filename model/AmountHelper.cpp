@@ -32,12 +32,14 @@ bool IsAmountDigit(char16_t c)
 }
 
 // Strict reading keeps the characters that the clean-up below does not remove, and the number
-// reader takes nothing but digits, signs and the decimal separator: a text holding two other
-// characters is no amount, and most page text can be turned away without the clean-up. (Two:
-// the '1.234,56' rule writes a point over one character, whichever it is.) Keep this list in
-// step with RemoveSignsAndMarkers and TryConvertAmount.
+// reader takes nothing but digits, signs and the decimal separator: a text holding another
+// character is no amount, and most page text can be turned away without the clean-up. With a
+// comma it takes two such characters: the '1.234,56' rule writes a point over one character,
+// whichever it is (nothing adds a comma). Keep this list in step with RemoveSignsAndMarkers
+// and TryConvertAmount.
 bool HoldsCharactersNoAmountKeeps(const String& s, char16_t decimal)
 {
+    const int enough = s.find(u',') == String::npos ? 1 : 2;
     int kept = 0;
     for (char16_t c : s) {
         if (c <= u' ' || (c >= u'0' && c <= u'9') || c == decimal) {
@@ -86,7 +88,7 @@ bool HoldsCharactersNoAmountKeeps(const String& s, char16_t decimal)
         case u'U':
             continue;
         default:
-            if (++kept == 2) {
+            if (++kept == enough) {
                 return true;
             }
         }
