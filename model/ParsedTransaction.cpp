@@ -102,6 +102,11 @@ void TParsedTransaction::DetachSplits()
 
 String TParsedTransaction::CleanupText(const String& s)
 {
+    // None of the three signs has a case form and no character upper-cases to one, so a text
+    // without them (nearly every text) comes back as it is, without the locale-aware search.
+    if (s.find_first_of(u"\u00B7\u2022\u2018") == String::npos) {
+        return s;
+    }
     String result = StringReplace(s, u"\u00B7", u"-", rfReplaceAll | rfIgnoreCase);
     result = StringReplace(result, u"\u2022", u"-", rfReplaceAll | rfIgnoreCase);
     return StringReplace(result, u"\u2018", u"'", rfReplaceAll | rfIgnoreCase);
