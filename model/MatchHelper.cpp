@@ -142,7 +142,11 @@ public:
             while (end < FByFirst.size() && (*FByFirst[end])[0] == first) {
                 ++end;
             }
-            FRanges.emplace(first, TRange{begin, end});
+            if (first < FAsciiRanges.size()) {
+                FAsciiRanges[first] = TRange{begin, end};
+            } else {
+                FOtherRanges.emplace(first, TRange{begin, end});
+            }
             begin = end;
         }
     }
@@ -161,11 +165,8 @@ public:
         }
         const size_t positions = exact || start ? 1 : text.size();
         for (size_t p = 0; p < positions; ++p) {
-            const auto range = FRanges.find(text[p]);
-            if (range == FRanges.end()) {
-                continue;
-            }
-            for (uint32_t k = range->second.Begin; k < range->second.End; ++k) {
+            const TRange range = RangeOf(text[p]);
+            for (uint32_t k = range.Begin; k < range.End; ++k) {
                 const String& item = *FByFirst[k];
                 if (exact ? item.size() == text.size() : item.size() <= text.size() - p) {
                     if (std::memcmp(item.data(), text.data() + p, item.size() * sizeof(char16_t)) ==
@@ -181,14 +182,26 @@ public:
 private:
     struct TRange
     {
-        uint32_t Begin;
-        uint32_t End;
+        uint32_t Begin = 0;
+        uint32_t End = 0;
     };
+
+    TRange RangeOf(char16_t c) const
+    {
+        if (c < FAsciiRanges.size()) {
+            return FAsciiRanges[c];
+        }
+        const auto found = FOtherRanges.find(c);
+        return found == FOtherRanges.end() ? TRange{} : found->second;
+    }
+
     std::vector<String> FItems;
     bool FHasEmptyItem = false;
-    // The non-empty items, ordered by first character; FRanges maps a character to its run.
+    // The non-empty items, ordered by first character; the ranges give each character's run
+    // (a table for ASCII, which nearly every text is made of).
     std::vector<const String*> FByFirst;
-    std::unordered_map<char16_t, TRange> FRanges;
+    std::array<TRange, 128> FAsciiRanges{};
+    std::unordered_map<char16_t, TRange> FOtherRanges;
 };
 
 // Parsed keyword lists, per thread. The same few dozen lists are asked hundreds of thousands
