@@ -260,6 +260,57 @@ TEST_F(PdfiumCharacterTableTest, OddLayoutsGiveTheSameRunsBothWays)
     }
 }
 
+// Pages of text thrown about: sizes, rotations, spacing, rise, kerning and overlaps that no
+// hand-made page would think of. The sequence is fixed, so a failure repeats.
+TEST_F(PdfiumCharacterTableTest, RandomLayoutsGiveTheSameRunsBothWays)
+{
+    unsigned long long state = 20190115;
+    auto next = [&](int n) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<int>((state >> 33) % static_cast<unsigned long long>(n));
+    };
+    const char* const Words[] = {"CHECK", "1043", "12.50", "-3.00",      "01/15/2019",
+                                 "PAYEE", "A",    "x y",   "(1,234.56)", "SUMMARY   TOTAL",
+                                 "W",     "..",   "ii",    "MM  MM",     ""};
+    const char* const Matrices[] = {"1 0 0 1",  "1 0 0 1",  "1 0 0 1",  "1 0 0 1",
+                                    "0 1 -1 0", "-1 0 0 1", "1 0 0 -1", "0.7 0.7 -0.7 0.7"};
+    const char* const Spacing[] = {"",       "",       "",       "",      "",
+                                   " 2 Tc",  " -2 Tc", " 20 Tw", " 3 Ts", " -4 Ts",
+                                   " 50 Tz", " 0 Tz",  " 3 Tr"};
+    const int Sizes[] = {1, 4, 6, 8, 10, 10, 10, 12, 14, 24, 60};
+    TTestPdf pdf;
+    for (int page = 0; page < 12; ++page) {
+        pdf.AddPage();
+        std::string content;
+        for (int run = 0; run < 80; ++run) {
+            const int x = next(620) - 20;
+            const int y = next(3) == 0 ? 700 - 20 * next(4) : next(820) - 20;
+            std::string text;
+            for (int w = next(5); w >= 0; --w) {
+                text += std::string(Words[next(15)]) + " ";
+            }
+            std::string escaped;
+            for (char c : text) {
+                escaped += (c == '(' || c == ')') ? std::string("\\") + c : std::string(1, c);
+            }
+            const std::string start = "BT /F" + std::to_string(1 + next(4)) + " " +
+                                      std::to_string(Sizes[next(11)]) + " Tf" + Spacing[next(13)] +
+                                      " " + Matrices[next(8)] + " " + std::to_string(x) + " " +
+                                      std::to_string(y) + " Tm ";
+            if (next(6) == 0) {
+                content += start + "[(" + escaped + ") " + std::to_string(next(8000) - 4000) +
+                           " (" + Words[next(15)] + ")] TJ ET\n";
+            } else {
+                content += start + "(" + escaped + ") Tj ET\n";
+            }
+        }
+        pdf.Pages().back().ExtraContent = content;
+    }
+    TTempPdf file = pdf.WriteTemp();
+    EXPECT_EQ(Difference(file.Path()), "");
+    EXPECT_GT(RunCount(file.Path()), 500u);
+}
+
 // Characters outside the basic plane, lone surrogates and one code mapped to two characters:
 // the table leaves such rectangles to PDFium, the result is the same.
 TEST_F(PdfiumCharacterTableTest, CharactersBeyondTheBasicPlane)
