@@ -7,9 +7,6 @@
 
 #include <cstdint>
 
-// A keyword list is one text of comma-separated items, each optionally in double quotes
-// ("a ""quoted"" word" stands for one double quote). Spaces and full stops in the list carry
-// no meaning. Parsed lists are kept between calls; the answers are those of parsing anew.
 // A keyword list that never changes, for the lists asked about for every text of a statement:
 // the matcher finds its parsed form by the list's identity instead of comparing its text.
 class TKeywords
@@ -25,6 +22,9 @@ private:
     const std::uint64_t FId;
 };
 
+// A keyword list is one text of comma-separated items, each optionally in double quotes
+// ("a ""quoted"" word" stands for one double quote). Spaces and full stops in the list carry
+// no meaning. Parsed lists are kept between calls; the answers are those of parsing anew.
 class TMatchHelper
 {
 public:
@@ -34,6 +34,7 @@ public:
     // contains one keyword of MatchesAsString or ExtraValue.
     static bool Match(const String& s, const String& MatchesAsString, bool HasToBeExact = false,
                       bool HastoStartWith = false, const String& ExtraValue = String());
+    // The same for a list kept as TKeywords.
     static bool Match(const String& s, const TKeywords& Matches, bool HasToBeExact = false,
                       bool HastoStartWith = false, const String& ExtraValue = String());
 
