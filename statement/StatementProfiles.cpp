@@ -5,6 +5,7 @@
 #include "statement/PDFStatementParser.h"
 
 #include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -91,13 +92,23 @@ const String AccountWords =
 
 bool RowMatches(const TBankRow& row, const String& s)
 {
+    // Every text of page one is tried against every row (an entry of BankRows): the rows'
+    // lists are kept parsed.
+    static const std::vector<TKeywords> rowWords = [] {
+        std::vector<TKeywords> words;
+        for (const TBankRow& r : BankRows) {
+            words.emplace_back(r.Keywords);
+        }
+        return words;
+    }();
+    const TKeywords& keywords = rowWords[static_cast<size_t>(&row - BankRows)];
     switch (row.Strength) {
     case Exact:
-        return TMatchHelper::Match(s, row.Keywords, true, true);
+        return TMatchHelper::Match(s, keywords, true, true);
     case AtStart:
-        return TMatchHelper::Match(s, row.Keywords, false, true);
+        return TMatchHelper::Match(s, keywords, false, true);
     default:
-        return TMatchHelper::Match(s, row.Keywords, false, false);
+        return TMatchHelper::Match(s, keywords, false, false);
     }
 }
 
