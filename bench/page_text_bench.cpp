@@ -7,7 +7,7 @@
 #include "statement/PDFExtractorPDFium.h"
 
 // The test PDF writer is shared with the tests; the benchmarks do not link the test library.
-#include "../tests/support/TestPdf.cpp"
+#include "support/TestPdf.h"
 
 #include <benchmark/benchmark.h>
 

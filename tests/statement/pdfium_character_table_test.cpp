@@ -92,28 +92,6 @@ size_t RunCount(const std::string& path)
                       [](const std::string& item) { return item.rfind("run ", 0) == 0; }));
 }
 
-// A PDF of raw objects with a correct cross-reference table: for fonts the test writer does
-// not make (a ToUnicode map to characters outside the basic plane).
-std::string RawPdf(const std::vector<std::string>& objects)
-{
-    std::string out = "%PDF-1.4\n";
-    std::vector<size_t> offsets;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(out.size());
-        out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const size_t xref = out.size();
-    out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (size_t offset : offsets) {
-        char entry[32];
-        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
-        out += entry;
-    }
-    out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
-           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-    return out;
-}
-
 std::string Stream(const std::string& content)
 {
     return "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
@@ -324,7 +302,7 @@ TEST_F(PdfiumCharacterTableTest, CharactersBeyondTheBasicPlane)
     const std::string content = "BT /F1 12 Tf 1 0 0 1 72 700 Tm (xAx BB CCx DD 12.00) Tj ET\n"
                                 "BT /F1 12 Tf 1 0 0 1 72 680 Tm (plain    text 3.00) Tj ET\n"
                                 "BT /F1 12 Tf 1 0 0 1 300 680 Tm (A) Tj ET\n";
-    const std::string bytes = RawPdf({
+    const std::string bytes = PdfFromObjects({
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 5 0 "

@@ -91,6 +91,10 @@ private:
     std::vector<TTestPage> FPages;
 };
 
+// A file of the given object bodies (object n at index n - 1) with a correct cross-reference
+// table and rootObject as the catalog: for content the page writer does not make.
+std::string PdfFromObjects(const std::vector<std::string>& objects, int rootObject = 1);
+
 // Writes bytes to a new temporary file (for damaged or non-PDF inputs).
 TTempPdf WriteTempFile(const std::string& bytes, const std::string& stem = "tallowby-test",
                        const std::string& extension = ".pdf");
