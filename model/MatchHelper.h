@@ -48,3 +48,17 @@ public:
                          const String& NegativeMatch = String(), bool NegativeMatchStart = false,
                          bool dry = false);
 };
+
+// The three strengths the recogniser's word tests use; words is a keyword list or TKeywords.
+template <class TWords> bool MatchExact(const String& s, const TWords& words)
+{
+    return TMatchHelper::Match(s, words, true, true);
+}
+template <class TWords> bool MatchStart(const String& s, const TWords& words)
+{
+    return TMatchHelper::Match(s, words, false, true);
+}
+template <class TWords> bool MatchAnywhere(const String& s, const TWords& words)
+{
+    return TMatchHelper::Match(s, words, false, false);
+}

@@ -8,21 +8,6 @@
 
 namespace {
 
-bool Exactly(const String& s, const String& words)
-{
-    return TMatchHelper::Match(s, words, true, true);
-}
-
-bool StartsWith(const String& s, const String& words)
-{
-    return TMatchHelper::Match(s, words, false, true);
-}
-
-bool Holds(const String& s, const String& words)
-{
-    return TMatchHelper::Match(s, words, false, false);
-}
-
 String Joined(const String& a, const String& b)
 {
     return a + u"," + b;
@@ -78,17 +63,17 @@ std::uint8_t TCompleteTable::HeaderTextMapPrecise(const String& s, bool fullmatc
         return TMatchHelper::Match(s, words, fullmatch, startOnly);
     };
     if (fullmatch) {
-        if (Exactly(s, DescriptionExactWords) && !Holds(s, DateWords)) {
+        if (MatchExact(s, DescriptionExactWords) && !MatchAnywhere(s, DateWords)) {
             return 24;
         }
-        if (Exactly(s, DateHeadingWords)) {
+        if (MatchExact(s, DateHeadingWords)) {
             return 16;
         }
     } else if (start) {
-        if (StartsWith(s, DateStartWords)) {
+        if (MatchStart(s, DateStartWords)) {
             return 16;
         }
-    } else if (Holds(s, DateWords)) {
+    } else if (MatchAnywhere(s, DateWords)) {
         return 16;
     }
     if (matches(DebitWords)) {
@@ -149,9 +134,10 @@ bool TCompleteTable::IsDateColumn(const String& s)
 {
     thread_local TColumnAnswers answers;
     return answers.Get(s, [](const String& text) {
-        const bool date = Exactly(text, DateHeadingWords) || StartsWith(text, DateStartWords) ||
-                          Holds(text, DateWords);
-        return date && !Holds(text, ReferenceWords) && !Holds(text, DescriptionWords);
+        const bool date = MatchExact(text, DateHeadingWords) || MatchStart(text, DateStartWords) ||
+                          MatchAnywhere(text, DateWords);
+        return date && !MatchAnywhere(text, ReferenceWords) &&
+               !MatchAnywhere(text, DescriptionWords);
     }) != 0;
 }
 
@@ -161,15 +147,15 @@ bool TCompleteTable::IsAmountColumn(const String& s)
         Joined(Joined(Joined(DebitWords, CreditWords), AmountWords), BalanceWords);
     thread_local TColumnAnswers answers;
     return answers.Get(s, [](const String& text) {
-        return Holds(text, moneyWords) && !Holds(text, DescriptionWords) &&
-               !Holds(text, ReferenceWords) && !IsDateColumn(text);
+        return MatchAnywhere(text, moneyWords) && !MatchAnywhere(text, DescriptionWords) &&
+               !MatchAnywhere(text, ReferenceWords) && !IsDateColumn(text);
     }) != 0;
 }
 
 TTextElement* TCompleteTable::BalanceColumn() const
 {
     for (TTextElement* heading : Header.Texts) {
-        if (StartsWith(heading->Value(), BalanceWords)) {
+        if (MatchStart(heading->Value(), BalanceWords)) {
             return heading;
         }
     }
@@ -179,7 +165,7 @@ TTextElement* TCompleteTable::BalanceColumn() const
 TTextElement* TCompleteTable::CheckColumn() const
 {
     for (TTextElement* heading : Header.Texts) {
-        if (StartsWith(heading->Value(), CheckWords)) {
+        if (MatchStart(heading->Value(), CheckWords)) {
             return heading;
         }
     }

@@ -15,21 +15,6 @@
 
 namespace {
 
-bool Exactly(const String& s, const String& words)
-{
-    return TMatchHelper::Match(s, words, true, true);
-}
-
-bool StartsWith(const String& s, const String& words)
-{
-    return TMatchHelper::Match(s, words, false, true);
-}
-
-bool Holds(const String& s, const String& words)
-{
-    return TMatchHelper::Match(s, words, false, false);
-}
-
 bool HoldsDigit(const String& s)
 {
     for (char16_t c : s) {
@@ -72,8 +57,8 @@ String WithoutBlanks(const String& s)
 bool IsPlainAmountHeading(const String& s)
 {
     static const String debitOrCredit = DebitWords + u"," + CreditWords;
-    return Holds(s, u"\"AMOUNT\"") && !Holds(s, u"\"TAX\"") && !HasChar(s, u'#') &&
-           !Holds(s, debitOrCredit);
+    return MatchAnywhere(s, u"\"AMOUNT\"") && !MatchAnywhere(s, u"\"TAX\"") && !HasChar(s, u'#') &&
+           !MatchAnywhere(s, debitOrCredit);
 }
 
 // Neighbouring texts upper-cased, with and without blanks.
@@ -98,7 +83,7 @@ bool PageScanPair(const TPairTexts& p, const TTextElement& item, const TTextElem
 {
     return (IsOneOf(p.cur, {u"FROM", u"TO"}) && p.nxt == u"YOUR") ||
            (IsOneOf(p.curNS, {u"FROMYOUR", u"TOYOUR"}) && StartsStr(u"ACCOUNT", p.nxt)) ||
-           (p.cur == u"CHECK" && Holds(p.nxt, NumberMarks) && item.Top == next.Top) ||
+           (p.cur == u"CHECK" && MatchAnywhere(p.nxt, NumberMarks) && item.Top == next.Top) ||
            (p.cur == u"PAYMENT" && p.nxtNS == u"TYPEANDDETAILS") ||
            (p.cur == u"CHECK" && p.nxt == u"TRANSACTIONS") ||
            (p.cur == u"CHECKING" && p.nxt == u"ACCOUNT") ||
@@ -115,7 +100,7 @@ bool PageScanPair(const TPairTexts& p, const TTextElement& item, const TTextElem
            (p.cur == u"BOOKED" && p.nxt == u"BALANCE") ||
            (p.cur == u"FOREIGN" && p.nxt == u"SPEND") || p.nxt == u"AND" ||
            (p.curNS == u"BOOKEDBALANCE" && p.nxt == u"IN") ||
-           StartsWith(p.cur + p.nxt, u"\"PAYMENTTYPEANDDETAILS\"");
+           MatchStart(p.cur + p.nxt, u"\"PAYMENTTYPEANDDETAILS\"");
 }
 
 // The same for headings already in the header (after sorting into columns).
@@ -123,16 +108,16 @@ bool HeaderPassPair(const TPairTexts& p, const TTextElement& heading, const TTex
 {
     return (IsOneOf(p.cur, {u"FROM", u"TO"}) && p.nxt == u"YOUR") ||
            (IsOneOf(p.curNS, {u"FROMYOUR", u"TOYOUR"}) && StartsStr(u"ACCOUNT", p.nxt)) ||
-           (p.cur == u"CHECK" && Holds(p.nxt, NumberMarks) && heading.Top == next.Top) ||
-           (Exactly(p.curNS, u"\"PAYMENT\"") && StartsWith(p.nxtNS, u"\"TYPE\"")) ||
-           (StartsWith(p.curNS, u"\"PAYMENTTYPE\"") && StartsWith(p.nxtNS, u"\"AND\"")) ||
-           (StartsWith(p.curNS, u"\"PAYMENTTYPE\"") && StartsWith(p.nxt, u"\"DETAILS\"")) ||
+           (p.cur == u"CHECK" && MatchAnywhere(p.nxt, NumberMarks) && heading.Top == next.Top) ||
+           (MatchExact(p.curNS, u"\"PAYMENT\"") && MatchStart(p.nxtNS, u"\"TYPE\"")) ||
+           (MatchStart(p.curNS, u"\"PAYMENTTYPE\"") && MatchStart(p.nxtNS, u"\"AND\"")) ||
+           (MatchStart(p.curNS, u"\"PAYMENTTYPE\"") && MatchStart(p.nxt, u"\"DETAILS\"")) ||
            (p.cur == u"CHECK" && p.nxt == u"TRANSACTIONS") ||
            (p.cur == u"CHECKING" && p.nxt == u"ACCOUNT") ||
            (p.curNS == u"CHECKINGACCOUNT" && p.nxt == u"TRANSACTIONS") ||
            (p.cur == u"TRANSACTION" && p.nxt == u"DESCRIPTION") ||
            (p.curNS == u"DATEOF" && p.nxt == u"TRANSACTION") ||
-           (p.cur == u"DATE" && StartsWith(p.nxt, u"\"POST\"")) ||
+           (p.cur == u"DATE" && MatchStart(p.nxt, u"\"POST\"")) ||
            (p.curNS == u"MERCHANTNAMEOR" && p.nxtNS == u"TRANSACTIONDESCRIPTION") ||
            (p.cur == u"BALANCE" && IsOneOf(p.nxt, {u"BROUGHT", u"FORWARD"})) ||
            (p.cur == u"MONEY" && IsOneOf(p.nxt, {u"OUT", u"IN"})) ||
@@ -188,27 +173,27 @@ bool TPDFStatementParser::HeaderMatch(const String& s)
     if (Length(s) > 45) {
         return false;
     }
-    if (!Holds(s, HeadingWords)) {
+    if (!MatchAnywhere(s, HeadingWords)) {
         return false;
     }
-    return !Exactly(s, NotHeadingWords);
+    return !MatchExact(s, NotHeadingWords);
 }
 
 bool TPDFStatementParser::HeaderMatchSure(const String& s, const String& snext,
                                           std::uint8_t statement, const String& lastheader)
 {
-    if (Length(s) > 30 || StartsWith(s, NotHeadingWords)) {
+    if (Length(s) > 30 || MatchStart(s, NotHeadingWords)) {
         return false;
     }
-    const bool sure = StartsWith(s, SureHeadingWords) ||
-                      (Exactly(s, CheckWords) && StartsWith(lastheader, ChecksSectionWords)) ||
-                      (statement == 11 && Exactly(s, BalanceWords));
-    if (sure && !StartsWith(s, SectionTitleWords)) {
+    const bool sure = MatchStart(s, SureHeadingWords) ||
+                      (MatchExact(s, CheckWords) && MatchStart(lastheader, ChecksSectionWords)) ||
+                      (statement == 11 && MatchExact(s, BalanceWords));
+    if (sure && !MatchStart(s, SectionTitleWords)) {
         return true;
     }
     // A debit heading beside a credit heading reads like two section titles but is a header.
-    return (Exactly(s, DebitWords) && Exactly(snext, CreditWords)) ||
-           (Exactly(s, CreditWords) && Exactly(snext, DebitWords));
+    return (MatchExact(s, DebitWords) && MatchExact(snext, CreditWords)) ||
+           (MatchExact(s, CreditWords) && MatchExact(snext, DebitWords));
 }
 
 bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifirst)
@@ -229,7 +214,7 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
     // 1. Start.
     header.Clear();
     int endIndex = ifirst;
-    if (Holds(first->Value(), SureHeadingWords)) {
+    if (MatchAnywhere(first->Value(), SureHeadingWords)) {
         first->SetValue(ReplaceAll(first->Value(), u".", u" "));
     }
     TTextElement::BreakHeader(first, ifirst, page);
@@ -243,7 +228,7 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
     std::uint8_t headerMap = 0;
     while (a < count() - 1) {
         TTextElement* item = at(a);
-        if (a > 0 && StartsWith(item->Value(), SectionTitleWords) &&
+        if (a > 0 && MatchStart(item->Value(), SectionTitleWords) &&
             at(a - 1)->Bottom() < item->Top && item->Bottom() < at(a + 1)->Top) {
             break;
         }
@@ -269,7 +254,7 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
             joined = true;
             continue;
         }
-        if (Exactly(pair.cur + pair.nxt, SureHeadingWords) &&
+        if (MatchExact(pair.cur + pair.nxt, SureHeadingWords) &&
             std::abs(item->Top - next->Top) <= 1) {
             JoinInto(*item, *next, false);
             arena.TakeText(page, a + 1);
@@ -277,7 +262,7 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
             continue;
         }
 
-        if (profile == 15 && Holds(item->Value(), u"\"point\"")) {
+        if (profile == 15 && MatchAnywhere(item->Value(), u"\"point\"")) {
             ++a;
             continue;
         }
@@ -286,14 +271,14 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
                 JoinInto(*item, *next, false);
                 arena.TakeText(page, a + 1);
                 next = at(a + 1);
-            } else if (Holds(pair.nxt, u"\"AMOUNT\"")) {
+            } else if (MatchAnywhere(pair.nxt, u"\"AMOUNT\"")) {
                 item->SetValue(u"DESCRIPTION");
             }
         }
         if (pair.cur == u"VALEUR") {
             item->SetValue(header.HasText(u"DATE", -1) ? u"POSTED" : u"DATE POSTED");
         }
-        if (Exactly(item->Value(), u"\"DEBITCREDIT\"")) {
+        if (MatchExact(item->Value(), u"\"DEBITCREDIT\"")) {
             item->SetValue(u"Amount");
         }
 
@@ -302,12 +287,12 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
             (item == first || item->FitsLineHorizontally(header) ||
              (next && HeaderMatchSure(item->Value(), next->Value(),
                                       static_cast<std::uint8_t>(profile), table->HeaderText)) ||
-             Exactly(item->Value(), u"\"INTEREST\",\"GBP\",\"USD\",\"CAD\",\"EUR\"") ||
-             StartsWith(item->Value(), DebitWords + u"," + CreditWords));
+             MatchExact(item->Value(), u"\"INTEREST\",\"GBP\",\"USD\",\"CAD\",\"EUR\"") ||
+             MatchStart(item->Value(), DebitWords + u"," + CreditWords));
         const String nextText = next ? next->Value() : String();
         if (candidate) {
             if (profile == 3 || profile == 15) {
-                if (StartsWith(item->Value(), AmountWords)) {
+                if (MatchStart(item->Value(), AmountWords)) {
                     rightLimit = item->Right();
                 }
                 if (rightLimit == 0 && !HeaderMatch(item->Value())) {
@@ -324,13 +309,13 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
                 endIndex = a + 1;
             }
             if (headerMap == 31 &&
-                (profile == 8 || profile == 3 || Exactly(pair.cur, BalanceWords)) &&
-                !StartsWith(nextText, DateStartWords)) {
+                (profile == 8 || profile == 3 || MatchExact(pair.cur, BalanceWords)) &&
+                !MatchStart(nextText, DateStartWords)) {
                 break;
             }
         } else if ((item->Top > header.Bottom || item->ElementType != tetext) &&
-                   !StartsWith(item->Value(), SureHeadingWords) &&
-                   !StartsWith(nextText, SureHeadingWords)) {
+                   !MatchStart(item->Value(), SureHeadingWords) &&
+                   !MatchStart(nextText, SureHeadingWords)) {
             break;
         }
         ++a;
@@ -347,10 +332,10 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
         TTextElement* above = at(j);
         remembered = above;
         if (above->Bottom() >= header.Top || header.Top - above->Bottom() >= above->Height ||
-            StartsWith(above->Value(), SectionTitleWords)) {
+            MatchStart(above->Value(), SectionTitleWords)) {
             break;
         }
-        if (!Exactly(above->Value(), DateLeadWords)) {
+        if (!MatchExact(above->Value(), DateLeadWords)) {
             continue;
         }
         TTextElement* under = nullptr;
@@ -382,9 +367,9 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
     if (!accepted) {
         for (size_t k = 0; k + 1 < header.Texts.size(); ++k) {
             TTextElement* heading = header.Texts[k];
-            if (Exactly(heading->Value(), CreditWords)) {
+            if (MatchExact(heading->Value(), CreditWords)) {
                 table->CreditColumn = heading;
-            } else if (Exactly(heading->Value(), DebitWords)) {
+            } else if (MatchExact(heading->Value(), DebitWords)) {
                 table->DebitColumn = heading;
             }
             if (table->CreditColumn && table->DebitColumn) {
@@ -412,34 +397,38 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
             continue;
         }
 
-        if (prev && StartsWith(prev->Value(), DateStartWords) &&
-            (Exactly(heading->Value(), u"\"TRANSACTION\",\"TRANSACTION DETAILS\"") ||
-             StartsWith(heading->Value(), u"\"PAYMENTTYPE\"")) &&
-            StartsWith(next->Value(), ColumnHeadingWords)) {
+        if (prev && MatchStart(prev->Value(), DateStartWords) &&
+            (MatchExact(heading->Value(), u"\"TRANSACTION\",\"TRANSACTION DETAILS\"") ||
+             MatchStart(heading->Value(), u"\"PAYMENTTYPE\"")) &&
+            MatchStart(next->Value(), ColumnHeadingWords)) {
             heading->SetValue(u"DESCRIPTION");
         }
-        if (Exactly(heading->Value(), u"\"PAYMENTS\",\"DEBITS\"") &&
-            Exactly(next->Value(), u"\"RECEIPTS\",\"CREDITS\"")) {
+        if (MatchExact(heading->Value(), u"\"PAYMENTS\",\"DEBITS\"") &&
+            MatchExact(next->Value(), u"\"RECEIPTS\",\"CREDITS\"")) {
             RenamePair(*heading, *next);
         }
-        if (Holds(heading->Value(), u"\"DESCRIPTION\"") && !HasChar(heading->Value(), u'#')) {
+        if (MatchAnywhere(heading->Value(), u"\"DESCRIPTION\"") &&
+            !HasChar(heading->Value(), u'#')) {
             heading->SetValue(u"DESCRIPTION");
         }
         if (IsPlainAmountHeading(heading->Value())) {
             heading->SetValue(u"AMOUNT");
         }
-        if (Exactly(heading->Value(),
-                    u"\"CHEQUESDEBITS\",\"CHECKSDEBITS\",\"FROMYOURACCOUNT\",\"DEBITS\"") &&
-            Exactly(next->Value(), u"\"DEPOSITSCREDITS\",\"TOYOURACCOUNT\",\"CREDITS\"")) {
+        if (MatchExact(heading->Value(),
+                       u"\"CHEQUESDEBITS\",\"CHECKSDEBITS\",\"FROMYOURACCOUNT\",\"DEBITS\"") &&
+            MatchExact(next->Value(), u"\"DEPOSITSCREDITS\",\"TOYOURACCOUNT\",\"CREDITS\"")) {
             RenamePair(*heading, *next);
         }
-        if (Holds(heading->Value(), u"\"DEBIT\"") && Holds(next->Value(), u"\"CREDIT\"")) {
+        if (MatchAnywhere(heading->Value(), u"\"DEBIT\"") &&
+            MatchAnywhere(next->Value(), u"\"CREDIT\"")) {
             RenamePair(*heading, *next);
         }
-        if (Holds(next->Value(), u"\"DEBIT\"") && Holds(heading->Value(), u"\"CREDIT\"")) {
+        if (MatchAnywhere(next->Value(), u"\"DEBIT\"") &&
+            MatchAnywhere(heading->Value(), u"\"CREDIT\"")) {
             RenamePair(*next, *heading);
         }
-        if (Holds(heading->Value(), u"\"CHARGE\"") && Holds(next->Value(), u"\"DEBIT\"")) {
+        if (MatchAnywhere(heading->Value(), u"\"CHARGE\"") &&
+            MatchAnywhere(next->Value(), u"\"DEBIT\"")) {
             heading->SetValue(u"FEE");
         }
 
@@ -452,10 +441,10 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
         if (!join) {
             static const String notDescription = DateWords + u"," + AmountWords + u"," + TypeWords +
                                                  u"," + DebitWords + u"," + CreditWords;
-            join = StartsWith(heading->Value(), DescriptionWords) &&
-                   StartsWith(next->Value(), DescriptionWords) &&
-                   !Holds(heading->Value(), notDescription) &&
-                   !Holds(next->Value(), notDescription) && heading->Right() < next->Left;
+            join = MatchStart(heading->Value(), DescriptionWords) &&
+                   MatchStart(next->Value(), DescriptionWords) &&
+                   !MatchAnywhere(heading->Value(), notDescription) &&
+                   !MatchAnywhere(next->Value(), notDescription) && heading->Right() < next->Left;
         }
         if (join) {
             heading->SetValue(heading->Value() + u" " + next->Value());
@@ -483,22 +472,23 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
     for (size_t k = 0; k < headings.size(); ++k) {
         TTextElement* heading = headings[k];
         if (k + 1 < headings.size()) {
-            if (Exactly(heading->Value(), u"\"MONEYINMONEYOUT\",\"MONEYOUTMONEYIN\"")) {
+            if (MatchExact(heading->Value(), u"\"MONEYINMONEYOUT\",\"MONEYOUTMONEYIN\"")) {
                 heading->SetValue(u"AMOUNT");
             }
-            if (Exactly(heading->Value(), u"\"CHEQUESDEBITS\",\"CHECKSDEBITS\"") &&
-                Exactly(headings[k + 1]->Value(), u"\"DEPOSITSCREDITS\"")) {
+            if (MatchExact(heading->Value(), u"\"CHEQUESDEBITS\",\"CHECKSDEBITS\"") &&
+                MatchExact(headings[k + 1]->Value(), u"\"DEPOSITSCREDITS\"")) {
                 RenamePair(*heading, *headings[k + 1]);
             }
         }
-        if (!creditHeading && Exactly(heading->Value(), CreditWords)) {
+        if (!creditHeading && MatchExact(heading->Value(), CreditWords)) {
             creditHeading = heading;
-        } else if (!debitHeading && Exactly(heading->Value(), DebitWords)) {
+        } else if (!debitHeading && MatchExact(heading->Value(), DebitWords)) {
             debitHeading = heading;
-        } else if (!amountHeading && Exactly(heading->Value(), AmountWords)) {
+        } else if (!amountHeading && MatchExact(heading->Value(), AmountWords)) {
             amountHeading = heading;
         }
-        if (StartsWith(heading->Value(), DateWords) && Holds(heading->Value(), DescriptionWords)) {
+        if (MatchStart(heading->Value(), DateWords) &&
+            MatchAnywhere(heading->Value(), DescriptionWords)) {
             heading->SetValue(u"DATE #" + IntToStr(heading->Left));
         }
         log(heading->Value());

@@ -39,36 +39,6 @@ const char* const TotalLineWordsTail =
 const String MonthShortWords = u"\"JAN\",\"FEB\",\"MAR\",\"APR\",\"MAY\",\"JUN\",\"JUL\","
                                u"\"AUG\",\"SEP\",\"OCT\",\"NOV\",\"DEC\"";
 
-bool Exactly(const String& s, const String& words)
-{
-    return TMatchHelper::Match(s, words, true, true);
-}
-
-bool StartsWith(const String& s, const String& words)
-{
-    return TMatchHelper::Match(s, words, false, true);
-}
-
-bool Holds(const String& s, const String& words)
-{
-    return TMatchHelper::Match(s, words, false, false);
-}
-
-bool Exactly(const String& s, const TKeywords& words)
-{
-    return TMatchHelper::Match(s, words, true, true);
-}
-
-bool StartsWith(const String& s, const TKeywords& words)
-{
-    return TMatchHelper::Match(s, words, false, true);
-}
-
-bool Holds(const String& s, const TKeywords& words)
-{
-    return TMatchHelper::Match(s, words, false, false);
-}
-
 // The lists asked about for every element a line collection meets, kept as TKeywords so that
 // the matcher does not compare their texts on every question.
 struct TLineWords
@@ -147,7 +117,7 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
             const int shift =
                 smemo.empty() ? e->Width - 1 : Share(e->Width, Length(sdate) + 1, length);
             e->SetValue(smemo);
-            if (headings.size() > 2 && Holds(headings[1]->Value(), DateWords)) {
+            if (headings.size() > 2 && MatchAnywhere(headings[1]->Value(), DateWords)) {
                 e->Left = headings[2]->Left;
                 e->Width = headings[2]->Width;
             } else {
@@ -169,7 +139,7 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
         line->AddText(first);
     } else {
         if (!first->isDate() && headings.size() >= 2 && h0()->Right() < first->Left &&
-            StartsWith(h0()->Value(), DateStartWords)) {
+            MatchStart(h0()->Value(), DateStartWords)) {
             // The row prints no date: it carries the table's last one.
             TTextElement* date =
                 Arena().NewElement(LastDate, first->Top, Header.Left, first->Height, h0()->Width);
@@ -177,7 +147,7 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
             date->IsArtificial = true;
             line->AddText(date);
         } else if (first->isDate() && headings.size() >= 2 &&
-                   Exactly(h0()->Value(), DescriptionExactWords)) {
+                   MatchExact(h0()->Value(), DescriptionExactWords)) {
             // Dates printed left of a description heading get a date column of their own.
             TTextElement* description = h0();
             Header.Texts.insert(Header.Texts.begin(),
@@ -195,7 +165,7 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
     log(u"first to line: " + first->Value());
     if (TTextElement* next = at(i + 1);
         next && first->isText() && IsPositiveInteger(next->Value()) && next->Top == first->Top &&
-        Exactly(first->Value(), MonthShortWords)) {
+        MatchExact(first->Value(), MonthShortWords)) {
         first->SetValue(first->Value() + u" " + next->Value());
         Arena().TakeText(page, i + 1);
     }
@@ -204,10 +174,10 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
         int firstAmount = -1;
         for (int k = 0; k < static_cast<int>(headings.size()); ++k) {
             if (firstAmount < 0 &&
-                Exactly(headings[static_cast<size_t>(k)]->Value(), AmountWords)) {
+                MatchExact(headings[static_cast<size_t>(k)]->Value(), AmountWords)) {
                 firstAmount = k;
             } else if (firstAmount >= 0 &&
-                       Exactly(headings[static_cast<size_t>(k)]->Value(), DescriptionWords)) {
+                       MatchExact(headings[static_cast<size_t>(k)]->Value(), DescriptionWords)) {
                 amountBeforeDescription = true;
                 break;
             }
@@ -227,7 +197,7 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
 
         // 3.1
         if (t->isText()) {
-            if (Holds(t->Value(), words.SureHeading) && Pos(u" ", t->Value()) == 0) {
+            if (MatchAnywhere(t->Value(), words.SureHeading) && Pos(u" ", t->Value()) == 0) {
                 t->SetValue(ReplaceAll(t->Value(), u".", u" "));
             }
             TTextElement::BreakIt(t, i, page);
@@ -239,7 +209,7 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
             const TTextElement* last = line->Texts.back();
             const TTextElement* f0 = line->Texts.front();
             if (t->isDate() && t->Top > last->Top && last->ElementType == tenumber &&
-                Exactly(hl()->Value(), words.Balance) && hl()->Left < last->Right()) {
+                MatchExact(hl()->Value(), words.Balance) && hl()->Left < last->Right()) {
                 break;
             }
             String s = t->Value();
@@ -249,13 +219,13 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
                     s += after->Value();
                 }
             }
-            if (StartsWith(s, words.TotalLine) && t->Top > last->Top) {
+            if (MatchStart(s, words.TotalLine) && t->Top > last->Top) {
                 break;
             }
-            if (StartsWith(s, words.SectionTitle) && t->Left <= f0->Left && t->Top > f0->Top) {
+            if (MatchStart(s, words.SectionTitle) && t->Left <= f0->Left && t->Top > f0->Top) {
                 break;
             }
-            if (hl()->Right() < t->Left && Holds(hl()->Value(), words.AmountOrBalance) &&
+            if (hl()->Right() < t->Left && MatchAnywhere(hl()->Value(), words.AmountOrBalance) &&
                 line->AmountText) {
                 continue;
             }
@@ -278,8 +248,8 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
         t->Year = StatementYear;
 
         // 3.5 Far right of the last heading, once the line has its amount.
-        if (!headings.empty() && Holds(hl()->Value(), words.ColumnHeading) && line->AmountText &&
-            !amountBeforeDescription) {
+        if (!headings.empty() && MatchAnywhere(hl()->Value(), words.ColumnHeading) &&
+            line->AmountText && !amountBeforeDescription) {
             if (t->Left > Header.Right + hl()->Width ||
                 ((profile == 5 || profile == 15) && t->Left > Header.Right)) {
                 continue;
@@ -296,7 +266,7 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
             return n->Top == t->Top || (n->Left > t->Left && n->Left < t->Right());
         };
         if (t->ElementType == tenumber && next) {
-            if ((next->Value() == u"-" || Exactly(next->Value(), words.SignMarks)) &&
+            if ((next->Value() == u"-" || MatchExact(next->Value(), words.SignMarks)) &&
                 liesOn(next)) {
                 t->SetValue(u"-" + t->Value());
                 Arena().TakeText(page, i + 1);
@@ -344,7 +314,7 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
 
         // 3.11
         if (t->isText() && next && IsPositiveInteger(next->Value()) && next->Top == t->Top &&
-            Exactly(t->Value(), words.MonthShort)) {
+            MatchExact(t->Value(), words.MonthShort)) {
             t->SetValue(t->Value() + u" " + next->Value());
             Arena().TakeText(page, i + 1);
             next = at(i + 1);
@@ -384,7 +354,7 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
 
         // 3.16
         if (t->Top > line->Middle) {
-            if (StartsWith(t->Value(), words.LowerLine)) {
+            if (MatchStart(t->Value(), words.LowerLine)) {
                 log(u"break - lower balance line");
                 break;
             }
@@ -402,7 +372,7 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
                 log(u"break - date on new line");
                 break;
             }
-            if (StartsWith(t->Value(), words.Total)) {
+            if (MatchStart(t->Value(), words.Total)) {
                 log(u"break total line");
                 break;
             }
@@ -423,8 +393,8 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
                 log(u"text continues on next line");
             }
             if (profile == 4 &&
-                (Exactly(t->Value(),
-                         u"\"VIS\",\"DD\",\"BP\",\"CR\",\"ATM\",\"TFR\",\"SO\",\"DR\"") ||
+                (MatchExact(t->Value(),
+                            u"\"VIS\",\"DD\",\"BP\",\"CR\",\"ATM\",\"TFR\",\"SO\",\"DR\"") ||
                  t->Value() == u")))")) {
                 log(u"break for HSBC");
                 break;
