@@ -35,6 +35,19 @@ protected:
         return std::make_unique<TTextElement>(value, top, left, height, width);
     }
 
+    // The page's merged runs as "a|b|c".
+    static String Values(const TPage& page)
+    {
+        String s;
+        for (const auto& e : page.Texts) {
+            if (!s.empty()) {
+                s += u"|";
+            }
+            s += e->Value();
+        }
+        return s;
+    }
+
     // Appends a run to page.Texts and returns it.
     static TTextElement* AddText(TPage& page, const String& value, int top, int left,
                                  int height = 30, int width = 100)

@@ -9,18 +9,6 @@ namespace {
 
 using LineGroupingTest = TPageTextTest;
 
-String Values(const TPage& page)
-{
-    String s;
-    for (const auto& e : page.Texts) {
-        if (!s.empty()) {
-            s += u"|";
-        }
-        s += e->Value();
-    }
-    return s;
-}
-
 struct TMergeCase
 {
     int Gap; // from the first run's right edge to the second's left edge

@@ -70,18 +70,6 @@ protected:
         return pages;
     }
 
-    static String Texts(const TPage& page)
-    {
-        String s;
-        for (const auto& e : page.Texts) {
-            if (!s.empty()) {
-                s += u"|";
-            }
-            s += e->Value();
-        }
-        return s;
-    }
-
     static const TTextElement* FindChar(const TPage& page, const String& value)
     {
         for (const auto& e : page.Chars) {
@@ -171,7 +159,7 @@ TEST_F(PdfiumEngineTest, ExtractsLinesAndMergedRuns)
     TPageList pages = Extract(file.Path());
     ASSERT_EQ(pages.size(), 1u);
     const TPage& page = *pages[0];
-    EXPECT_EQ(Texts(page),
+    EXPECT_EQ(Values(page),
               u"Date|Description|Amount|01/15/2019|COFFEE SHOP|4.50|01/16/2019|BOOK STORE|12.00");
     ASSERT_EQ(page.Lines.size(), 3u);
     EXPECT_EQ(page.Lines[1]->Texts.size(), 3u);
@@ -194,7 +182,7 @@ TEST_F(PdfiumEngineTest, RunsWithWideGapsAreSplitAgain)
 
     TPageList pages = Extract(file.Path());
     ASSERT_EQ(pages.size(), 1u);
-    EXPECT_EQ(Texts(*pages[0]), u"DEPOSIT|12.50|PAY 12.50");
+    EXPECT_EQ(Values(*pages[0]), u"DEPOSIT|12.50|PAY 12.50");
     const TPage& page = *pages[0];
     ASSERT_EQ(page.Texts.size(), 3u);
     EXPECT_EQ(page.Texts[0]->Top, page.Texts[1]->Top) << "pieces keep the run's top";
@@ -213,7 +201,7 @@ TEST_F(PdfiumEngineTest, PageWithoutTextGivesAnEmptyPage)
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_TRUE(pages[0]->Chars.empty());
     EXPECT_TRUE(pages[0]->Lines.empty());
-    EXPECT_EQ(Texts(*pages[1]), u"second page");
+    EXPECT_EQ(Values(*pages[1]), u"second page");
 }
 
 TEST_F(PdfiumEngineTest, MissingFileGivesNoPagesAndNoPrompt)
@@ -311,7 +299,7 @@ TEST_F(PdfiumPasswordTest, RightPasswordReadsTheFile)
     TLogCapture capture;
     TPageList pages = Extract(FFile.Path());
     ASSERT_EQ(pages.size(), 1u);
-    EXPECT_EQ(Texts(*pages[0]), u"SECRET STATEMENT");
+    EXPECT_EQ(Values(*pages[0]), u"SECRET STATEMENT");
     ASSERT_EQ(prompt.Prompts.size(), 1u);
     EXPECT_EQ(prompt.Prompts[0], u"PDF Password:");
     for (const String& line : capture.Lines()) {

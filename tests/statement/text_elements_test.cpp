@@ -12,18 +12,6 @@ namespace {
 
 using TextElementsTest = TPageTextTest;
 
-String Values(const TPage& page)
-{
-    String s;
-    for (const auto& e : page.Texts) {
-        if (!s.empty()) {
-            s += u"|";
-        }
-        s += e->Value();
-    }
-    return s;
-}
-
 struct TClassCase
 {
     const char16_t* Value;
