@@ -172,7 +172,7 @@ String TwoDigits(int v)
 // A serial date under an Excel date format (d, m, y, h, m after h or before s, s, AM/PM).
 String FormatDateValue(double serial, const String& format, bool date1904)
 {
-    if (!std::isfinite(serial) || serial < 0 || serial > 2958465) {
+    if (!std::isfinite(serial) || serial < 0) {
         return GeneralNumber(serial);
     }
     // Excel counts a 29 February 1900 that never was; day numbers here do not.
@@ -180,11 +180,23 @@ String FormatDateValue(double serial, const String& format, bool date1904)
     if (!date1904 && serial < 61) {
         value += 1;
     }
+    // Round to the second, as Excel shows times; a time that rounds up to midnight belongs
+    // to the next day.
+    double elapsedDays = std::floor(serial);
+    value = std::floor(value);
+    double seconds = std::round((serial - elapsedDays) * 86400.0);
+    if (seconds >= 86400) {
+        seconds = 0;
+        elapsedDays += 1;
+        value += 1;
+    }
+    // Past 31 December 9999 there is no date, and no month or day name to show.
+    if (value > 2958465) {
+        return GeneralNumber(serial);
+    }
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     DecodeDate(value, year, month, day);
-    // Round to the second, as Excel shows times.
-    const double seconds = std::round((value - std::floor(value)) * 86400.0);
-    const int total = static_cast<int>(seconds) % 86400;
+    const int total = static_cast<int>(seconds);
     hour = total / 3600;
     minute = total / 60 % 60;
     second = total % 60;
@@ -224,7 +236,7 @@ String FormatDateValue(double serial, const String& format, bool date1904)
                                      ? String()
                                      : LowerCase(skeletonSource.substr(i + 1, close - i - 1));
             if (inner == u"h" || inner == u"hh") {
-                out += IntToStr(static_cast<int64_t>(std::floor(serial)) * 24 + hour);
+                out += IntToStr(static_cast<int64_t>(elapsedDays) * 24 + hour);
                 lastWasHour = true;
             }
             i = close == String::npos ? skeletonSource.size() : close + 1;

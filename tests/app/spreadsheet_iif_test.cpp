@@ -234,7 +234,8 @@ std::string Styles()
     return std::string("<styleSheet xmlns=\"") + Main +
            "\"><numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"dd\\-mmm\\-yyyy\"/>"
            "</numFmts><cellXfs count=\"5\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/>"
-           "<xf numFmtId=\"2\"/><xf numFmtId=\"164\"/><xf numFmtId=\"4\"/></cellXfs>"
+           "<xf numFmtId=\"2\"/><xf numFmtId=\"164\"/><xf numFmtId=\"4\"/><xf numFmtId=\"22\"/>"
+           "<xf numFmtId=\"17\"/></cellXfs>"
            "</styleSheet>";
 }
 
@@ -293,6 +294,21 @@ TEST_F(SpreadsheetTest, XlsxActiveSheetIsTheOneRead)
     const TSheetRows rows =
         ReadWorkbook(Book("<bookViews><workbookView activeTab=\"1\"/></bookViews>"));
     EXPECT_EQ(SheetRowsToText(rows), u"\t2\n");
+}
+
+TEST_F(SpreadsheetTest, XlsxDateTimesRoundToTheSecondAndDatesPastTheLastDayStayNumbers)
+{
+    // 23:59:59.8 is shown as the next day's midnight.
+    const String lateEvening =
+        Book(std::string(), "<row r=\"1\"><c r=\"A1\" s=\"5\"><v>43480.999998</v></c></row>");
+    EXPECT_EQ(SheetRowsToText(ReadWorkbook(lateEvening)), u"1/16/2019 0:00\n");
+
+    // Counted from 1904, this serial lies past 31 December 9999: no month name to show.
+    const String far =
+        Book("<workbookPr date1904=\"1\"/>",
+             "<row r=\"1\"><c r=\"A1\" s=\"6\"><v>2958000</v></c>"
+             "<c r=\"B1\" s=\"6\"><v>43480</v></c></row>");
+    EXPECT_EQ(SheetRowsToText(ReadWorkbook(far)), u"2958000\tJan-23\n");
 }
 
 TEST_F(SpreadsheetTest, ConversionWritesTheCodePageAndKeepsTheTargetOnFailure)
