@@ -171,8 +171,8 @@ int MonthOf(TDateTime date);
 int DayOf(TDateTime date);
 int DayOfWeek(TDateTime date);   // 1 = Sunday .. 7 = Saturday
 TDateTime IncMonth(TDateTime date, int months);
-// Delphi-style format: d dd ddd dddd m mm mmm mmmm yy yyyy h hh n nn s ss am/pm, / and :
-// for the settings' separators, quoted literals; case-insensitive like the original.
+// Format letters: d dd ddd dddd m mm mmm mmmm yy yyyy h hh n nn s ss am/pm, / and : for the
+// settings' separators, quoted literals; the letters are read without regard to case.
 String FormatDateTime(const String& format, TDateTime date, const TFormatSettings& settings);
 String FormatDateTime(const String& format, TDateTime date);
 
