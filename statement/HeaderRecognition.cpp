@@ -140,26 +140,6 @@ void JoinInto(TTextElement& first, const TTextElement& second, bool withHeight)
     }
 }
 
-// The words of a comma-separated list as TLine::HasText reads them: a strict split, blanks
-// kept inside words, empty words dropped.
-std::vector<String> CommaWords(const String& s)
-{
-    std::vector<String> words;
-    size_t start = 0;
-    while (true) {
-        const size_t comma = s.find(u',', start);
-        String word = s.substr(start, comma == String::npos ? String::npos : comma - start);
-        if (!word.empty()) {
-            words.push_back(std::move(word));
-        }
-        if (comma == String::npos) {
-            break;
-        }
-        start = comma + 1;
-    }
-    return words;
-}
-
 void RenamePair(TTextElement& out, TTextElement& in)
 {
     out.SetValue(u"MONEY OUT");

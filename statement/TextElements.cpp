@@ -653,23 +653,27 @@ void TLine::Clear()
     Right = 0;
 }
 
-bool TLine::HasText(const String& s, int checkuntil) const
+std::vector<String> CommaWords(const String& s)
 {
     std::vector<String> words;
-    String upper = AnsiUpperCase(s);
     size_t start = 0;
     while (true) {
-        const size_t comma = upper.find(u',', start);
-        const String word =
-            upper.substr(start, comma == String::npos ? String::npos : comma - start);
+        const size_t comma = s.find(u',', start);
+        String word = s.substr(start, comma == String::npos ? String::npos : comma - start);
         if (!word.empty()) {
-            words.push_back(word);
+            words.push_back(std::move(word));
         }
         if (comma == String::npos) {
             break;
         }
         start = comma + 1;
     }
+    return words;
+}
+
+bool TLine::HasText(const String& s, int checkuntil) const
+{
+    const std::vector<String> words = CommaWords(AnsiUpperCase(s));
     const int count = static_cast<int>(Texts.size());
     const int last = checkuntil < 0 ? count - 1 : std::min(checkuntil, count - 1);
     for (int i = 0; i <= last; ++i) {

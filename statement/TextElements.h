@@ -195,3 +195,7 @@ int TextElementColumnComparer(const TTextElement* a, const TTextElement* b);
 // Stable merge sort that stays well-defined for comparers that are not orderings.
 void SortElements(std::vector<TTextElement*>& list, TTextElementComparer comparer);
 void SortElements(std::vector<std::unique_ptr<TTextElement>>& list, TTextElementComparer comparer);
+
+// The words of a comma-separated list as TLine::HasText reads them: a strict split, blanks
+// kept inside words, empty words dropped.
+std::vector<String> CommaWords(const String& s);
