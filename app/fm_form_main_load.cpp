@@ -233,6 +233,8 @@ void TfmMain::AddAccountMapping(TParsedAccount* A)
     rowLayout->setContentsMargins(6, 2, 2, 2);
     rowLayout->setSpacing(0);
     row.Label = new QLabel(QStr(A->AccountLabel()), row.Layout);
+    // The label is statement text; markup in it is not the window's to render.
+    row.Label->setTextFormat(Qt::PlainText);
     row.Label->setContentsMargins(0, 0, 4, 0);
     row.NameEdit = new QLineEdit(row.Layout);
     row.TypeBox = new QComboBox(row.Layout);

@@ -43,6 +43,8 @@ int MesBox(const String& text, uint16_t flags, const String& caption)
     const bool yesNo = (flags & mbYesNo) != 0;
     QMessageBox box(IconFor(flags), QString(), QString::fromStdU16String(text),
                     yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok);
+    // Texts carry file names and statement text; markup in them must show as typed.
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(yesNo ? QMessageBox::Yes : QMessageBox::Ok);
     switch (box.exec()) {
     case QMessageBox::Yes:

@@ -359,6 +359,7 @@ TEST_F(MainWindowTest, TwoStatementsGetNumberedRowsAndAMappingRowEach)
     EXPECT_EQ(w.AccountMappingRows()[1].NameEdit->text(), QStringLiteral("Checking1"));
     EXPECT_EQ(w.AccountMappingRows()[0].Label->text(), QStringLiteral("Default"));
     EXPECT_EQ(w.AccountMappingRows()[1].Label->text(), QStringLiteral("Default"));
+    EXPECT_EQ(w.AccountMappingRows()[0].Label->textFormat(), Qt::PlainText);
     EXPECT_EQ(w.AccountMappingRows()[0].TypeBox->currentText(), QStringLiteral("Bank"));
     EXPECT_EQ(w.MappedAccounts()[1]->TargetAccountName(), u"Checking1");
     // Filling the rows stored nothing.

@@ -12,9 +12,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QMessageBox>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 
 #include <memory>
@@ -180,6 +182,26 @@ TEST(MessageBoxes, HookAnswersWithTheFlagsOfTheBox)
     EXPECT_EQ(shown[2], (std::pair<String, uint16_t>{u"Cannot save to this file", 64}));
     EXPECT_EQ(shown[3].second, 0);
     SetMessageBoxHook(previous);
+}
+
+TEST(MessageBoxes, MarkupInTheTextIsShownAsTyped)
+{
+    // A file name such as "<img src=...>.pdf" must not be read as rich text.
+    Qt::TextFormat format = Qt::AutoText;
+    QString shownText;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            format = box->textFormat();
+            shownText = box->text();
+            poll.stop();
+            box->accept();
+        }
+    });
+    poll.start(10);
+    MesBox(u"File <b>x</b>.QIF exists. Overwrite?", mbYesNo, u"");
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(shownText, QStringLiteral("File <b>x</b>.QIF exists. Overwrite?"));
 }
 
 TEST(BrowseURL, PathsStayOneFileAndAddressesPassAsTheyAre)
