@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 
 namespace {
 
@@ -146,10 +147,14 @@ bool CanBePartOfDate(const String& word)
     return TDateHelper::HasMonth(word);
 }
 
-void InsertElement(TPage& page, int index, std::unique_ptr<TTextElement> element)
+// Pieces are made right to left; one insertion puts them behind index in reading order, so a
+// text of many words does not shift the rest of the page once for every word.
+void InsertPieces(TPage& page, int index, std::vector<std::unique_ptr<TTextElement>>& rightToLeft)
 {
     const size_t at = std::min(static_cast<size_t>(std::max(index, 0)), page.Texts.size());
-    page.Texts.insert(page.Texts.begin() + static_cast<std::ptrdiff_t>(at), std::move(element));
+    page.Texts.insert(page.Texts.begin() + static_cast<std::ptrdiff_t>(at),
+                      std::make_move_iterator(rightToLeft.rbegin()),
+                      std::make_move_iterator(rightToLeft.rend()));
 }
 
 // ---- Sorting --------------------------------------------------------------------------
@@ -484,14 +489,15 @@ void TTextElement::BreakIt(TTextElement* t, int tindex, TPage& page)
         ++i;
     }
 
-    // Right to left, each piece inserted right behind t, so the pieces end in reading order.
+    // Right to left, each piece taking its share off t's right end.
+    std::vector<std::unique_ptr<TTextElement>> pieces;
     for (size_t n = words.size(); n-- > 1;) {
         const int w = Share(W, Length(words[n]), L);
-        InsertElement(
-            page, tindex + 1,
+        pieces.push_back(
             std::make_unique<TTextElement>(words[n], t->Top, t->Right() - w, t->Height, w));
         t->Width -= w;
     }
+    InsertPieces(page, tindex + 1, pieces);
     if (!words.empty()) {
         t->SetValue(words[0]);
     }
@@ -559,14 +565,15 @@ void TTextElement::BreakHeader(TTextElement* t, int tindex, TPage& page)
     }
 
     int R = L;
+    std::vector<std::unique_ptr<TTextElement>> pieces;
     for (size_t n = words.size(); n-- > 1;) {
         const int w = Share(W, Length(words[n]), L);
-        InsertElement(
-            page, tindex + 1,
+        pieces.push_back(
             std::make_unique<TTextElement>(words[n], t->Top, t->Right() - w, t->Height, w));
         R = R - Length(words[n]) - 1;
         t->Width = Share(W, R, L);
     }
+    InsertPieces(page, tindex + 1, pieces);
     t->SetValue(words[0]);
     t->Width = Share(W, Length(t->FValue), L);
 }

@@ -212,6 +212,32 @@ TEST_F(TextElementsTest, BreakItKeepsDatesWhole)
     }
 }
 
+TEST_F(TextElementsTest, BreakItSplitsARunOfManyWordsInReadingOrder)
+{
+    // A damaged page can put a whole page of words into one rectangle; the pieces go into
+    // the page in one piece-order pass, between the run and what follows it.
+    const int words = 20000;
+    String value;
+    for (int i = 0; i < words; ++i) {
+        value += (i == 0 ? u"W" : u" W") + IntToStr(i % 10);
+    }
+    TPage page;
+    AddText(page, u"BEFORE", 100, 0);
+    TTextElement* t = AddText(page, value, 100, 100, 30, 1 << 22);
+    AddText(page, u"AFTER", 100, 1 << 23);
+    TTextElement::BreakIt(t, 1, page);
+    ASSERT_EQ(page.Texts.size(), static_cast<size_t>(words) + 2);
+    EXPECT_EQ(page.Texts.front()->Value(), u"BEFORE");
+    EXPECT_EQ(page.Texts.back()->Value(), u"AFTER");
+    for (int i = 0; i < words; ++i) {
+        const TTextElement* piece = page.Texts[static_cast<size_t>(i) + 1].get();
+        ASSERT_EQ(piece->Value(), u"W" + IntToStr(i % 10)) << i;
+        if (i > 0) {
+            ASSERT_LT(page.Texts[static_cast<size_t>(i)]->Left, piece->Left) << i;
+        }
+    }
+}
+
 TEST_F(TextElementsTest, BreakItLeavesEmptyAndSingleWordsAlone)
 {
     TPage page;
