@@ -10,6 +10,7 @@
 #include "statement/StatementColumnMatches.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -165,33 +166,45 @@ void TCompleteTable::AdjustLineToHeader(TLine& line)
         // Fragments of one column are joined into the first of them. The text is built up and
         // assigned once per column: assigning (and so classifying) every intermediate text
         // would make a column of many fragments quadratic.
-        size_t k = 1;
-        while (k < texts.size()) {
-            TTextElement* earlier = texts[k - 1];
-            if (earlier->HeaderElement == nullptr ||
-                texts[k]->HeaderElement != earlier->HeaderElement) {
-                ++k;
+        // The line is rebuilt without the fragments rather than erasing each one, which
+        // would shift the rest of the line once per fragment.
+        std::vector<TTextElement*> kept;
+        kept.reserve(texts.size());
+        String joined;
+        bool joining = false;
+        auto finishColumn = [&] {
+            if (joining) {
+                kept.back()->SetValue(joined);
+                joining = false;
+            }
+        };
+        for (TTextElement* later : texts) {
+            TTextElement* earlier = kept.empty() ? nullptr : kept.back();
+            if (earlier == nullptr || earlier->HeaderElement == nullptr ||
+                later->HeaderElement != earlier->HeaderElement) {
+                finishColumn();
+                kept.push_back(later);
                 continue;
             }
-            String joined = earlier->Value();
-            while (k < texts.size() && texts[k]->HeaderElement == earlier->HeaderElement) {
-                TTextElement* later = texts[k];
-                if (joined != later->Value()) {
-                    joined += u" " + later->Value();
-                }
-                if (later->Bottom() > earlier->Bottom()) {
-                    earlier->Height = later->Bottom() - earlier->Top;
-                    line.Bottom = std::max(line.Bottom, later->Bottom());
-                }
-                if (LogSinkAttached()) {
-                    log(u"joined: " + joined);
-                }
-                // The fragment stays on the page, empty, so that nothing reads it twice.
-                later->SetValue(String());
-                texts.erase(texts.begin() + static_cast<std::ptrdiff_t>(k));
+            if (!joining) {
+                joined = earlier->Value();
+                joining = true;
             }
-            earlier->SetValue(joined);
+            if (joined != later->Value()) {
+                joined += u" " + later->Value();
+            }
+            if (later->Bottom() > earlier->Bottom()) {
+                earlier->Height = later->Bottom() - earlier->Top;
+                line.Bottom = std::max(line.Bottom, later->Bottom());
+            }
+            if (LogSinkAttached()) {
+                log(u"joined: " + joined);
+            }
+            // The fragment stays on the page, empty, so that nothing reads it twice.
+            later->SetValue(String());
         }
+        finishColumn();
+        texts = std::move(kept);
     }
 
     while (texts.size() < headings.size()) {
@@ -358,16 +371,19 @@ void TCompleteTable::BreakLine(TTextElement* t, int tindex, TPage& page)
         return;
     }
     size_t n = words.size() - 1;
+    std::vector<std::unique_ptr<TTextElement>> pieces;
     while (n >= 1 &&
            (TTextElement::CheckIfAmount(words[n]) || TTextElement::CheckIfDate(words[n]) ||
             TTextElement::CheckIfNumber(words[n]))) {
         const int w = Share(startWidth, Length(words[n]), startLength);
-        page.Texts.insert(
-            page.Texts.begin() + tindex + 1,
+        pieces.push_back(
             std::make_unique<TTextElement>(words[n], t->Top, t->Right() - w, t->Height, w));
         t->Width -= w;
         --n;
     }
+    // Made right to left, inserted at once in reading order.
+    page.Texts.insert(page.Texts.begin() + tindex + 1, std::make_move_iterator(pieces.rbegin()),
+                      std::make_move_iterator(pieces.rend()));
     String rest = words[0];
     for (size_t k = 1; k <= n; ++k) {
         rest += u" " + words[k];

@@ -90,6 +90,28 @@ TEST_F(LineAssemblyTest, DescriptionFragmentsAreJoined)
     EXPECT_TRUE(Logged(u"joined: COFFEE SHOP"));
 }
 
+TEST_F(LineAssemblyTest, FragmentsOfSeveralColumnsJoinEachIntoItsFirst)
+{
+    SetHeader({{u"Date", 500, 100, 60}, {u"Description", 500, 250, 150}, {u"Memo", 500, 450, 100}});
+    MakeLine({{u"01/15", 600, 100, 60},
+              {u"COFFEE", 600, 250, 100},
+              {u"SHOP", 635, 250, 60},
+              {u"LONDON", 670, 250, 80},
+              {u"CARD", 600, 450, 60},
+              {u"1234", 635, 450, 60}});
+    TTextElement* london = Line.Texts[3];
+    TTextElement* card = Line.Texts[4];
+
+    Table.AdjustLineToHeader(Line);
+
+    ASSERT_EQ(Values(Line),
+              (std::vector<std::u16string>{u"01/15", u"COFFEE SHOP LONDON", u"CARD 1234"}));
+    EXPECT_EQ(Line.Texts[2], card) << "each column keeps its first fragment";
+    EXPECT_EQ(Line.Texts[1]->Height, 699 - 600) << "reaches the lowest fragment's bottom";
+    EXPECT_EQ(london->Value(), u"");
+    EXPECT_EQ(Line.Bottom, 699);
+}
+
 TEST_F(LineAssemblyTest, IdenticalFragmentsAreNotDoubled)
 {
     BankHeader();
