@@ -45,11 +45,6 @@ std::vector<String> SplitAtBlanks(const String& s)
     return words;
 }
 
-int Share(int width, int part, int whole)
-{
-    return whole == 0 ? 0 : static_cast<int>(static_cast<int64_t>(width) * part / whole);
-}
-
 // The element before first that tells whether first begins a printed line: the one before
 // that when the direct neighbour is a number (a stray amount of the line above).
 const TTextElement* LineStartNeighbour(const TPage& page, int ifirst)
@@ -375,7 +370,7 @@ void TCompleteTable::BreakLine(TTextElement* t, int tindex, TPage& page)
     while (n >= 1 &&
            (TTextElement::CheckIfAmount(words[n]) || TTextElement::CheckIfDate(words[n]) ||
             TTextElement::CheckIfNumber(words[n]))) {
-        const int w = Share(startWidth, Length(words[n]), startLength);
+        const int w = WidthShare(startWidth, Length(words[n]), startLength);
         pieces.push_back(
             std::make_unique<TTextElement>(words[n], t->Top, t->Right() - w, t->Height, w));
         t->Width -= w;
@@ -389,5 +384,5 @@ void TCompleteTable::BreakLine(TTextElement* t, int tindex, TPage& page)
         rest += u" " + words[k];
     }
     t->SetValue(rest);
-    t->Width = Share(startWidth, Length(rest), startLength);
+    t->Width = WidthShare(startWidth, Length(rest), startLength);
 }

@@ -67,11 +67,6 @@ bool IsPositiveInteger(const String& s)
     return TryStrToInt(s, value) && value > 0;
 }
 
-int Share(int width, int part, int whole)
-{
-    return static_cast<int>(static_cast<int64_t>(width) * part / whole);
-}
-
 } // namespace
 
 const String& TCompleteTable::TotalLineWords()
@@ -115,7 +110,7 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
             // against the whole text: against the memo alone the cut could exceed the width.
             const int length = Length(e->Value());
             const int shift =
-                smemo.empty() ? e->Width - 1 : Share(e->Width, Length(sdate) + 1, length);
+                smemo.empty() ? e->Width - 1 : WidthShare(e->Width, Length(sdate) + 1, length);
             e->SetValue(smemo);
             if (headings.size() > 2 && MatchAnywhere(headings[1]->Value(), DateWords)) {
                 e->Left = headings[2]->Left;
@@ -129,7 +124,7 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
     } else if (first->ElementType == tetext && first->ExtractDate(sdate, smemo)) {
         const int length = Length(first->Value());
         const int shift =
-            Length(sdate) == 0 || length == 0 ? 1 : Share(first->Width, Length(sdate), length);
+            Length(sdate) == 0 || length == 0 ? 1 : WidthShare(first->Width, Length(sdate), length);
         texts.insert(texts.begin() + ifirst + 1,
                      std::make_unique<TTextElement>(smemo, first->Top, first->Left + shift,
                                                     first->Height,
@@ -294,7 +289,7 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
         auto splitFront = [&](const String& front, const String& rest) {
             const int length = Length(t->Value());
             const int shift =
-                Length(front) == 0 || length == 0 ? 1 : Share(t->Width, Length(front), length);
+                Length(front) == 0 || length == 0 ? 1 : WidthShare(t->Width, Length(front), length);
             texts.insert(texts.begin() + i,
                          std::make_unique<TTextElement>(front, t->Top, t->Left, t->Height, shift));
             t->SetValue(rest);

@@ -69,13 +69,6 @@ std::vector<String> SplitWords(const String& s)
     return words;
 }
 
-// Share of a width that a piece of text takes, computed wide so that large widths from a
-// damaged file cannot overflow.
-int Share(int width, int part, int whole)
-{
-    return static_cast<int>(static_cast<int64_t>(width) * part / whole);
-}
-
 // Turns a coordinate difference into a comparison result without overflowing.
 int Sign(int64_t difference)
 {
@@ -492,7 +485,7 @@ void TTextElement::BreakIt(TTextElement* t, int tindex, TPage& page)
     // Right to left, each piece taking its share off t's right end.
     std::vector<std::unique_ptr<TTextElement>> pieces;
     for (size_t n = words.size(); n-- > 1;) {
-        const int w = Share(W, Length(words[n]), L);
+        const int w = WidthShare(W, Length(words[n]), L);
         pieces.push_back(
             std::make_unique<TTextElement>(words[n], t->Top, t->Right() - w, t->Height, w));
         t->Width -= w;
@@ -501,7 +494,7 @@ void TTextElement::BreakIt(TTextElement* t, int tindex, TPage& page)
     if (!words.empty()) {
         t->SetValue(words[0]);
     }
-    t->Width = Share(W, Length(t->FValue), L);
+    t->Width = WidthShare(W, Length(t->FValue), L);
 }
 
 void TTextElement::BreakHeader(TTextElement* t, int tindex, TPage& page)
@@ -567,15 +560,15 @@ void TTextElement::BreakHeader(TTextElement* t, int tindex, TPage& page)
     int R = L;
     std::vector<std::unique_ptr<TTextElement>> pieces;
     for (size_t n = words.size(); n-- > 1;) {
-        const int w = Share(W, Length(words[n]), L);
+        const int w = WidthShare(W, Length(words[n]), L);
         pieces.push_back(
             std::make_unique<TTextElement>(words[n], t->Top, t->Right() - w, t->Height, w));
         R = R - Length(words[n]) - 1;
-        t->Width = Share(W, R, L);
+        t->Width = WidthShare(W, R, L);
     }
     InsertPieces(page, tindex + 1, pieces);
     t->SetValue(words[0]);
-    t->Width = Share(W, Length(t->FValue), L);
+    t->Width = WidthShare(W, Length(t->FValue), L);
 }
 
 bool TTextElement::TextOnlyOnLine(TTextElement* tfirst, int tindex, TPage& page)
@@ -658,6 +651,11 @@ void TLine::Clear()
     Left = 0;
     Bottom = 0;
     Right = 0;
+}
+
+int WidthShare(int width, int part, int whole)
+{
+    return whole == 0 ? 0 : static_cast<int>(static_cast<int64_t>(width) * part / whole);
 }
 
 std::vector<String> CommaWords(const String& s)

@@ -196,6 +196,10 @@ int TextElementColumnComparer(const TTextElement* a, const TTextElement* b);
 void SortElements(std::vector<TTextElement*>& list, TTextElementComparer comparer);
 void SortElements(std::vector<std::unique_ptr<TTextElement>>& list, TTextElementComparer comparer);
 
+// The part of width that part characters of a text of whole characters take; computed wide so
+// that widths from a damaged file cannot overflow, 0 for an empty text.
+int WidthShare(int width, int part, int whole);
+
 // The words of a comma-separated list as TLine::HasText reads them: a strict split, blanks
 // kept inside words, empty words dropped.
 std::vector<String> CommaWords(const String& s);
