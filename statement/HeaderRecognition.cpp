@@ -191,7 +191,6 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
     TParseArena& arena = table->Arena();
     const int profile = StatementOption;
 
-    // 1. Start.
     header.Clear();
     int endIndex = ifirst;
     if (MatchAnywhere(first->Value(), SureHeadingWords)) {
@@ -199,7 +198,7 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
     }
     TTextElement::BreakHeader(first, ifirst, page);
 
-    // 2. Page scan. Every join takes an element out of the page, so the scan ends.
+    // Page scan. Every join takes an element out of the page, so the scan ends.
     int a = ifirst;
     int rightLimit = 0;
     bool joined = false;
@@ -301,12 +300,11 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
         ++a;
     }
 
-    // 3.
     if (header.Texts.empty()) {
         return false;
     }
 
-    // 4. Headings above: a lead word printed over a heading ("POSTING" over "DATE").
+    // Headings above: a lead word printed over a heading ("POSTING" over "DATE").
     TTextElement* remembered = nullptr;
     for (int j = ifirst - 1; j >= 0; --j) {
         TTextElement* above = at(j);
@@ -332,7 +330,7 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
         }
     }
 
-    // 5. Acceptance.
+    // Acceptance.
     bool accepted = table->HeaderComplete();
     if (!accepted) {
         if (table->HeaderMap() == 14 && remembered && remembered->isDate()) {
@@ -343,7 +341,7 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
         accepted = accepted || table->skip;
     }
 
-    // 6. Rejection: keep the debit and credit headings for a header made up later.
+    // Rejection: keep the debit and credit headings for a header made up later.
     if (!accepted) {
         for (size_t k = 0; k + 1 < header.Texts.size(); ++k) {
             TTextElement* heading = header.Texts[k];
@@ -360,10 +358,9 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
         return false;
     }
 
-    // 7.
     SortElements(header.Texts, TextElementColumnComparer);
 
-    // 8. Header pass.
+    // Header pass.
     auto& headings = header.Texts;
     size_t i = 0;
     while (i + 1 < headings.size()) {
@@ -436,7 +433,7 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
         ++i;
     }
 
-    // 9. A header without a description column gets one beside its first heading.
+    // A header without a description column gets one beside its first heading.
     if ((table->HeaderMap() & 8) == 0 && headings.size() > 1) {
         const TTextElement* h0 = headings[0];
         header.AddText(
@@ -444,7 +441,7 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
         SortElements(headings, TextElementColumnComparer);
     }
 
-    // 10. Final names.
+    // Final names.
     log(u"final header");
     TTextElement* creditHeading = nullptr;
     TTextElement* debitHeading = nullptr;
@@ -474,13 +471,13 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
         log(heading->Value());
     }
 
-    // 11. A credit column beside a signed amount column and no debit column is not used.
+    // A credit column beside a signed amount column and no debit column is not used.
     if (creditHeading && amountHeading && !debitHeading) {
         log(creditHeading->Value() + u" excluded");
         creditHeading->SetValue(u"NOISE");
     }
 
-    // 12. Repeated headings get a number so that each names one column.
+    // Repeated headings get a number so that each names one column.
     log(u"final header end");
     // As TLine::HasText over the headings before k, with each text upper-cased once: only
     // heading k changes in round k, and later rounds look at headings before it.
@@ -505,7 +502,6 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
         }
     }
 
-    // 13.
     ifirst = std::min(endIndex, count() - 1);
     if (header.HasText(u"DUE DATE", -1)) {
         table->skip = true;

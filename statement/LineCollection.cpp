@@ -99,7 +99,6 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
     String sdate;
     String smemo;
 
-    // 1. Start.
     int referenceLeft = first->Left;
     if (profile == 5 && first->ElementType == tenumber) {
         line->AddText(first);
@@ -154,7 +153,6 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
         line->AddText(first);
     }
 
-    // 2.
     first->Year = StatementYear;
     int i = ifirst;
     log(u"first to line: " + first->Value());
@@ -184,13 +182,12 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
     bool amountAfterDate = false;
     const TLineWords& words = LineWords();
 
-    // 3. Every step either advances i or ends the loop, which ends at the page's last element.
+    // Every step either advances i or ends the loop, which ends at the page's last element.
     while (i < count() - 1) {
         ++i;
         TTextElement* t = at(i);
         TTextElement* next = at(i + 1);
 
-        // 3.1
         if (t->isText()) {
             if (MatchAnywhere(t->Value(), words.SureHeading) && Pos(u" ", t->Value()) == 0) {
                 t->SetValue(ReplaceAll(t->Value(), u".", u" "));
@@ -199,7 +196,6 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
             next = at(i + 1);
         }
 
-        // 3.2
         if (!line->Texts.empty() && !headings.empty()) {
             const TTextElement* last = line->Texts.back();
             const TTextElement* f0 = line->Texts.front();
@@ -226,7 +222,6 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
             }
         }
 
-        // 3.3
         if (t->isDate()) {
             (dateMet ? secondDate : dateMet) = true;
         }
@@ -239,10 +234,9 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
         }
         const bool severalDatesOrAmounts = secondDate || amountAfterDate;
 
-        // 3.4
         t->Year = StatementYear;
 
-        // 3.5 Far right of the last heading, once the line has its amount.
+        // Far right of the last heading, once the line has its amount.
         if (!headings.empty() && MatchAnywhere(hl()->Value(), words.ColumnHeading) &&
             line->AmountText && !amountBeforeDescription) {
             if (t->Left > Header.Right + hl()->Width ||
@@ -251,12 +245,11 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
             }
         }
 
-        // 3.6
         if (t->isText() && line->Texts.size() == 1 && first->isDate()) {
             referenceLeft = t->Left;
         }
 
-        // 3.7 Signs and decimals printed apart from the number.
+        // Signs and decimals printed apart from the number.
         auto liesOn = [&](const TTextElement* n) {
             return n->Top == t->Top || (n->Left > t->Left && n->Left < t->Right());
         };
@@ -276,7 +269,6 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
             }
         }
 
-        // 3.8
         if (t->Value() == u"-" && next && next->isAmount() && next->Top == t->Top) {
             t->SetValue(u"-" + next->Value());
             t->Width += next->Width;
@@ -284,7 +276,7 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
             next = at(i + 1);
         }
 
-        // 3.9 and 3.10: a date or an amount in front of the description becomes an element of
+        // A date or an amount in front of the description becomes an element of
         // its own, examined in t's place; the rest follows it.
         auto splitFront = [&](const String& front, const String& rest) {
             const int length = Length(t->Value());
@@ -307,7 +299,6 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
             splitFront(samount, smemo);
         }
 
-        // 3.11
         if (t->isText() && next && IsPositiveInteger(next->Value()) && next->Top == t->Top &&
             MatchExact(t->Value(), words.MonthShort)) {
             t->SetValue(t->Value() + u" " + next->Value());
@@ -315,7 +306,6 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
             next = at(i + 1);
         }
 
-        // 3.12
         if (t->Top > line->Bottom) {
             if (t->isDate() && headings.size() > 1 && t->Left < h0()->Right()) {
                 break;
@@ -326,14 +316,12 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
             }
         }
 
-        // 3.13
         if (!headings.empty() && t->Right() < h0()->Left &&
             (line->Texts.empty() || t->Right() < line->Texts.front()->Left)) {
             log(t->Value() + u" - skipping this because outside header and line boundaries");
             continue;
         }
 
-        // 3.14
         if (line->Bottom + line->LastLineHeight < t->Top) {
             if (!(amountBeforeDescription && t->Left >= hl()->Left)) {
                 log(u"break because lower");
@@ -341,13 +329,11 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
             }
         }
 
-        // 3.15
         if (profile == 5 && line->AmountText && !amountBeforeDescription) {
             log(u"capital one break");
             break;
         }
 
-        // 3.16
         if (t->Top > line->Middle) {
             if (MatchStart(t->Value(), words.LowerLine)) {
                 log(u"break - lower balance line");
@@ -360,7 +346,7 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
             }
         }
 
-        // 3.17 Below a line that already has its amount.
+        // Below a line that already has its amount.
         if ((t->Top > line->Middle && line->AmountText && !severalDatesOrAmounts) ||
             (line->AmountText && line->AmountText->Middle() < t->Top)) {
             if ((t->isDate() || t->StartsWithDate()) && t->Left == line->Left) {
@@ -422,7 +408,6 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
             }
         }
 
-        // 3.18
         if (!HeaderFound() || amountBeforeDescription || t->FitsLineVertically(Header) ||
             t->Left > Header.Right) {
             log(u"added to line: " + t->Value());
@@ -430,7 +415,6 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
         }
     }
 
-    // 4. Finish.
     log(u"line complete");
     SortElements(line->Texts, TextElementColumnComparer);
     if (headings.size() > 1 && (HeaderMap() & 16) == 0) {
