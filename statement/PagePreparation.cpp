@@ -8,6 +8,7 @@
 #include "statement/CompleteTable.h"
 #include "statement/HeadingWords.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -44,24 +45,34 @@ void TPDFStatementParser::RemoveText(TPage& page, int i)
 
 void TPDFStatementParser::RemovePageFurniture(TPage& page)
 {
-    int i = 0;
-    while (i < TextCount(page)) {
-        const String& text = page.Texts[i]->Value();
-        if (StartsStr(u"RBPDA", text) && Length(text) > 20) {
-            RemoveText(page, i);
+    // Kept texts move down over the removed ones in one pass: taking each out on its own would
+    // shift the rest of a page of many empty texts once for every one of them.
+    auto& texts = page.Texts;
+    size_t kept = 0;
+    for (size_t k = 0; k < texts.size(); ++k) {
+        const String& text = texts[k]->Value();
+        // Print-job stamps, empty texts and dot leaders of an even length carry nothing.
+        if ((StartsStr(u"RBPDA", text) && Length(text) > 20) ||
+            ReplaceAll(text, u"..", String()).empty()) {
+            TableArena().KeepElement(std::move(texts[k]));
             continue;
         }
-        // Empty texts and dot leaders of an even length carry nothing.
-        if (ReplaceAll(text, u"..", String()).empty()) {
-            RemoveText(page, i);
-            continue;
-        }
-        if (i == 0 && StartsStr(u"https://", text)) {
+        if (kept == 0 && StartsStr(u"https://", text)) {
             WebPrinted = true;
+            // The rest of the page stays as it is.
+            if (k > 0) {
+                std::move(texts.begin() + static_cast<std::ptrdiff_t>(k), texts.end(),
+                          texts.begin());
+                texts.resize(texts.size() - k);
+            }
             return;
         }
-        ++i;
+        if (kept != k) {
+            texts[kept] = std::move(texts[k]);
+        }
+        ++kept;
     }
+    texts.resize(kept);
 }
 
 void TPDFStatementParser::NormalisePage(TPage& page, TRunState& state)

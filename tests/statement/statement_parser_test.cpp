@@ -25,6 +25,37 @@ TEST_F(StatementParserTest, EngineListReadsPDFiumThenBrisfen)
     EXPECT_EQ(PDFiumIndex, 0);
 }
 
+TEST_F(StatementParserTest, PageFurnitureGoesAndTheRestKeepsItsOrder)
+{
+    TPDFStatementParser parser(0);
+    TPage page;
+    for (const char16_t* value :
+         {u"", u"....", u"RBPDA0123456789012345678", u"01/15", u"...", u"COFFEE", u"", u"4.50"}) {
+        AddText(page, value, 100, 100);
+    }
+    TTextElement* coffee = page.Texts[5].get();
+    parser.RemovePageFurniture(page);
+    ASSERT_EQ(page.Texts.size(), 4u);
+    EXPECT_EQ(page.Texts[0]->Value(), u"01/15");
+    EXPECT_EQ(page.Texts[1]->Value(), u"...") << "an odd dot leader stays";
+    EXPECT_EQ(page.Texts[2].get(), coffee);
+    EXPECT_EQ(page.Texts[3]->Value(), u"4.50");
+    EXPECT_EQ(parser.TableArena().ElementCount(), 4u) << "removed texts stay alive";
+    EXPECT_FALSE(parser.WebPrinted);
+
+    // A web address first on the page (after furniture) marks a printed web page and ends
+    // the clean-up there.
+    TPage web;
+    for (const char16_t* value : {u"", u"https://bank.example/statement", u"", u"01/15"}) {
+        AddText(web, value, 100, 100);
+    }
+    parser.RemovePageFurniture(web);
+    ASSERT_EQ(web.Texts.size(), 3u);
+    EXPECT_EQ(web.Texts[0]->Value(), u"https://bank.example/statement");
+    EXPECT_EQ(web.Texts[1]->Value(), u"");
+    EXPECT_TRUE(parser.WebPrinted);
+}
+
 TEST_F(StatementParserTest, EngineChoiceByIndex)
 {
     PDFiumIndex = -2;
