@@ -91,8 +91,6 @@ public:
     TParseArena& TableArena() { return FTableArena; }
     TParseArena FTableArena;
 
-    // ---- Line assembly and collection ---------------------------------------------------
-
     // ---- Page preparation and statement period ------------------------------------------
     // Run calls, for every page after the page head and the profile detection:
     //   pages 2 and later: RemovePageFurniture(page);
