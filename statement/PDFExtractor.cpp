@@ -10,22 +10,14 @@ namespace {
 
 TPasswordPrompt* GPasswordPrompt = nullptr;
 
-String Describe(const String& prefix, int pageNumber, const TTextElement& e)
+} // namespace
+
+String DescribeRun(const String& prefix, int pageNumber, const TTextElement& e)
 {
     return prefix + IntToStr(pageNumber) + u":" + e.Value() + u";(t:" + IntToStr(e.Top) + u";b:" +
            IntToStr(e.Bottom()) + u";l:" + IntToStr(e.Left) + u";r:" + IntToStr(e.Right()) +
            u";h:" + IntToStr(e.Height) + u";t:" + e.ElementTypeAsString() + u")";
 }
-
-// Every assignment classifies the text again; during grouping the dot switch can only go
-// off, so a text classified under the same switch keeps its answer without asking the date
-// and amount recognisers once more.
-std::unique_ptr<TTextElement> CopyRun(const TTextElement& raw)
-{
-    return TTextElement::Duplicate(raw);
-}
-
-} // namespace
 
 void SetPasswordPrompt(TPasswordPrompt* prompt)
 {
@@ -87,7 +79,7 @@ void TPDFExtractor::GroupLines(TPage& page)
             raw->RefreshValue(ReplaceAll(raw->Value(), u"\u2014", u"-"));
 
             if (run == nullptr) {
-                page.Texts.push_back(CopyRun(*raw));
+                page.Texts.push_back(TTextElement::Duplicate(*raw));
                 run = page.Texts.back().get();
             } else {
                 // Runs closer than two gap units are one word, whatever they hold: PDFs draw
@@ -103,7 +95,7 @@ void TPDFExtractor::GroupLines(TPage& page)
                     run->SetValue(Trim(run->Value()) + u" " + raw->Value());
                     run->Width = raw->Right() - run->Left + 1;
                 } else {
-                    page.Texts.push_back(CopyRun(*raw));
+                    page.Texts.push_back(TTextElement::Duplicate(*raw));
                     run = page.Texts.back().get();
                     heightSum = 0;
                     count = 0;
@@ -129,7 +121,7 @@ void TPDFExtractor::GroupLines(TPage& page)
 
     if (LogSinkAttached()) {
         for (const std::unique_ptr<TTextElement>& e : page.Texts) {
-            log(Describe(u"final: p. ", page.Number, *e));
+            log(DescribeRun(u"final: p. ", page.Number, *e));
         }
     }
 }

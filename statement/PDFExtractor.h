@@ -27,6 +27,9 @@ public:
 void SetPasswordPrompt(TPasswordPrompt* prompt);
 TPasswordPrompt* PasswordPrompt();
 
+// A run's log line: prefix, page number, text, edges, height and kind.
+String DescribeRun(const String& prefix, int pageNumber, const TTextElement& e);
+
 class TPDFExtractor
 {
 public:

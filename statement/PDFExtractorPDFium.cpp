@@ -733,13 +733,6 @@ bool HasBreakOrBlank(const String& s)
     return s.find_first_of(u" \r\n") != String::npos;
 }
 
-String Describe(const String& prefix, int pageNumber, const TTextElement& e)
-{
-    return prefix + IntToStr(pageNumber) + u":" + e.Value() + u";(t:" + IntToStr(e.Top) + u";b:" +
-           IntToStr(e.Bottom()) + u";l:" + IntToStr(e.Left) + u";r:" + IntToStr(e.Right()) +
-           u";h:" + IntToStr(e.Height) + u";t:" + e.ElementTypeAsString() + u")";
-}
-
 // Splits runs that hold blanks or line breaks where their characters leave a gap wider than
 // the run's height: PDFium sometimes puts two table cells into one rectangle.
 void ResplitRuns(TPageText& text, TPage& page)
@@ -935,7 +928,7 @@ void TPDFExtractorPDFium::Parse(const String& fileName, TPageList& pages)
                                                Extent(bottom, top), Extent(left, right));
             run->OriginalRect = TPDFRect{top, left, bottom, right};
             if (logging) {
-                log(Describe(u"character: p. ", page.Number, *run));
+                log(DescribeRun(u"character: p. ", page.Number, *run));
             }
             page.Chars.push_back(std::move(run));
         }
