@@ -3,7 +3,11 @@
 
 #include "PageTextFixture.h"
 
+#include "model/applog.h"
 #include "statement/PDFExtractor.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -150,6 +154,22 @@ TEST_F(LineGroupingTest, DashesAndNoBreakSpacesAreCleanedBeforeClassifying)
     TPDFExtractor::GroupLines(page);
     EXPECT_EQ(raw->Value(), u"01/02/2019-01/31/2019");
     EXPECT_EQ(page.Texts[1]->Value(), u"A B-C");
+}
+
+TEST_F(LineGroupingTest, MergedRunsAreLoggedWithTheirBoxes)
+{
+    std::vector<String> lines;
+    TScopedLogSink sink([&](const String& line) { lines.push_back(line); });
+    TPage page;
+    page.Number = 2;
+    AddChar(page, u"COFFEE", 100, 100, 30, 120);
+    AddChar(page, u"SHOP", 100, 220, 30, 80);
+    TPDFExtractor::GroupLines(page);
+    const String expected = u"final: p. 2:COFFEESHOP;(t:100;b:129;l:100;r:299;h:30;t:text)";
+    // Each line comes with the clock's time in front.
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                           [&](const String& line) { return line.ends_with(u":" + expected); }),
+              lines.end());
 }
 
 TEST_F(LineGroupingTest, EmptyPageGetsNoLines)
