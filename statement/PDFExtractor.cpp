@@ -47,6 +47,13 @@ void TPDFExtractor::PostParse(TPageList& pages)
     }
 }
 
+namespace {
+
+// Longer than any cell of a statement line (a long description is a few hundred characters).
+constexpr size_t MaxMergedRunLength = 2000;
+
+} // namespace
+
 void TPDFExtractor::GroupLines(TPage& page)
 {
     SortElements(page.Chars, TextElementCharComparer);
@@ -86,12 +93,16 @@ void TPDFExtractor::GroupLines(TPage& page)
                 // dates and amounts in touching pieces ("0", "1", "/01/2021"; "141." "96").
                 // Text runs up to four units apart are one phrase; numbers and dates further
                 // apart stay cells of their own.
+                // A cell that grew past any real one stops growing: every join classifies the
+                // whole text again, so a line of countless touching pieces would take quadratic
+                // time.
                 const long long gap = static_cast<long long>(raw->Left) - run->Right();
                 const bool bothText = raw->isText() && run->isText();
-                if (gap >= 0 && gap < 2LL * gapUnit) {
+                const bool roomLeft = run->Value().size() < MaxMergedRunLength;
+                if (gap >= 0 && gap < 2LL * gapUnit && roomLeft) {
                     run->SetValue(run->Value() + raw->Value());
                     run->Width = raw->Right() - run->Left + 1;
-                } else if (gap >= 0 && gap < 4LL * gapUnit && bothText) {
+                } else if (gap >= 0 && gap < 4LL * gapUnit && bothText && roomLeft) {
                     run->SetValue(Trim(run->Value()) + u" " + raw->Value());
                     run->Width = raw->Right() - run->Left + 1;
                 } else {

@@ -189,3 +189,22 @@ TEST_F(LineGroupingTest, BaseEngineAddsNoPages)
 }
 
 } // namespace
+
+// A hostile line of countless touching pieces: cells stop growing at a bound, and every
+// character still comes out, in order.
+TEST_F(LineGroupingTest, CellsOfTouchingPiecesStopGrowingAtABound)
+{
+    TPage page;
+    const int pieces = 5000;
+    for (int i = 0; i < pieces; ++i) {
+        AddChar(page, u"a", 100, 10 + i * 10, 30, 10);
+    }
+    TPDFExtractor::GroupLines(page);
+    String joined;
+    for (const auto& e : page.Texts) {
+        EXPECT_LE(e->Value().size(), 2000u);
+        joined += e->Value();
+    }
+    EXPECT_GT(page.Texts.size(), 1u);
+    EXPECT_EQ(joined, String(pieces, u'a'));
+}
