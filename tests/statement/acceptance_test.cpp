@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -157,6 +158,23 @@ protected:
 
 // Column lefts of the usual five-column bank table.
 constexpr int cDate = 150, cDesc = 450, cOut = 1300, cIn = 1650, cBal = 2000;
+
+// The usual three-column table: a Date / Description / Amount heading at 400 and one row of
+// {date, description, amount} below it for each.
+void AmountTable(TTestPdf& pdf, const std::vector<std::array<std::string, 3>>& rows)
+{
+    const int cAmount = 1500;
+    int top = 400;
+    pdf.TextAt300(cDate, top, "Date", 9);
+    pdf.TextAt300(cDesc, top, "Description", 9);
+    pdf.TextAt300(cAmount, top, "Amount", 9);
+    for (const auto& [date, description, amount] : rows) {
+        top += RowStep;
+        pdf.TextAt300(cDate, top, date, 9);
+        pdf.TextAt300(cDesc, top, description, 9);
+        pdf.TextAt300(cAmount, top, amount, 9);
+    }
+}
 
 TEST_F(StatementAcceptance, WithdrawalsDepositsBalance)
 {
@@ -378,12 +396,9 @@ TEST_F(StatementAcceptance, YearlessDatesUnderPeriodAcrossYearEnd)
     pdf.AddPage();
     pdf.TextAt300(150, 150, "Eighth Example Bank", 14);
     pdf.TextAt300(150, 250, "Statement period from 12/15/2018 to 01/14/2019", 9);
-    const int cAmount = 1500;
-    Row(pdf, 400, {{cDate, "Date"}, {cDesc, "Description"}, {cAmount, "Amount"}});
-    int top = 400 + RowStep;
-    Row(pdf, top, {{cDate, "12/20"}, {cDesc, "TOY SHOP"}, {cAmount, "-59.90"}});
-    Row(pdf, top += RowStep, {{cDate, "12/31"}, {cDesc, "FIREWORKS"}, {cAmount, "-20.00"}});
-    Row(pdf, top += RowStep, {{cDate, "01/05"}, {cDesc, "GYM MEMBERSHIP"}, {cAmount, "-35.00"}});
+    AmountTable(pdf, {{"12/20", "TOY SHOP", "-59.90"},
+                      {"12/31", "FIREWORKS", "-20.00"},
+                      {"01/05", "GYM MEMBERSHIP", "-35.00"}});
     ExpectTransactions("yearless_period", pdf);
 }
 
@@ -392,13 +407,10 @@ TEST_F(StatementAcceptance, DayFirstDatesConfirmTheOrder)
     TTestPdf pdf;
     pdf.AddPage();
     pdf.TextAt300(150, 150, "Ninth Example Bank", 14);
-    const int cAmount = 1500;
-    Row(pdf, 400, {{cDate, "Date"}, {cDesc, "Description"}, {cAmount, "Amount"}});
-    int top = 400 + RowStep;
     // 02/01 alone could be either order; 15/01 can only be day first.
-    Row(pdf, top, {{cDate, "02/01/2019"}, {cDesc, "NEWSAGENT"}, {cAmount, "-3.00"}});
-    Row(pdf, top += RowStep, {{cDate, "15/01/2019"}, {cDesc, "TRAIN TICKET"}, {cAmount, "-8.60"}});
-    Row(pdf, top += RowStep, {{cDate, "03/02/2019"}, {cDesc, "CINEMA"}, {cAmount, "-11.00"}});
+    AmountTable(pdf, {{"02/01/2019", "NEWSAGENT", "-3.00"},
+                      {"15/01/2019", "TRAIN TICKET", "-8.60"},
+                      {"03/02/2019", "CINEMA", "-11.00"}});
     ExpectTransactions("day_first", pdf);
 }
 
@@ -503,9 +515,7 @@ TEST_F(StatementAcceptance, EmptyAndOneTextPages)
     pdf.AddPage();
     pdf.TextAt300(150, 150, "Fourteenth Example Bank", 14); // one text
     pdf.AddPage();
-    const int cAmount = 1500;
-    Row(pdf, 400, {{cDate, "Date"}, {cDesc, "Description"}, {cAmount, "Amount"}});
-    Row(pdf, 400 + RowStep, {{cDate, "12/02/2019"}, {cDesc, "LIBRARY FINE"}, {cAmount, "-2.00"}});
+    AmountTable(pdf, {{"12/02/2019", "LIBRARY FINE", "-2.00"}});
     pdf.AddPage(); // empty again
     ExpectTransactions("empty_pages", pdf);
 
@@ -575,12 +585,9 @@ TEST_F(StatementAcceptance, PeriodEndingInLeapFebruary)
     pdf.AddPage();
     pdf.TextAt300(150, 150, "Sixteenth Example Bank", 14);
     pdf.TextAt300(150, 250, "Statement period from 12/01/2019 to 02/29/2020", 9);
-    const int cAmount = 1500;
-    Row(pdf, 400, {{cDate, "Date"}, {cDesc, "Description"}, {cAmount, "Amount"}});
-    int top = 400 + RowStep;
-    Row(pdf, top, {{cDate, "12/15"}, {cDesc, "WINTER COAT"}, {cAmount, "-99.00"}});
-    Row(pdf, top += RowStep, {{cDate, "01/20"}, {cDesc, "SKI PASS"}, {cAmount, "-45.00"}});
-    Row(pdf, top += RowStep, {{cDate, "02/29"}, {cDesc, "LEAP DAY PARTY"}, {cAmount, "-29.00"}});
+    AmountTable(pdf, {{"12/15", "WINTER COAT", "-99.00"},
+                      {"01/20", "SKI PASS", "-45.00"},
+                      {"02/29", "LEAP DAY PARTY", "-29.00"}});
     ExpectTransactions("leap_february_period", pdf);
 }
 
@@ -590,13 +597,10 @@ TEST_F(StatementAcceptance, PeriodOfMoreThanTwelveMonths)
     pdf.AddPage();
     pdf.TextAt300(150, 150, "Seventeenth Example Bank", 14);
     pdf.TextAt300(150, 250, "Statement period from 01/01/2019 to 01/31/2020", 9);
-    const int cAmount = 1500;
-    Row(pdf, 400, {{cDate, "Date"}, {cDesc, "Description"}, {cAmount, "Amount"}});
-    int top = 400 + RowStep;
-    Row(pdf, top, {{cDate, "01/10"}, {cDesc, "ANNUAL FEE"}, {cAmount, "-95.00"}});
-    Row(pdf, top += RowStep, {{cDate, "06/15"}, {cDesc, "BONUS"}, {cAmount, "250.00"}});
-    Row(pdf, top += RowStep, {{cDate, "12/20"}, {cDesc, "HOLIDAY"}, {cAmount, "-400.00"}});
-    Row(pdf, top += RowStep, {{cDate, "01/25"}, {cDesc, "INTEREST"}, {cAmount, "3.00"}});
+    AmountTable(pdf, {{"01/10", "ANNUAL FEE", "-95.00"},
+                      {"06/15", "BONUS", "250.00"},
+                      {"12/20", "HOLIDAY", "-400.00"},
+                      {"01/25", "INTEREST", "3.00"}});
     ExpectTransactions("long_period", pdf);
 }
 
