@@ -1,0 +1,36 @@
+#pragma once
+// Every bound the PDF library puts on work driven by file data, in one place. A file that
+// reaches a bound is damaged or hostile: the reader then keeps what it has read so far (or
+// answers as for unreadable data) instead of exhausting the stack, the memory or the time.
+// Each number says why it is that number; tests/pdf/reader/reader_limits_test.cpp holds them
+// to the promises made here.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace ReaderLimits {
+
+// Arrays and dictionaries inside each other. Real files nest a handful of levels (a page's
+// resources seldom go past 6); each level costs one parser frame of well under 1 KiB, so 256
+// levels stay far inside the smallest thread stack (512 KiB) even under AddressSanitizer.
+inline constexpr int MaxNesting = 256;
+
+// Bytes scanned ahead to count the references of an array whose first item is a reference,
+// and so the number of slots reserved at once. The scan is only a hint for page-tree /Kids
+// arrays; without a bound a long unterminated array would be scanned again at every level.
+inline constexpr std::size_t MaxReferenceScan = 64 * 1024;
+
+// Decoded size of one stream, after every filter. Statement pages decode to a few hundred
+// KiB; scanned pages with images to tens of MiB. 256 MiB stops a Flate, LZW or run-length
+// bomb (1000:1 and more) long before the machine runs out of memory.
+inline constexpr std::size_t MaxDecodedStream = std::size_t{256} << 20;
+
+// Bytes of one predictor row. A row of 16 MiB is an image 4 million RGBA pixels wide, far
+// past any real scan; larger /Columns values are damage and would allocate before decoding.
+inline constexpr std::int64_t MaxPredictorRow = std::int64_t{16} << 20;
+
+// Filters in one /Filter array. Real files chain at most three or four; a long chain of
+// expanding filters would otherwise repeat the decoded-size bound once per filter.
+inline constexpr int MaxFilterChain = 16;
+
+} // namespace ReaderLimits
