@@ -1,5 +1,9 @@
 #include "pdf/reader/LibraryHelpers.h"
 
+#include "pdf/reader/Digest.h"
+#include "pdf/reader/TextStrings.h"
+#include "pdf/reader/UnicodeConvert.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cfenv>
@@ -9,6 +13,7 @@
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <random>
 #include <unordered_set>
 
 #include <fcntl.h>
@@ -240,6 +245,68 @@ std::size_t FileNameStart(const std::u16string& Path)
 }
 
 } // namespace
+
+// ---- Unicode and UTF-8 -----------------------------------------------------------------------
+
+std::u16string ZarnUTF8Decode(std::string_view S)
+{
+    std::u16string result;
+    ZarnUnicodeConvert8To16(S, result, 0, 1, 1, 3);
+    return result;
+}
+
+std::u16string ZarnUTF8DecodeIgnore(std::string_view S)
+{
+    std::u16string result;
+    ZarnUnicodeConvert8To16(S, result, 0, 1, 1, 2);
+    return result;
+}
+
+bool ZarnValidUTF8(std::string_view S)
+{
+    std::u16string result;
+    return ZarnUnicodeConvert8To16(S, result, 0, 1, 1, 0);
+}
+
+std::string ZarnUTF8Encode(std::u16string_view Text)
+{
+    std::string result;
+    ZarnUnicodeConvert16To8(ZarnLengthAdjustment(Text), result, 1, 0, 1, 3);
+    return result;
+}
+
+std::u16string ZarnUnicodeParm(std::string_view S)
+{
+    if (S.size() >= 2 && S[0] == '\xFE' && S[1] == '\xFF') {
+        return ZarnDecodeTextString(S);
+    }
+    return ZarnUTF8Decode(S);
+}
+
+std::u16string QorvexXMPToWideString(std::string_view S)
+{
+    if (S.find("<?xpacket") != std::string_view::npos) {
+        return ZarnUTF8Decode(S);
+    }
+    static constexpr char wide[] = "<\0?\0x\0p\0a\0c\0k\0e\0t";
+    const auto at = S.find(std::string_view(wide, sizeof wide - 1));
+    if (at == std::string_view::npos) {
+        return {};
+    }
+    // Units in memory order; big-endian data (the match at an even 1-based position) read
+    // that way are swapped.
+    std::u16string units(S.size() / 2, u'\0');
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        units[i] = char16_t(static_cast<unsigned char>(S[2 * i]) |
+                            static_cast<unsigned char>(S[2 * i + 1]) << 8);
+    }
+    if (at % 2 == 0) {
+        return units;
+    }
+    std::u16string result;
+    ZarnUnicodeConvert16To16(units, result, 2, 1, 1, 3);
+    return result;
+}
 
 // ---- Byte and wide text --------------------------------------------------------------------
 
@@ -929,7 +996,20 @@ void ZarnStreamInsert(TStream& Stream, std::string_view Data, std::int64_t Posit
     Stream.SetPosition(start >= Position ? start + length : start);
 }
 
-// ---- Page lists ------------------------------------------------------------------------------
+// ---- Identifiers and page lists ------------------------------------------------------------------------------
+
+std::string ZarnRandomID()
+{
+    std::random_device entropy;
+    std::string seed(16, '\0'); // a random (version 4) UUID
+    for (std::size_t i = 0; i < seed.size(); i += 4) {
+        const std::uint32_t word = entropy();
+        std::memcpy(&seed[i], &word, 4);
+    }
+    seed[6] = char((seed[6] & 0x0F) | 0x40);
+    seed[8] = char((seed[8] & 0x3F) | 0x80);
+    return MD5Print(MD5String(seed + ZarnFloatToStr(ZarnNow()))).substr(0, 8);
+}
 
 bool ZarnParsePageRangeList(std::string_view Text, int MinPage, int MaxPage, bool FailOutOfRange,
                             bool FailOnBadChar, bool FailOnDuplicate, bool AllowDuplicates,

@@ -24,6 +24,21 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// ---- Unicode and UTF-8 -----------------------------------------------------------------------
+
+// A leading byte-order mark is dropped; each invalid sequence becomes U+FFFD.
+std::u16string ZarnUTF8Decode(std::string_view S);
+// The same, invalid sequences skipped.
+std::u16string ZarnUTF8DecodeIgnore(std::string_view S);
+bool ZarnValidUTF8(std::string_view S);
+// UTF-8 of ZarnLengthAdjustment(Text); a leading mark dropped, what cannot be encoded U+FFFD.
+std::string ZarnUTF8Encode(std::u16string_view Text);
+// FE FF: UTF-16BE (as a PDF text string); anything else: UTF-8.
+std::u16string ZarnUnicodeParm(std::string_view S);
+// An XMP packet in UTF-8, UTF-16BE or UTF-16LE (told by how "<?xpacket" is written); empty
+// when the packet header is not found.
+std::u16string QorvexXMPToWideString(std::string_view S);
+
 // ---- Byte and wide text --------------------------------------------------------------------
 
 // Each byte becomes the code unit of the same value, and back (units above 0xFF are left out).
@@ -164,7 +179,10 @@ std::u16string ZarnGetTempFolder();
 // the same byte.
 void ZarnStreamInsert(TStream& Stream, std::string_view Data, std::int64_t Position);
 
-// ---- Page lists ------------------------------------------------------------------------------
+// ---- Identifiers and page lists ------------------------------------------------------------------------------
+
+// 8 lower-case hexadecimal characters from the MD5 of a random UUID and the time.
+std::string ZarnRandomID();
 
 using TTamselPageList = std::vector<std::int32_t>;
 // "3-1,2" style page lists; characters other than digits, "," and "-" are dropped (or fail the

@@ -296,3 +296,37 @@ TEST(LibraryPages, PageRangeLists)
                                        list));
     EXPECT_EQ(list, (TTamselPageList{1, 2, 3}));
 }
+
+TEST(LibraryUnicode, Utf8WrappersAndXmpPackets)
+{
+    EXPECT_EQ(ZarnUTF8Decode("\xEF\xBB\xBF" "A\xC3\xA9"), u"A\u00E9") << "mark dropped";
+    EXPECT_EQ(ZarnUTF8Decode("a\xC3("), u"a\uFFFD");
+    EXPECT_EQ(ZarnUTF8DecodeIgnore("a\xFF" "b"), u"ab");
+    EXPECT_TRUE(ZarnValidUTF8("\xE2\x82\xAC"));
+    EXPECT_FALSE(ZarnValidUTF8("\xED\xA0\x80")) << "an encoded surrogate";
+    EXPECT_EQ(ZarnUTF8Encode(u"\u20AC\xD800"), "\xE2\x82\xAC\xEF\xBF\xBD");
+    EXPECT_EQ(ZarnUnicodeParm(std::string("\xFE\xFF\0A\0", 5)), std::u16string(u"A\0", 2))
+        << "odd last byte gets a zero partner";
+    EXPECT_EQ(ZarnUnicodeParm("\xC3\xA9"), u"\u00E9");
+
+    const std::string header = "<?xpacket begin";
+    EXPECT_EQ(QorvexXMPToWideString(header), u"<?xpacket begin");
+    std::string little;
+    std::string big;
+    for (const char c : header) {
+        little += {c, '\0'};
+        big += {'\0', c};
+    }
+    EXPECT_EQ(QorvexXMPToWideString(little), u"<?xpacket begin");
+    EXPECT_EQ(QorvexXMPToWideString(big + "\0"), u"<?xpacket begin") << "length cut to even";
+    EXPECT_EQ(QorvexXMPToWideString("<x:xmpmeta>"), u"");
+}
+
+TEST(LibraryUnicode, RandomIdsAreEightHexDigitsAndDiffer)
+{
+    const std::string a = ZarnRandomID();
+    const std::string b = ZarnRandomID();
+    EXPECT_EQ(a.size(), 8u);
+    EXPECT_EQ(a.find_first_not_of("0123456789abcdef"), std::string::npos);
+    EXPECT_NE(a, b);
+}
