@@ -96,9 +96,22 @@ int CodePageForLocale(const String& localeId)
             key.resize(underscore);
         }
     }
-    for (const TLocaleCodePage& entry : LocaleCodePages) {
-        if (key == entry.Id) {
-            return entry.CodePage;
+    const auto find = [](const String& wanted) {
+        for (const TLocaleCodePage& entry : LocaleCodePages) {
+            if (wanted == entry.Id) {
+                return entry.CodePage;
+            }
+        }
+        return 0;
+    };
+    if (const int codePage = find(key)) {
+        return codePage;
+    }
+    // A script matters only where the table lists it ("sr-latn", "uz-cyrl"): Polish in Latin
+    // letters is Polish.
+    if (const size_t hyphen = key.find(u'-'); !chinese && hyphen != String::npos) {
+        if (const int codePage = find(key.substr(0, hyphen))) {
+            return codePage;
         }
     }
     if (chinese) {

@@ -7,7 +7,8 @@
 #include <string>
 
 // The code page of a locale identifier, in the forms "de_DE", "de-DE", "sr_Latn_RS",
-// "sr-Latn_RS", "zh-Hans_HK", "ja_JP.UTF-8" or "sr_RS@latin"; 1252 when not listed.
+// "sr-Latn_RS", "zh-Hans_HK", "ja_JP.UTF-8" or "sr_RS@latin"; 1252 when not listed. The
+// script counts where the table names it ("sr-latn"); otherwise the language decides.
 int CodePageForLocale(const String& localeId);
 // The code page of the current locale settings (FormatSettings().LocaleName).
 int OutputCodePage();

@@ -3,12 +3,15 @@
 #include "app/CodePages.h"
 #include "app/IniFile.h"
 #include "app/QIFExport.h"
+#include "app/SystemLocale.h"
+#include "model/DateHelper.h"
 #include "model/ParsedTransaction.h"
 #include "model/QIFParser.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <filesystem>
@@ -292,6 +295,9 @@ TEST(CodePages, LocaleTable)
         {u"sr_Cyrl_RS", 1251, "script in ICU's form"},
         {u"sr_RS@latin", 1250, "POSIX script modifier"},
         {u"sr_RS", 1252, "Serbian without a script is not listed"},
+        {u"pl_Latn_PL", 1250, "a script the table does not list leaves the language"},
+        {u"ja-Jpan_JP", 932, "the same in the system's form"},
+        {u"pa_Guru_IN", 1252, "neither script nor language listed"},
         {u"az-Latn_AZ", 1254, "Azerbaijani Latin"},
         {u"zh_CN", 936, "Chinese by region"},
         {u"zh_TW", 950, "Taiwan"},
@@ -304,6 +310,34 @@ TEST(CodePages, LocaleTable)
     for (const TCase& c : cases) {
         EXPECT_EQ(CodePageForLocale(c.Locale), c.CodePage) << c.Why;
     }
+}
+
+// The locale as start-up hands it on, script included (Qt always reports one).
+TEST(CodePages, StartUpLocaleGivesItsLanguagesCodePage)
+{
+    struct TCase
+    {
+        const char* Locale;
+        int CodePage;
+    };
+    const TCase cases[] = {
+        {"de", 1252},      {"pl", 1250},    {"cs", 1250},        {"ru", 1251},
+        {"el", 1253},      {"tr", 1254},    {"ja", 932},         {"ko", 949},
+        {"zh_CN", 936},    {"zh_TW", 950},  {"zh_Hant", 950},    {"sr_Latn", 1250},
+        {"sr_Cyrl", 1251}, {"he", 1255},    {"ar", 1256},        {"th", 874},
+        {"vi", 1258},      {"pl_PL", 1250}, {"zh_Hans_HK", 936}, {"en_US", 1252},
+    };
+    const TFormatSettings saved = FormatSettings();
+    for (const TCase& c : cases) {
+        UseLocale(QLocale(QString::fromLatin1(c.Locale)));
+        EXPECT_EQ(OutputCodePage(), c.CodePage)
+            << c.Locale << " as " << ToUtf8(FormatSettings().LocaleName);
+    }
+    // 1250 has no "È": Polish output writes "?" where 1252 would write 0xC8.
+    UseLocale(QLocale(QStringLiteral("pl_PL")));
+    EXPECT_EQ(EncodeToCodePage(u"CAF\u00C8", OutputCodePage()), "CAF?");
+    FormatSettings() = saved;
+    TDateHelper::ResetState();
 }
 
 TEST(CodePages, UnmappableCharactersBecomeQuestionMarks)
