@@ -365,6 +365,9 @@ bool TDateHelper::ConvertDate(const String& s, TDateTime& aDate, const String& a
     ReplaceAllIn(w, u"\u00A0", u"");
     ReplaceAllIn(w, u"*", u"");
     ReplaceAllIn(w, u", ", u",");
+    // Only a full stop or comma may close a date without a year ("29.10.", "July 1,"); a
+    // closing "/" or "-" leaves an empty year, as in "01/15/".
+    const bool closedByMark = !w.empty() && (w.back() == u'.' || w.back() == u',');
 
     // Dot between day/month words: 'Jan.5', '05.01.2019'.
     {
@@ -494,9 +497,7 @@ bool TDateHelper::ConvertDate(const String& s, TDateTime& aDate, const String& a
     }
 
     std::vector<String> parts = SplitParts(w);
-    // The full stop of "29.10." and the comma of "July 1," close the date; they do not open
-    // an empty year part.
-    if (parts.size() == 3 && parts.back().empty() && !parts[1].empty()) {
+    if (closedByMark && parts.size() == 3 && parts.back().empty() && !parts[1].empty()) {
         parts.pop_back();
     }
     if (parts.size() == 2) {

@@ -104,7 +104,10 @@ const TDateCase DateCases[] = {
     {u"July 1,", 0, true, 2019, 7, 1, u"m/d/y", "the comma before a year that follows"},
     {u"July 1,", -1, false, 0, 0, 0, u"m/d/y", "still a date without a year"},
     {u"29.10.", 0, true, 2019, 10, 29, u"d/m/y", "day and month closed by a full stop"},
-    {u"01/15/", 0, true, 2019, 1, 15, u"m/d/y", "a closing slash"},
+    {u"05.10.", 0, true, 2019, 5, 10, u"m/d/y", "closing full stop after the dot rule"},
+    {u"01/15/", 0, false, 0, 0, 0, u"m/d/y", "a closing slash leaves an empty year"},
+    {u"12-05-", 0, false, 0, 0, 0, u"m/d/y", "so does a closing hyphen"},
+    {u"Jan 5/", 0, false, 0, 0, 0, u"m/d/y", "and a slash after a month word"},
     {u"1,", 0, false, 0, 0, 0, u"m/d/y", "a number and a comma stay no date"},
     {u"1//", 0, false, 0, 0, 0, u"m/d/y", "an empty month is not closed off"},
 };
