@@ -52,17 +52,45 @@ namespace {
 // Longer than any cell of a statement line (a long description is a few hundred characters).
 constexpr size_t MaxMergedRunLength = 2000;
 
+// A fifth of the line's median run height, at least 3. The median, not the average: a dash
+// a few units high between "02" and "10" would pull an average down until the pieces of one
+// date no longer join. heights is scratch space.
+int GapUnit(const TLine& line, std::vector<int>& heights)
+{
+    heights.clear();
+    for (const TTextElement* raw : line.Texts) {
+        heights.push_back(raw->Height);
+    }
+    if (heights.empty()) {
+        return 3;
+    }
+    const size_t half = heights.size() / 2;
+    std::nth_element(heights.begin(), heights.begin() + static_cast<std::ptrdiff_t>(half),
+                     heights.end());
+    double median = heights[half];
+    if (heights.size() % 2 == 0) {
+        const int below =
+            *std::max_element(heights.begin(), heights.begin() + static_cast<std::ptrdiff_t>(half));
+        median = (static_cast<double>(below) + median) / 2;
+    }
+    return std::max(static_cast<int>(Round(median * 20 / 100)), 3);
+}
+
 } // namespace
 
 void TPDFExtractor::GroupLines(TPage& page)
 {
     SortElements(page.Chars, TextElementCharComparer);
 
-    // A run below the current line's middle opens the next line.
+    // A run below the current line's middle opens the next line, unless it lies wholly inside
+    // the line's top-to-bottom span: a dash or a minus sign set apart is drawn a few units high
+    // around the line's middle, and its top may fall just below it.
     TLine* line = nullptr;
     int lineCount = 0;
     for (const std::unique_ptr<TTextElement>& raw : page.Chars) {
-        if (line == nullptr || raw->Top > line->Middle) {
+        const bool inside =
+            line != nullptr && raw->Top >= line->Top && raw->Bottom() <= line->Bottom;
+        if (line == nullptr || (raw->Top > line->Middle && !inside)) {
             page.Lines.push_back(std::make_unique<TLine>());
             line = page.Lines.back().get();
             line->LineNumber = ++lineCount;
@@ -74,12 +102,11 @@ void TPDFExtractor::GroupLines(TPage& page)
         }
     }
 
+    std::vector<int> heights;
     for (const std::unique_ptr<TLine>& current : page.Lines) {
         SortElements(current->Texts, TextElementStrictLeftComparer);
         TTextElement* run = nullptr;
-        double heightSum = 0;
-        int count = 0;
-        int gapUnit = 3;
+        const int gapUnit = GapUnit(*current, heights);
         for (TTextElement* raw : current->Texts) {
             raw->RefreshValue(FixSpace(raw->Value()));
             raw->RefreshValue(ReplaceAll(raw->Value(), u"\u2013", u"-"));
@@ -108,8 +135,6 @@ void TPDFExtractor::GroupLines(TPage& page)
                 } else {
                     page.Texts.push_back(TTextElement::Duplicate(*raw));
                     run = page.Texts.back().get();
-                    heightSum = 0;
-                    count = 0;
                 }
             }
 
@@ -123,10 +148,6 @@ void TPDFExtractor::GroupLines(TPage& page)
                     run = previous;
                 }
             }
-
-            heightSum += raw->Height;
-            ++count;
-            gapUnit = std::max(static_cast<int>(Round(heightSum / count * 20 / 100)), 3);
         }
     }
 

@@ -30,7 +30,7 @@ const String NonTransactionWords =
     u"\"Saldo complessivo\",\" Movimentazione depositi vincolati\",\"Zůstatek podle data\","
     u"\"Business Value Checking Summary\",\"Premier Rewards\",\"Activity summary\","
     u"\"DAILY BALANCE SUMMARY\",\"ACCOUNT BALANCE SUMMARY\",\"BALANCE BY DATE\","
-    u"\"IMPORTANT INFORMATION\"";
+    u"\"IMPORTANT INFORMATION\",\"DAILY CLOSING BALANCE\"";
 
 const String AccountInfoWords =
     u"\"STATEMENT DATE\",\"AVERAGE COLLECTED\",\"AVERAGE LENDER\",\"ACCOUNT NUMBER\","

@@ -347,23 +347,37 @@ TEST_F(StatementAcceptance, SectionTitlesAndDailyBalance)
 }
 
 // Daily balances listed without a heading: each line forms a table of its own, and every one
-// of them stays in the section that yields nothing.
+// of them stays in the section that yields nothing. The same list under a heading row of
+// dates and balances side by side yields nothing either.
 TEST_F(StatementAcceptance, DailyBalanceListWithoutHeading)
 {
-    TTestPdf pdf;
-    pdf.AddPage();
-    pdf.TextAt300(150, 150, "Sixth Example Bank", 14);
-    const int cAmount = 1500;
-    Row(pdf, 350, {{cDate, "Date"}, {cDesc, "Description"}, {cAmount, "Amount"}});
-    Row(pdf, 350 + RowStep, {{cDate, "07/01/2019"}, {cDesc, "PAYROLL"}, {cAmount, "1,500.00"}});
-    Row(pdf, 350 + 2 * RowStep, {{cDate, "07/03/2019"}, {cDesc, "RENT"}, {cAmount, "-900.00"}});
-    int top = 350 + 4 * RowStep;
-    pdf.TextAt300(150, top, "DAILY ENDING BALANCE", 11);
-    Row(pdf, top += RowStep,
-        {{150, "07/01"}, {600, "1,500.00"}, {1100, "07/03"}, {1500, "600.00"}});
-    Row(pdf, top += RowStep, {{150, "07/05"}, {600, "580.00"}, {1100, "07/09"}, {1500, "540.00"}});
-    Row(pdf, top += RowStep, {{150, "07/12"}, {600, "500.00"}, {1100, "07/15"}, {1500, "450.00"}});
-    ExpectTransactions("daily_balance_list", pdf);
+    for (const char* title : {"DAILY ENDING BALANCE", "Daily Closing Balance Summary"}) {
+        for (const bool headingRow : {false, true}) {
+            SCOPED_TRACE(std::string(title) + (headingRow ? ", heading row" : ""));
+            TTestPdf pdf;
+            pdf.AddPage();
+            pdf.TextAt300(150, 150, "Sixth Example Bank", 14);
+            const int cAmount = 1500;
+            Row(pdf, 350, {{cDate, "Date"}, {cDesc, "Description"}, {cAmount, "Amount"}});
+            Row(pdf, 350 + RowStep,
+                {{cDate, "07/01/2019"}, {cDesc, "PAYROLL"}, {cAmount, "1,500.00"}});
+            Row(pdf, 350 + 2 * RowStep,
+                {{cDate, "07/03/2019"}, {cDesc, "RENT"}, {cAmount, "-900.00"}});
+            int top = 350 + 4 * RowStep;
+            pdf.TextAt300(150, top, title, 11);
+            if (headingRow) {
+                Row(pdf, top += RowStep,
+                    {{150, "Date"}, {600, "Balance"}, {1100, "Date"}, {1500, "Balance"}});
+            }
+            Row(pdf, top += RowStep,
+                {{150, "07/01"}, {600, "1,500.00"}, {1100, "07/03"}, {1500, "600.00"}});
+            Row(pdf, top += RowStep,
+                {{150, "07/05"}, {600, "580.00"}, {1100, "07/09"}, {1500, "540.00"}});
+            Row(pdf, top += RowStep,
+                {{150, "07/12"}, {600, "500.00"}, {1100, "07/15"}, {1500, "450.00"}});
+            ExpectTransactions("daily_balance_list", pdf);
+        }
+    }
 }
 
 TEST_F(StatementAcceptance, TotalLinesAndOpeningBalance)

@@ -55,7 +55,7 @@ TEST(HeadingWordsTest, ListsHoldEveryWordRepeatsIncluded)
         {&ColumnHeadingWords, 166, "ColumnHeadingWords"},
         {&NotHeadingWords, 4, "NotHeadingWords"},
         {&ChecksSectionWords, 8, "ChecksSectionWords"},
-        {&SectionTitleWords, 131, "SectionTitleWords"},
+        {&SectionTitleWords, 132, "SectionTitleWords"},
     };
     for (const TCase& c : Cases) {
         EXPECT_EQ(Items(*c.List).size(), c.Count) << c.Name;
@@ -78,8 +78,8 @@ TEST(HeadingWordsTest, CompositeListsKeepTheirPartsInOrder)
     EXPECT_EQ(sure[sure.size() - 6], u"TRANSACTION TYPE") << "TypeWords before the last three";
 
     const std::vector<String> titles = Items(SectionTitleWords);
-    EXPECT_EQ(titles[67], u"TRANSFERS");
-    EXPECT_EQ(titles[68], u"CHECKS") << "the check section words follow TRANSFERS";
+    EXPECT_EQ(titles[68], u"TRANSFERS");
+    EXPECT_EQ(titles[69], u"CHECKS") << "the check section words follow TRANSFERS";
     EXPECT_EQ(titles[35], u" Movimentazione depositi vincolati") << "leading blank kept";
     EXPECT_EQ(titles.back(), u"continued on");
 }

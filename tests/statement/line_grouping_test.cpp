@@ -63,39 +63,74 @@ TEST_F(LineGroupingTest, TouchingPiecesJoinButSpacedNumbersStayApart)
 
 struct TUnitCase
 {
-    std::vector<int> Heights; // of the runs merged so far
-    int Gap;                  // of the next run
+    std::vector<int> Heights; // of the line's runs; the last one comes after the gap
+    int Gap;
     bool Joined;
     const char* Why;
 };
 
-// The gap unit is a fifth of the average height of the runs merged so far, at least 3,
-// rounded half to even.
-TEST_F(LineGroupingTest, GapUnitRoundsHalfToEven)
+// The gap unit is a fifth of the median run height of the line, at least 3, rounded half to
+// even; with an even count the median lies halfway between the middle two.
+TEST_F(LineGroupingTest, GapUnitComesFromTheLinesMedianHeight)
 {
     const TUnitCase Cases[] = {
-        {{10}, 5, true, "height 10: unit max(2, 3) = 3, gap 5 < 6"},
-        {{10}, 6, false, "height 10: gap 6 is two units (joined with a blank, not directly)"},
-        {{12, 13}, 5, true, "average 12.5: Round(2.5) = 2, unit 3"},
-        {{17, 18}, 7, true, "average 17.5: Round(3.5) = 4, gap 7 < 8"},
-        {{17, 18}, 8, false, "average 17.5: gap 8 is two units of 4"},
-        {{22, 23}, 9, false, "average 22.5: Round(4.5) = 4, so gap 9 is past two units"},
+        {{10, 10}, 5, true, "height 10: unit max(2, 3) = 3, gap 5 < 6"},
+        {{10, 10}, 6, false, "height 10: gap 6 is two units (joined with a blank, not directly)"},
+        {{12, 13}, 5, true, "median 12.5: Round(2.5) = 2, unit 3"},
+        {{17, 18}, 7, true, "median 17.5: Round(3.5) = 4, gap 7 < 8"},
+        {{17, 18}, 8, false, "median 17.5: gap 8 is two units of 4"},
+        {{22, 23}, 9, false, "median 22.5: Round(4.5) = 4, so gap 9 is past two units"},
+        {{30, 4, 30}, 11, true, "a run 4 high does not pull the unit of 30-high runs down"},
+        {{30, 30, 12}, 11, true, "the run after the gap counts like any other of the line"},
+        {{12, 12, 30}, 7, false, "nor does one tall run lift the unit of a line of small ones"},
     };
     for (const TUnitCase& c : Cases) {
         TPage page;
         int left = 100;
         String expected;
-        for (int h : c.Heights) {
-            AddChar(page, u"AB", 100, left, h, 20);
+        for (size_t k = 0; k + 1 < c.Heights.size(); ++k) {
+            AddChar(page, u"AB", 100, left, c.Heights[k], 20);
             left += 20;
             expected += u"AB";
         }
-        AddChar(page, u"CD", 100, left - 1 + c.Gap, 12, 20);
+        AddChar(page, u"CD", 100, left - 1 + c.Gap, c.Heights.back(), 20);
         TPDFExtractor::GroupLines(page);
         ASSERT_EQ(page.Texts.size(), 1u) << c.Why;
         const String direct = expected + u"CD";
         EXPECT_EQ(page.Texts[0]->Value() == direct, c.Joined) << c.Why;
     }
+}
+
+// A statement row whose date is drawn "02", "-", "10" and whose amount's minus sign is set
+// apart, a few units high, with its top just below the row's middle: the dashes join their
+// row, and neither splits the date nor the amount.
+TEST_F(LineGroupingTest, DashesAFewUnitsHighStayInTheirRow)
+{
+    TPage page;
+    // The row: Top 100, Height 30, so Bottom 129 and middle 114.
+    AddChar(page, u"02", 100, 100, 30, 30);
+    AddChar(page, u"-", 116, 132, 5, 10); // below the middle, inside the row
+    AddChar(page, u"10", 100, 150, 30, 30);
+    AddChar(page, u"COFFEE SHOP", 101, 400, 30, 200);
+    AddChar(page, u"-", 117, 900, 5, 12);
+    AddChar(page, u"15.00", 100, 920, 30, 80);
+    AddChar(page, u"10.01", 100, 1300, 30, 80);
+    // The next row starts below this one's span.
+    AddChar(page, u"02-11", 160, 100, 30, 80);
+    AddChar(page, u"TEA", 160, 400, 30, 60);
+    TPDFExtractor::GroupLines(page);
+    EXPECT_EQ(Values(page), u"02-10|COFFEE SHOP|-15.00|10.01|02-11|TEA");
+    ASSERT_EQ(page.Lines.size(), 2u);
+    EXPECT_EQ(page.Lines[0]->Texts.size(), 7u);
+    EXPECT_EQ(page.Chars[0]->LineNumber, 1); // sorted: the dashes come after the row's runs
+    EXPECT_EQ(page.Chars.back()->LineNumber, 2);
+
+    // A run that reaches below the row's bottom still opens a line of its own.
+    TPage lower;
+    AddChar(lower, u"A", 100, 100, 30, 20);
+    AddChar(lower, u"-", 125, 200, 6, 10);
+    TPDFExtractor::GroupLines(lower);
+    EXPECT_EQ(lower.Lines.size(), 2u);
 }
 
 TEST_F(LineGroupingTest, LinesBreakBelowTheMiddle)
