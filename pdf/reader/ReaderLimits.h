@@ -2,8 +2,7 @@
 // Every bound the PDF library puts on work driven by file data, in one place. A file that
 // reaches a bound is damaged or hostile: the reader then keeps what it has read so far (or
 // answers as for unreadable data) instead of exhausting the stack, the memory or the time.
-// Each number says why it is that number; tests/pdf/reader/reader_limits_test.cpp holds them
-// to the promises made here.
+// Each number says why it is that number; the reader's tests hold each bound to its promise.
 
 #include <cstddef>
 #include <cstdint>
