@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 TEST(LibraryNumbers, ParseFloatIsLocaleFreeAndStopsAtTheFirstStrangeByte)
 {
     // A decimal comma locale must change nothing.
@@ -226,7 +228,9 @@ TEST(LibraryFiles, PathPartsAndFileStreams)
     EXPECT_EQ(ZarnChangeFileExt(u"a/b.pdf", u".qif"), u"a/b.qif");
     EXPECT_EQ(ZarnGetTempFolder(), u"/tmp/");
 
-    const auto dir = std::filesystem::temp_directory_path() / "tallowby_library_files";
+    // One folder per run: several test runs may share the machine.
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("tallowby_library_files_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::u16string name = (dir / "caf\u00e9.bin").u16string();
     EXPECT_FALSE(ZarnFileExists(name));
