@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 
 TWindowPasswordPrompt::TWindowPasswordPrompt(QWidget* parent) : FParent(parent) {}
@@ -11,7 +12,12 @@ bool TWindowPasswordPrompt::AskPassword(const String& prompt, String& password)
     QInputDialog dialog(FParent);
     dialog.setWindowTitle(QString());
     dialog.setInputMode(QInputDialog::TextInput);
-    dialog.setLabelText(QString::fromStdU16String(prompt));
+    const String label = FDocumentName.empty() ? prompt : FDocumentName + u"\n" + prompt;
+    dialog.setLabelText(QString::fromStdU16String(label));
+    // A file name is the user's text, not markup.
+    for (QLabel* shown : dialog.findChildren<QLabel*>()) {
+        shown->setTextFormat(Qt::PlainText);
+    }
     dialog.setTextEchoMode(QLineEdit::Password);
     dialog.setTextValue(QString());
     // The parse runs with a busy cursor; the prompt needs the ordinary one.

@@ -20,10 +20,14 @@ public:
     bool AskPassword(const String& prompt, String& password) override;
 
     void SetDialogRunner(TDialogRunner runner) { FRunner = std::move(runner); }
+    // While one of several files is read, its name stands on a line above the prompt, so the
+    // user knows which password is asked for; empty: the prompt alone.
+    void SetDocumentName(const String& name) { FDocumentName = name; }
 
 private:
     QWidget* FParent;
     TDialogRunner FRunner;
+    String FDocumentName;
 };
 
 // Makes prompt the engines' prompt for its lifetime and restores the previous one after.

@@ -30,6 +30,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -40,6 +41,7 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -53,15 +55,27 @@ namespace {
 const char16_t VersionBase[] = u"3.5.8";
 // The grid's column width is given in characters of about this many pixels.
 constexpr int PixelsPerCharacter = 13;
-// Width of the caption column of the option panel, so that every box below starts at the
-// same place.
+// The option panel's width and its caption column's width as designed; both grow when
+// their texts need more.
+constexpr int OptionPanelWidth = 222;
 constexpr int OptionCaptionWidth = 78;
 
 QLabel* Caption(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
-    label->setFixedWidth(OptionCaptionWidth);
+    label->setMinimumWidth(OptionCaptionWidth);
     return label;
+}
+
+// The platform's keys for a standard command; a platform that has none for it gets the
+// usual Linux desktop key.
+QList<QKeySequence> StandardKeys(QKeySequence::StandardKey key, const QKeySequence& fallback)
+{
+    QList<QKeySequence> keys = QKeySequence::keyBindings(key);
+    if (keys.isEmpty()) {
+        keys.append(fallback);
+    }
+    return keys;
 }
 
 // One group of the option panel: a caption and its control side by side.
@@ -86,6 +100,9 @@ QComboBox* ComboBox(QWidget* parent, const QStringList& items)
 {
     auto* box = new QComboBox(parent);
     box->addItems(items);
+    // A list shows its longest item in full, however small the window.
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    box->setSizePolicy(QSizePolicy::Minimum, box->sizePolicy().verticalPolicy());
     return box;
 }
 
@@ -141,13 +158,20 @@ void TfmMain::CreateControls()
     SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite, true);
     SaveDialog1->setSizeGripEnabled(true);
 
-    // Menus.
-    miFile = menuBar()->addMenu(u"File"_s);
-    MenuItem5 = miFile->addAction(u"Browse"_s);
-    MenuItem6 = miFile->addAction(u"Save"_s);
-    miExcelToIIF = miFile->addAction(u"Convert Excel with IIF layout to IIF format..."_s);
-    miHelp = menuBar()->addMenu(u"Help"_s);
-    MenuItem2 = miHelp->addAction(u"Online Help"_s);
+    // Menus. A Linux desktop gives a program no application menu: Quit and the standard keys
+    // are the program's own.
+    miFile = menuBar()->addMenu(u"&File"_s);
+    MenuItem5 = miFile->addAction(u"&Browse"_s);
+    MenuItem5->setShortcuts(StandardKeys(QKeySequence::Open, QKeySequence(u"Ctrl+O"_s)));
+    MenuItem6 = miFile->addAction(u"&Save"_s);
+    MenuItem6->setShortcuts(StandardKeys(QKeySequence::Save, QKeySequence(u"Ctrl+S"_s)));
+    miExcelToIIF = miFile->addAction(u"Convert &Excel with IIF layout to IIF format..."_s);
+    miFile->addSeparator();
+    miQuit = miFile->addAction(u"&Quit"_s);
+    miQuit->setShortcuts(StandardKeys(QKeySequence::Quit, QKeySequence(u"Ctrl+Q"_s)));
+    miQuit->setMenuRole(QAction::QuitRole);
+    miHelp = menuBar()->addMenu(u"&Help"_s);
+    MenuItem2 = miHelp->addAction(u"&Online Help"_s);
 
     auto* central = new QWidget(this);
     setCentralWidget(central);
@@ -202,6 +226,9 @@ void TfmMain::CreateControls()
     tcMain->addTab(tsTransactions, u"Transactions"_s);
     tcMain->addTab(tsSource, u"Source"_s);
     tcMain->addTab(tsIssues, u"Issues"_s);
+    // The grid covers the tabs; Tab must not stop on tabs nobody sees.
+    tcMain->setFocusPolicy(Qt::NoFocus);
+    tcMain->tabBar()->setFocusPolicy(Qt::NoFocus);
     clientLayout->addWidget(tcMain, 0, 0);
 
     grTransactions = new QTableView(tsTransactions);
@@ -216,12 +243,16 @@ void TfmMain::CreateControls()
     grTransactions->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grTransactions->horizontalHeader()->setVisible(true);
     grTransactions->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    grTransactions->horizontalHeader()->setStretchLastSection(false);
+    // The last column takes what the window gives beyond the columns' widths.
+    grTransactions->horizontalHeader()->setStretchLastSection(true);
+    grTransactions->horizontalHeader()->setTextElideMode(Qt::ElideRight);
     grTransactions->setAlternatingRowColors(true);
     grTransactions->setShowGrid(true);
     grTransactions->setSelectionBehavior(QAbstractItemView::SelectRows);
     grTransactions->setSelectionMode(QAbstractItemView::SingleSelection);
     grTransactions->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Cells are not edited here, so Tab moves on to the next control.
+    grTransactions->setTabKeyNavigation(false);
     grTransactions->setWordWrap(false);
 
     // Inputs of the design's left scroll box.
@@ -262,9 +293,11 @@ void TfmMain::CreateControls()
 
     // The option panel on the right.
     paOUT = new QWidget(middle);
-    paOUT->setFixedWidth(222);
+    // As wide as designed, or as its captions and lists need; the grid takes the rest.
+    paOUT->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     FOptionLayout = new QVBoxLayout(paOUT);
     FOptionLayout->setContentsMargins(4, 4, 4, 4);
+    FOptionLayout->addStrut(OptionPanelWidth - 8);
     FOptionLayout->setSpacing(2);
     middleLayout->addWidget(paOUT);
 
@@ -488,7 +521,12 @@ void TfmMain::FormCreate()
 
     paEncoding->setVisible(false);
 
+    AlignOptionCaptions();
+    UpdateTabOrder();
     RestoreBounds();
+
+    FPasswordPrompt = std::make_unique<TWindowPasswordPrompt>(this);
+    SetPasswordPrompt(FPasswordPrompt.get());
 
     ConnectHandlers();
 
@@ -497,9 +535,6 @@ void TfmMain::FormCreate()
     if (cbInputDateFormat->currentIndex() > 0) {
         cbInputDateFormatChange();
     }
-
-    FPasswordPrompt = std::make_unique<TWindowPasswordPrompt>(this);
-    SetPasswordPrompt(FPasswordPrompt.get());
 
     FirstTime = true;
     if (FOptions.BrowseOnFirstIdle) {
@@ -535,6 +570,9 @@ void TfmMain::ConnectHandlers()
     connect(btSave, &QPushButton::clicked, this, [this] { btSaveClick(); });
     connect(miExcelToIIF, &QAction::triggered, this, [this] { miExcelToIIFClick(); });
     connect(MenuItem2, &QAction::triggered, this, [this] { MenuItem2Click(); });
+    // Quit closes the window like its close button: the options are saved, and a parse
+    // under way ends first.
+    connect(miQuit, &QAction::triggered, this, [this] { close(); });
     connect(btChangeAmountSign, &QPushButton::clicked, this, [this] { btChangeAmountSignClick(); });
 
     connect(edYear, &QSpinBox::valueChanged, this, [this] { edYearChange(); });
@@ -550,6 +588,36 @@ void TfmMain::ConnectHandlers()
     connect(btINTUBIDUS, &QPushButton::clicked, this, [this] { btINTUBIDUSClick(); });
     connect(btINTUBIDCanada, &QPushButton::clicked, this, [this] { btINTUBIDCanadaClick(); });
     // "Process as is", "Input QIF Dates:" and "Lookup" are bound to handlers that do nothing.
+}
+
+void TfmMain::AlignOptionCaptions()
+{
+    const std::initializer_list<QLabel*> captions = {laCSVDatesAs,  Label1, Label6,
+                                                     laOFXEncoding, Label5, laOutputQIFDates};
+    int width = OptionCaptionWidth;
+    for (const QLabel* caption : captions) {
+        width = std::max(width, caption->sizeHint().width());
+    }
+    for (QLabel* caption : captions) {
+        caption->setFixedWidth(width);
+    }
+}
+
+void TfmMain::UpdateTabOrder()
+{
+    // Top to bottom, left to right, as the window shows them; hidden controls are skipped
+    // by Qt itself.
+    std::vector<QWidget*> order = {edFileName,    btBrowse, grTransactions, cbInputDateFormat,
+                                   ckProcessAsIs, edYear,   PDFLibrary};
+    for (const TAccountMappingRow& row : accountMappingLayouts) {
+        order.push_back(row.NameEdit);
+        order.push_back(row.TypeBox);
+    }
+    order.insert(order.end(), {cbOFXEncoding, cbQIFTarget, cbQIFOutputDateFormat, ckOpenAfterSave,
+                               DuplicatePayeeMemo, btChangeAmountSign, ShowDates, btSave});
+    for (size_t i = 1; i < order.size(); ++i) {
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    }
 }
 
 void TfmMain::AppIdle()
@@ -581,7 +649,11 @@ void TfmMain::PopulateGridColumns()
         column.RightAligned = attributes.RightAligned;
         column.Width = attributes.Width * PixelsPerCharacter;
         FGridModel->AddColumn(column);
-        grTransactions->setColumnWidth(FGridModel->columnCount() - 1, column.Width);
+        // A heading wider than its column's width widens the column; it is elided only
+        // when the user narrows the column.
+        const int index = FGridModel->columnCount() - 1;
+        const int headingWidth = grTransactions->horizontalHeader()->sectionSizeHint(index);
+        grTransactions->setColumnWidth(index, std::max(column.Width, headingWidth));
     }
 }
 
@@ -675,6 +747,11 @@ void TfmMain::SetFileDialogRunner(TFileDialogRunner runner)
     FFileDialogRunner = std::move(runner);
 }
 
+void TfmMain::SetParseRunner(TParseRunner runner)
+{
+    FParseRunner = std::move(runner);
+}
+
 QStringList TfmMain::RunFileDialog(QFileDialog& dialog)
 {
     if (FFileDialogRunner) {
@@ -709,11 +786,11 @@ bool TfmMain::Guarded(const std::function<void()>& body)
         body();
         return true;
     } catch (const Exception& e) {
-        MesBox(e.Message(), 64, u"");
+        MesBox(AboutFile(e.Message()), 64, u"");
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& e) {
-        MesBox(FromUtf8(e.what()), 64, u"");
+        MesBox(AboutFile(FromUtf8(e.what())), 64, u"");
     }
     return false;
 }

@@ -63,6 +63,13 @@ public:
     // to answer without a user; the dialog arrives fully prepared.
     using TFileDialogRunner = std::function<QStringList(QFileDialog& dialog)>;
     void SetFileDialogRunner(TFileDialogRunner runner);
+    // Reads one file into found and returns whether the parse ran to its end, in place of
+    // the statement recogniser; tests replace it to make a parse fail in chosen ways.
+    using TParseRunner = std::function<bool(
+        const String& fileName, std::vector<std::unique_ptr<TParsedTransaction>>& found)>;
+    void SetParseRunner(TParseRunner runner);
+    // The prompt the text engines ask for a document's password while this window is up.
+    TWindowPasswordPrompt& WindowPasswordPrompt() const { return *FPasswordPrompt; }
 
     // ---- Commands --------------------------------------------------------------------
     void btBrowseClick();
@@ -127,6 +134,7 @@ public:
     QAction* MenuItem5 = nullptr; // "Browse"
     QAction* MenuItem6 = nullptr; // "Save"
     QAction* miExcelToIIF = nullptr;
+    QAction* miQuit = nullptr;
     QMenu* miHelp = nullptr;
     QAction* MenuItem2 = nullptr; // "Online Help"
 
@@ -220,6 +228,10 @@ private:
     void PopulateColumnsAndMappings();
     void PopulateGridColumns();
     void RestoreBounds();
+    // Every caption of the option panel as wide as the widest, so the boxes line up.
+    void AlignOptionCaptions();
+    // Tab walks the controls in the order they are seen, mapping rows included.
+    void UpdateTabOrder();
     void AppIdle();
     // What closing the window remembers.
     void FormCloseQuery();
@@ -240,6 +252,12 @@ private:
     void ParseCallback(int stage, const String& stext);
 
     QStringList RunFileDialog(QFileDialog& dialog);
+    // Loads files one after the other into the grid as it stands; the first file that
+    // cannot be read is reported and ends the run there.
+    void LoadFiles(const QStringList& files);
+    // text as a message about the file being loaded: while several files load, the file's
+    // name comes first on a line of its own.
+    String AboutFile(const String& text) const;
     void SetParsing(bool parsing);
     void CreateMappingArea();
 
@@ -265,6 +283,11 @@ private:
     QWidget* FMappingSlot = nullptr;
     std::unique_ptr<TWindowPasswordPrompt> FPasswordPrompt;
     TFileDialogRunner FFileDialogRunner;
+    TParseRunner FParseRunner;
+    // The files of the last Browse, in their order; a reload reads them all again.
+    QStringList FBrowseFiles;
+    // The name of the file being loaded when it is one of several; empty otherwise.
+    String FLoadingFileName;
     // The dialogs' file names as the settings keep them (whole paths).
     String FOpenDialogFileName;
     String FSaveDialogFileName;

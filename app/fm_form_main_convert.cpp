@@ -24,6 +24,8 @@ using namespace MainWindowInternal;
 namespace {
 
 const char16_t QIFExtension[] = u".QIF";
+const char16_t NothingToConvertMessage[] =
+    u"There are no transactions to convert. Please load a statement first.";
 
 // Asks before an existing file is replaced; true when it may be written.
 bool MayWrite(const String& fileName)
@@ -55,6 +57,11 @@ String TfmMain::SuggestedQIFName(const String& inputFileName)
 void TfmMain::btSaveClick()
 {
     if (FParsing) {
+        return;
+    }
+    // An empty QIF file would look like a conversion that worked.
+    if (transactions.empty()) {
+        MesBox(NothingToConvertMessage, mbIconInformation, u"");
         return;
     }
     if (cbOutputCSVDateFormat->currentIndex() >= 0) {

@@ -3,6 +3,7 @@
 
 #include "app/fm_form_main.h"
 
+#include "app/PasswordPrompt.h"
 #include "app/QIFExport.h"
 #include "app/TransactionGridModel.h"
 #include "app/fm_form_main_internal.h"
@@ -36,7 +37,7 @@ namespace {
 
 const char16_t NoTextMessage[] = u"I could not find any text data in this file. Please make sure "
                                  u"it is not scanned PDF file, and it has transaction data.";
-
+const char16_t NotEnoughMemoryMessage[] = u"not enough memory to read this file";
 
 // The busy cursor for as long as a file is parsed, whatever way the parse ends.
 class TBusyCursor
@@ -81,16 +82,44 @@ void TfmMain::btBrowseClick()
     const QStringList files = RunFileDialog(*OpenDialog1);
     if (!files.isEmpty()) {
         FOpenDialogFileName = Str(files.first());
+        FBrowseFiles = files;
         ClearListView();
-        // A file that cannot be read stops the Browse there; the files before it stay.
-        Guarded([&] {
-            for (const QString& file : files) {
-                edFileName->setText(file);
-                ShowPDFFile(Str(file));
-            }
-        });
+        LoadFiles(files);
     }
     laProgress->setText(QString());
+}
+
+void TfmMain::LoadFiles(const QStringList& files)
+{
+    const bool several = files.size() > 1;
+    for (const QString& file : files) {
+        edFileName->setText(file);
+        FLoadingFileName = several ? NameOf(Str(file)) : String();
+        FPasswordPrompt->SetDocumentName(FLoadingFileName);
+        bool outOfMemory = false;
+        const bool loaded = Guarded([&] {
+            try {
+                ShowPDFFile(Str(file));
+            } catch (const std::bad_alloc&) {
+                outOfMemory = true;
+            }
+        });
+        // Reported only here, once the parse has let go of what it held; the grid keeps
+        // the files before this one.
+        if (outOfMemory) {
+            MesBox(AboutFile(NotEnoughMemoryMessage), 64, u"");
+        }
+        if (!loaded || outOfMemory) {
+            break;
+        }
+    }
+    FLoadingFileName.clear();
+    FPasswordPrompt->SetDocumentName(String());
+}
+
+String TfmMain::AboutFile(const String& text) const
+{
+    return FLoadingFileName.empty() ? text : FLoadingFileName + u"\n" + text;
 }
 
 void TfmMain::ClearListView()
@@ -122,11 +151,15 @@ bool TfmMain::ShowPDFFile(const String& aFileName)
             ~TParsingScope() { Window->SetParsing(false); }
         } parsing(this);
         TBusyCursor busy;
-        const int engine = PDFLibrary->currentIndex();
-        TPDFStatementParser parser(static_cast<std::uint8_t>(engine));
-        parsed = parser.Parse(aFileName, found, [this](int stage, const String& stext) {
-            ParseCallback(stage, stext);
-        });
+        if (FParseRunner) {
+            parsed = FParseRunner(aFileName, found);
+        } else {
+            const int engine = PDFLibrary->currentIndex();
+            TPDFStatementParser parser(static_cast<std::uint8_t>(engine));
+            parsed = parser.Parse(aFileName, found, [this](int stage, const String& stext) {
+                ParseCallback(stage, stext);
+            });
+        }
     }
     if (!parsed) {
         return false;
@@ -137,7 +170,7 @@ bool TfmMain::ShowPDFFile(const String& aFileName)
 bool TfmMain::AppendParsedTransactions(TParsedTransactionList& found)
 {
     if (found.empty()) {
-        MesBox(NoTextMessage, 64, u"");
+        MesBox(AboutFile(NoTextMessage), 64, u"");
         return false;
     }
     transactions.reserve(transactions.size() + found.size());
@@ -164,8 +197,12 @@ void TfmMain::ReloadPDFFile()
     if (FParsing || edFileName->text().isEmpty()) {
         return;
     }
+    // Every file of the last Browse, in its order, while the file box names one of them; a
+    // name typed into the box is read alone.
+    const QString named = edFileName->text();
+    const QStringList files = FBrowseFiles.contains(named) ? FBrowseFiles : QStringList{named};
     ClearListView();
-    Guarded([this] { LoadSelectedFile(Str(edFileName->text())); });
+    LoadFiles(files);
 }
 
 void TfmMain::PostParse()
@@ -192,6 +229,10 @@ void TfmMain::CreateMappingArea()
     ScrollboxMap->setFrameShape(QFrame::NoFrame);
     ScrollboxMap->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     ScrollboxMap->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Tab goes straight to the rows; an account label as long as a statement makes it
+    // scrolls here instead of widening the option panel.
+    ScrollboxMap->setFocusPolicy(Qt::NoFocus);
+    ScrollboxMap->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* content = new QWidget(ScrollboxMap);
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -261,6 +302,7 @@ void TfmMain::AddAccountMapping(TParsedAccount* A)
     connect(box, &QComboBox::currentIndexChanged, this,
             [this, i, box] { AccountTypeMappingChange(i, box); });
     accountMappingLayouts.push_back(row);
+    UpdateTabOrder();
 }
 
 void TfmMain::edQIFAccountMappingChange(int tag, const QString& text)

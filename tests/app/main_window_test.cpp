@@ -9,6 +9,7 @@
 #include "app/utils_fm.h"
 #include "model/DateHelper.h"
 #include "model/ParsedTransaction.h"
+#include "statement/PDFExtractor.h"
 #include "statement/PDFExtractorPDFium.h"
 #include "support/TestPdf.h"
 
@@ -19,25 +20,48 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <new>
 
 namespace {
+
+// The grid's columns as designed: caption, width in pixels, right-aligned.
+struct TColumnCase
+{
+    const char* Caption;
+    int Width;
+    bool Right;
+};
+const TColumnCase GridColumns[] = {
+    {"Row #", 65, true},         {"Date", 91, false},        {"Amount", 91, true},
+    {"Withdrawal", 91, true},    {"Deposit", 91, true},      {"Name (Payee/r)", 143, false},
+    {"Description", 156, false}, {"Doc/Check #", 52, false}, {"Balance", 104, true},
+};
 
 QString Q(const String& s)
 {
@@ -164,25 +188,15 @@ TEST_F(MainWindowTest, StartWithoutSettingsShowsTheDefaults)
     EXPECT_EQ(w.btBrowse->text(), QStringLiteral("Browse"));
     EXPECT_EQ(w.laShowDates->text(), QStringLiteral("Show Dates as:"));
 
-    // The grid's nine columns with their captions and widths (13 pixels per character).
-    struct TColumnCase
-    {
-        const char* Caption;
-        int Width;
-        bool Right;
-    };
-    const TColumnCase columns[] = {
-        {"Row #", 65, true},         {"Date", 91, false},        {"Amount", 91, true},
-        {"Withdrawal", 91, true},    {"Deposit", 91, true},      {"Name (Payee/r)", 143, false},
-        {"Description", 156, false}, {"Doc/Check #", 52, false}, {"Balance", 104, true},
-    };
+    // The grid's nine columns with their captions and widths (13 pixels per character;
+    // what the window makes of them on screen is checked with the desktop's conventions).
     const auto& modelColumns = w.GridModel()->Columns();
-    ASSERT_EQ(modelColumns.size(), std::size(columns));
-    for (size_t i = 0; i < std::size(columns); ++i) {
-        SCOPED_TRACE(columns[i].Caption);
-        EXPECT_EQ(modelColumns[i].Header, QString::fromLatin1(columns[i].Caption));
-        EXPECT_EQ(w.grTransactions->columnWidth(static_cast<int>(i)), columns[i].Width);
-        EXPECT_EQ(modelColumns[i].RightAligned, columns[i].Right);
+    ASSERT_EQ(modelColumns.size(), std::size(GridColumns));
+    for (size_t i = 0; i < std::size(GridColumns); ++i) {
+        SCOPED_TRACE(GridColumns[i].Caption);
+        EXPECT_EQ(modelColumns[i].Header, QString::fromLatin1(GridColumns[i].Caption));
+        EXPECT_EQ(modelColumns[i].Width, GridColumns[i].Width);
+        EXPECT_EQ(modelColumns[i].RightAligned, GridColumns[i].Right);
     }
     EXPECT_EQ(w.GridModel()->rowCount(), 0);
 
@@ -426,6 +440,66 @@ TEST_F(MainWindowTest, EmptyResultShowsTheNoTextMessage)
     EXPECT_EQ(window->GridModel()->rowCount(), 0);
 }
 
+TEST_F(MainWindowTest, FailingFileOfSeveralIsNamedInItsMessage)
+{
+    const String noText = u"I could not find any text data in this file. Please make sure it is "
+                          u"not scanned PDF file, and it has transaction data.";
+    struct TCase
+    {
+        const char* Why;
+        // What reading the second file does, after it found one transaction.
+        std::function<bool()> Second;
+        String Message;
+        // Rows left: an error ends the Browse at that file, an empty file does not.
+        int Rows;
+    };
+    const TCase cases[] = {
+        {"engine error",
+         []() -> bool { throw EPdfError(u"Password required or incorrect password"); },
+         u"Password required or incorrect password", 1},
+        {"out of memory", []() -> bool { throw std::bad_alloc(); },
+         u"not enough memory to read this file", 1},
+        {"nothing found", [] { return true; }, noText, 2},
+    };
+    const QStringList files = {QStringLiteral("/statements/a.pdf"),
+                               QStringLiteral("/statements/b.pdf"),
+                               QStringLiteral("/statements/c.pdf")};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Why);
+        Messages.clear();
+        auto window = NewWindow();
+        TfmMain& w = *window;
+        QStringList chosen = files;
+        w.SetFileDialogRunner([&chosen](QFileDialog&) { return chosen; });
+        w.SetParseRunner([&c](const String& fileName, TParsedTransactionList& found) {
+            if (fileName != u"/statements/b.pdf") {
+                found.push_back(Make(EncodeDate(2024, 1, 5), 1, u"A", u""));
+                return true;
+            }
+            if (c.Rows == 1) {
+                found.push_back(Make(EncodeDate(2024, 1, 6), 2, u"PART", u""));
+            }
+            return c.Second();
+        });
+        w.btBrowse->click();
+        ASSERT_EQ(Messages.size(), 1u);
+        EXPECT_EQ(Messages[0], u"b.pdf\n" + c.Message);
+        // Nothing of the failed file reaches the grid or the mapping.
+        EXPECT_EQ(w.GridModel()->rowCount(), c.Rows);
+        EXPECT_EQ(w.AccountMappingRows().size(), static_cast<size_t>(c.Rows));
+        EXPECT_FALSE(w.IsParsing());
+        EXPECT_TRUE(w.centralWidget()->isEnabled());
+        EXPECT_TRUE(w.menuBar()->isEnabled());
+
+        // A file on its own: the message as it stands.
+        Messages.clear();
+        chosen = {files[1]};
+        w.btBrowse->click();
+        ASSERT_EQ(Messages.size(), 1u);
+        EXPECT_EQ(Messages[0], c.Message);
+    }
+}
+
 TEST_F(MainWindowTest, ChangeAmountSignTwiceRestoresEveryAmount)
 {
     auto window = NewWindow();
@@ -585,6 +659,25 @@ TEST_F(ConvertTest, TwoAccountsForMSMoneySortedByAccountName)
     EXPECT_EQ(Cell(*Window, 2, 0), QStringLiteral("3"));
 }
 
+TEST_F(ConvertTest, NothingToConvertWritesNothingAndSaysSo)
+{
+    Chosen = FOut.filePath(QStringLiteral("statement.QIF"));
+    for (QAction* command : {static_cast<QAction*>(nullptr), Window->MenuItem6}) {
+        Messages.clear();
+        if (command == nullptr) {
+            Window->btSave->click();
+        } else {
+            command->trigger();
+        }
+        ASSERT_EQ(Messages.size(), 1u);
+        EXPECT_EQ(Messages[0], u"There are no transactions to convert. Please load a statement "
+                               u"first.");
+    }
+    // Not even the save dialog came up.
+    EXPECT_TRUE(ShownFolder.isEmpty());
+    EXPECT_EQ(QDir(FOut.path()).entryList(QDir::Files), QStringList());
+}
+
 TEST_F(ConvertTest, SuggestedNameFollowsTheInputFile)
 {
     struct TCase
@@ -667,7 +760,7 @@ TEST_F(ConvertTest, FileThatCannotBeSavedIsReported)
 TEST_F(ConvertTest, SpreadsheetCommandIsHiddenAndReportsWhatItCannotRead)
 {
     EXPECT_FALSE(Window->miExcelToIIF->isVisible());
-    EXPECT_EQ(Window->miExcelToIIF->text(),
+    EXPECT_EQ(Window->miExcelToIIF->text().remove(u'&'),
               QStringLiteral("Convert Excel with IIF layout to IIF format..."));
 
     const QString book = FOut.filePath(QStringLiteral("book.xlsx"));
@@ -708,6 +801,214 @@ TEST_F(ConvertTest, SpreadsheetCommandIsHiddenAndReportsWhatItCannotRead)
     Window->miExcelToIIFClick();
     ASSERT_EQ(Messages.size(), 2u);
     EXPECT_EQ(Written(QStringLiteral("book.IIF")), QByteArray("kept"));
+}
+
+// ---- The desktop's conventions -----------------------------------------------------------------
+
+// The window shown and active, as a user meets it: keys, focus and sizes.
+class DesktopTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        Window = NewWindow();
+        Window->SetFileDialogRunner([this](QFileDialog&) {
+            ++DialogRuns;
+            return QStringList();
+        });
+        Window->show();
+        Window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    }
+
+    void TearDown() override
+    {
+        Window.reset();
+        MainWindowTest::TearDown();
+    }
+
+    // Two statements, so that there are two mapping rows.
+    void LoadTwoAccounts()
+    {
+        for (int account = 0; account < 2; ++account) {
+            TParsedTransactionList list;
+            list.push_back(Make(EncodeDate(2024, 1, 5), -12.5, u"COFFEE", u"COFFEE SHOP"));
+            ASSERT_TRUE(Window->AppendParsedTransactions(list));
+        }
+        Settle();
+    }
+
+    static QKeySequence StandardKey(QKeySequence::StandardKey key, const char* linuxKey)
+    {
+        return QKeySequence::keyBindings(key).value(0, QKeySequence(QString::fromLatin1(linuxKey)));
+    }
+
+    static void Settle()
+    {
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::processEvents();
+        }
+    }
+
+    std::unique_ptr<TfmMain> Window;
+    int DialogRuns = 0;
+};
+
+TEST_F(DesktopTest, MenusHaveMnemonicsAndTheStandardKeysWork)
+{
+    TfmMain& w = *Window;
+    for (QMenu* menu : {w.miFile, w.miHelp}) {
+        SCOPED_TRACE(menu->title().toStdString());
+        EXPECT_FALSE(QKeySequence::mnemonic(menu->title()).isEmpty());
+        QList<QKeySequence> seen;
+        for (QAction* item : menu->actions()) {
+            if (item->isSeparator()) {
+                continue;
+            }
+            const QKeySequence mnemonic = QKeySequence::mnemonic(item->text());
+            EXPECT_FALSE(mnemonic.isEmpty()) << item->text().toStdString();
+            EXPECT_FALSE(seen.contains(mnemonic)) << item->text().toStdString();
+            seen.append(mnemonic);
+        }
+    }
+    EXPECT_EQ(w.miQuit->text(), QStringLiteral("&Quit"));
+
+    // Open runs Browse; Save runs Convert, which has nothing to convert yet.
+    QTest::keySequence(&w, StandardKey(QKeySequence::Open, "Ctrl+O"));
+    EXPECT_EQ(DialogRuns, 1);
+    QTest::keySequence(&w, StandardKey(QKeySequence::Save, "Ctrl+S"));
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0], u"There are no transactions to convert. Please load a statement first.");
+
+    // Quit closes the window the way its close button does: the options are saved.
+    w.ShowDates->setCurrentText(QStringLiteral("DD.MM.YYYY"));
+    QTest::keySequence(&w, StandardKey(QKeySequence::Quit, "Ctrl+Q"));
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(Storage().ReadString(u"showdates", u""), u"DD.MM.YYYY");
+}
+
+TEST_F(DesktopTest, TabWalksTheControlsInTheOrderShown)
+{
+    LoadTwoAccounts();
+    TfmMain& w = *Window;
+    const auto& rows = w.AccountMappingRows();
+    const QList<QWidget*> expected = {
+        w.edFileName,      w.btBrowse,           w.grTransactions,     w.cbInputDateFormat,
+        w.edYear,          w.PDFLibrary,         rows[0].NameEdit,     rows[0].TypeBox,
+        rows[1].NameEdit,  rows[1].TypeBox,      w.cbOFXEncoding,      w.cbQIFTarget,
+        w.ckOpenAfterSave, w.DuplicatePayeeMemo, w.btChangeAmountSign, w.ShowDates,
+        w.btSave};
+    w.edFileName->setFocus();
+    QList<QWidget*> walked;
+    for (int i = 0; i < 2 * expected.size(); ++i) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        if (i > 0 && focused == w.edFileName) {
+            break;
+        }
+        walked.append(focused);
+        // The grid passes Tab on: its cells are not edited here.
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    EXPECT_EQ(walked, expected);
+}
+
+TEST_F(DesktopTest, AtTheSmallestSizeEveryCaptionAndListReadsInFull)
+{
+    LoadTwoAccounts();
+    TfmMain& w = *Window;
+    w.resize(1, 1);
+    Settle();
+    EXPECT_LT(w.width(), 812);
+    EXPECT_LT(w.height(), 604);
+
+    int checked = 0;
+    for (QWidget* widget : w.findChildren<QWidget*>()) {
+        if (!widget->isVisible() || widget->window() != &w) {
+            continue;
+        }
+        const QFontMetrics metrics = widget->fontMetrics();
+        int needed = 0;
+        int available = 0;
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            if (label->text().trimmed().isEmpty()) {
+                continue;
+            }
+            needed = metrics.horizontalAdvance(label->text());
+            available = label->contentsRect().width();
+        } else if (auto* box = qobject_cast<QComboBox*>(widget)) {
+            for (int i = 0; i < box->count(); ++i) {
+                needed = std::max(needed, metrics.horizontalAdvance(box->itemText(i)));
+            }
+            QStyleOptionComboBox option;
+            option.initFrom(box);
+            available = box->style()
+                            ->subControlRect(QStyle::CC_ComboBox, &option,
+                                             QStyle::SC_ComboBoxEditField, box)
+                            .width();
+        } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            needed = button->sizeHint().width();
+            available = button->width();
+        } else {
+            continue;
+        }
+        const std::string what = widget->metaObject()->className() + std::string(" ") +
+                                 widget->property("text").toString().toStdString();
+        EXPECT_GE(available, needed) << what;
+        // Nor is it cut off by the window's edge; the mapping rows scroll up and down, but
+        // never sideways.
+        QWidget* clip = &w;
+        if (w.ScrollboxMap->isAncestorOf(widget)) {
+            clip = w.ScrollboxMap->viewport();
+        }
+        const QRect placed(widget->mapTo(clip, QPoint(0, 0)), widget->size());
+        EXPECT_GE(placed.left(), 0) << what;
+        EXPECT_LE(placed.right(), clip->rect().right()) << what;
+        if (clip == &w) {
+            EXPECT_LE(placed.bottom(), clip->rect().bottom()) << what;
+        }
+        ++checked;
+    }
+    // Captions, lists, buttons and the mapping rows were all looked at.
+    EXPECT_GT(checked, 20);
+}
+
+TEST_F(DesktopTest, GridHeadingsReadInFullAndTheLastColumnTakesTheExtraWidth)
+{
+    TfmMain& w = *Window;
+    QHeaderView* header = w.grTransactions->horizontalHeader();
+    EXPECT_EQ(header->textElideMode(), Qt::ElideRight);
+    const QFontMetrics metrics(header->font());
+    const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const int last = static_cast<int>(std::size(GridColumns)) - 1;
+    for (int i = 0; i <= last; ++i) {
+        const TColumnCase& column = GridColumns[i];
+        SCOPED_TRACE(column.Caption);
+        const int width = header->sectionSize(i);
+        EXPECT_GE(width, column.Width);
+        EXPECT_GE(width, metrics.horizontalAdvance(QString::fromLatin1(column.Caption)) + margins);
+        // The designed width stays wherever the heading fits in it.
+        if (i < last && header->sectionSizeHint(i) <= column.Width) {
+            EXPECT_EQ(width, column.Width);
+        }
+    }
+
+    // A window wider than the columns need: the last column takes the rest, the others keep
+    // their widths.
+    std::vector<int> before;
+    int others = 0;
+    for (int i = 0; i <= last; ++i) {
+        before.push_back(header->sectionSize(i));
+        others += i < last ? before.back() : 0;
+    }
+    w.resize(w.width() + others, w.height());
+    Settle();
+    for (int i = 0; i < last; ++i) {
+        EXPECT_EQ(header->sectionSize(i), before[static_cast<size_t>(i)]);
+    }
+    EXPECT_GT(header->sectionSize(last), GridColumns[last].Width);
+    EXPECT_EQ(header->length(), w.grTransactions->viewport()->width());
 }
 
 // ---- Loading statement files -------------------------------------------------------------------
@@ -823,29 +1124,71 @@ TEST_F(LoadTest, BrowseOfTwoStatementsNumbersRowsAndMapsTwoAccounts)
     EXPECT_FALSE(w.IsParsing());
     EXPECT_TRUE(w.centralWidget()->isEnabled());
 
-    // Another "Dates are:" order reads the last file again, alone.
-    w.cbInputDateFormat->setCurrentText(QStringLiteral("D/M/Y"));
-    ASSERT_EQ(w.GridModel()->rowCount(), 2);
-    EXPECT_EQ(Cell(w, 0, 0), QStringLiteral("1"));
-    EXPECT_EQ(Cell(w, 0, 6), QStringLiteral("BOOK STORE"));
-    ASSERT_EQ(w.AccountMappingRows().size(), 1u);
-    EXPECT_EQ(w.AccountMappingRows()[0].NameEdit->text(), QStringLiteral("Checking"));
-
-    // So does another engine; whatever the built-in engine makes of the file, going back to
-    // PDFium gives the last file's transactions again.
-    w.cbInputDateFormat->setCurrentText(QStringLiteral("M/D/Y"));
-    w.PDFLibrary->setCurrentText(QStringLiteral("Brisfen"));
-    EXPECT_FALSE(w.IsParsing());
-    w.PDFLibrary->setCurrentText(QStringLiteral("PDFium"));
-    ASSERT_EQ(w.GridModel()->rowCount(), 2);
-    EXPECT_EQ(Cell(w, 1, 1), QStringLiteral("01/08/2019"));
-    ASSERT_EQ(w.AccountMappingRows().size(), 1u);
-
     // A cancelled Browse keeps what is loaded.
     Chosen.clear();
     w.btBrowse->click();
-    EXPECT_EQ(w.GridModel()->rowCount(), 2);
+    EXPECT_EQ(w.GridModel()->rowCount(), 5);
     EXPECT_EQ(DialogRuns, 2);
+}
+
+TEST_F(LoadTest, ReloadKeepsEveryFileOfTheLastBrowse)
+{
+    struct TCase
+    {
+        const char* Control;
+        std::function<void(TfmMain&)> Change;
+    };
+    const TCase cases[] = {
+        {"Dates are:",
+         [](TfmMain& w) { w.cbInputDateFormat->setCurrentText(QStringLiteral("D/M/Y")); }},
+        // Whatever the built-in engine makes of the files, going back to PDFium reads them
+        // all again.
+        {"PDF Library:",
+         [this](TfmMain& w) {
+             w.PDFLibrary->setCurrentText(QStringLiteral("Brisfen"));
+             Messages.clear();
+             w.PDFLibrary->setCurrentText(QStringLiteral("PDFium"));
+         }},
+        {"Encoding:", [](TfmMain& w) { w.cbOFXEncoding->setCurrentText(QStringLiteral("UTF8")); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Control);
+        Window = NewWindow();
+        TfmMain& w = *Window;
+        w.SetFileDialogRunner([this](QFileDialog&) { return Chosen; });
+        Chosen = {P(First), P(Second)};
+        w.btBrowse->click();
+        ASSERT_EQ(w.AccountMappingRows().size(), 2u);
+        w.AccountMappingRows()[1].NameEdit->setText(QStringLiteral("Savings"));
+        w.AccountMappingRows()[1].TypeBox->setCurrentText(QStringLiteral("CCard"));
+
+        c.Change(w);
+        EXPECT_TRUE(Messages.empty());
+        ASSERT_EQ(w.GridModel()->rowCount(), 5);
+        for (int row = 0; row < 5; ++row) {
+            EXPECT_EQ(Cell(w, row, 0), QString::number(row + 1));
+        }
+        EXPECT_EQ(Cell(w, 0, 6), QStringLiteral("COFFEE SHOP 1234"));
+        EXPECT_EQ(Cell(w, 3, 6), QStringLiteral("BOOK STORE"));
+        EXPECT_EQ(w.edFileName->text(), P(Second));
+        // Each file keeps its mapping row, with what was typed into it.
+        ASSERT_EQ(w.AccountMappingRows().size(), 2u);
+        EXPECT_EQ(w.AccountMappingRows()[0].NameEdit->text(), QStringLiteral("Checking"));
+        EXPECT_EQ(w.AccountMappingRows()[1].NameEdit->text(), QStringLiteral("Savings"));
+        EXPECT_EQ(w.AccountMappingRows()[1].TypeBox->currentText(), QStringLiteral("CCard"));
+        EXPECT_EQ(w.Transactions()[0]->Account(), w.MappedAccounts()[0]);
+        EXPECT_EQ(w.Transactions()[4]->Account(), w.MappedAccounts()[1]);
+        EXPECT_EQ(w.MappedAccounts()[1]->TargetAccountName(), u"Savings");
+        Storage().DeleteValue(u"DefaultAccountName1");
+        Storage().DeleteValue(u"DefaultAccountType1");
+    }
+
+    // A name typed into the file box is read alone.
+    Window->edFileName->setText(P(First) + QStringLiteral(".copy"));
+    ASSERT_TRUE(QFile::copy(P(First), Window->edFileName->text()));
+    Window->cbOFXEncoding->setCurrentText(QStringLiteral("Polish"));
+    EXPECT_EQ(Window->GridModel()->rowCount(), 3);
+    QFile::remove(Window->edFileName->text());
 }
 
 TEST_F(LoadTest, FileWithoutTextShowsTheMessage)
@@ -853,13 +1196,22 @@ TEST_F(LoadTest, FileWithoutTextShowsTheMessage)
     TTestPdf empty;
     empty.AddPage();
     TTempPdf file = empty.WriteTemp("scanned");
+    const String noText = u"I could not find any text data in this file. Please make sure it is "
+                          u"not scanned PDF file, and it has transaction data.";
+    // One of several files: its name on a line of its own above the message.
     Chosen = {P(First), P(file)};
     Window->btBrowse->click();
     ASSERT_EQ(Messages.size(), 1u);
-    EXPECT_EQ(Messages[0], u"I could not find any text data in this file. Please make sure it is "
-                           u"not scanned PDF file, and it has transaction data.");
+    EXPECT_EQ(Q(Messages[0]), QFileInfo(P(file)).fileName() + u'\n' + Q(noText));
     // The list stays as it was before that file.
     EXPECT_EQ(Window->GridModel()->rowCount(), 3);
+
+    // A file on its own: the message alone.
+    Messages.clear();
+    Chosen = {P(file)};
+    Window->btBrowse->click();
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0], noText);
 }
 
 TEST_F(LoadTest, UnreadableFileIsReportedAndStopsTheBrowseThere)
@@ -868,7 +1220,11 @@ TEST_F(LoadTest, UnreadableFileIsReportedAndStopsTheBrowseThere)
     Chosen = {P(First), P(garbage), P(Second)};
     Window->btBrowse->click();
     ASSERT_EQ(Messages.size(), 1u);
-    EXPECT_FALSE(Messages[0].empty());
+    // The message names the file it is about, on a line of its own.
+    const QStringList lines = Q(Messages[0]).split(u'\n');
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], QFileInfo(P(garbage)).fileName());
+    EXPECT_FALSE(lines[1].isEmpty());
     // What was loaded before stays, nothing of the bad file, nothing after it.
     EXPECT_EQ(Window->GridModel()->rowCount(), 3);
     EXPECT_EQ(Window->AccountMappingRows().size(), 1u);
@@ -912,9 +1268,41 @@ TEST_F(LoadTest, PasswordIsAskedWithAMaskedPrompt)
     // A wrong password is an error the user is shown; the window stays usable.
     answer = QStringLiteral("wrong");
     Window->btBrowse->click();
-    EXPECT_EQ(Messages.size(), 1u);
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0], u"Password required or incorrect password");
     EXPECT_EQ(Window->GridModel()->rowCount(), 0);
     EXPECT_FALSE(Window->IsParsing());
+}
+
+TEST_F(LoadTest, ProtectedFileOfSeveralIsNamedAndAsksAgainOnReload)
+{
+    TTestPdf plain = Statement("Locked Bank", {{"01/03/2019", "COFFEE SHOP", "4.50", "", "1.00"}});
+    TTempPdf locked = EncryptedTemp(plain, "secret");
+    if (locked.Empty()) {
+        GTEST_SKIP() << "qpdf is not available";
+    }
+    QStringList labels;
+    Window->WindowPasswordPrompt().SetDialogRunner([&](QInputDialog& dialog) {
+        labels.append(dialog.labelText());
+        dialog.setTextValue(QStringLiteral("secret"));
+        return static_cast<int>(QDialog::Accepted);
+    });
+    Chosen = {P(First), P(locked)};
+    Window->btBrowse->click();
+    const QString expected = QFileInfo(P(locked)).fileName() + QStringLiteral("\nPDF Password:");
+    EXPECT_EQ(labels, QStringList{expected});
+    EXPECT_EQ(Window->GridModel()->rowCount(), 4);
+
+    Window->cbInputDateFormat->setCurrentText(QStringLiteral("D/M/Y"));
+    EXPECT_EQ(labels, (QStringList{expected, expected}));
+    EXPECT_EQ(Window->GridModel()->rowCount(), 4);
+    EXPECT_EQ(Window->AccountMappingRows().size(), 2u);
+    EXPECT_TRUE(Messages.empty());
+
+    // Alone, the file asks with the prompt as it stands.
+    Chosen = {P(locked)};
+    Window->btBrowse->click();
+    EXPECT_EQ(labels.value(2), QStringLiteral("PDF Password:"));
 }
 
 TEST_F(LoadTest, CommandsDuringAParseWaitAndACloseHappensAfterIt)
@@ -980,7 +1368,7 @@ TEST_F(LoadTest, Screenshot)
             .WriteTemp("third");
     TfmMain& w = *Window;
     // Wide enough for every column.
-    w.resize(1180, 640);
+    w.resize(1280, 640);
     w.show();
     Chosen = {P(First), P(third)};
     w.btBrowse->click();
