@@ -90,7 +90,11 @@ std::string ZarnEncodeTextString(std::u16string_view Text, bool Force)
             }
             bytes.push_back(char(code));
         }
-        if (bytes.size() == adjusted.size()) {
+        // PDFDocEncoding bytes that begin like a byte-order mark would read back as UTF-16.
+        const bool looksLikeMark =
+            bytes.size() >= 2 && ((bytes[0] == '\xFE' && bytes[1] == '\xFF') ||
+                                  (bytes[0] == '\xFF' && bytes[1] == '\xFE'));
+        if (bytes.size() == adjusted.size() && !looksLikeMark) {
             return bytes;
         }
     }

@@ -18,7 +18,8 @@ const std::array<char16_t, 256>& InitPDFDocUnicode();
 // FE FF: UTF-16BE (mark dropped, bad surrogates and noncharacters become U+FFFD);
 // FF FE: UTF-16LE taken as it is; otherwise PDFDocEncoding.
 std::u16string ZarnDecodeTextString(std::string_view S);
-// PDFDocEncoding when every unit has a code and Force is false; otherwise FE FF and UTF-16BE.
+// PDFDocEncoding when every unit has a code and Force is false (and the bytes do not begin
+// like a byte-order mark); otherwise FE FF and UTF-16BE.
 std::string ZarnEncodeTextString(std::u16string_view Text, bool Force);
 // The PDFDocEncoding code of Ch (the code equal to its low byte when that maps to Ch, else
 // the lowest code that does), or -1 when none maps to it.

@@ -88,6 +88,14 @@ TEST(TextStrings, Encode)
          u"A",
          false, Bytes({0xFE, 0xFF, 0xFF, 0xFD}),
          "unpaired surrogate becomes U+FFFD and takes the next unit"},
+        {u"\x00FE\x00FF"
+         u"A",
+         false, Bytes({0xFE, 0xFF, 0x00, 0xFE, 0x00, 0xFF, 0x00, 0x41}),
+         "PDFDocEncoding bytes FE FF would read back as UTF-16"},
+        {u"\x00FF\x00FE", false, Bytes({0xFE, 0xFF, 0x00, 0xFF, 0x00, 0xFE}), "likewise FF FE"},
+        {u"\x00FE"
+         u"A",
+         false, Bytes({0xFE, 0x41}), "FE alone is no mark"},
         {u"", false, "", "empty"},
         {u"", true, "", "empty even when forced"},
         {u"\xE702\xF800XYZ", false, "XY", "length prefix keeps two units"},
@@ -108,11 +116,13 @@ TEST(TextStrings, RoundTripThroughBothForms)
             all.push_back(unit);
         }
     }
-    all.erase(0, 2); // a leading FE FF would read as a mark
-    EXPECT_EQ(ZarnDecodeTextString(ZarnEncodeTextString(all, false)), all);
-    EXPECT_EQ(ZarnDecodeTextString(ZarnEncodeTextString(all, true)), all);
-    const std::u16string wide = u"\x0416\xD83D\xDE00 \x4E2D";
-    EXPECT_EQ(ZarnDecodeTextString(ZarnEncodeTextString(wide, false)), wide);
+    const std::u16string texts[] = {all, u"\x0416\xD83D\xDE00 \x4E2D",
+                                    u"\x00FF\x00FE"
+                                    u"x"};
+    for (const std::u16string& text : texts) {
+        EXPECT_EQ(ZarnDecodeTextString(ZarnEncodeTextString(text, false)), text);
+        EXPECT_EQ(ZarnDecodeTextString(ZarnEncodeTextString(text, true)), text);
+    }
 }
 
 TEST(TextStrings, ValidPDFDocWideCharAndEncodePDFDoc)
