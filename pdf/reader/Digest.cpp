@@ -164,30 +164,6 @@ uint64_t ReadBig64(const uint8_t* p)
     return uint64_t(ReadBig32(p)) << 32 | ReadBig32(p + 4);
 }
 
-void WriteBig32(uint32_t v, uint8_t* p)
-{
-    p[0] = uint8_t(v >> 24);
-    p[1] = uint8_t(v >> 16);
-    p[2] = uint8_t(v >> 8);
-    p[3] = uint8_t(v);
-}
-
-void WriteBig64(uint64_t v, uint8_t* p)
-{
-    WriteBig32(uint32_t(v >> 32), p);
-    WriteBig32(uint32_t(v), p + 4);
-}
-
-uint32_t Ror32(uint32_t x, int n)
-{
-    return (x >> n) | (x << (32 - n));
-}
-
-uint64_t Ror64(uint64_t x, int n)
-{
-    return (x >> n) | (x << (64 - n));
-}
-
 constexpr uint32_t K256[64] = {
     0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
     0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
@@ -219,6 +195,107 @@ constexpr uint64_t K512[80] = {
     0x06f067aa72176fba, 0x0a637dc5a2c898a6, 0x113f9804bef90dae, 0x1b710b35131c471b,
     0x28db77f523047d84, 0x32caab7b40c72493, 0x3c9ebe0a15c9bebc, 0x431d67c49c100d4c,
     0x4cc5d4becb3e42b6, 0x597f299cfc657e2a, 0x5fcb6fab3ad6faec, 0x6c44198c4a475817};
+
+// The two SHA-2 families differ only in word size, round count and these functions.
+struct TSha256Words
+{
+    using Word = uint32_t;
+    static constexpr int Rounds = 64;
+    static constexpr const Word* K = K256;
+    static Word Read(const uint8_t* p) { return ReadBig32(p); }
+    static Word Ror(Word x, int n) { return (x >> n) | (x << (32 - n)); }
+    static Word Sum0(Word x) { return Ror(x, 2) ^ Ror(x, 13) ^ Ror(x, 22); }
+    static Word Sum1(Word x) { return Ror(x, 6) ^ Ror(x, 11) ^ Ror(x, 25); }
+    static Word Sigma0(Word x) { return Ror(x, 7) ^ Ror(x, 18) ^ (x >> 3); }
+    static Word Sigma1(Word x) { return Ror(x, 17) ^ Ror(x, 19) ^ (x >> 10); }
+};
+
+struct TSha512Words
+{
+    using Word = uint64_t;
+    static constexpr int Rounds = 80;
+    static constexpr const Word* K = K512;
+    static Word Read(const uint8_t* p) { return ReadBig64(p); }
+    static Word Ror(Word x, int n) { return (x >> n) | (x << (64 - n)); }
+    static Word Sum0(Word x) { return Ror(x, 28) ^ Ror(x, 34) ^ Ror(x, 39); }
+    static Word Sum1(Word x) { return Ror(x, 14) ^ Ror(x, 18) ^ Ror(x, 41); }
+    static Word Sigma0(Word x) { return Ror(x, 1) ^ Ror(x, 8) ^ (x >> 7); }
+    static Word Sigma1(Word x) { return Ror(x, 19) ^ Ror(x, 61) ^ (x >> 6); }
+};
+
+// One block of 16 words; the schedule and the block are cleared afterwards.
+template <class TWords, std::size_t BlockSize>
+void Sha2Compress(std::array<typename TWords::Word, 8>& hash, std::array<uint8_t, BlockSize>& block)
+{
+    using Word = typename TWords::Word;
+    Word w[TWords::Rounds];
+    for (int i = 0; i < 16; ++i) {
+        w[i] = TWords::Read(&block[sizeof(Word) * i]);
+    }
+    for (int i = 16; i < TWords::Rounds; ++i) {
+        w[i] = w[i - 16] + TWords::Sigma0(w[i - 15]) + w[i - 7] + TWords::Sigma1(w[i - 2]);
+    }
+    std::array<Word, 8> v = hash;
+    for (int i = 0; i < TWords::Rounds; ++i) {
+        const Word t1 =
+            v[7] + TWords::Sum1(v[4]) + ((v[4] & v[5]) ^ (~v[4] & v[6])) + TWords::K[i] + w[i];
+        const Word t2 = TWords::Sum0(v[0]) + ((v[0] & v[1]) ^ (v[0] & v[2]) ^ (v[1] & v[2]));
+        for (int j = 7; j > 0; --j) {
+            v[j] = v[j - 1];
+        }
+        v[4] += t1;
+        v[0] = t1 + t2;
+    }
+    for (int i = 0; i < 8; ++i) {
+        hash[i] += v[i];
+    }
+    std::memset(w, 0, sizeof w);
+    block.fill(0);
+}
+
+// Appends bytes to the block buffer, compressing every block that fills up.
+template <class TWords, std::size_t BlockSize>
+void Sha2Feed(std::array<typename TWords::Word, 8>& hash, std::array<uint8_t, BlockSize>& block,
+              uint32_t& index, const void* buffer, uint32_t size)
+{
+    const auto* p = static_cast<const uint8_t*>(buffer);
+    while (size > 0) {
+        const uint32_t piece = std::min<uint32_t>(size, uint32_t(BlockSize) - index);
+        std::memcpy(&block[index], p, piece);
+        index += piece;
+        p += piece;
+        size -= piece;
+        if (index == BlockSize) {
+            Sha2Compress<TWords>(hash, block);
+            index = 0;
+        }
+    }
+}
+
+// The 0x80 byte, zeros, the bit length (high half, then low half) big-endian in the last
+// 2 x sizeof(Word) bytes, then the hash words big-endian.
+template <class TWords, std::size_t BlockSize>
+void Sha2Finish(std::array<typename TWords::Word, 8>& hash, std::array<uint8_t, BlockSize>& block,
+                uint32_t index, typename TWords::Word lenHi, typename TWords::Word lenLo,
+                uint8_t* digest, int words)
+{
+    using Word = typename TWords::Word;
+    const std::size_t lengthAt = BlockSize - 2 * sizeof(Word);
+    block[index] = 0x80;
+    if (index >= lengthAt) {
+        Sha2Compress<TWords>(hash, block);
+    }
+    for (std::size_t i = 0; i < sizeof(Word); ++i) {
+        block[lengthAt + i] = uint8_t(lenHi >> (8 * (sizeof(Word) - 1 - i)));
+        block[lengthAt + sizeof(Word) + i] = uint8_t(lenLo >> (8 * (sizeof(Word) - 1 - i)));
+    }
+    Sha2Compress<TWords>(hash, block);
+    for (int i = 0; i < words; ++i) {
+        for (std::size_t b = 0; b < sizeof(Word); ++b) {
+            digest[sizeof(Word) * i + b] = uint8_t(hash[i] >> (8 * (sizeof(Word) - 1 - b)));
+        }
+    }
+}
 
 template <class TDigest, class THash> void DigestBytes(std::string_view bytes, TDigest& digest)
 {
@@ -303,46 +380,6 @@ void TDCP_sha256::Burn()
     fInitialized = false;
 }
 
-void TDCP_sha256::Compress()
-{
-    Index = 0;
-    uint32_t w[64];
-    for (int i = 0; i < 16; ++i) {
-        w[i] = ReadBig32(&HashBuffer[4 * i]);
-    }
-    for (int i = 16; i < 64; ++i) {
-        const uint32_t s0 = Ror32(w[i - 15], 7) ^ Ror32(w[i - 15], 18) ^ (w[i - 15] >> 3);
-        const uint32_t s1 = Ror32(w[i - 2], 17) ^ Ror32(w[i - 2], 19) ^ (w[i - 2] >> 10);
-        w[i] = w[i - 16] + s0 + w[i - 7] + s1;
-    }
-    uint32_t a = CurrentHash[0], b = CurrentHash[1], c = CurrentHash[2], d = CurrentHash[3];
-    uint32_t e = CurrentHash[4], f = CurrentHash[5], g = CurrentHash[6], h = CurrentHash[7];
-    for (int i = 0; i < 64; ++i) {
-        const uint32_t t1 =
-            h + (Ror32(e, 6) ^ Ror32(e, 11) ^ Ror32(e, 25)) + ((e & f) ^ (~e & g)) + K256[i] + w[i];
-        const uint32_t t2 =
-            (Ror32(a, 2) ^ Ror32(a, 13) ^ Ror32(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
-        h = g;
-        g = f;
-        f = e;
-        e = d + t1;
-        d = c;
-        c = b;
-        b = a;
-        a = t1 + t2;
-    }
-    CurrentHash[0] += a;
-    CurrentHash[1] += b;
-    CurrentHash[2] += c;
-    CurrentHash[3] += d;
-    CurrentHash[4] += e;
-    CurrentHash[5] += f;
-    CurrentHash[6] += g;
-    CurrentHash[7] += h;
-    std::memset(w, 0, sizeof w);
-    HashBuffer.fill(0);
-}
-
 void TDCP_sha256::Update(const void* Buffer, uint32_t Size)
 {
     CheckInitialized();
@@ -352,32 +389,13 @@ void TDCP_sha256::Update(const void* Buffer, uint32_t Size)
     if (LenLo < bitsLow) {
         ++LenHi;
     }
-    const auto* p = static_cast<const uint8_t*>(Buffer);
-    while (Size > 0) {
-        const uint32_t piece = std::min<uint32_t>(Size, uint32_t(HashBuffer.size()) - Index);
-        std::memcpy(&HashBuffer[Index], p, piece);
-        Index += piece;
-        p += piece;
-        Size -= piece;
-        if (Index == HashBuffer.size()) {
-            Compress();
-        }
-    }
+    Sha2Feed<TSha256Words>(CurrentHash, HashBuffer, Index, Buffer, Size);
 }
 
 void TDCP_sha256::Final(uint8_t* Digest)
 {
     CheckInitialized();
-    HashBuffer[Index] = 0x80;
-    if (Index >= 56) {
-        Compress();
-    }
-    WriteBig32(LenHi, &HashBuffer[56]);
-    WriteBig32(LenLo, &HashBuffer[60]);
-    Compress();
-    for (int i = 0; i < 8; ++i) {
-        WriteBig32(CurrentHash[i], Digest + 4 * i);
-    }
+    Sha2Finish<TSha256Words>(CurrentHash, HashBuffer, Index, LenHi, LenLo, Digest, 8);
     Burn();
 }
 
@@ -400,46 +418,6 @@ void TDCP_sha512base::Burn()
     fInitialized = false;
 }
 
-void TDCP_sha512base::Compress()
-{
-    Index = 0;
-    uint64_t w[80];
-    for (int i = 0; i < 16; ++i) {
-        w[i] = ReadBig64(&HashBuffer[8 * i]);
-    }
-    for (int i = 16; i < 80; ++i) {
-        const uint64_t s0 = Ror64(w[i - 15], 1) ^ Ror64(w[i - 15], 8) ^ (w[i - 15] >> 7);
-        const uint64_t s1 = Ror64(w[i - 2], 19) ^ Ror64(w[i - 2], 61) ^ (w[i - 2] >> 6);
-        w[i] = w[i - 16] + s0 + w[i - 7] + s1;
-    }
-    uint64_t a = CurrentHash[0], b = CurrentHash[1], c = CurrentHash[2], d = CurrentHash[3];
-    uint64_t e = CurrentHash[4], f = CurrentHash[5], g = CurrentHash[6], h = CurrentHash[7];
-    for (int i = 0; i < 80; ++i) {
-        const uint64_t t1 = h + (Ror64(e, 14) ^ Ror64(e, 18) ^ Ror64(e, 41)) +
-                            ((e & f) ^ (~e & g)) + K512[i] + w[i];
-        const uint64_t t2 =
-            (Ror64(a, 28) ^ Ror64(a, 34) ^ Ror64(a, 39)) + ((a & b) ^ (a & c) ^ (b & c));
-        h = g;
-        g = f;
-        f = e;
-        e = d + t1;
-        d = c;
-        c = b;
-        b = a;
-        a = t1 + t2;
-    }
-    CurrentHash[0] += a;
-    CurrentHash[1] += b;
-    CurrentHash[2] += c;
-    CurrentHash[3] += d;
-    CurrentHash[4] += e;
-    CurrentHash[5] += f;
-    CurrentHash[6] += g;
-    CurrentHash[7] += h;
-    std::memset(w, 0, sizeof w);
-    HashBuffer.fill(0);
-}
-
 void TDCP_sha512base::Update(const void* Buffer, uint32_t Size)
 {
     CheckInitialized();
@@ -448,32 +426,13 @@ void TDCP_sha512base::Update(const void* Buffer, uint32_t Size)
     if (LenLo < bits) {
         ++LenHi;
     }
-    const auto* p = static_cast<const uint8_t*>(Buffer);
-    while (Size > 0) {
-        const uint32_t piece = std::min<uint32_t>(Size, uint32_t(HashBuffer.size()) - Index);
-        std::memcpy(&HashBuffer[Index], p, piece);
-        Index += piece;
-        p += piece;
-        Size -= piece;
-        if (Index == HashBuffer.size()) {
-            Compress();
-        }
-    }
+    Sha2Feed<TSha512Words>(CurrentHash, HashBuffer, Index, Buffer, Size);
 }
 
 void TDCP_sha512base::Finish(uint8_t* Digest, int Words)
 {
     CheckInitialized();
-    HashBuffer[Index] = 0x80;
-    if (Index >= 112) {
-        Compress();
-    }
-    WriteBig64(LenHi, &HashBuffer[112]);
-    WriteBig64(LenLo, &HashBuffer[120]);
-    Compress();
-    for (int i = 0; i < Words; ++i) {
-        WriteBig64(CurrentHash[i], Digest + 8 * i);
-    }
+    Sha2Finish<TSha512Words>(CurrentHash, HashBuffer, Index, LenHi, LenLo, Digest, Words);
     Burn();
 }
 

@@ -62,8 +62,6 @@ public:
     std::size_t DigestSize() const override { return 32; }
 
 private:
-    void Compress();
-
     uint32_t LenHi = 0;
     uint32_t LenLo = 0;
     uint32_t Index = 0;
@@ -85,8 +83,6 @@ protected:
     void Finish(uint8_t* Digest, int Words);
 
 private:
-    void Compress();
-
     uint64_t LenHi = 0;
     uint64_t LenLo = 0;
     uint32_t Index = 0;

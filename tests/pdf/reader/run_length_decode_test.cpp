@@ -1,17 +1,10 @@
 #include "pdf/reader/RunLengthDecode.h"
 
+#include "TestBytes.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-
-std::string Bytes(std::initializer_list<int> values)
-{
-    std::string s;
-    for (int v : values) {
-        s.push_back(char(v));
-    }
-    return s;
-}
 
 TEST(RunLengthDecode, Runs)
 {

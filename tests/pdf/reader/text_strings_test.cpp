@@ -1,18 +1,11 @@
 #include "pdf/reader/TextStrings.h"
 #include "pdf/reader/UnicodeConvert.h"
 
+#include "TestBytes.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-
-std::string Bytes(std::initializer_list<int> values)
-{
-    std::string s;
-    for (int v : values) {
-        s.push_back(char(v));
-    }
-    return s;
-}
 
 TEST(TextStrings, PDFDocTable)
 {
