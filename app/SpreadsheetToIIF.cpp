@@ -2,6 +2,7 @@
 
 #include "app/CodePages.h"
 #include "app/IniFile.h"
+#include "app/SpreadsheetNumberFormat.h"
 
 #include <freexl.h>
 #include <minizip/unzip.h>
@@ -64,279 +65,6 @@ private:
     TSpreadsheetLimits FLimits;
     std::map<int, std::map<int, String>> FCells;
 };
-
-// ---- Number formats -------------------------------------------------------------------------
-
-String GeneralNumber(double value)
-{
-    if (!std::isfinite(value)) {
-        return u"#NUM!";
-    }
-    if (value == std::trunc(value) && std::fabs(value) < 1e15) {
-        return IntToStr(static_cast<int64_t>(value));
-    }
-    return FloatToStr(value, TFormatSettings::EnglishUS());
-}
-
-// The first section of a number format with quoted text, escapes and [..] parts removed.
-String FormatSkeleton(const String& format)
-{
-    String out;
-    for (size_t i = 0; i < format.size(); ++i) {
-        const char16_t c = format[i];
-        if (c == u';') {
-            break;
-        }
-        if (c == u'"') {
-            const size_t close = format.find(u'"', i + 1);
-            i = close == String::npos ? format.size() : close;
-        } else if (c == u'\\' || c == u'_' || c == u'*') {
-            ++i; // the next character is literal or padding
-        } else if (c == u'[') {
-            const size_t close = format.find(u']', i + 1);
-            i = close == String::npos ? format.size() : close;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-bool IsDateFormat(const String& format)
-{
-    const String skeleton = LowerCase(FormatSkeleton(format));
-    return skeleton.find_first_of(u"dyhs") != String::npos ||
-           (skeleton.find(u'm') != String::npos && skeleton.find(u'0') == String::npos &&
-            skeleton.find(u'#') == String::npos);
-}
-
-String BuiltInFormat(int id)
-{
-    switch (id) {
-    case 1:
-        return u"0";
-    case 2:
-        return u"0.00";
-    case 3:
-        return u"#,##0";
-    case 4:
-        return u"#,##0.00";
-    case 9:
-        return u"0%";
-    case 10:
-        return u"0.00%";
-    case 14:
-        return u"m/d/yyyy";
-    case 15:
-        return u"d-mmm-yy";
-    case 16:
-        return u"d-mmm";
-    case 17:
-        return u"mmm-yy";
-    case 18:
-        return u"h:mm AM/PM";
-    case 19:
-        return u"h:mm:ss AM/PM";
-    case 20:
-        return u"h:mm";
-    case 21:
-        return u"h:mm:ss";
-    case 22:
-        return u"m/d/yyyy h:mm";
-    case 37:
-    case 38:
-        return u"#,##0";
-    case 39:
-    case 40:
-        return u"#,##0.00";
-    case 45:
-        return u"mm:ss";
-    case 46:
-        return u"[h]:mm:ss";
-    case 47:
-        return u"mm:ss";
-    default:
-        // East Asian date formats.
-        if ((id >= 27 && id <= 36) || (id >= 50 && id <= 58)) {
-            return u"m/d/yyyy";
-        }
-        return String();
-    }
-}
-
-String TwoDigits(int v)
-{
-    return (v < 10 ? u"0" : u"") + IntToStr(v);
-}
-
-// A serial date under an Excel date format (d, m, y, h, m after h or before s, s, AM/PM).
-String FormatDateValue(double serial, const String& format, bool date1904)
-{
-    if (!std::isfinite(serial) || serial < 0) {
-        return GeneralNumber(serial);
-    }
-    // Excel counts a 29 February 1900 that never was; day numbers here do not.
-    TDateTime value = serial + (date1904 ? 1462 : 0);
-    if (!date1904 && serial < 61) {
-        value += 1;
-    }
-    // Round to the second, as Excel shows times; a time that rounds up to midnight belongs
-    // to the next day.
-    double elapsedDays = std::floor(serial);
-    value = std::floor(value);
-    double seconds = std::round((serial - elapsedDays) * 86400.0);
-    if (seconds >= 86400) {
-        seconds = 0;
-        elapsedDays += 1;
-        value += 1;
-    }
-    // Past 31 December 9999 there is no date, and no month or day name to show.
-    if (value > 2958465) {
-        return GeneralNumber(serial);
-    }
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    DecodeDate(value, year, month, day);
-    const int total = static_cast<int>(seconds);
-    hour = total / 3600;
-    minute = total / 60 % 60;
-    second = total % 60;
-
-    const TFormatSettings english = TFormatSettings::EnglishUS();
-    String skeletonSource;
-    for (size_t i = 0; i < format.size() && format[i] != u';'; ++i) {
-        skeletonSource += format[i];
-    }
-    const String lower = LowerCase(skeletonSource);
-    const bool twelveHour =
-        lower.find(u"am/pm") != String::npos || lower.find(u"a/p") != String::npos;
-    String out;
-    bool lastWasHour = false;
-    for (size_t i = 0; i < skeletonSource.size();) {
-        const char16_t c = skeletonSource[i];
-        const char16_t l = lower[i];
-        size_t run = 1;
-        while (i + run < lower.size() && lower[i + run] == l) {
-            ++run;
-        }
-        if (c == u'"') {
-            const size_t close = skeletonSource.find(u'"', i + 1);
-            const size_t end = close == String::npos ? skeletonSource.size() : close;
-            out += skeletonSource.substr(i + 1, end - i - 1);
-            i = end + 1;
-            continue;
-        }
-        if (c == u'\\' && i + 1 < skeletonSource.size()) {
-            out += skeletonSource[i + 1];
-            i += 2;
-            continue;
-        }
-        if (c == u'[') {
-            const size_t close = skeletonSource.find(u']', i + 1);
-            const String inner = close == String::npos
-                                     ? String()
-                                     : LowerCase(skeletonSource.substr(i + 1, close - i - 1));
-            if (inner == u"h" || inner == u"hh") {
-                out += IntToStr(static_cast<int64_t>(elapsedDays) * 24 + hour);
-                lastWasHour = true;
-            }
-            i = close == String::npos ? skeletonSource.size() : close + 1;
-            continue;
-        }
-        if (l == u'a' && (lower.compare(i, 5, u"am/pm") == 0 || lower.compare(i, 3, u"a/p") == 0)) {
-            const bool full = lower.compare(i, 5, u"am/pm") == 0;
-            out += hour < 12 ? (full ? u"AM" : u"A") : (full ? u"PM" : u"P");
-            i += full ? 5 : 3;
-            continue;
-        }
-        switch (l) {
-        case u'y':
-            out += run <= 2 ? TwoDigits(year % 100) : IntToStr(year);
-            break;
-        case u'd':
-            if (run == 1) {
-                out += IntToStr(day);
-            } else if (run == 2) {
-                out += TwoDigits(day);
-            } else {
-                const int weekday = DayOfWeek(value) - 1;
-                out += run == 3 ? english.ShortDayNames[static_cast<size_t>(weekday)]
-                                : english.LongDayNames[static_cast<size_t>(weekday)];
-            }
-            break;
-        case u'm': {
-            // Minutes right after an hour or right before seconds.
-            size_t next = i + run;
-            while (next < lower.size() && !(lower[next] >= u'a' && lower[next] <= u'z')) {
-                ++next;
-            }
-            const bool minutes =
-                run <= 2 && (lastWasHour || (next < lower.size() && lower[next] == u's'));
-            if (minutes) {
-                out += run == 1 ? IntToStr(minute) : TwoDigits(minute);
-            } else if (run == 1) {
-                out += IntToStr(month);
-            } else if (run == 2) {
-                out += TwoDigits(month);
-            } else if (run == 3) {
-                out += english.ShortMonthNames[static_cast<size_t>(month - 1)];
-            } else {
-                out += english.LongMonthNames[static_cast<size_t>(month - 1)];
-            }
-            break;
-        }
-        case u'h': {
-            int h = hour;
-            if (twelveHour) {
-                h = hour % 12 == 0 ? 12 : hour % 12;
-            }
-            out += run == 1 ? IntToStr(h) : TwoDigits(h);
-            break;
-        }
-        case u's':
-            out += run == 1 ? IntToStr(second) : TwoDigits(second);
-            break;
-        default:
-            out += skeletonSource.substr(i, run);
-            break;
-        }
-        if (l == u'h') {
-            lastWasHour = true;
-        } else if (l != u':' && l != u' ') {
-            lastWasHour = false;
-        }
-        i += run;
-    }
-    return out;
-}
-
-// A number under its format: dates as dates, fixed decimals and percentages as the format
-// asks. Thousands separators are left out: the importer reads grouped amounts as text.
-String FormatNumber(double value, const String& format, bool date1904)
-{
-    if (format.empty() || SameText(format, u"General") || format == u"@") {
-        return GeneralNumber(value);
-    }
-    if (IsDateFormat(format)) {
-        return FormatDateValue(value, format, date1904);
-    }
-    const String skeleton = FormatSkeleton(format);
-    if (skeleton.find_first_of(u"0#?") == String::npos) {
-        return GeneralNumber(value);
-    }
-    const bool percent = skeleton.find(u'%') != String::npos;
-    int decimals = 0;
-    if (const size_t dot = skeleton.find(u'.'); dot != String::npos) {
-        for (size_t i = dot + 1;
-             i < skeleton.size() &&
-             (skeleton[i] == u'0' || skeleton[i] == u'#' || skeleton[i] == u'?');
-             ++i) {
-            ++decimals;
-        }
-    }
-    const double shown = percent ? value * 100 : value;
-    return FloatToStrF(shown, std::min(decimals, 15), TFormatSettings::EnglishUS()) +
-           (percent ? u"%" : u"");
-}
 
 // ---- .xlsx --------------------------------------------------------------------------------
 
@@ -574,7 +302,7 @@ TXlsxStyles ReadStyles(const std::optional<std::string>& data)
         }
         const int id = Attribute(xf, "numFmtId").as_int(0);
         const auto it = custom.find(id);
-        styles.CellFormats.push_back(it != custom.end() ? it->second : BuiltInFormat(id));
+        styles.CellFormats.push_back(it != custom.end() ? it->second : BuiltInNumberFormat(id));
     }
     return styles;
 }
@@ -693,7 +421,7 @@ TSheetRows ReadXlsxWorkbook(const String& fileName, const TSpreadsheetLimits& li
                         style >= 0 && static_cast<size_t>(style) < styles.CellFormats.size()
                             ? styles.CellFormats[static_cast<size_t>(style)]
                             : String();
-                    text = FormatNumber(value, format, date1904);
+                    text = FormatCellNumber(value, format, date1904);
                 } else {
                     text = FromUtf8(raw);
                 }
@@ -721,7 +449,7 @@ String XlsDateText(const char* text, bool withTime)
     String out = IntToStr(month) + u"/" + IntToStr(day) + u"/" + IntToStr(year);
     if (withTime && s.size() >= 16 && TryStrToInt(s.substr(11, 2), hour) &&
         TryStrToInt(s.substr(14, 2), minute)) {
-        out += u" " + IntToStr(hour) + u":" + TwoDigits(minute);
+        out += u" " + IntToStr(hour) + (minute < 10 ? u":0" : u":") + IntToStr(minute);
     }
     return out;
 }

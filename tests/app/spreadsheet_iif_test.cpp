@@ -1,6 +1,7 @@
 // Spreadsheet-to-IIF: workbooks the test writes, read back as tab-separated rows.
 
 #include "app/IniFile.h"
+#include "app/SpreadsheetNumberFormat.h"
 #include "app/SpreadsheetToIIF.h"
 
 #include <gtest/gtest.h>
@@ -232,10 +233,12 @@ std::string SharedStrings()
 std::string Styles()
 {
     return std::string("<styleSheet xmlns=\"") + Main +
-           "\"><numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"dd\\-mmm\\-yyyy\"/>"
-           "</numFmts><cellXfs count=\"5\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/>"
+           "\"><numFmts count=\"2\"><numFmt numFmtId=\"164\" formatCode=\"dd\\-mmm\\-yyyy\"/>"
+           "<numFmt numFmtId=\"165\" formatCode=\"#,##0.00;(#,##0.00)\"/>"
+           "</numFmts><cellXfs count=\"10\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/>"
            "<xf numFmtId=\"2\"/><xf numFmtId=\"164\"/><xf numFmtId=\"4\"/><xf numFmtId=\"22\"/>"
-           "<xf numFmtId=\"17\"/></cellXfs>"
+           "<xf numFmtId=\"17\"/><xf numFmtId=\"1\"/><xf numFmtId=\"165\"/><xf numFmtId=\"39\"/>"
+           "</cellXfs>"
            "</styleSheet>";
 }
 
@@ -311,6 +314,20 @@ TEST_F(SpreadsheetTest, XlsxDateTimesRoundToTheSecondAndDatesPastTheLastDayStayN
     EXPECT_EQ(SheetRowsToText(ReadWorkbook(far)), u"2958000\tJan-23\n");
 }
 
+// 2.5 under "0", 0.125 under "0.00", -5 under a format with a negative section, -1234.5 under
+// the built-in "#,##0.00_);(#,##0.00)" and a date, as the sheet shows them.
+const char16_t* const ShownNumbers = u"3\t0.13\t(5.00)\t(1234.50)\t1/15/2019\n";
+
+TEST_F(SpreadsheetTest, XlsxNumbersAsTheSheetShowsThem)
+{
+    const String book = Book(
+        std::string(), "<row r=\"1\"><c r=\"A1\" s=\"7\"><v>2.5</v></c>"
+                       "<c r=\"B1\" s=\"2\"><v>0.125</v></c><c r=\"C1\" s=\"8\"><v>-5</v></c>"
+                       "<c r=\"D1\" s=\"9\"><v>-1234.5</v></c><c r=\"E1\" s=\"1\"><v>43480</v></c>"
+                       "</row>");
+    EXPECT_EQ(SheetRowsToText(ReadWorkbook(book)), ShownNumbers);
+}
+
 TEST_F(SpreadsheetTest, ConversionWritesTheCodePageAndKeepsTheTargetOnFailure)
 {
     const String target = IIFFileNameFor(Book());
@@ -375,6 +392,49 @@ TEST_F(SpreadsheetTest, XlsWorksheetBecomesTabSeparatedRows)
     ConvertSpreadsheetToIIF(book, IIFFileNameFor(book), 1252);
     EXPECT_EQ(ReadBytes(Path("book.IIF")), "!TRNS\tDATE\nTRNS\t-12.5\tCaf\xE9 ?\xF3"
                                            "d?\n\nENDTRNS\n");
+}
+
+// What a spreadsheet shows for a number under a format, the text the IIF file must carry.
+TEST(SpreadsheetNumbers, ShownAsTheSheetShowsThem)
+{
+    struct TCase
+    {
+        double Value;
+        const char16_t* Format;
+        const char16_t* Shown;
+        const char* Why;
+    };
+    const TCase cases[] = {
+        {2.5, u"0", u"3", "half rounds away from zero, not to even"},
+        {-2.5, u"0", u"-3", "on both sides of zero"},
+        {0.125, u"0.00", u"0.13", "exact half at the shown decimals"},
+        {2.675, u"0.00", u"2.68", "a half at 15 significant digits, though the double lies below"},
+        {1.005, u"0.00", u"1.01", "the same"},
+        {-0.001, u"0.00", u"-0.00", "a negative number keeps its sign when it shows as zero"},
+        {-5, u"#,##0.00;(#,##0.00)", u"(5.00)", "negative section, no minus sign"},
+        {5, u"#,##0.00;(#,##0.00)", u"5.00", "positive section"},
+        {-5, u"#,##0.00_);[Red](#,##0.00)", u"(5.00)", "padding and colour show nothing"},
+        {0, u"0.00;(0.00);\"-\"", u"-", "zero section of literal text only"},
+        {0, u"0.00;(0.00)", u"0.00", "zero without a zero section"},
+        {-5, u"0.00;", u"", "an empty negative section shows nothing"},
+        {-5, u"$#,##0.00", u"-$5.00", "the sign goes before the literal"},
+        {5, u"[$\u20AC-407] #,##0.00", u"\u20AC 5.00", "currency in brackets"},
+        {1234.5, u"#,##0.00", u"1234.50", "grouping left out for the importer"},
+        {1234567, u"#,##0,", u"1235", "a comma after the digits shows thousands"},
+        {0.125, u"0.0%", u"12.5%", "percent"},
+        {1.5, u"0.0#", u"1.5", "# drops a trailing zero"},
+        {0.5, u"#.00", u".50", "no integer placeholder for zero"},
+        {5, u"000", u"005", "zeros fill the integer"},
+        {99.996, u"0.00", u"100.00", "carry into the integer"},
+        {1e20, u"0", u"100000000000000000000", "large numbers in full"},
+        {-12.5, u"General", u"-12.5", "General"},
+        {1.5, u"0.00E+00", u"1.5", "scientific shows General"},
+        {43480, u"d-mmm-yy", u"15-Jan-19", "dates stay dates"},
+    };
+    for (const TCase& c : cases) {
+        EXPECT_EQ(FormatCellNumber(c.Value, c.Format, false), String(c.Shown))
+            << c.Why << ": " << ToUtf8(FormatCellNumber(c.Value, c.Format, false));
+    }
 }
 
 TEST(SpreadsheetNames, IIFNameReplacesTheLastExtension)
