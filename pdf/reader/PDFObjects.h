@@ -304,6 +304,16 @@ public:
     // For the user of the stream; never read, owned or freed here.
     void* LinkedObject = nullptr;
 
+    // The data run through the /Filter chain with its /DecodeParms (StreamFilters.cpp):
+    // FlateDecode with the PNG and TIFF predictors, LZWDecode, ASCII85Decode, ASCIIHexDecode
+    // and RunLengthDecode; other filters pass the data on. On damaged data the bytes decoded
+    // so far; never raises. Lookup resolves indirect /Filter values (TPDFIndRef::Obj when
+    // it is empty).
+    std::string GetDecodedStreamWithLookup(const TPDFFindObjectEvent& Lookup) const;
+    std::string GetDecodedStream() const;
+    // GetDecodedStream as a PDF text string.
+    std::u16string GetDecodedTextStream() const;
+
     bool HasChild(const TPDFObject* AObject) const override;
     void ShiftIndRef(std::int32_t Offset) override;
     void Purge() override;

@@ -1,0 +1,63 @@
+#include "pdf/reader/Ascii85.h"
+
+#include "pdf/reader/ReaderLimits.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+bool IsSpace(char c)
+{
+    return c == '\t' || c == '\n' || c == '\r' || c == ' ';
+}
+
+void WriteGroup(std::string& Out, std::uint32_t Group, int Count)
+{
+    for (int i = 0; i < Count; ++i) {
+        Out += char(Group >> (24 - 8 * i));
+    }
+}
+
+} // namespace
+
+std::string Ascii85Decode(std::string_view Source)
+{
+    std::size_t end = 0;
+    while (end < Source.size() &&
+           (IsSpace(Source[end]) || Source[end] == 'z' || (Source[end] >= '!' && Source[end] <= 'u'))) {
+        ++end;
+    }
+    std::string out;
+    out.reserve(std::min(end / 5 * 4 + 4, ReaderLimits::MaxDecodedStream));
+    std::uint32_t group = 0;
+    int digits = 0;
+    for (std::size_t i = 0; i < end && out.size() < ReaderLimits::MaxDecodedStream; ++i) {
+        const char c = Source[i];
+        if (IsSpace(c)) {
+            continue;
+        }
+        if (c == 'z') {
+            WriteGroup(out, 0, 4);
+            group = 0;
+            digits = 0;
+            continue;
+        }
+        group = group * 85 + std::uint32_t(c - '!'); // modulo 2^32, as the digits come
+        if (++digits == 5) {
+            WriteGroup(out, group, 4);
+            group = 0;
+            digits = 0;
+        }
+    }
+    if (digits >= 2 && out.size() < ReaderLimits::MaxDecodedStream) {
+        for (int i = digits; i < 5; ++i) {
+            group = group * 85 + 84; // completed with "u"
+        }
+        WriteGroup(out, group, digits - 1);
+    }
+    if (out.size() > ReaderLimits::MaxDecodedStream) {
+        out.resize(ReaderLimits::MaxDecodedStream);
+    }
+    return out;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// FlateDecode: zlib inflate of stream data, and the PNG and TIFF predictors that image and
+// cross-reference streams are stored with.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Decode parameters of FlateDecode and LZWDecode. The filters read the first four; the last
+// two serve image decoding.
+struct TPDFFlateParms
+{
+    std::int32_t Predictor = 1;
+    std::int32_t Colors = 1;
+    std::int32_t BitsPerComponent = 8;
+    std::int32_t Columns = 1;
+    bool ExpandedTo8Bit = false;
+    std::string ColorSpace;
+};
+
+// The inflated bytes of zlib-format data. Damaged or truncated data give the bytes inflated
+// before the damage; past the decoded-stream limit the rest is dropped; any other zlib
+// failure gives an empty result. Bytes after the end of the compressed data are ignored.
+std::string InflateStr(std::string_view Source);
+// InflateStr, then the predictor undone: Predictor 2 the TIFF rule, 10 and above the PNG rule
+// named by each row's type byte. Rows come out whole, a short last row padded with zeros.
+std::string InflateStrParms(std::string_view Source, const TPDFFlateParms& Parms);
+// The PNG rule: whichever of Left, Up and UpperLeft is nearest Left + Up - UpperLeft.
+std::uint8_t PaethPredictor(std::uint8_t Left, std::uint8_t Up, std::uint8_t UpperLeft);
