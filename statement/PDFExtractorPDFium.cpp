@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -392,29 +393,12 @@ public:
             l > r || b > t) {
             return false;
         }
-        NextQuery();
         FFound.clear();
-        const int row1 = Row(t);
-        const int column1 = Column(r);
-        for (int row = Row(b); row <= row1; ++row) {
-            for (int column = Column(l); column <= column1; ++column) {
-                const size_t cell = static_cast<size_t>(row) * FColumns + column;
-                for (int k = FCellStart[cell]; k < FCellStart[cell + 1]; ++k) {
-                    const int i = FCellChars[static_cast<size_t>(k)];
-                    if (FSeen[static_cast<size_t>(i)] != FQuery) {
-                        FSeen[static_cast<size_t>(i)] = FQuery;
-                        if (Overlaps(FChars[static_cast<size_t>(i)], l, t, r, b)) {
-                            FFound.push_back(i);
-                        }
-                    }
-                }
-            }
-        }
-        for (int i : FWide) {
+        ForEachNear(l, t, r, b, [&](int i) {
             if (Overlaps(FChars[static_cast<size_t>(i)], l, t, r, b)) {
                 FFound.push_back(i);
             }
-        }
+        });
         std::sort(FFound.begin(), FFound.end());
 
         text.clear();
@@ -494,6 +478,32 @@ public:
             consider(i);
         }
         return true;
+    }
+
+    int Count() const { return static_cast<int>(FChars.size()); }
+
+    // Calls f once with each character whose cell the rectangle (Left <= Right, Bottom <= Top)
+    // touches: every character that overlaps it or holds a point of it, and a few more.
+    template <typename F> void ForEachNear(float l, float t, float r, float b, F f)
+    {
+        NextQuery();
+        const int row1 = Row(t);
+        const int column1 = Column(r);
+        for (int row = Row(b); row <= row1; ++row) {
+            for (int column = Column(l); column <= column1; ++column) {
+                const size_t cell = static_cast<size_t>(row) * FColumns + column;
+                for (int k = FCellStart[cell]; k < FCellStart[cell + 1]; ++k) {
+                    const int i = FCellChars[static_cast<size_t>(k)];
+                    if (FSeen[static_cast<size_t>(i)] != FQuery) {
+                        FSeen[static_cast<size_t>(i)] = FQuery;
+                        f(i);
+                    }
+                }
+            }
+        }
+        for (int i : FWide) {
+            f(i);
+        }
     }
 
 private:
@@ -700,15 +710,21 @@ public:
         return Table() ? FTable.Unicode(index) : FApi.TextGetUnicode(FTextPage, index);
     }
 
+    // The page's characters read once, whichever way the texts are answered; nullptr when the
+    // table declines the page.
+    TCharacterTable* Characters()
+    {
+        if (FTableState == TTableState::NotRead) {
+            FTableState = FTable.Load(FApi, FTextPage, FCount) ? TTableState::Loaded
+                                                               : TTableState::Unavailable;
+        }
+        return FTableState == TTableState::Loaded ? &FTable : nullptr;
+    }
+
 private:
     bool Table()
     {
-        if (FTableState == TTableState::NotRead) {
-            const bool loaded = GUseCharacterTable.load(std::memory_order_relaxed) &&
-                                FTable.Load(FApi, FTextPage, FCount);
-            FTableState = loaded ? TTableState::Loaded : TTableState::Unavailable;
-        }
-        return FTableState == TTableState::Loaded;
+        return GUseCharacterTable.load(std::memory_order_relaxed) && Characters() != nullptr;
     }
 
     enum class TTableState
@@ -726,6 +742,142 @@ private:
     TCharacterTable FTable;
 };
 
+// PDFium's text rectangles overlap: a character on the boundary of two comes out in the text
+// of both ("SALAR" "Y" read "SALARY" "Y"; "07/07" read "07" "/0" "/07"). A character belongs to
+// the first rectangle that holds the centre of its box. A rectangle's text is asked for the
+// rectangle narrowed until the characters that belong to its neighbours no longer overlap it;
+// PDFium and the character table answer that rectangle alike, so both ways keep giving the
+// same runs. A rectangle stays as it is when narrowing would lose one of its own characters,
+// and every rectangle does when the page's characters cannot be read into the table.
+class TRunOwners
+{
+public:
+    TRunOwners(TCharacterTable* characters, const std::vector<TPDFRect>& rects)
+        : FCharacters(characters), FQuery(rects)
+    {
+        if (FCharacters == nullptr) {
+            return;
+        }
+        FOwner.assign(static_cast<size_t>(FCharacters->Count()), -1);
+        for (size_t r = 0; r < rects.size(); ++r) {
+            const TPDFRect& q = rects[r];
+            if (!Plain(q)) {
+                continue;
+            }
+            // Widened by a float step: the grid works on floats, the centre test on doubles.
+            FCharacters->ForEachNear(Below(q.Left), Above(q.Top), Above(q.Right), Below(q.Bottom),
+                                     [&](int c) {
+                                         int& owner = FOwner[static_cast<size_t>(c)];
+                                         if (owner < 0 && HoldsCentre(q, FCharacters->Box(c))) {
+                                             owner = static_cast<int>(r);
+                                         }
+                                     });
+        }
+        for (size_t r = 0; r < rects.size(); ++r) {
+            Narrow(static_cast<int>(r));
+        }
+    }
+
+    // The rectangle to ask for the text of rectangle r.
+    const TPDFRect& Query(int r) const { return FQuery[static_cast<size_t>(r)]; }
+
+    // Character c (box given) belongs to another rectangle and is not in r's narrowed one.
+    bool LeftToAnother(int c, int r, const TCharBox& box) const
+    {
+        if (c < 0 || static_cast<size_t>(c) >= FOwner.size()) {
+            return false;
+        }
+        const int owner = FOwner[static_cast<size_t>(c)];
+        return owner >= 0 && owner != r && !AreaOverlap(box, Query(r));
+    }
+
+private:
+    static bool Plain(const TPDFRect& q)
+    {
+        return std::isfinite(q.Left) && std::isfinite(q.Right) && std::isfinite(q.Top) &&
+               std::isfinite(q.Bottom) && q.Left <= q.Right && q.Bottom <= q.Top;
+    }
+    static float Below(double v) { return std::nextafter(static_cast<float>(v), -INFINITY); }
+    static float Above(double v) { return std::nextafter(static_cast<float>(v), INFINITY); }
+
+    static bool HoldsCentre(const TPDFRect& q, const TCharBox& box)
+    {
+        const double x = (box.Left + box.Right) / 2;
+        const double y = (box.Bottom + box.Top) / 2;
+        return x >= q.Left && x <= q.Right && y >= q.Bottom && y <= q.Top;
+    }
+
+    // The rule by which a rectangle takes a character: an overlap with width and height, in
+    // floats as PDFium compares.
+    static bool AreaOverlap(const TCharBox& c, const TPDFRect& q)
+    {
+        const float l = static_cast<float>(q.Left);
+        const float r = static_cast<float>(q.Right);
+        const float b = static_cast<float>(q.Bottom);
+        const float t = static_cast<float>(q.Top);
+        return std::max(l, static_cast<float>(c.Left)) < std::min(r, static_cast<float>(c.Right)) &&
+               std::max(b, static_cast<float>(c.Bottom)) < std::min(t, static_cast<float>(c.Top));
+    }
+
+    void Narrow(int r)
+    {
+        const TPDFRect q = FQuery[static_cast<size_t>(r)];
+        if (!Plain(q)) {
+            return;
+        }
+        FTaken.clear();
+        FCharacters->ForEachNear(Below(q.Left), Above(q.Top), Above(q.Right), Below(q.Bottom),
+                                 [&](int c) {
+                                     if (AreaOverlap(FCharacters->Box(c), q)) {
+                                         FTaken.push_back(c);
+                                     }
+                                 });
+        TPDFRect narrowed = q;
+        bool cut = false;
+        FKept.clear();
+        for (int c : FTaken) {
+            const int owner = FOwner[static_cast<size_t>(c)];
+            const TCharBox box = FCharacters->Box(c);
+            const double x = (box.Left + box.Right) / 2;
+            const double y = (box.Bottom + box.Top) / 2;
+            if (owner < 0 || owner == r) {
+                FKept.push_back(c);
+            } else if (x < q.Left) {
+                narrowed.Left = std::max(narrowed.Left, box.Right);
+                cut = true;
+            } else if (x > q.Right) {
+                narrowed.Right = std::min(narrowed.Right, box.Left);
+                cut = true;
+            } else if (y < q.Bottom) {
+                narrowed.Bottom = std::max(narrowed.Bottom, box.Top);
+                cut = true;
+            } else if (y > q.Top) {
+                narrowed.Top = std::min(narrowed.Top, box.Bottom);
+                cut = true;
+            } else {
+                // Its centre lies in this rectangle too (an earlier one took it): it stays.
+                FKept.push_back(c);
+            }
+        }
+        if (!cut) {
+            return;
+        }
+        for (int c : FKept) {
+            if (!AreaOverlap(FCharacters->Box(c), narrowed)) {
+                return;
+            }
+        }
+        FQuery[static_cast<size_t>(r)] = narrowed;
+    }
+
+    TCharacterTable* FCharacters;
+    std::vector<TPDFRect> FQuery;
+    // The rectangle each character belongs to, -1 for none.
+    std::vector<int> FOwner;
+    std::vector<int> FTaken;
+    std::vector<int> FKept;
+};
+
 constexpr long long MaxExtraWalk = 256;
 
 bool HasBreakOrBlank(const String& s)
@@ -735,7 +887,8 @@ bool HasBreakOrBlank(const String& s)
 
 // Splits runs that hold blanks or line breaks where their characters leave a gap wider than
 // the run's height: PDFium sometimes puts two table cells into one rectangle.
-void ResplitRuns(TPageText& text, TPage& page)
+void ResplitRuns(TPageText& text, TPage& page, const TRunOwners& owners,
+                 const std::unordered_map<const TTextElement*, int>& rectOf)
 {
     // Runs and their replacements go to a new list in order, so a page of many runs is not
     // shifted once for every split.
@@ -749,6 +902,8 @@ void ResplitRuns(TPageText& text, TPage& page)
             continue;
         }
         const TPDFRect rect = r->OriginalRect;
+        const auto found = rectOf.find(r);
+        const int rectIndex = found != rectOf.end() ? found->second : -1;
         int first = text.CharIndexAtPos(rect.Left + 1, rect.Bottom + 1);
         if (first < 0) {
             // A descender elsewhere in the run ("3,120.00 5,518.15") puts the rectangle's
@@ -772,8 +927,11 @@ void ResplitRuns(TPageText& text, TPage& page)
         // run; on a damaged or odd page it could run over the whole page for every run.
         const int walkEnd = static_cast<int>(
             std::min<long long>(characterCount, first + 2LL * Length(r->Value()) + MaxExtraWalk));
+        // A run narrowed away from its neighbours' characters keeps its pieces inside that
+        // narrowed width too: glyph boxes of a kerned pair ("LT") overlap.
+        const TPDFRect own = rectIndex >= 0 ? owners.Query(rectIndex) : rect;
         for (int c = first; c < walkEnd; ++c) {
-            const TCharBox box = text.CharBox(c);
+            TCharBox box = text.CharBox(c);
             if (box.Left > rect.Right) {
                 break;
             }
@@ -782,6 +940,15 @@ void ResplitRuns(TPageText& text, TPage& page)
             const unsigned int code = text.Unicode(c);
             if (code == u'\r' || code == u'\n' || box.Top < rect.Bottom || box.Bottom > rect.Top) {
                 break;
+            }
+            if (owners.LeftToAnother(c, rectIndex, box)) {
+                continue;
+            }
+            if (own.Left > rect.Left) {
+                box.Left = std::max(box.Left, own.Left);
+            }
+            if (own.Right < rect.Right) {
+                box.Right = std::min(box.Right, own.Right);
             }
             const String character = CodePointText(code);
             if (piece.empty()) {
@@ -909,30 +1076,40 @@ void TPDFExtractorPDFium::Parse(const String& fileName, TPageList& pages)
         if (textPage.Get() == nullptr) {
             throw EPdfError(u"Cannot open text page");
         }
-        const int rectangles = api.TextCountRects(textPage.Get(), 0, INT_MAX);
+        const int rectangles = std::max(api.TextCountRects(textPage.Get(), 0, INT_MAX), 0);
         TPageText text(api, textPage.Get(), textBuffer);
+        std::vector<TPDFRect> rects;
+        std::vector<bool> read;
         for (int i = 0; i < rectangles; ++i) {
-            double left = 0;
-            double top = 0;
-            double right = 0;
-            double bottom = 0;
-            if (!api.TextGetRect(textPage.Get(), i, &left, &top, &right, &bottom)) {
+            TPDFRect rect;
+            read.push_back(api.TextGetRect(textPage.Get(), i, &rect.Left, &rect.Top, &rect.Right,
+                                           &rect.Bottom) != 0);
+            rects.push_back(read.back() ? rect : TPDFRect{NAN, NAN, NAN, NAN});
+        }
+        const TRunOwners owners(rectangles > 0 ? text.Characters() : nullptr, rects);
+        std::unordered_map<const TTextElement*, int> rectOf;
+        for (int i = 0; i < rectangles; ++i) {
+            if (!read[static_cast<size_t>(i)]) {
                 continue;
             }
-            const String value = FixSpace(text.BoundedText(left, top, right, bottom));
+            const TPDFRect& q = owners.Query(i);
+            const String value = FixSpace(text.BoundedText(q.Left, q.Top, q.Right, q.Bottom));
             if (value.empty()) {
                 continue;
             }
-            auto run =
-                std::make_unique<TTextElement>(value, page.Height - Position(top), Position(left),
-                                               Extent(bottom, top), Extent(left, right));
-            run->OriginalRect = TPDFRect{top, left, bottom, right};
+            // The run covers its own characters: its neighbours' boundary characters are
+            // not in it, so it does not overlap them either.
+            auto run = std::make_unique<TTextElement>(value, page.Height - Position(q.Top),
+                                                      Position(q.Left), Extent(q.Bottom, q.Top),
+                                                      Extent(q.Left, q.Right));
+            run->OriginalRect = rects[static_cast<size_t>(i)];
             if (logging) {
                 log(DescribeRun(u"character: p. ", page.Number, *run));
             }
+            rectOf.emplace(run.get(), i);
             page.Chars.push_back(std::move(run));
         }
         SortElements(page.Chars, TextElementCharComparer);
-        ResplitRuns(text, page);
+        ResplitRuns(text, page, owners, rectOf);
     }
 }

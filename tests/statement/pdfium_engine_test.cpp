@@ -190,6 +190,36 @@ TEST_F(PdfiumEngineTest, RunsWithWideGapsAreSplitAgain)
     EXPECT_EQ(page.Texts[1]->ElementType, tenumber);
 }
 
+// Text objects drawn 1 point into the one before (kerned pairs, a date in three pieces):
+// PDFium's rectangles overlap, and a character on the boundary must come out in one run only.
+TEST_F(PdfiumEngineTest, BoundaryCharactersComeOutOnce)
+{
+    // Helvetica 10 pt widths: S A L R Y 6.67 6.67 5.56 7.22 6.67, "0" "7" 5.56, "/" 2.78;
+    // "ACME L" 37.23. Runs that hold a blank are split again by walking their characters:
+    // "ACME L" must leave the "T" alone, and "TD NZ" must start where "ACME L" ends although
+    // the glyph boxes of "L" and "T" overlap.
+    TTestPdf pdf;
+    pdf.AddPage();
+    pdf.Text(100, 700, "SALAR");
+    pdf.Text(100 + 32.79 - 1, 700, "Y");
+    pdf.Text(72, 650, "07");
+    pdf.Text(72 + 11.12 - 1, 650, "/");
+    pdf.Text(72 + 11.12 - 1 + 2.78 - 1, 650, "07");
+    pdf.Text(100, 600, "ACME L");
+    pdf.Text(100 + 37.23 - 1, 600, "TD NZ");
+    TTempPdf file = pdf.WriteTemp();
+
+    TPageList raw = Extract(file.Path(), false);
+    ASSERT_EQ(raw.size(), 1u);
+    String runs;
+    for (const auto& e : raw[0]->Chars) {
+        runs += e->Value() + u"|";
+    }
+    EXPECT_EQ(runs, u"SALAR|Y|/|07|07|ACME L|TD NZ|") << "sorted by top: the slash stands higher";
+    TPageList pages = Extract(file.Path());
+    EXPECT_EQ(Values(*pages[0]), u"SALARY|07/07|ACME LTD NZ");
+}
+
 TEST_F(PdfiumEngineTest, PageWithoutTextGivesAnEmptyPage)
 {
     TTestPdf pdf;
