@@ -303,6 +303,9 @@ public:
     void SetDict(TPDFDictionary* NewDictionary);
     // For the user of the stream; never read, owned or freed here.
     void* LinkedObject = nullptr;
+    // The data of an encrypted file's stream is decrypted in place (the security handler sets
+    // and clears it), so no path decrypts it twice.
+    bool Decrypted = false;
 
     // The data run through the /Filter chain with its /DecodeParms (StreamFilters.cpp):
     // FlateDecode with the PNG and TIFF predictors, LZWDecode, ASCII85Decode, ASCIIHexDecode
