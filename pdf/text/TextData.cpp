@@ -1,6 +1,6 @@
 #include "pdf/text/TextData.h"
 
-#include <zlib.h>
+#include "pdf/reader/Flate.h"
 
 #include <cstdint>
 #include <cstring>
@@ -67,32 +67,5 @@ std::string_view TextDataResource(int Number)
 
 std::string InflateTextDataResource(int Number)
 {
-    const std::string_view Compressed = TextDataResource(Number);
-    std::string Result;
-    if (Compressed.empty())
-    {
-        return Result;
-    }
-    z_stream Stream{};
-    if (inflateInit(&Stream) != Z_OK)
-    {
-        return Result;
-    }
-    Stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Compressed.data()));
-    Stream.avail_in = uInt(Compressed.size());
-    char Chunk[65536];
-    int Status = Z_OK;
-    while (Status == Z_OK)
-    {
-        Stream.next_out = reinterpret_cast<Bytef*>(Chunk);
-        Stream.avail_out = sizeof Chunk;
-        Status = inflate(&Stream, Z_NO_FLUSH);
-        Result.append(Chunk, sizeof Chunk - Stream.avail_out);
-    }
-    inflateEnd(&Stream);
-    if (Status != Z_STREAM_END)
-    {
-        Result.clear();
-    }
-    return Result;
+    return InflateStr(TextDataResource(Number));
 }
