@@ -32,4 +32,20 @@ inline constexpr std::int64_t MaxPredictorRow = std::int64_t{16} << 20;
 // expanding filters would otherwise repeat the decoded-size bound once per filter.
 inline constexpr int MaxFilterChain = 16;
 
+// Largest object number a file may use. Writers number objects densely from 1, and the
+// format's own tables stop at 8,388,607 (the largest object number ISO 32000 allows readers to
+// expect); a larger number is damage and would size the entry table to gigabytes.
+inline constexpr std::int64_t MaxObjectNumber = 8388607;
+
+// An object number must also be one the file's size can hold: every object takes at least a
+// byte, so a number above the file's size in bytes is damage too. Tiny hand-made files get
+// this floor, which costs at most a few hundred KiB of entry table.
+inline constexpr std::int64_t MinObjectNumberRoom = 4096;
+
+// Object lookups inside one another: a stream's /Length given by reference, an object inside
+// an object stream whose own /Length is a reference, and so on. Real files go 3 or 4 deep;
+// a chain of thousands of such objects would otherwise exhaust the stack, and a lookup that
+// reaches itself would never end.
+inline constexpr int MaxLookupDepth = 32;
+
 } // namespace ReaderLimits

@@ -1,0 +1,494 @@
+#include "pdf/reader/SmartPDFReader.h"
+
+#include "pdf/reader/FileStreams.h"
+#include "pdf/reader/LibraryHelpers.h"
+#include "pdf/reader/PDFXRefReader.h"
+#include "pdf/reader/ReaderLimits.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsStreamPadding(char C)
+{
+    return C == '\0' || C == '\t' || C == '\f' || C == ' ';
+}
+
+// The leading run of digits and points of Text, when it is a decimal number.
+bool VersionRun(std::string_view Text, std::string& Version)
+{
+    const auto end = Text.find_first_not_of("0123456789.");
+    const std::string run(Text.substr(0, end));
+    if (run.empty() || !PDFIsFloat(run)) {
+        return false;
+    }
+    Version = run;
+    return true;
+}
+
+} // namespace
+
+TSmartPDFReader::TSmartPDFReader(TStream& InputStream) : FStream(InputStream)
+{
+    AnalyseFile();
+}
+
+std::string TSmartPDFReader::ReadAt(std::int64_t Pos, std::int64_t Count)
+{
+    const std::int64_t size = FStream.GetSize();
+    Pos = std::max<std::int64_t>(0, Pos);
+    Count = std::min(Count, size - Pos);
+    if (Count < 1) {
+        return {};
+    }
+    FStream.SetPosition(Pos);
+    return FStream.ReadString(Count);
+}
+
+void TSmartPDFReader::AnalyseFile()
+{
+    if (!ReadHeader()) {
+        FErrorCode = ecBadHeader;
+        return;
+    }
+    if (ReadTrailer() && !FPreviousTrailers.empty() && !FObjectNumberOverflow) {
+        FTrailerDict = FPreviousTrailers.front();
+    } else {
+        FErrorCode = ecBadTrailer;
+    }
+    FIsEncrypted = FTrailerDict && FTrailerDict->FindIndexByKeyName("Encrypt") >= 0;
+}
+
+bool TSmartPDFReader::ReadHeader()
+{
+    const std::string head = ReadAt(0, 1024);
+    const auto pdf = head.find("%PDF-");
+    const auto postScript = head.find("%!PS-Adobe-");
+    bool found = false;
+    if (pdf != std::string::npos) {
+        FHeaderPosition = std::int32_t(pdf);
+        found = VersionRun(std::string_view(head).substr(pdf + 5, 10), FVersion);
+    }
+    if (postScript != std::string::npos) {
+        const std::string_view level = std::string_view(head).substr(postScript + 11, 20);
+        const auto name = level.find("PDF-");
+        if (name != std::string_view::npos) {
+            const auto at = postScript + 11 + name + 4;
+            found = VersionRun(std::string_view(head).substr(at, 10), FVersion) || found;
+        }
+    }
+    return found;
+}
+
+bool TSmartPDFReader::ReadXRef(std::int64_t Offset)
+{
+    FMaxObjectNumber = 0;
+    FMaxFileSize = FStream.GetSize();
+    TPDFXRefReader reader(FStream);
+    reader.FOffset = Offset;
+    reader.FOnXRefItem = [this](std::int64_t O, std::int64_t N, std::int32_t G, char T) {
+        XRefItem(O, N, G, T);
+    };
+    reader.FOnXRefTrailer = [this](const std::string& Trailer) { XRefTrailer(Trailer); };
+    const bool result = reader.ReadXRef(FLastXRefPos);
+    if (!FObjectNumberOverflow) {
+        FXRefEntries.resize(std::size_t(FMaxObjectNumber + 1));
+    }
+    FHasXRefStream = FHasXRefStream || reader.HasXRefStream();
+    return result;
+}
+
+bool TSmartPDFReader::ReadTrailer()
+{
+    {
+        TPDFXRefReader finder(FStream);
+        FLastXRefPos = finder.FindXRefPos();
+    }
+    if (FLastXRefPos <= 0) {
+        return false;
+    }
+    bool result = ReadXRef(0);
+    auto stored = [this] {
+        return std::any_of(FXRefEntries.begin() + std::min<std::size_t>(1, FXRefEntries.size()),
+                           FXRefEntries.end(), [](const TPDFXRefEntry& E) { return E.O > 0; });
+    };
+    // Offsets that count from a header further into the file.
+    if (!FObjectNumberOverflow && !stored() && FHeaderPosition > 0) {
+        result = ReadXRef(FHeaderPosition);
+        FShiftedHeader = stored();
+    }
+    // A table numbered one too high: slot 1 holds the free-list head and slot 2 points at
+    // object 1.
+    if (FXRefEntries.size() >= 3 && FXRefEntries[0].N == 0 && FXRefEntries[0].G == 0 &&
+        FXRefEntries[1].N == 0 && FXRefEntries[1].G == 65535 &&
+        ReadAt(FXRefEntries[2].N, 7) == "1 0 obj") {
+        for (std::size_t k = 0; k + 1 < FXRefEntries.size(); ++k) {
+            FXRefEntries[k] = FXRefEntries[k + 1];
+            if (FXRefEntries[k].O > 0) {
+                --FXRefEntries[k].O;
+            }
+        }
+        FXRefEntries.back() = TPDFXRefEntry{};
+    }
+    FObjectPosList.Sort();
+    return result;
+}
+
+void TSmartPDFReader::XRefItem(std::int64_t O, std::int64_t N, std::int32_t G, char T)
+{
+    if (O < 0 || FObjectNumberOverflow) {
+        return;
+    }
+    const std::int64_t limit = std::min(ReaderLimits::MaxObjectNumber,
+                                        std::max(FMaxFileSize, ReaderLimits::MinObjectNumberRoom));
+    if (O > limit) {
+        FObjectNumberOverflow = true;
+        return;
+    }
+    FMaxObjectNumber = std::max(FMaxObjectNumber, O);
+    if (O >= std::int64_t(FXRefEntries.size())) {
+        FXRefEntries.resize(std::size_t(std::min(O + 1000, limit + 1)));
+    }
+    if (N > FMaxFileSize) {
+        T = 'n';
+        N = 0;
+        G = 0;
+    }
+    if (T == 'n') {
+        FObjectPosList.Add(N);
+    }
+    TPDFXRefEntry& entry = FXRefEntries[std::size_t(O)];
+    // The first entry reported for a number wins: the newest section's.
+    if (entry.O != O) {
+        entry = TPDFXRefEntry{std::int32_t(O), N, G, T};
+    }
+}
+
+void TSmartPDFReader::XRefTrailer(const std::string& Trailer)
+{
+    if (auto* dict = PDFCast<TPDFDictionary>(FStructure.Decode(Trailer))) {
+        FPreviousTrailers.push_back(dict);
+    }
+}
+
+const TPDFXRefEntry* TSmartPDFReader::Entry(std::int32_t ObjNum) const
+{
+    if (ObjNum < 1 || std::size_t(ObjNum) >= FXRefEntries.size()) {
+        return nullptr;
+    }
+    return &FXRefEntries[std::size_t(ObjNum)];
+}
+
+std::int32_t TSmartPDFReader::GetGenNum(std::int32_t ObjNum) const
+{
+    const TPDFXRefEntry* entry = Entry(ObjNum);
+    return entry && entry->T != 'c' ? entry->G : 0;
+}
+
+std::int32_t TSmartPDFReader::GetObjectPosition(std::int32_t ObjNum) const
+{
+    const TPDFXRefEntry* entry = Entry(ObjNum);
+    return entry && entry->T != 'c' ? std::int32_t(std::uint32_t(entry->N)) : -1;
+}
+
+bool TSmartPDFReader::IsCompact(std::int32_t ObjNum) const
+{
+    const TPDFXRefEntry* entry = Entry(ObjNum);
+    return entry && entry->T == 'c';
+}
+
+bool TSmartPDFReader::IsLoadedObjectStream(std::int32_t ObjNum) const
+{
+    return FObjectStreams.count(ObjNum) > 0;
+}
+
+TPDFDictionary* TSmartPDFReader::GetPreviousTrailer() const
+{
+    return FPreviousTrailers.empty() ? nullptr : FPreviousTrailers.front();
+}
+
+std::string TSmartPDFReader::GetObjectSource(std::int32_t ObjNum)
+{
+    const TPDFXRefEntry* entry = Entry(ObjNum);
+    if (!entry || entry->T == 'f') {
+        return {};
+    }
+    if (entry->T == 'c') {
+        if (entry->N < 1 || entry->N > INT32_MAX) {
+            return {};
+        }
+        return GetObjectSourceFromStream(std::int32_t(entry->N), ObjNum, entry->G);
+    }
+    const std::int64_t shift = FShiftedHeader ? FHeaderPosition : 0;
+    const std::int64_t offset = entry->N;
+    const std::int64_t next = FObjectPosList.GetNextNum(offset);
+    const std::int64_t count =
+        next > offset ? next - offset : FStream.GetSize() - (offset + shift);
+    std::string text = ReadAt(offset + shift, count);
+    // An offset into the tail of the previous object: skip to after its "endobj".
+    const auto endObj = text.find("endobj");
+    auto obj = text.find("obj");
+    if (endObj != std::string::npos && endObj < obj) {
+        text.erase(0, endObj + 6);
+        obj = text.find("obj");
+    }
+    if (obj == std::string::npos) {
+        return {};
+    }
+    text.erase(0, obj + 3);
+    return text;
+}
+
+TSmartPDFReader::TObjectStream* TSmartPDFReader::LoadObjectStream(std::int32_t StmNum)
+{
+    const auto found = FObjectStreams.find(StmNum);
+    if (found != FObjectStreams.end()) {
+        // Still being decoded: a lookup from inside its own filters finds nothing.
+        return found->second.HeaderRead ? &found->second : nullptr;
+    }
+    auto* stream = PDFCast<TPDFStream>(GetCachedObject(StmNum));
+    if (!stream) {
+        return nullptr;
+    }
+    TObjectStream& loaded = FObjectStreams[StmNum];
+    loaded.Stream = stream;
+    if (FIsEncrypted && FOnObjStreamDecrypt) {
+        FOnObjStreamDecrypt(StmNum, stream);
+    }
+    const std::string decoded = stream->GetDecodedStreamWithLookup(
+        [this](TPDFIndRef* Ref) { return Ref ? GetCachedObject(Ref->ObjNum) : nullptr; });
+    stream->SetTo(decoded, false);
+
+    const TPDFDictionary* dict = stream->Dictionary();
+    const auto* count = PDFCast<TPDFNumeric>(dict->FindValueByKeyName("N"));
+    const auto* first = PDFCast<TPDFNumeric>(dict->FindValueByKeyName("First"));
+    if (dict->DictType() == "ObjStm" && count && first) {
+        const std::int64_t pairs = count->AsInteger();
+        loaded.First = ZarnRound(first->AsDouble());
+        TPDFStructure header;
+        const std::string head =
+            loaded.First > 0 ? std::string(std::string_view(stream->Stream())
+                                               .substr(0, std::size_t(std::min<std::int64_t>(
+                                                              loaded.First,
+                                                              std::int64_t(decoded.size())))))
+                             : std::string();
+        const auto* array = PDFCast<TPDFArray>(header.Decode("[ " + head + " ]"));
+        if (pairs > 0 && array && array->GetCount() >= 2 * pairs) {
+            loaded.Pairs.reserve(std::size_t(2 * pairs));
+            for (int k = 0; k < 2 * pairs; ++k) {
+                const auto* number = PDFCast<TPDFNumeric>(array->GetItem(k));
+                loaded.Pairs.push_back(number ? number->AsInteger() : 0);
+            }
+        }
+    }
+    loaded.HeaderRead = true;
+    return &loaded;
+}
+
+std::string TSmartPDFReader::GetObjectSourceFromStream(std::int32_t StmNum, std::int32_t ObjNum,
+                                                      std::int32_t Index)
+{
+    const TObjectStream* loaded = LoadObjectStream(StmNum);
+    if (!loaded || Index < 0 || std::int64_t(Index) * 2 + 1 >= std::int64_t(loaded->Pairs.size())) {
+        return {};
+    }
+    const auto& pairs = loaded->Pairs;
+    const std::size_t at = std::size_t(Index) * 2;
+    if (pairs[at] != ObjNum) {
+        return {};
+    }
+    const std::string& data = loaded->Stream->Stream();
+    const std::int64_t start = loaded->First + pairs[at + 1];
+    const std::int64_t end =
+        at + 2 < pairs.size() ? loaded->First + pairs[at + 3] : std::int64_t(data.size());
+    if (start < 0 || start >= std::int64_t(data.size()) || end <= start) {
+        return {};
+    }
+    return data.substr(std::size_t(start), std::size_t(end - start));
+}
+
+bool TSmartPDFReader::IsStream(std::string_view Text, std::int64_t& DataStart,
+                               std::int64_t& DataLength)
+{
+    if (Text.find("stream") == std::string_view::npos) {
+        return false;
+    }
+    TPDFStructure structure;
+    std::int64_t consumed = 0;
+    const auto* dict = PDFCast<TPDFDictionary>(structure.DecodeWithLength(Text, consumed));
+    return dict && IsStreamAfter(Text, consumed, *dict, DataStart, DataLength);
+}
+
+bool TSmartPDFReader::IsStreamAfter(std::string_view Text, std::int64_t DictLength,
+                                    const TPDFDictionary& Dict, std::int64_t& DataStart,
+                                    std::int64_t& DataLength)
+{
+    const std::int64_t size = std::int64_t(Text.size());
+    if (size - DictLength < 14) {
+        return false;
+    }
+    const auto keyword = Text.find("stream", std::size_t(DictLength));
+    if (keyword == std::string_view::npos) {
+        return false;
+    }
+    std::size_t i = keyword + 6;
+    while (i < Text.size() && IsStreamPadding(Text[i])) {
+        ++i;
+    }
+    if (i < Text.size() && Text[i] == '\r') {
+        i += i + 1 < Text.size() && Text[i + 1] == '\n' ? 2 : 1;
+    } else if (i < Text.size() && Text[i] == '\n') {
+        ++i;
+    } else {
+        return false;
+    }
+    const std::int64_t start = std::int64_t(i);
+
+    TPDFObject* lengthValue = Dict.FindValueByKeyName("Length");
+    if (const auto* ref = PDFCast<TPDFIndRef>(lengthValue)) {
+        lengthValue = GetCachedObject(ref->ObjNum);
+    }
+    const auto* lengthNumber = PDFCast<TPDFNumeric>(lengthValue);
+    if (!lengthNumber) {
+        return false;
+    }
+    // Past the text is as good as any larger number; keeps the sums below in range.
+    const std::int64_t length =
+        std::clamp<std::int64_t>(ZarnRound(lengthNumber->AsDouble()), 0, size + 1);
+
+    auto byteAt = [&](std::int64_t At) { return At >= 0 && At < size ? Text[std::size_t(At)] : 'x'; };
+    auto endstreamAt = [&](std::int64_t At) {
+        return At >= 0 && Text.substr(std::size_t(At), 9) == "endstream";
+    };
+    std::int64_t end = start + length;
+    if (end > size) {
+        end = size - 21;
+        for (std::int64_t p = size - 1; p >= size - 21 && p >= 0; --p) {
+            if (endstreamAt(p)) {
+                end = p;
+                break;
+            }
+        }
+    }
+    if (IsStreamPadding(byteAt(end))) {
+        ++end;
+    }
+    if (byteAt(end) == 'n') {
+        --end;
+    }
+    if (byteAt(end) == '\r') {
+        ++end;
+    }
+    if (byteAt(end) == '\n') {
+        ++end;
+    }
+    const auto later = Text.find("endstream", std::size_t(std::max<std::int64_t>(0, end)));
+    if (later != std::string_view::npos && std::int64_t(later) >= end) {
+        DataStart = start;
+        DataLength = length + (std::int64_t(later) - end);
+        return true;
+    }
+    for (int step = 0; step < 21; ++step) {
+        --end;
+        if (endstreamAt(end)) {
+            DataStart = start;
+            DataLength = length;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TSmartPDFReader::Blocked(std::int32_t ObjNum) const
+{
+    return std::ssize(FLookups) >= ReaderLimits::MaxLookupDepth ||
+           std::find(FLookups.begin(), FLookups.end(), ObjNum) != FLookups.end();
+}
+
+TPDFObject* TSmartPDFReader::GetRawObject(std::int32_t ObjNum, TPDFStructure* Structure)
+{
+    // A lookup that reaches itself (a /Length naming its own stream, an object stream inside
+    // itself) answers nothing instead of recursing without end.
+    if (Blocked(ObjNum)) {
+        return nullptr;
+    }
+    FLookups.push_back(ObjNum);
+    struct TPop
+    {
+        std::vector<std::int32_t>& Lookups;
+        ~TPop() { Lookups.pop_back(); }
+    } pop{FLookups};
+
+    TPDFStructure& target = Structure ? *Structure : FStructure;
+    const std::string text = GetObjectSource(ObjNum);
+    if (text.empty()) {
+        return nullptr;
+    }
+    std::int64_t consumed = 0;
+    TPDFObject* obj = target.DecodeWithLength(text, consumed);
+    if (auto* dict = PDFCast<TPDFDictionary>(obj);
+        dict && text.find("stream") != std::string::npos) {
+        std::int64_t start = 0;
+        std::int64_t length = 0;
+        if (IsStreamAfter(text, consumed, *dict, start, length)) {
+            obj = target.NewStreamWithDict(text.substr(std::size_t(start), std::size_t(length)),
+                                           dict);
+        }
+    }
+    obj->Own(ObjNum, GetGenNum(ObjNum));
+    return obj;
+}
+
+TPDFObject* TSmartPDFReader::GetCachedObject(std::int32_t ObjNum)
+{
+    for (const auto& [number, obj] : FObjectCache) {
+        if (number == ObjNum) {
+            return obj;
+        }
+    }
+    if (Blocked(ObjNum)) {
+        return nullptr;
+    }
+    TPDFObject* obj = GetRawObject(ObjNum, nullptr);
+    if (FObjectCache.size() >= FObjectCacheSize) {
+        FObjectCache.pop_front();
+    }
+    FObjectCache.emplace_back(ObjNum, obj);
+    return obj;
+}
+
+TPDFObject* TSmartPDFReader::GetObject(std::int32_t ObjNum, TPDFStructure* Structure)
+{
+    return Structure ? GetRawObject(ObjNum, Structure) : GetCachedObject(ObjNum);
+}
+
+TPDFDictionary* TSmartPDFReader::FindDict(std::string_view Key)
+{
+    if (!FTrailerDict) {
+        return nullptr;
+    }
+    auto valueIn = [&](const TPDFDictionary* Trailer) {
+        TPDFObject* value = Trailer->FindValueByKeyName(Key);
+        if (const auto* ref = PDFCast<TPDFIndRef>(value)) {
+            value = GetCachedObject(ref->ObjNum);
+        }
+        return value;
+    };
+    TPDFObject* value = valueIn(FTrailerDict);
+    for (std::size_t k = 0; !value && k < FPreviousTrailers.size(); ++k) {
+        value = valueIn(FPreviousTrailers[k]);
+    }
+    return PDFCast<TPDFDictionary>(value);
+}
+
+TPDFIndRef* TSmartPDFReader::FindDictRef(std::string_view Key)
+{
+    if (!FTrailerDict) {
+        return nullptr;
+    }
+    TPDFObject* value = FTrailerDict->FindValueByKeyName(Key);
+    for (std::size_t k = 0; !value && k < FPreviousTrailers.size(); ++k) {
+        value = FPreviousTrailers[k]->FindValueByKeyName(Key);
+    }
+    return PDFCast<TPDFIndRef>(value);
+}
