@@ -116,6 +116,10 @@ bool TSmartPDFReader::ReadTrailer()
     if (!FObjectNumberOverflow && !stored() && FHeaderPosition > 0) {
         result = ReadXRef(FHeaderPosition);
         FShiftedHeader = stored();
+    } else if (FHeaderPosition > 0 && CountsFromHeader()) {
+        // The keyword search tolerates a few bytes of shift, so the table was found all the
+        // same; its offsets still count from the header.
+        FShiftedHeader = true;
     }
     // A table numbered one too high: slot 1 holds the free-list head and slot 2 points at
     // object 1.
@@ -132,6 +136,23 @@ bool TSmartPDFReader::ReadTrailer()
     }
     FObjectPosList.Sort();
     return result;
+}
+
+// The first object in use is not where its entry says but a header's offset further on.
+bool TSmartPDFReader::CountsFromHeader()
+{
+    auto objectAt = [this](std::int32_t Number, std::int64_t Pos) {
+        const std::string head = ZarnTrim(ReadAt(Pos, 32));
+        return ZarnStartsWith(head, std::to_string(Number) + " ") &&
+               head.find("obj") != std::string::npos;
+    };
+    for (std::size_t k = 1; k < FXRefEntries.size(); ++k) {
+        const TPDFXRefEntry& entry = FXRefEntries[k];
+        if (entry.O > 0 && entry.T == 'n' && entry.N > 0) {
+            return !objectAt(entry.O, entry.N) && objectAt(entry.O, entry.N + FHeaderPosition);
+        }
+    }
+    return false;
 }
 
 void TSmartPDFReader::XRefItem(std::int64_t O, std::int64_t N, std::int32_t G, char T)

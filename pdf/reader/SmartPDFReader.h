@@ -100,6 +100,7 @@ private:
     bool ReadHeader();
     bool ReadTrailer();
     bool ReadXRef(std::int64_t Offset);
+    bool CountsFromHeader();
     void XRefItem(std::int64_t O, std::int64_t N, std::int32_t G, char T);
     void XRefTrailer(const std::string& Trailer);
     TObjectStream* LoadObjectStream(std::int32_t StmNum);
