@@ -1,0 +1,414 @@
+#include "pdf/reader/SmartPDFDocument.h"
+
+#include "pdf/reader/Digest.h"
+#include "pdf/reader/LibraryHelpers.h"
+#include "pdf/reader/PDFRectangle.h"
+#include "pdf/reader/ReaderLimits.h"
+#include "pdf/reader/SmartPDFInfo.h"
+#include "pdf/reader/SmartPDFReader.h"
+
+#include <algorithm>
+#include <unordered_set>
+#include <vector>
+
+TSmartPDFDocument::TSmartPDFDocument(TSmartPDFReader& Reader) : FReader(Reader)
+{
+    GetRootInfoPages();
+}
+
+void TSmartPDFDocument::GetRootInfoPages()
+{
+    if (!FReader.TrailerDict()) {
+        return;
+    }
+    FRootRef = FReader.FindDictRef("Root");
+    FRootDict = FReader.FindDict("Root");
+    FInfoRef = FReader.FindDictRef("Info");
+    FInfoDict = FReader.FindDict("Info");
+    if (FRootDict) {
+        if (auto* pages = PDFCast<TPDFIndRef>(FRootDict->FindValueByKeyName("Pages"))) {
+            FPagesRef = pages;
+            FPagesDict = PDFCast<TPDFDictionary>(GetObject(pages->ObjNum, nullptr));
+        }
+    }
+}
+
+TPDFObject* TSmartPDFDocument::GetObject(std::int32_t ObjNum, TPDFStructure* Structure)
+{
+    const auto found = FNewObjects.find(ObjNum);
+    if (found != FNewObjects.end()) {
+        TPDFObject* obj = found->second;
+        if (!Structure || PDFCast<TPDFStream>(obj)) {
+            return obj;
+        }
+        return Structure->Decode(obj->Output());
+    }
+    return FReader.GetObject(ObjNum, Structure);
+}
+
+void TSmartPDFDocument::ChangeObject(std::int32_t ObjNum, TPDFObject* Obj)
+{
+    FNewObjects[ObjNum] = Obj;
+    FMaxNewObjNum = std::max(FMaxNewObjNum, ObjNum);
+}
+
+TPDFIndRef* TSmartPDFDocument::NewObject(TPDFObject* Obj)
+{
+    const std::int32_t number = ObjectCount() + 1;
+    ChangeObject(number, Obj);
+    return FLocalStructure.NewIndirectRef(number, 0);
+}
+
+std::int32_t TSmartPDFDocument::ObjectCount() const
+{
+    return std::max(FReader.GetObjectCount(), FMaxNewObjNum);
+}
+
+bool TSmartPDFDocument::IsCompact(std::int32_t ObjNum) const
+{
+    return FNewObjects.count(ObjNum) == 0 && FReader.IsCompact(ObjNum);
+}
+
+bool TSmartPDFDocument::Encrypted() const
+{
+    return FSmartInfo && FSmartInfo->Crypt().Encrypted() == spEncrypted;
+}
+
+TPDFIndRef* TSmartPDFDocument::CopyRef(const TPDFIndRef* Ref)
+{
+    return Ref ? FLocalStructure.NewIndirectRef(Ref->ObjNum, Ref->GenNum) : nullptr;
+}
+
+// An indirect value fetched; a reference that finds nothing counts as absent.
+TPDFObject* TSmartPDFDocument::Resolved(TPDFObject* Obj, TPDFStructure* Structure)
+{
+    const auto* ref = PDFCast<TPDFIndRef>(Obj);
+    return ref ? GetObject(ref->ObjNum, Structure) : Obj;
+}
+
+// ---- Pages ---------------------------------------------------------------------------------
+
+std::int32_t TSmartPDFDocument::PageCount()
+{
+    if (!FPagesDict) {
+        return 1;
+    }
+    const auto* count = PDFCast<TPDFNumeric>(Resolved(FPagesDict->FindValueByKeyName("Count"), nullptr));
+    if (!count) {
+        return 1;
+    }
+    // Every page is an object of its own: a /Count above the number of objects lies.
+    return std::clamp(count->AsInteger(), 0, std::max(ObjectCount(), 1));
+}
+
+TPDFIndRef* TSmartPDFDocument::FindPage(std::int32_t Page)
+{
+    TPDFIndRef* found =
+        Page == FLastPage + 1 ? GetNextPageRef(Page, FLastPageRef) : FindPageRef(Page);
+    FLastPage = Page;
+    FLastPageRef = found;
+    return found;
+}
+
+TPDFIndRef* TSmartPDFDocument::GetNextPageRef(std::int32_t Page, TPDFIndRef* Previous)
+{
+    const TPDFDictionary* page = PageDictFromRef(Previous);
+    const auto* parentRef = page ? PDFCast<TPDFIndRef>(page->FindValueByKeyName("Parent")) : nullptr;
+    const auto* parent =
+        parentRef ? PDFCast<TPDFDictionary>(GetObject(parentRef->ObjNum, nullptr)) : nullptr;
+    const auto* kids =
+        parent ? PDFCast<TPDFArray>(Resolved(parent->FindValueByKeyName("Kids"), nullptr)) : nullptr;
+    if (kids) {
+        const int at = kids->ItemIndexMatch(Previous);
+        if (at >= 0) {
+            auto* next = PDFCast<TPDFIndRef>(kids->GetItem(at + 1));
+            if (next && IsPage(next)) {
+                return CopyRef(next);
+            }
+        }
+    }
+    return FindPageRef(Page);
+}
+
+// A root node that is itself the only page becomes a one-page tree kept in memory.
+TPDFIndRef* TSmartPDFDocument::SinglePageRoot()
+{
+    TPDFIndRef* page = CopyRef(FPagesRef);
+    TPDFDictionary* root = FLocalStructure.NewDictionary();
+    root->Add("Type", FLocalStructure.NewName("Pages"));
+    root->Add("Kids", FLocalStructure.NewArray({CopyRef(FPagesRef)}));
+    root->Add("Count", FLocalStructure.NewNumeric(1));
+    FPagesRef = NewObject(root);
+    FPagesDict = root;
+    if (FRootDict) {
+        // The catalog belongs to the reader's structure: so does its new value.
+        FRootDict->Add("Pages", FReader.Structure().NewIndirectRef(FPagesRef->ObjNum, 0));
+        if (FRootRef) {
+            ChangeObject(FRootRef->ObjNum, FRootDict);
+        }
+    }
+    return page;
+}
+
+TPDFIndRef* TSmartPDFDocument::FindPageRef(std::int32_t Page)
+{
+    if (Page < 1 || !FPagesDict || !FPagesRef) {
+        return nullptr;
+    }
+    if (FPagesDict->FindIndexByKeyName("Kids") < 0 &&
+        FPagesDict->FindIndexByKeyName("Contents") >= 0) {
+        TPDFIndRef* page = SinglePageRoot();
+        return Page == 1 ? page : nullptr;
+    }
+    TPDFStructure walk;
+    // The count of a kid, and whether it is a page itself.
+    auto countOf = [&](const TPDFIndRef* Kid, bool& Leaf) -> std::int64_t {
+        Leaf = false;
+        const auto* dict = PDFCast<TPDFDictionary>(GetObject(Kid->ObjNum, &walk));
+        if (!dict) {
+            return 0;
+        }
+        const std::string type = dict->DictType();
+        // A node without kids but with contents is a page: the one-page root replaced in
+        // memory is found through its new parent this way.
+        if (dict->FindIndexByKeyName("Kids") < 0 && dict->FindIndexByKeyName("Contents") >= 0) {
+            Leaf = true;
+            return 1;
+        }
+        auto count = [&] {
+            const auto* number =
+                PDFCast<TPDFNumeric>(Resolved(dict->FindValueByKeyName("Count"), &walk));
+            return number ? number->AsInteger() : 0;
+        };
+        if (type == "Pages") {
+            return count();
+        }
+        if (type == "Page") {
+            Leaf = true;
+            return 1;
+        }
+        if (dict->FindIndexByKeyName("Count") >= 0) {
+            return count();
+        }
+        Leaf = dict->FindIndexByKeyName("Contents") >= 0;
+        return Leaf ? 1 : 0;
+    };
+
+    // Kids that lead back to a node already walked end the walk.
+    std::unordered_set<std::int32_t> visited{FPagesRef->ObjNum};
+    const TPDFDictionary* node = FPagesDict;
+    std::int64_t total = 0;
+    TPDFIndRef* found = nullptr;
+    while (!found) {
+        const auto* kids = PDFCast<TPDFArray>(Resolved(node->FindValueByKeyName("Kids"), &walk));
+        if (!kids) {
+            return nullptr;
+        }
+        TPDFIndRef* last = nullptr;
+        std::int64_t count = 0;
+        bool leaf = false;
+        for (int k = 0; k < kids->GetCount() && total < Page; ++k) {
+            if (auto* kid = PDFCast<TPDFIndRef>(kids->GetItem(k))) {
+                count = countOf(kid, leaf);
+                total += count;
+                last = kid;
+            }
+        }
+        if (!last || total < Page) {
+            return nullptr;
+        }
+        if (count == 1 && leaf) {
+            found = last;
+            break;
+        }
+        total -= count;
+        if (!visited.insert(last->ObjNum).second) {
+            return nullptr;
+        }
+        node = PDFCast<TPDFDictionary>(GetObject(last->ObjNum, &walk));
+        if (!node) {
+            return nullptr;
+        }
+    }
+    // A page node that holds kids of its own stands for its first kid.
+    if (const auto* dict = PDFCast<TPDFDictionary>(GetObject(found->ObjNum, &walk));
+        dict && (dict->DictType() == "Pages" || dict->FindIndexByKeyName("Contents") >= 0)) {
+        const auto* kids = PDFCast<TPDFArray>(dict->FindValueByKeyName("Kids"));
+        if (auto* first = kids ? PDFCast<TPDFIndRef>(kids->GetItem(0)) : nullptr) {
+            found = first;
+        }
+    }
+    return CopyRef(found);
+}
+
+bool TSmartPDFDocument::IsPage(TPDFIndRef* Ref)
+{
+    const TPDFDictionary* dict = PageDictFromRef(Ref);
+    return dict && (dict->DictType() == "Page" || dict->FindIndexByKeyName("Contents") >= 0);
+}
+
+TPDFDictionary* TSmartPDFDocument::PageDictFromRef(TPDFIndRef* Ref)
+{
+    return Ref ? PDFCast<TPDFDictionary>(GetObject(Ref->ObjNum, nullptr)) : nullptr;
+}
+
+TPDFObject* TSmartPDFDocument::GetPageInheritedValue(TPDFIndRef* PageRef, std::string_view Key)
+{
+    const TPDFDictionary* node = PageDictFromRef(PageRef);
+    if (!node) {
+        return nullptr;
+    }
+    // A /Parent chain that comes back ends there.
+    std::unordered_set<std::int32_t> visited{PageRef->ObjNum};
+    for (;;) {
+        if (TPDFObject* value = Resolved(node->FindValueByKeyName(Key), nullptr)) {
+            return value;
+        }
+        TPDFObject* parent = node->FindValueByKeyName("Parent");
+        if (const auto* ref = PDFCast<TPDFIndRef>(parent)) {
+            if (!visited.insert(ref->ObjNum).second) {
+                return nullptr;
+            }
+            parent = GetObject(ref->ObjNum, nullptr);
+        }
+        node = PDFCast<TPDFDictionary>(parent);
+        if (!node) {
+            return nullptr;
+        }
+    }
+}
+
+double TSmartPDFDocument::GetPageWidth(TPDFIndRef* PageRef)
+{
+    return TPDFRectangle(PDFCast<TPDFArray>(GetPageInheritedValue(PageRef, "MediaBox"))).GetWidth();
+}
+
+double TSmartPDFDocument::GetPageHeight(TPDFIndRef* PageRef)
+{
+    return TPDFRectangle(PDFCast<TPDFArray>(GetPageInheritedValue(PageRef, "MediaBox")))
+        .GetHeight();
+}
+
+std::string TSmartPDFDocument::GetPageContents(TPDFIndRef* PageRef, TPDFStructure* Structure)
+{
+    TPDFStructure local;
+    TPDFStructure& target = Structure ? *Structure : local;
+    const TPDFDictionary* page = PageDictFromRef(PageRef);
+    if (!page) {
+        return {};
+    }
+    std::vector<TPDFIndRef*> refs;
+    TPDFObject* contents = page->FindValueByKeyName("Contents");
+    if (auto* ref = PDFCast<TPDFIndRef>(contents)) {
+        TPDFObject* obj = GetObject(ref->ObjNum, &target);
+        if (PDFCast<TPDFStream>(obj)) {
+            refs.push_back(ref);
+        }
+        contents = obj;
+    }
+    if (const auto* array = PDFCast<TPDFArray>(contents)) {
+        for (int k = 0; k < array->GetCount(); ++k) {
+            if (auto* ref = PDFCast<TPDFIndRef>(array->GetItem(k))) {
+                refs.push_back(ref);
+            }
+        }
+    }
+    const auto lookup = [this](TPDFIndRef* Ref) { return DirectFindObject(Ref); };
+    std::string result;
+    // A page's streams together are bounded like one stream: a long /Contents array naming
+    // one large stream again and again would otherwise decode it without end.
+    std::size_t spent = 0;
+    for (TPDFIndRef* ref : refs) {
+        auto* stream = PDFCast<TPDFStream>(GetObject(ref->ObjNum, &target));
+        if (!stream) {
+            continue;
+        }
+        spent += stream->Stream().size() + 1;
+        if (spent > ReaderLimits::MaxDecodedStream) {
+            break;
+        }
+        std::string data;
+        if (Encrypted() && !IsCompact(ref->ObjNum)) {
+            TSmartPDFCrypt& crypt = FSmartInfo->Crypt();
+            const std::string key = crypt.MakeKey(ref->ObjNum, ref->GenNum);
+            crypt.DecryptObject(key, stream);
+            data = stream->GetDecodedStreamWithLookup(lookup);
+            crypt.EncryptObject(key, stream);
+        } else {
+            data = stream->GetDecodedStreamWithLookup(lookup);
+        }
+        spent += data.size();
+        if (spent > ReaderLimits::MaxDecodedStream) {
+            break;
+        }
+        result += data;
+    }
+    return result;
+}
+
+// ---- Hooks for text extraction -------------------------------------------------------------
+
+TPDFObject* TSmartPDFDocument::DirectFindObject(TPDFIndRef* Ref)
+{
+    return Ref ? GetObject(Ref->ObjNum, nullptr) : nullptr;
+}
+
+void TSmartPDFDocument::RendererDecrypt(TPDFStream* Stream, TPDFIndRef* Ref)
+{
+    if (Stream && Ref && Encrypted() && !IsCompact(Ref->ObjNum)) {
+        TSmartPDFCrypt& crypt = FSmartInfo->Crypt();
+        crypt.DecryptObject(crypt.MakeKey(Ref->ObjNum, Ref->GenNum), Stream);
+    }
+}
+
+void TSmartPDFDocument::RendererEncrypt(TPDFStream* Stream, TPDFIndRef* Ref)
+{
+    if (Stream && Ref && Encrypted() && !IsCompact(Ref->ObjNum)) {
+        TSmartPDFCrypt& crypt = FSmartInfo->Crypt();
+        crypt.EncryptObject(crypt.MakeKey(Ref->ObjNum, Ref->GenNum), Stream);
+    }
+}
+
+// ---- Files encrypted without an identifier -------------------------------------------------
+
+void TSmartPDFDocument::PartialDecrypt()
+{
+    if (!FSmartInfo) {
+        return;
+    }
+    const std::int32_t count = FReader.GetObjectCount();
+    for (std::int32_t number = 1; number <= count; ++number) {
+        TPDFObject* obj = FReader.GetCachedObject(number);
+        if (!obj || FReader.IsCompact(number)) {
+            continue;
+        }
+        // Object streams are decrypted once, when they are loaded; again would garble them.
+        if (const auto* stream = PDFCast<TPDFStream>(obj);
+            stream && (stream->Dictionary()->DictType() == "ObjStm" ||
+                       FReader.IsLoadedObjectStream(number))) {
+            continue;
+        }
+        FSmartInfo->DecryptObject(obj, number, FReader.GetGenNum(number));
+        ChangeObject(number, obj);
+    }
+    // Every trailer of an updated file names /Encrypt: none may be found again.
+    for (TPDFDictionary* trailer : FReader.PreviousTrailers()) {
+        trailer->DeleteEntryByKeyName("Encrypt");
+    }
+    if (FReader.TrailerDict()) {
+        FReader.TrailerDict()->DeleteEntryByKeyName("Encrypt");
+    }
+}
+
+void TSmartPDFDocument::SetFileID()
+{
+    TPDFDictionary* trailer = FReader.TrailerDict();
+    if (!trailer) {
+        return;
+    }
+    TPDFStructure& structure = FReader.Structure();
+    auto identifier = [&] {
+        return structure.NewString(MD5DigestToString(MD5String(ZarnRandomID())), smHex);
+    };
+    trailer->Add("ID", structure.NewArray({identifier(), identifier()}));
+}

@@ -1,0 +1,96 @@
+#pragma once
+// The open document as the rest of the library sees it: a set of objects kept in memory in
+// front of the object reader, the catalog, document information and root of the page tree,
+// pages by number with their sizes and contents, and the three hooks through which text
+// extraction resolves objects and decrypts streams. Object lookups use the object number
+// only; the generation of a reference is ignored.
+
+#include "pdf/reader/LibraryCollections.h"
+#include "pdf/reader/PDFObjects.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+class TSmartPDFInfo;
+class TSmartPDFReader;
+
+class TSmartPDFDocument
+{
+public:
+    explicit TSmartPDFDocument(TSmartPDFReader& Reader);
+    TSmartPDFDocument(const TSmartPDFDocument&) = delete;
+    TSmartPDFDocument& operator=(const TSmartPDFDocument&) = delete;
+
+    // From the in-memory set or the reader: without a structure the shared object, with one a
+    // copy parsed into it (an in-memory stream is always shared).
+    TPDFObject* GetObject(std::int32_t ObjNum, TPDFStructure* Structure);
+    void ChangeObject(std::int32_t ObjNum, TPDFObject* Obj);
+    // Registers Obj under the next free number; a new reference to it.
+    TPDFIndRef* NewObject(TPDFObject* Obj);
+    std::int32_t ObjectCount() const;
+    bool IsCompact(std::int32_t ObjNum) const;
+
+    // Decryption of an encrypted file without identifier: every object decrypted once and
+    // kept in memory, /Encrypt taken out of the trailer.
+    void PartialDecrypt();
+    void SetFileID();
+    void GetRootInfoPages();
+
+    // The root's /Count, never more than the file has objects (a lying /Count must not make
+    // a caller look up billions of pages); 1 without a page tree or a numeric /Count.
+    std::int32_t PageCount();
+    // Page lookup by 1-based number: each call hands out a new reference, or nullptr.
+    TPDFIndRef* FindPage(std::int32_t Page);
+    TPDFIndRef* GetNextPageRef(std::int32_t Page, TPDFIndRef* Previous);
+    TPDFIndRef* FindPageRef(std::int32_t Page);
+    bool IsPage(TPDFIndRef* Ref);
+    TPDFDictionary* PageDictFromRef(TPDFIndRef* Ref);
+    // The key's value on the page or the nearest ancestor that has it, resolved.
+    TPDFObject* GetPageInheritedValue(TPDFIndRef* PageRef, std::string_view Key);
+    double GetPageWidth(TPDFIndRef* PageRef);
+    double GetPageHeight(TPDFIndRef* PageRef);
+    // The page's content streams decrypted and decoded, joined. Without a structure the
+    // streams are parsed into one that lives for this call only.
+    std::string GetPageContents(TPDFIndRef* PageRef, TPDFStructure* Structure = nullptr);
+
+    // Hooks for text extraction.
+    TPDFObject* DirectFindObject(TPDFIndRef* Ref);
+    void RendererDecrypt(TPDFStream* Stream, TPDFIndRef* Ref);
+    void RendererEncrypt(TPDFStream* Stream, TPDFIndRef* Ref);
+
+    void SetSmartInfo(TSmartPDFInfo* Info) { FSmartInfo = Info; }
+    TSmartPDFInfo* SmartInfo() const { return FSmartInfo; }
+    TSmartPDFReader& Reader() { return FReader; }
+    TPDFDictionary* RootDict() const { return FRootDict; }
+    TPDFIndRef* RootRef() const { return FRootRef; }
+    TPDFDictionary* InfoDict() const { return FInfoDict; }
+    TPDFIndRef* InfoRef() const { return FInfoRef; }
+    TPDFDictionary* PagesDict() const { return FPagesDict; }
+    TPDFIndRef* PagesRef() const { return FPagesRef; }
+    std::int32_t LastPage() const { return FLastPage; }
+
+private:
+    TPDFIndRef* CopyRef(const TPDFIndRef* Ref);
+    TPDFObject* Resolved(TPDFObject* Obj, TPDFStructure* Structure);
+    bool Encrypted() const;
+    TPDFIndRef* SinglePageRoot();
+
+    // Objects the document makes: new references, the replacement page-tree root.
+    TPDFStructure FLocalStructure;
+    TPDFDictionary* FRootDict = nullptr;
+    TPDFIndRef* FRootRef = nullptr;
+    TPDFDictionary* FInfoDict = nullptr;
+    TPDFIndRef* FInfoRef = nullptr;
+    TPDFIndRef* FPagesRef = nullptr;
+    TPDFDictionary* FPagesDict = nullptr;
+    TSmartPDFReader& FReader;
+    // Changed or new objects by number; not owned.
+    std::unordered_map<std::int32_t, TPDFObject*> FNewObjects;
+    std::int32_t FMaxNewObjNum = 0;
+    TSmartPDFInfo* FSmartInfo = nullptr;
+    std::int32_t FLastPage = 0;
+    TPDFIndRef* FLastPageRef = nullptr;
+};
