@@ -5,12 +5,34 @@
 #include "model/utils_cmd.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
 TPasswordPrompt* GPasswordPrompt = nullptr;
 
 } // namespace
+
+void CheckStatementFile(const String& fileName)
+{
+    const String quoted = u"\"" + fileName + u"\"";
+    std::error_code error;
+    const std::filesystem::file_status status =
+        std::filesystem::status(std::filesystem::path(ToUtf8(fileName)), error);
+    if (!fileName.empty() && error && status.type() != std::filesystem::file_type::not_found) {
+        throw EPdfError(u"The file " + quoted + u" cannot be opened: " + FromUtf8(error.message()) +
+                        u".");
+    }
+    if (fileName.empty() || !std::filesystem::exists(status)) {
+        throw EPdfError(u"The file " + quoted + u" does not exist.");
+    }
+    if (std::filesystem::is_directory(status)) {
+        throw EPdfError(quoted + u" is a folder, not a PDF file.");
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        throw EPdfError(quoted + u" is not a regular file, so it cannot be read as a PDF file.");
+    }
+}
 
 String DescribeRun(const String& prefix, int pageNumber, const TTextElement& e)
 {
@@ -36,6 +58,7 @@ void TPDFExtractor::Parse(const String& fileName, TPageList& pages)
 
 void TPDFExtractor::Process(const String& fileName, TPageList& pages)
 {
+    CheckStatementFile(fileName);
     Parse(fileName, pages);
     PostParse(pages);
 }

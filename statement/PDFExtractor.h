@@ -22,10 +22,31 @@ public:
     virtual bool AskPassword(const String& prompt, String& password) = 0;
 };
 
+// Answers every prompt with one password given beforehand (the tools' --password); an empty
+// one counts as a cancelled prompt.
+class TFixedPasswordPrompt : public TPasswordPrompt
+{
+public:
+    explicit TFixedPasswordPrompt(String password) : FPassword(std::move(password)) {}
+    bool AskPassword(const String&, String& password) override
+    {
+        password = FPassword;
+        return !FPassword.empty();
+    }
+
+private:
+    String FPassword;
+};
+
 // The process-wide prompt the engines use; not owned, none by default (no prompt means the
 // user cancelled).
 void SetPasswordPrompt(TPasswordPrompt* prompt);
 TPasswordPrompt* PasswordPrompt();
+
+// Raises EPdfError naming the file when it is missing, is a folder or is anything else but a
+// regular file (a named pipe would block the open). Checked before any library sees the name,
+// so that none of these reads as a statement without text.
+void CheckStatementFile(const String& fileName);
 
 // A run's log line: prefix, page number, text, edges, height and kind.
 String DescribeRun(const String& prefix, int pageNumber, const TTextElement& e);
@@ -41,7 +62,7 @@ public:
 
     // The engine's work: append one page per PDF page with its raw runs in Chars.
     virtual void Parse(const String& fileName, TPageList& pages);
-    // Parse, then PostParse; the only entry the recogniser uses.
+    // CheckStatementFile, Parse, then PostParse; the only entry the recogniser uses.
     void Process(const String& fileName, TPageList& pages);
     // Line grouping and run merging of every page.
     void PostParse(TPageList& pages);

@@ -222,6 +222,9 @@ private:
     FPDF_TEXTPAGE FHandle;
 };
 
+// What the 256-bit security handlers read of a password.
+constexpr size_t MaxPasswordBytes = 127;
+
 // Keeps a password out of memory once it has been used.
 class TWipedString
 {
@@ -1025,11 +1028,8 @@ bool TPDFExtractorPDFium::LibraryAvailable()
 
 void TPDFExtractorPDFium::Parse(const String& fileName, TPageList& pages)
 {
+    CheckStatementFile(fileName);
     const std::string path = ToUtf8(fileName);
-    std::error_code error;
-    if (path.empty() || !std::filesystem::exists(path, error)) {
-        return;
-    }
     const TPdfiumApi& api = Api();
 
     TDocument document(api, api.LoadDocument(path.c_str(), nullptr));
@@ -1050,6 +1050,14 @@ void TPDFExtractorPDFium::Parse(const String& fileName, TPageList& pages)
             throw EPdfError(ErrorMessage(FPDF_ERR_PASSWORD));
         }
         document.Reset(api.LoadDocument(path.c_str(), password.Value.c_str()));
+        // The 256-bit handlers read no more than the first 127 bytes of a password, and files
+        // written that way refuse a longer one in full; PDFium does not cut it.
+        if (document.Get() == nullptr && api.GetLastError() == FPDF_ERR_PASSWORD &&
+            password.Value.size() > MaxPasswordBytes) {
+            std::fill(password.Value.begin() + MaxPasswordBytes, password.Value.end(), '\0');
+            password.Value.resize(MaxPasswordBytes);
+            document.Reset(api.LoadDocument(path.c_str(), password.Value.c_str()));
+        }
         if (document.Get() == nullptr) {
             throw EPdfError(ErrorMessage(api.GetLastError()));
         }

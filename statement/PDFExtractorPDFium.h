@@ -10,8 +10,9 @@
 class TPDFExtractorPDFium : public TPDFExtractor
 {
 public:
-    // A missing file gives no pages. A document that does not open raises EPdfError with
-    // PDFium's reason; only a password error asks for a password ("PDF Password:"), once.
+    // A missing file, a folder or anything but a regular file raises EPdfError naming it. A
+    // document that does not open raises EPdfError with PDFium's reason; only a password
+    // error asks for a password ("PDF Password:"), once.
     void Parse(const String& fileName, TPageList& pages) override;
 
     // Points to 1/300 inch. The shortened decimal (not 300/72) is what statements were tuned

@@ -5,6 +5,7 @@
 
 #include "model/applog.h"
 #include "statement/PDFExtractor.h"
+#include "support/TestPdf.h"
 
 #include <algorithm>
 #include <vector>
@@ -217,9 +218,10 @@ TEST_F(LineGroupingTest, EmptyPageGetsNoLines)
 
 TEST_F(LineGroupingTest, BaseEngineAddsNoPages)
 {
+    const TTempPdf file = WriteTempFile("%PDF-1.4\n");
     TPDFExtractor extractor;
     TPageList pages;
-    extractor.Process(u"/nonexistent.pdf", pages);
+    extractor.Process(FromUtf8(file.Path()), pages);
     EXPECT_TRUE(pages.empty());
 }
 

@@ -7,6 +7,9 @@
 #include "statement/PDFExtractorPDFium.h"
 #include "support/TestPdf.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -234,13 +237,45 @@ TEST_F(PdfiumEngineTest, PageWithoutTextGivesAnEmptyPage)
     EXPECT_EQ(Values(*pages[1]), u"second page");
 }
 
-TEST_F(PdfiumEngineTest, MissingFileGivesNoPagesAndNoPrompt)
+// Nothing that is not a regular file reaches PDFium: each is reported by name, before the
+// library is asked (a named pipe would block its open), and never as a file without text.
+TEST_F(PdfiumEngineTest, MissingFileFolderAndPipeAreReportedByName)
 {
-    TScriptedPrompt prompt({});
-    SetPasswordPrompt(&prompt);
-    TPageList pages = Extract("/nonexistent/folder/statement.pdf");
-    EXPECT_TRUE(pages.empty());
-    EXPECT_TRUE(prompt.Prompts.empty());
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("tallowby-not-a-file-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string pipe = (folder / "statement.pdf").string();
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    struct TCase
+    {
+        std::string Path;
+        std::string Message;
+    };
+    const TCase Cases[] = {
+        {"/nonexistent/folder/statement.pdf",
+         "The file \"/nonexistent/folder/statement.pdf\" does not exist."},
+        {"", "The file \"\" does not exist."},
+        {folder.string(), "\"" + folder.string() + "\" is a folder, not a PDF file."},
+        {pipe, "\"" + pipe + "\" is not a regular file, so it cannot be read as a PDF file."},
+    };
+    for (const TCase& c : Cases) {
+        TScriptedPrompt prompt({});
+        SetPasswordPrompt(&prompt);
+        for (bool group : {false, true}) {
+            TPageList pages;
+            try {
+                TPDFExtractorPDFium engine;
+                group ? engine.Process(FromUtf8(c.Path), pages)
+                      : engine.Parse(FromUtf8(c.Path), pages);
+                ADD_FAILURE() << c.Path << ": must raise";
+            } catch (const EPdfError& e) {
+                EXPECT_EQ(e.what(), c.Message);
+            }
+            EXPECT_TRUE(pages.empty());
+        }
+        EXPECT_TRUE(prompt.Prompts.empty()) << c.Path;
+    }
+    std::filesystem::remove_all(folder);
 }
 
 // A damaged or foreign file is reported with PDFium's reason; only a password error asks
@@ -335,6 +370,23 @@ TEST_F(PdfiumPasswordTest, RightPasswordReadsTheFile)
     for (const String& line : capture.Lines()) {
         EXPECT_EQ(line.find(u"right-pw"), String::npos) << "the password is never logged";
     }
+}
+
+// A password longer than the 127 bytes that the 256-bit handlers read opens both a file
+// written with all of it (as here) and one written with its first 127 bytes (in the corpus).
+TEST_F(PdfiumPasswordTest, PasswordLongerThan127BytesOpensAFileWrittenWithAllOfIt)
+{
+    const std::string password = std::string(100, 'p') + std::string(30, 'q');
+    TTestPdf pdf;
+    pdf.AddPage();
+    pdf.Text(72, 700, "LONG PASSWORD");
+    const TTempPdf file = EncryptedTemp(pdf, password);
+    ASSERT_FALSE(file.Empty());
+    TScriptedPrompt prompt({{true, FromUtf8(password)}});
+    SetPasswordPrompt(&prompt);
+    TPageList pages = Extract(file.Path());
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(Values(*pages[0]), u"LONG PASSWORD");
 }
 
 TEST_F(PdfiumPasswordTest, WrongCancelledOrNoPromptRaises)

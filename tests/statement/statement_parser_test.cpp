@@ -81,11 +81,12 @@ TEST_F(StatementParserTest, BuiltInEngineSaysItIsNotInThisBuild)
 {
     TStringList list;
     TPDFStatementParser::FillPDFLibraries(list);
+    const TTempPdf file = WriteTempFile("%PDF-1.4\n");
     TPDFStatementParser parser(1);
     TParsedTransactionList transactions;
     int calls = 0;
     try {
-        parser.Parse(u"/tmp/whatever.pdf", transactions, [&](int, const String&) { ++calls; });
+        parser.Parse(FromUtf8(file.Path()), transactions, [&](int, const String&) { ++calls; });
         ADD_FAILURE() << "choosing the built-in engine must raise";
     } catch (const EPdfError& e) {
         EXPECT_NE(std::string(e.what()).find("Brisfen"), std::string::npos);
@@ -101,11 +102,16 @@ TEST_F(StatementParserTest, FileWithoutPagesStillReportsExtractOnce)
     TPDFStatementParser::FillPDFLibraries(list);
     StatementOption = 17;
     StatementType = 2;
+    if (!TPDFExtractorPDFium::LibraryAvailable()) {
+        GTEST_SKIP() << "libpdfium.so is not beside the test program";
+    }
+    const TTempPdf file = WriteTempFile(PdfFromObjects(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>"}));
     TPDFStatementParser parser(0);
     TParsedTransactionList transactions;
     std::vector<std::pair<int, String>> stages;
     EXPECT_TRUE(
-        parser.Parse(u"/nonexistent/statement.pdf", transactions,
+        parser.Parse(FromUtf8(file.Path()), transactions,
                      [&](int stage, const String& text) { stages.emplace_back(stage, text); }));
     ASSERT_EQ(stages.size(), 1u);
     EXPECT_EQ(stages[0].first, 1);

@@ -1,8 +1,7 @@
 #include "TestPdf.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include "Program.h"
+
 #include <unistd.h>
 
 #include <charconv>
@@ -11,8 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
-
-extern char** environ;
 
 namespace {
 
@@ -106,30 +103,6 @@ std::string TempPath(const std::string& stem, const std::string& extension)
     }
     close(fd);
     return std::string(buffer.data());
-}
-
-int RunProgram(const std::vector<std::string>& arguments)
-{
-    std::vector<char*> argv;
-    for (const std::string& a : arguments) {
-        argv.push_back(const_cast<char*>(a.c_str()));
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0) {
-        return -1;
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status)) {
-        return -1;
-    }
-    return WEXITSTATUS(status);
 }
 
 } // namespace
@@ -245,7 +218,7 @@ TTempPdf WriteTempFile(const std::string& bytes, const std::string& stem,
 
 bool QpdfAvailable()
 {
-    static const bool available = RunProgram({"qpdf", "--version"}) == 0;
+    static const bool available = RunProgram({"qpdf", "--version"}).ExitCode == 0;
     return available;
 }
 
@@ -257,7 +230,8 @@ bool EncryptWithQpdf(const std::string& in, const std::string& out, const std::s
     }
     // Exit code 3 means success with warnings.
     const int code =
-        RunProgram({"qpdf", "--encrypt", userPassword, ownerPassword, "256", "--", in, out});
+        RunProgram({"qpdf", "--encrypt", userPassword, ownerPassword, "256", "--", in, out})
+            .ExitCode;
     return code == 0 || code == 3;
 }
 
