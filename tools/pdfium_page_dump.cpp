@@ -20,20 +20,6 @@
 
 namespace {
 
-class TFixedPrompt : public TPasswordPrompt
-{
-public:
-    explicit TFixedPrompt(String password) : FPassword(std::move(password)) {}
-    bool AskPassword(const String&, String& password) override
-    {
-        password = FPassword;
-        return !FPassword.empty();
-    }
-
-private:
-    String FPassword;
-};
-
 // Exact, so a difference in the last bit of a rectangle shows.
 std::string Hex(double v)
 {
@@ -102,7 +88,7 @@ int main(int argc, char** argv)
                    stderr);
         return 2;
     }
-    TFixedPrompt prompt(password);
+    TFixedPasswordPrompt prompt(password);
     SetPasswordPrompt(&prompt);
     for (int i = first; i < argc; ++i) {
         TDateHelper::ResetState();

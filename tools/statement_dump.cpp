@@ -3,8 +3,13 @@
 // balance). A development tool for tests, benchmarks and looking at real statements.
 //
 //   statement_dump [--engine PDFium|Brisfen] [--dates m/d/y|d/m/y|y/m/d] [--year YYYY]
-//                  [--no-name-from-memo] [--locale xx_YY] [--log]
+//                  [--no-name-from-memo] [--locale xx_YY] [--log] [--password TEXT]
 //                  [--qif TARGET [--qif-dates FORMAT]] file.pdf...
+//
+// --password answers the engine's "PDF Password:" prompt with TEXT for the files named after it
+// (up to the next --password); without one the prompt counts as cancelled and such a file
+// reports the password error. A file that cannot be read prints its reason on stderr and makes
+// the exit status 1.
 //
 // Several files are read one after the other in one process, as one Browse reads them; each
 // file's block then starts with a line "# file: <path>". With --qif the tool prints instead
@@ -13,6 +18,7 @@
 // and the text is in the locale's code page.
 
 #include "app/CodePages.h"
+#include "app/PasswordPrompt.h"
 #include "app/QIFExport.h"
 #include "model/DateHelper.h"
 #include "model/ParsedTransaction.h"
@@ -30,6 +36,12 @@
 
 namespace {
 
+struct TFile
+{
+    std::string Path;
+    String Password; // the answer to the password prompt
+};
+
 struct TOptions
 {
     String Engine = u"PDFium";
@@ -40,20 +52,22 @@ struct TOptions
     bool Log = false;
     String QIFTarget;
     String QIFDates = u"MM/DD/YYYY";
-    std::vector<std::string> Files;
+    std::vector<TFile> Files;
 };
 
 int Usage()
 {
     std::fputs("usage: statement_dump [--engine PDFium|Brisfen] [--dates m/d/y|d/m/y|y/m/d]\n"
                "                      [--year YYYY] [--no-name-from-memo] [--locale xx_YY]\n"
-               "                      [--log] [--qif TARGET [--qif-dates FORMAT]] file.pdf...\n",
+               "                      [--log] [--password TEXT]\n"
+               "                      [--qif TARGET [--qif-dates FORMAT]] file.pdf...\n",
                stderr);
     return 2;
 }
 
 bool ReadOptions(int argc, char** argv, TOptions& options)
 {
+    String password;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](std::string& out) {
@@ -87,6 +101,11 @@ bool ReadOptions(int argc, char** argv, TOptions& options)
             }
         } else if (arg == "--log") {
             options.Log = true;
+        } else if (arg == "--password") {
+            if (!value(v)) {
+                return false;
+            }
+            password = FromUtf8(v);
         } else if (arg == "--qif" || arg == "--qif-dates") {
             if (!value(v)) {
                 return false;
@@ -95,7 +114,7 @@ bool ReadOptions(int argc, char** argv, TOptions& options)
         } else if (!arg.empty() && arg[0] == '-') {
             return false;
         } else {
-            options.Files.push_back(arg);
+            options.Files.push_back({arg, password});
         }
     }
     return !options.Files.empty();
@@ -149,16 +168,18 @@ int main(int argc, char** argv)
     int status = 0;
     TParsedTransactionList all; // every file's transactions, for the QIF file
     std::vector<TParsedAccount*> mapped; // accounts named so far, as the window's mapping rows
-    for (const std::string& file : options.Files) {
+    for (const TFile& file : options.Files) {
         if (options.Files.size() > 1 && qifTarget == QIFNoTarget) {
-            std::printf("# file: %s\n", file.c_str());
+            std::printf("# file: %s\n", file.Path.c_str());
         }
         TParsedTransactionList transactions;
         try {
+            TFixedPasswordPrompt prompt(file.Password);
+            TScopedPasswordPrompt asking(&prompt);
             TPDFStatementParser parser(static_cast<std::uint8_t>(engineIndex));
-            parser.Parse(FromUtf8(file), transactions, [](int, const String&) {});
+            parser.Parse(FromUtf8(file.Path), transactions, [](int, const String&) {});
         } catch (const std::exception& error) {
-            std::fprintf(stderr, "statement_dump: %s: %s\n", file.c_str(), error.what());
+            std::fprintf(stderr, "statement_dump: %s: %s\n", file.Path.c_str(), error.what());
             status = 1;
             continue;
         }

@@ -1,23 +1,27 @@
-// The development tool's command line: the transaction lines, and with --qif the QIF file that
-// Convert writes for the same files (each file its own account, named as a new mapping row).
+// The development tool's command line: the transaction lines, with --qif the QIF file that
+// Convert writes for the same files (each file its own account, named as a new mapping row),
+// files that cannot be read, and --password over the corpus's password-protected files.
 
+#include "support/Program.h"
 #include "support/TestPdf.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
+#include <regex>
 #include <string>
-#include <unistd.h>
+#include <vector>
 
 namespace {
 
-std::string ProgramFolder()
-{
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
-}
+namespace fs = std::filesystem;
 
 // Runs the tool with the arguments (already quoted) and returns what it printed.
 std::string RunDump(const std::string& arguments)
@@ -69,8 +73,7 @@ TEST_F(StatementDumpTest, QifOptionPrintsWhatConvertWrites)
 {
     const TTempPdf first = Statement("COFFEE SHOP", "-4.50");
     const TTempPdf second = Statement("SALARY", "1,000.00");
-    EXPECT_EQ(RunDump("--qif 'Quicken 2017 for PC' '" + first.Path() + "' '" + second.Path() +
-                      "'"),
+    EXPECT_EQ(RunDump("--qif 'Quicken 2017 for PC' '" + first.Path() + "' '" + second.Path() + "'"),
               "!Option:AutoSwitch\n"
               "!ACCOUNT\nNChecking\nTBank\n^\n!ACCOUNT\nNChecking1\nTBank\n^\n"
               "!Clear:AutoSwitch\n"
@@ -79,6 +82,174 @@ TEST_F(StatementDumpTest, QifOptionPrintsWhatConvertWrites)
               "!ACCOUNT\nNChecking1\nTBank\n^\n!Type:Bank\n"
               "D01/15'2019\nT1000.00\nC*\nMSALARY\nPSALARY\n^\n");
     EXPECT_EQ(RunDump("--qif 'No Such Program' '" + first.Path() + "'"), "");
+}
+
+TEST_F(StatementDumpTest, FileThatCannotBeReadFailsNamingIt)
+{
+    const TProgramResult run =
+        RunProgram({ProgramFolder() + "/statement_dump", "/nonexistent/statement.pdf"}, true);
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err, "statement_dump: /nonexistent/statement.pdf: The file "
+                       "\"/nonexistent/statement.pdf\" does not exist.\n");
+}
+
+// Each file takes the password named before it; a file without one, or with a wrong one,
+// reports the password error and the others are still read.
+TEST_F(StatementDumpTest, PasswordAnswersThePromptForTheFilesAfterIt)
+{
+    TTestPdf pdf;
+    pdf.AddPage();
+    pdf.Text(72, 680, "Date");
+    pdf.Text(150, 680, "Description");
+    pdf.Text(400, 680, "Amount");
+    pdf.Text(72, 660, "01/15/2019");
+    pdf.Text(150, 660, "COFFEE SHOP");
+    pdf.Text(400, 660, "-4.50");
+    const TTempPdf file = EncryptedTemp(pdf, "sesame");
+    if (file.Empty()) {
+        GTEST_SKIP() << "qpdf is not installed";
+    }
+    const std::string tool = ProgramFolder() + "/statement_dump";
+    const TProgramResult run = RunProgram(
+        {tool, file.Path(), "--password", "sesame", file.Path(), "--password", "open", file.Path()},
+        true);
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Out, "# file: " + file.Path() + "\n# file: " + file.Path() +
+                           "\n2019-01-15\t-4.50\tCOFFEE SHOP\tCOFFEE SHOP\t\t0.00\n# file: " +
+                           file.Path() + "\n");
+    const std::string error =
+        "statement_dump: " + file.Path() + ": Password required or incorrect password\n";
+    EXPECT_EQ(run.Err, error + error);
+}
+
+// A password-protected file of the corpus, with the first password the catalog gives for it.
+struct TProtectedFile
+{
+    std::string Path; // under the corpus folder
+    std::string Password;
+};
+
+// The catalog's rows whose password column names passwords and no empty one (a file with an
+// empty password opens without a prompt).
+std::vector<TProtectedFile> ProtectedFiles(const fs::path& corpus)
+{
+    std::vector<TProtectedFile> files;
+    std::ifstream catalog(corpus / "CATALOG.md");
+    const std::regex password("(user|owner)=`([^`]*)`");
+    std::string row;
+    while (std::getline(catalog, row)) {
+        if (row.rfind("| `", 0) != 0) {
+            continue;
+        }
+        std::vector<std::string> columns;
+        size_t start = 1;
+        for (size_t bar; (bar = row.find('|', start)) != std::string::npos; start = bar + 1) {
+            columns.push_back(row.substr(start, bar - start));
+        }
+        std::smatch match;
+        if (columns.size() < 5 || columns[4].find("(empty)") != std::string::npos ||
+            !std::regex_search(columns[4], match, password)) {
+            continue;
+        }
+        const size_t open = columns[0].find('`');
+        const size_t close = columns[0].find('`', open + 1);
+        files.push_back({columns[0].substr(open + 1, close - open - 1), match[2].str()});
+    }
+    return files;
+}
+
+// Each file's output block of one run over the files: with several files "# file: <path>"
+// starts each block, a run over one file prints its block alone.
+std::map<std::string, std::string> Blocks(const std::string& out,
+                                          const std::vector<std::string>& files)
+{
+    std::map<std::string, std::string> blocks;
+    if (files.size() == 1) {
+        blocks[files.front()] = out;
+        return blocks;
+    }
+    std::string* current = nullptr;
+    size_t start = 0;
+    while (start < out.size()) {
+        size_t end = out.find('\n', start);
+        end = end == std::string::npos ? out.size() : end + 1;
+        const std::string line = out.substr(start, end - start);
+        if (line.rfind("# file: ", 0) == 0) {
+            current = &blocks[line.substr(8, line.size() - 9)];
+        } else if (current) {
+            *current += line;
+        }
+        start = end;
+    }
+    return blocks;
+}
+
+const char PasswordError[] = "Password required or incorrect password";
+
+// Every password-protected file of the corpus reads with its password as its decrypted copy
+// does (the same transactions, or the same nothing), and a wrong password gives the password
+// error. The files are read in one run and their copies in another, in the same order, so that
+// what one file leaves behind for the next (the confirmed date order) is the same for both.
+TEST_F(StatementDumpTest, PasswordOpensTheCorpusProtectedFiles)
+{
+    const fs::path corpus = TALLOWBY_CORPUS_DIR;
+    const std::vector<TProtectedFile> files = ProtectedFiles(corpus);
+    if (files.empty()) {
+        GTEST_SKIP() << "no corpus catalog at " << corpus;
+    }
+    if (!QpdfAvailable()) {
+        GTEST_SKIP() << "qpdf is not installed";
+    }
+    // PDFium refuses the password that opens it for qpdf (a damaged R4 file).
+    const std::string PdfiumRefuses = "pdf/pdfjs/bug1782186.pdf";
+
+    const std::string tool = ProgramFolder() + "/statement_dump";
+    const fs::path work =
+        fs::temp_directory_path() / ("tallowby-protected-" + std::to_string(getpid()));
+    fs::create_directories(work);
+    std::vector<std::string> paths;
+    std::vector<std::string> copies;
+    std::vector<std::string> withPasswords{tool};
+    for (const TProtectedFile& file : files) {
+        paths.push_back((corpus / file.Path).string());
+        copies.push_back((work / (std::to_string(copies.size()) + ".pdf")).string());
+        const int decrypted = RunProgram({"qpdf", "--decrypt", "--password=" + file.Password,
+                                          paths.back(), copies.back()})
+                                  .ExitCode;
+        ASSERT_TRUE(decrypted == 0 || decrypted == 3) << file.Path << ": qpdf cannot decrypt it";
+        withPasswords.insert(withPasswords.end(), {"--password", file.Password, paths.back()});
+    }
+    auto run = [&](std::vector<std::string> arguments, const std::vector<std::string>& files) {
+        arguments.insert(arguments.end(), files.begin(), files.end());
+        return RunProgram(arguments, true);
+    };
+    const TProgramResult read = RunProgram(withPasswords, true);
+    const TProgramResult plain = run({tool}, copies);
+    const TProgramResult wrong = run({tool, "--password", "not the password"}, paths);
+    const TProgramResult without = run({tool}, paths);
+    std::map<std::string, std::string> readBlocks = Blocks(read.Out, paths);
+    std::map<std::string, std::string> plainBlocks = Blocks(plain.Out, copies);
+    EXPECT_EQ(plain.ExitCode, 0) << plain.Err;
+    EXPECT_EQ(wrong.ExitCode, 1);
+
+    int asking = 0;
+    for (size_t k = 0; k < files.size(); ++k) {
+        SCOPED_TRACE(files[k].Path);
+        const std::string passwordError = paths[k] + ": Password required or incorrect password";
+        if (files[k].Path == PdfiumRefuses) {
+            EXPECT_NE(read.Err.find(passwordError), std::string::npos);
+        } else {
+            EXPECT_EQ(read.Err.find(paths[k] + ":"), std::string::npos) << read.Err;
+            EXPECT_EQ(readBlocks[paths[k]], plainBlocks[copies[k]]);
+        }
+        // A wrong password fails each file that asks for one; the others open without asking.
+        const bool asks = without.Err.find(passwordError) != std::string::npos;
+        asking += asks ? 1 : 0;
+        EXPECT_EQ(wrong.Err.find(passwordError) != std::string::npos, asks);
+    }
+    EXPECT_GT(asking, static_cast<int>(files.size()) / 2) << "most of them ask for a password";
+    fs::remove_all(work);
 }
 
 } // namespace
