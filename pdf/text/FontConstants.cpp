@@ -1,6 +1,7 @@
 #include "pdf/text/FontConstants.h"
 
 #include "pdf/reader/LibraryHelpers.h"
+#include "pdf/reader/PDFObjects.h"
 #include "pdf/reader/TextStrings.h"
 #include "pdf/text/TextData.h"
 
@@ -205,6 +206,27 @@ void GetWinAnsiDisplay(const TPDFCharsetNames& Names, TPDFCharsetNames& Display)
             Code = GetWinAnsiFromUnicode(std::uint16_t(Value));
         }
         Display[i] = std::string(1, char(Code));
+    }
+}
+
+void ApplyDifferencesArray(TPDFCharsetNames& Names, const TPDFArray& Differences)
+{
+    std::int64_t Code = 0;
+    for (int i = 0; i < Differences.GetCount(); ++i)
+    {
+        const TPDFObject* Item = Differences.GetItem(i);
+        if (const TPDFNumeric* Number = PDFCast<TPDFNumeric>(Item))
+        {
+            Code = Number->AsInteger();
+        }
+        else if (const TPDFName* Name = PDFCast<TPDFName>(Item))
+        {
+            if (Code >= 0 && Code <= 255)
+            {
+                Names[std::size_t(Code)] = Name->Name();
+            }
+            ++Code;
+        }
     }
 }
 

@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+class TPDFArray;
+
 using TPDFCharsetNames = std::array<std::string, 256>;
 using TPDFCharsetWide = std::array<std::u16string, 256>;
 using TPDFCharsetWidths = std::array<double, 256>;
@@ -28,6 +30,9 @@ void GetUnicode(const TPDFCharsetNames& Names, TPDFCharsetWide& Unicode);
 // One byte per code: the WinAnsiEncoding code of the name's value; a name "CID:n" without one
 // takes that of n.
 void GetWinAnsiDisplay(const TPDFCharsetNames& Names, TPDFCharsetNames& Display);
+// A font's /Differences: a number sets the current code, a name is stored there (codes 0 to
+// 255 only) and moves the code on by one; other items are skipped.
+void ApplyDifferencesArray(TPDFCharsetNames& Names, const TPDFArray& Differences);
 // Fonts 1 to 12 and 13: the font's width of each name, 750 for a name it lacks; font 14: the
 // ZapfDingbats widths of codes 32 to 254 whatever the names; other numbers change nothing.
 void GetAFMWidths(int FontNumber, const TPDFCharsetNames& Names, TPDFCharsetWidths& Widths);

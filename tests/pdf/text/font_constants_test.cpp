@@ -1,5 +1,6 @@
 #include "pdf/text/FontConstants.h"
 
+#include "pdf/reader/PDFObjects.h"
 #include "pdf/reader/TextStrings.h"
 
 #include <gtest/gtest.h>
@@ -164,6 +165,21 @@ TEST(FontConstants, GlyphNames)
     EXPECT_EQ(GetCharID("A"), 1);
     EXPECT_EQ(GetCharID("zero"), 229);
     EXPECT_EQ(GetCharID("Alpha"), 0);
+}
+
+TEST(FontConstants, DifferencesArray)
+{
+    TPDFStructure Structure;
+    TPDFArray* Differences = Structure.NewArray(
+        {Structure.NewNumeric(300), Structure.NewName("a"), Structure.NewName("b"),
+         Structure.NewNumeric(255), Structure.NewName("c"), Structure.NewName("d"),
+         Structure.NewString("x", smLiteral), Structure.NewNumeric(-1), Structure.NewName("e"),
+         Structure.NewName("f")});
+    TPDFCharsetNames Result = Names(2);
+    ApplyDifferencesArray(Result, *Differences);
+    EXPECT_EQ(Result[255], "c") << "only codes 0 to 255 are stored";
+    EXPECT_EQ(Result[0], "f") << "a name out of range still moves the code on";
+    EXPECT_EQ(Result[44], "comma") << "the rest stays";
 }
 
 TEST(FontConstants, WinAnsiCodes)
