@@ -69,6 +69,7 @@ void BM_LookupByRangeCount(benchmark::State& State)
         CMap.AddBFRange(i * 4, i * 4 + 2, u"a");
     }
     TCMapUnits Units;
+    CMap.GetValue(0, Units); // the sorted index is built on the first lookup
     std::uint32_t Code = 0;
     for (auto _ : State)
     {
@@ -77,7 +78,10 @@ void BM_LookupByRangeCount(benchmark::State& State)
     }
     State.SetComplexityN(State.range(0));
 }
-BENCHMARK(BM_LookupByRangeCount)->RangeMultiplier(10)->Range(100, 1000000)->Complexity();
+BENCHMARK(BM_LookupByRangeCount)
+    ->RangeMultiplier(10)
+    ->Range(100, 1000000)
+    ->Complexity(benchmark::oLogN);
 
 void BM_ParseToUnicode(benchmark::State& State)
 {
