@@ -3,6 +3,7 @@
 #include "app/CodePages.h"
 #include "app/IniFile.h"
 #include "app/SpreadsheetNumberFormat.h"
+#include "app/XlsCellFormats.h"
 
 #include <freexl.h>
 #include <minizip/unzip.h>
@@ -477,6 +478,17 @@ TSheetRows ReadXlsWorkbook(const String& fileName, const TSpreadsheetLimits& lim
         throw ESpreadsheetError(u"The workbook has no worksheet");
     }
     rows = std::min(rows, static_cast<unsigned int>(limits.MaxRows));
+    unsigned int dateMode = 0;
+    freexl_get_info(handle, FREEXL_BIFF_DATEMODE, &dateMode);
+    const bool date1904 = dateMode == FREEXL_BIFF_DATEMODE_1904;
+    // FreeXL hands out values but no formats; those come from the file's own records.
+    TXlsCellFormats formats;
+    const char* sheetName = nullptr;
+    std::string file;
+    if (freexl_get_worksheet_name(handle, 0, &sheetName) == FREEXL_OK && sheetName != nullptr &&
+        ReadWholeFile(fileName, file, limits.MaxFileSize)) {
+        formats = TXlsCellFormats::Read(file, sheetName, limits.MaxOutputCells);
+    }
     TCellGrid grid(limits);
     for (unsigned int row = 0; row < rows; ++row) {
         for (unsigned short column = 0; column < columns && column < limits.MaxColumns; ++column) {
@@ -484,24 +496,33 @@ TSheetRows ReadXlsWorkbook(const String& fileName, const TSpreadsheetLimits& lim
             if (freexl_get_cell_value(handle, row, column, &cell) != FREEXL_OK) {
                 continue;
             }
+            const std::optional<TXlsNumberCell> number =
+                formats.Find(static_cast<int>(row), column);
             String text;
             switch (cell.type) {
             case FREEXL_CELL_INT:
-                text = IntToStr(cell.value.int_value);
+                text = number ? FormatCellNumber(cell.value.int_value, number->Format, date1904)
+                              : IntToStr(cell.value.int_value);
                 break;
             case FREEXL_CELL_DOUBLE:
-                text = GeneralNumber(cell.value.double_value);
+                text = FormatCellNumber(cell.value.double_value, number ? number->Format : u"",
+                                        date1904);
                 break;
             case FREEXL_CELL_TEXT:
             case FREEXL_CELL_SST_TEXT:
-            case FREEXL_CELL_TIME:
                 text =
                     cell.value.text_value != nullptr ? FromUtf8(cell.value.text_value) : String();
                 break;
             case FREEXL_CELL_DATE:
             case FREEXL_CELL_DATETIME:
-                if (cell.value.text_value != nullptr) {
-                    text = XlsDateText(cell.value.text_value, cell.type == FREEXL_CELL_DATETIME);
+            case FREEXL_CELL_TIME:
+                if (number && !number->Format.empty()) {
+                    text = FormatCellNumber(number->Value, number->Format, date1904);
+                } else if (cell.value.text_value != nullptr) {
+                    text =
+                        cell.type == FREEXL_CELL_TIME
+                            ? FromUtf8(cell.value.text_value)
+                            : XlsDateText(cell.value.text_value, cell.type == FREEXL_CELL_DATETIME);
                 }
                 break;
             default:

@@ -81,12 +81,12 @@ std::string Bof(unsigned kind)
     return Record(0x0809, d);
 }
 
-std::string Cell(unsigned row, unsigned column)
+std::string Cell(unsigned row, unsigned column, unsigned xf = 0)
 {
     std::string d;
     Put16(d, row);
     Put16(d, column);
-    Put16(d, 0); // XF
+    Put16(d, xf);
     return d;
 }
 
@@ -97,11 +97,57 @@ std::string LabelSst(unsigned row, unsigned column, uint32_t index)
     return Record(0x00FD, d);
 }
 
-std::string Number(unsigned row, unsigned column, double value)
+std::string Number(unsigned row, unsigned column, double value, unsigned xf = 0)
 {
-    std::string d = Cell(row, column);
+    std::string d = Cell(row, column, xf);
     d.append(reinterpret_cast<const char*>(&value), 8); // little-endian IEEE, as BIFF stores it
     return Record(0x0203, d);
+}
+
+// An RK number: an integer shifted by two with bit 1 set, bit 0 for "divide by 100".
+uint32_t Rk(int32_t integer, bool hundredths)
+{
+    return static_cast<uint32_t>(integer) << 2 | 2u | (hundredths ? 1u : 0u);
+}
+
+std::string RkCell(unsigned row, unsigned column, unsigned xf, uint32_t rk)
+{
+    std::string d = Cell(row, column, xf);
+    Put32(d, rk);
+    return Record(0x027E, d);
+}
+
+// Cells from column onwards in one record, each with its XF.
+std::string MulRk(unsigned row, unsigned column,
+                  const std::vector<std::pair<unsigned, uint32_t>>& cells)
+{
+    std::string d;
+    Put16(d, row);
+    Put16(d, column);
+    for (const auto& [xf, rk] : cells) {
+        Put16(d, xf);
+        Put32(d, rk);
+    }
+    Put16(d, column + static_cast<unsigned>(cells.size()) - 1);
+    return Record(0x00BD, d);
+}
+
+std::string Format(unsigned id, const std::string& text)
+{
+    std::string d;
+    Put16(d, id);
+    Put16(d, static_cast<unsigned>(text.size()));
+    d += '\0'; // one byte a character
+    return Record(0x041E, d + text);
+}
+
+std::string Xf(unsigned format)
+{
+    std::string d;
+    Put16(d, 0); // font
+    Put16(d, format);
+    d.resize(20, '\0');
+    return Record(0x00E0, d);
 }
 
 // Strings in the shared string table, UTF-16 (flag 1) so any character fits.
@@ -120,7 +166,10 @@ std::string Sst(const std::vector<String>& strings)
     return Record(0x00FC, d);
 }
 
-std::string WorkbookStream(const std::vector<String>& strings, const std::string& cells)
+// styles: FORMAT and XF records. Unless small, the stream is padded past the size that would
+// put it in the mini stream.
+std::string WorkbookStream(const std::vector<String>& strings, const std::string& cells,
+                           const std::string& styles = std::string(), bool small = false)
 {
     const auto globals = [&](uint32_t sheetOffset, const std::string& padding) {
         std::string sheetEntry;
@@ -129,41 +178,52 @@ std::string WorkbookStream(const std::vector<String>& strings, const std::string
         std::string codePage;
         Put16(codePage, 1200);
         return Bof(0x0005) + Record(0x0042, codePage) + Record(0x0022, std::string(2, '\0')) +
-               Record(0x0085, sheetEntry) + Sst(strings) + padding + Record(0x000A, "");
+               styles + Record(0x0085, sheetEntry) + Sst(strings) + padding + Record(0x000A, "");
     };
     std::string dimensions;
     Put32(dimensions, 0);
     Put32(dimensions, 4);
     Put16(dimensions, 0);
-    Put16(dimensions, 3);
+    Put16(dimensions, 8);
     Put16(dimensions, 0);
     const std::string sheet = Bof(0x0010) + Record(0x0200, dimensions) + cells + Record(0x000A, "");
     // Streams under 4096 bytes would live in the mini stream; pad with an unknown record.
     const size_t plain = globals(0, "").size() + sheet.size();
-    const std::string padding = Record(0x00EF, std::string(plain < 4200 ? 4200 - plain : 0, '\0'));
+    const std::string padding =
+        small ? std::string() : Record(0x00EF, std::string(plain < 4200 ? 4200 - plain : 0, '\0'));
     const std::string head = globals(0, padding);
     return globals(static_cast<uint32_t>(head.size()), padding) + sheet;
 }
 
+// Sector 0 holds the FAT, sector 1 the directory. A stream under 4096 bytes goes into 64-byte
+// pieces of the mini stream (mini FAT in sector 2, the mini stream from sector 3), a larger
+// one into the sectors from 2.
 std::string CompoundFile(const std::string& stream)
 {
     const uint32_t free = 0xFFFFFFFF, end = 0xFFFFFFFE, fatSector = 0xFFFFFFFD;
-    const uint32_t sectors = static_cast<uint32_t>((stream.size() + 511) / 512);
+    const bool mini = stream.size() < 4096;
+    const uint32_t pieces = static_cast<uint32_t>((stream.size() + 63) / 64);
+    const uint32_t first = mini ? 3 : 2;
+    const uint32_t sectors =
+        static_cast<uint32_t>(((mini ? pieces * size_t{64} : stream.size()) + 511) / 512);
     std::string file("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
     file += std::string(16, '\0');
     for (unsigned v : {0x3Eu, 3u, 0xFFFEu, 9u, 6u}) {
         Put16(file, v);
     }
     file += std::string(6, '\0');
-    for (uint32_t v : {0u, 1u, 1u, 0u, 4096u, end, 0u, end, 0u}) {
-        Put32(file, v); // one FAT sector, directory in sector 1, no mini FAT, no DIFAT
+    for (uint32_t v : {0u, 1u, 1u, 0u, 4096u, mini ? 2u : end, mini ? 1u : 0u, end, 0u}) {
+        Put32(file, v); // one FAT sector, directory in sector 1, no DIFAT
     }
     Put32(file, 0); // the FAT is sector 0
     for (int i = 0; i < 108; ++i) {
         Put32(file, free);
     }
     std::vector<uint32_t> fat{fatSector, end};
-    for (uint32_t i = 2; i < 1 + sectors; ++i) {
+    if (mini) {
+        fat.push_back(end);
+    }
+    for (uint32_t i = first; i < first + sectors - 1; ++i) {
         fat.push_back(i + 1);
     }
     fat.push_back(end);
@@ -190,9 +250,20 @@ std::string CompoundFile(const std::string& stream)
         Put32(e, 0);
         return e;
     };
-    file += entry(u"Root Entry", 5, 1, end, 0);
-    file += entry(u"Workbook", 2, free, 2, static_cast<uint32_t>(stream.size()));
+    file += entry(u"Root Entry", 5, 1, mini ? first : end, mini ? pieces * 64 : 0);
+    file += entry(u"Workbook", 2, free, mini ? 0 : first, static_cast<uint32_t>(stream.size()));
     file += entry(u"", 0, free, 0, 0) + entry(u"", 0, free, 0, 0);
+    if (mini) {
+        std::vector<uint32_t> miniFat;
+        for (uint32_t i = 1; i < pieces; ++i) {
+            miniFat.push_back(i);
+        }
+        miniFat.push_back(end);
+        miniFat.resize(128, free);
+        for (uint32_t v : miniFat) {
+            Put32(file, v);
+        }
+    }
     std::string padded = stream;
     padded.resize(static_cast<size_t>(sectors) * 512, '\0');
     return file + padded;
@@ -434,6 +505,24 @@ TEST(SpreadsheetNumbers, ShownAsTheSheetShowsThem)
     for (const TCase& c : cases) {
         EXPECT_EQ(FormatCellNumber(c.Value, c.Format, false), String(c.Shown))
             << c.Why << ": " << ToUtf8(FormatCellNumber(c.Value, c.Format, false));
+    }
+}
+
+// The same sheet as .xls shows the same text as the .xlsx above, with the workbook stream in
+// the file's sectors or, when small, in its mini stream.
+TEST_F(SpreadsheetTest, XlsNumbersAsTheSheetShowsThem)
+{
+    const std::string styles =
+        Format(165, "#,##0.00;(#,##0.00)") + Xf(0) + Xf(1) + Xf(2) + Xf(165) + Xf(39) + Xf(14);
+    const std::string cells = RkCell(0, 0, 1, Rk(250, true)) + Number(0, 1, 0.125, 2) +
+                              Number(0, 2, -5, 3) +
+                              MulRk(0, 3, {{4, Rk(-123450, true)}, {5, Rk(43480, false)}});
+    for (const bool small : {false, true}) {
+        const String book = Path(small ? "small.xls" : "book.xls");
+        const std::string stream = WorkbookStream({u"x"}, cells, styles, small);
+        ASSERT_EQ(stream.size() < 4096, small);
+        SaveFileAtomically(book, CompoundFile(stream));
+        EXPECT_EQ(SheetRowsToText(ReadWorkbook(book)), ShownNumbers) << small;
     }
 }
 
