@@ -436,7 +436,10 @@ std::string ZarnDoubleToStr(double Value, int Decimals)
     digits.insert(digits.size() - std::size_t(Decimals), 1, '.');
     const auto last = digits.find_last_not_of('0');
     digits.resize(digits[last] == '.' ? last : last + 1);
-    return negative ? "-" + digits : digits;
+    if (negative) {
+        digits.insert(digits.begin(), '-');
+    }
+    return digits;
 }
 
 std::string ZarnDoubleToStrConst(int Decimals, double Value)
@@ -447,7 +450,9 @@ std::string ZarnDoubleToStrConst(int Decimals, double Value)
 std::string ZarnPaddedDouble(double Value, int Width, int Decimals)
 {
     if (Value < 0) {
-        return "-" + ZarnPaddedDouble(-Value, Width - 1, Decimals);
+        std::string text(1, '-');
+        text += ZarnPaddedDouble(-Value, Width - 1, Decimals);
+        return text;
     }
     std::string text = ZarnDoubleToStr(Value, Decimals);
     if (int(text.size()) < Width) {
@@ -871,8 +876,11 @@ std::string MakePDFDateTime(bool ToLocal, TDateTime DateTime)
     std::string zone = "Z";
     if (offset != 0) {
         const int magnitude = std::abs(offset);
-        zone = (offset > 0 ? "+" : "-") + ZarnFormatFloat("00", magnitude / 60) + "'" +
-               ZarnFormatFloat("00", magnitude % 60) + "'";
+        zone.assign(1, offset > 0 ? '+' : '-');
+        zone += ZarnFormatFloat("00", magnitude / 60);
+        zone += '\'';
+        zone += ZarnFormatFloat("00", magnitude % 60);
+        zone += '\'';
     }
     return "D:" + ZarnFormatDateTime("yyyymmdd", DateTime) +
            ZarnFormatDateTime("hhmmss", DateTime) + zone;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -75,7 +76,14 @@ double NumberValue(std::string_view Text, bool HasExponent)
         return ExpToFloatVar(Text);
     }
     if (Text.size() < 9 && Text.find('.') == std::string_view::npos) {
-        return ZarnStrToIntDef(Text, 0);
+        // What ZarnStrToIntDef(Text, 0) gives for the scanner's texts (an optional "-" and
+        // up to eight digits; "-" alone is 0), without its general syntax.
+        const bool negative = Text.front() == '-';
+        std::int32_t value = 0;
+        for (std::size_t i = negative ? 1 : 0; i < Text.size(); ++i) {
+            value = value * 10 + (Text[i] - '0');
+        }
+        return negative ? -value : value;
     }
     return PDFStrToFloat(Text);
 }
@@ -86,8 +94,16 @@ class TPDFObjectParser
 {
 public:
     TPDFObjectParser(TPDFStructure& Structure, std::string_view Source, std::size_t Pos)
-        : FStructure(Structure), FSource(Source), FSize(Source.size()), Pos(Pos)
+        : FStructure(Structure), FSource(Source), FSize(Source.size()),
+          FEntryStack(Structure.FParseEntries), FItemStack(Structure.FParseItems), Pos(Pos)
     {
+    }
+
+    ~TPDFObjectParser()
+    {
+        // Also after an error in the middle of a container.
+        FEntryStack.clear();
+        FItemStack.clear();
     }
 
     // Never consumes the last byte of the source.
@@ -121,15 +137,15 @@ public:
         if (left >= 1 && c == '[') {
             return Depth < ReaderLimits::MaxNesting ? ParseArray(Depth) : nullptr;
         }
-        if (Keyword("true", left)) {
+        if (c == 't' && Keyword("true", left)) {
             Pos += 4;
             return Finished(FStructure.NewBoolean(true));
         }
-        if (Keyword("false", left)) {
+        if (c == 'f' && Keyword("false", left)) {
             Pos += 5;
             return Finished(FStructure.NewBoolean(false));
         }
-        if (Keyword("null", left)) {
+        if (c == 'n' && Keyword("null", left)) {
             Pos += 4;
             return Finished(FStructure.NewNull());
         }
@@ -169,11 +185,13 @@ private:
         return Left == rest || Is(FSource[Pos + Word.size()], White | Delimiter);
     }
 
+    // Entries and items collect on the parser's stacks while their container is parsed (a
+    // nested one above them), and move into the container once, at the exact size.
     TPDFObject* ParseDictionary(int Depth)
     {
         Pos += 2;
         TPDFDictionary* dictionary = FStructure.NewDictionary();
-        auto& entries = dictionary->FEntries;
+        const std::size_t base = FEntryStack.size();
         // Big dictionaries find repeated keys through an index, so a hostile one with a
         // million keys is not quadratic.
         std::unordered_map<std::string_view, std::size_t> index;
@@ -188,17 +206,19 @@ private:
                 break;
             }
             const std::string_view text = name->Name();
-            std::size_t at = entries.size();
-            if (index.empty() && entries.size() < indexFrom) {
-                at = std::size_t(std::find_if(entries.begin(), entries.end(),
-                                              [text](const TPDFEntry& entry) {
-                                                  return entry.Key->Name() == text;
-                                              }) -
-                                 entries.begin());
+            const std::size_t count = FEntryStack.size() - base;
+            std::size_t at = count;
+            if (index.empty() && count < indexFrom) {
+                for (std::size_t i = 0; i < count; ++i) {
+                    if (FEntryStack[base + i].Key->Name() == text) {
+                        at = i;
+                        break;
+                    }
+                }
             } else {
                 if (index.empty()) {
-                    for (std::size_t i = 0; i < entries.size(); ++i) {
-                        index.emplace(entries[i].Key->Name(), i);
+                    for (std::size_t i = 0; i < count; ++i) {
+                        index.emplace(FEntryStack[base + i].Key->Name(), i);
                     }
                 }
                 const auto found = index.find(text);
@@ -206,23 +226,25 @@ private:
                     at = found->second;
                 }
             }
-            if (at < entries.size()) {
+            if (at < count) {
                 // A key seen before takes the new key object and value in its old place.
                 if (!index.empty()) {
-                    index.erase(entries[at].Key->Name());
+                    index.erase(FEntryStack[base + at].Key->Name());
                     index.emplace(text, at);
                 }
-                entries[at] = {name, value};
+                FEntryStack[base + at] = {name, value};
             } else {
                 if (!index.empty()) {
-                    index.emplace(text, entries.size());
+                    index.emplace(text, count);
                 }
-                entries.push_back({name, value});
+                FEntryStack.push_back({name, value});
             }
         }
         if (Pos + 1 < FSize && FSource[Pos] == '>' && FSource[Pos + 1] == '>') {
             Pos += 2;
         }
+        dictionary->FEntries.assign(FEntryStack.begin() + std::ptrdiff_t(base), FEntryStack.end());
+        FEntryStack.resize(base);
         return Finished(dictionary);
     }
 
@@ -230,24 +252,20 @@ private:
     {
         Pos += 1;
         TPDFArray* array = FStructure.NewArray();
-        for (bool first = true;; first = false) {
+        const std::size_t base = FItemStack.size();
+        for (;;) {
             SkipWhitespace();
             TPDFObject* item = Parse(Depth + 1);
             if (!item) {
                 break;
             }
-            array->Add(item);
-            if (first && PDFCast<TPDFIndRef>(item) && Pos + 1 < FSize && FSource[Pos] != ']') {
-                // An array of references (page-tree /Kids) is filled without regrowing.
-                const std::string_view ahead =
-                    FSource.substr(Pos + 1, ReaderLimits::MaxReferenceScan);
-                const std::string_view items = ahead.substr(0, ahead.find(']'));
-                array->ReserveItems(int(std::count(items.begin(), items.end(), 'R')));
-            }
+            FItemStack.push_back(item);
         }
         if (Pos < FSize && FSource[Pos] == ']') {
             Pos += 1;
         }
+        array->FItems.assign(FItemStack.begin() + std::ptrdiff_t(base), FItemStack.end());
+        FItemStack.resize(base);
         return Finished(array);
     }
 
@@ -277,8 +295,13 @@ private:
         std::string_view text = FSource.substr(start, end - start);
         std::string padded;
         if (text.front() == '.' || text.back() == '.') {
-            padded = (text.front() == '.' ? "0" : "") + std::string(text) +
-                     (text.back() == '.' ? "0" : "");
+            if (text.front() == '.') {
+                padded += '0';
+            }
+            padded.append(text);
+            if (text.back() == '.') {
+                padded += '0';
+            }
             text = padded;
         }
         const double value = NumberValue(text, exponent);
@@ -445,6 +468,8 @@ private:
     TPDFStructure& FStructure;
     std::string_view FSource;
     std::size_t FSize;
+    std::vector<TPDFEntry>& FEntryStack;
+    std::vector<TPDFObject*>& FItemStack;
 
 public:
     std::size_t Pos; // 0-based here; the interface counts from 1

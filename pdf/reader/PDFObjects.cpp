@@ -693,12 +693,12 @@ void TPDFIndRef::AppendOutput(std::string& Text) const
 
 // ---- TPDFStructure ---------------------------------------------------------------------------
 
-TPDFStructure::TPDFStructure()
+TPDFStructure::TPDFStructure() = default;
+
+TPDFStructure::~TPDFStructure()
 {
     Clear();
 }
-
-TPDFStructure::~TPDFStructure() = default;
 
 void TPDFStructure::Clear()
 {
@@ -706,46 +706,85 @@ void TPDFStructure::Clear()
     PDFPrecNum = 4;
     OldFormat = true;
     FCommonNames.fill(nullptr);
+    for (TPDFObject* object : FObjects) {
+        Destroy(object);
+    }
     FObjects.clear();
-    FObjects.shrink_to_fit();
+    FBlocks.clear();
+    FFree = nullptr;
+    FRoom = 0;
+    FNextBlock = 4096;
+}
+
+void* TPDFStructure::Allocate(std::size_t Size)
+{
+    constexpr std::size_t align = 8; // every object class (Construct checks)
+    Size = (Size + align - 1) / align * align;
+    if (Size > FRoom) {
+        // Blocks double up to 64 KiB: small structures stay small, and blocks stay below the
+        // size the C library maps fresh from the system (and returns to it) on every use,
+        // so the next structure reuses their memory instead of faulting it in again.
+        const std::size_t blockSize = std::max(FNextBlock, Size);
+        FNextBlock = std::min<std::size_t>(FNextBlock * 2, 64 * 1024);
+        FBlocks.push_back(std::make_unique_for_overwrite<std::byte[]>(blockSize));
+        FFree = FBlocks.back().get();
+        FRoom = blockSize;
+    }
+    void* result = FFree;
+    FFree += Size;
+    FRoom -= Size;
+    return result;
+}
+
+template <class T, class... Args>
+T* TPDFStructure::Construct(Args&&... args)
+{
+    static_assert(alignof(T) <= 8);
+    T* object = new (Allocate(sizeof(T))) T(this, std::forward<Args>(args)...);
+    object->FInArena = true;
+    return object;
 }
 
 template <class T, class... Args>
 T* TPDFStructure::Make(Args&&... args)
 {
-    auto object = std::make_unique<T>(this, std::forward<Args>(args)...);
-    T* result = object.get();
-    AddObject(std::move(object));
-    return result;
+    T* object = Construct<T>(std::forward<Args>(args)...);
+    List(object);
+    return object;
+}
+
+void TPDFStructure::List(TPDFObject* Obj)
+{
+    FObjects.push_back(Obj);
+}
+
+void TPDFStructure::Destroy(TPDFObject* Obj)
+{
+    if (Obj->FInArena) {
+        // Numbers, references, booleans and null own nothing: their destructors do nothing.
+        if (std::string_view("NDsAS").find(Obj->SpyType) != std::string_view::npos) {
+            Obj->~TPDFObject();
+        }
+    } else {
+        delete Obj;
+    }
 }
 
 TPDFObject* TPDFStructure::AddObject(std::unique_ptr<TPDFObject> Obj)
 {
-    // Grow in large steps, and by half the list once it is large, so that building a big
-    // document does not move the list on every object.
-    if (FObjects.capacity() - FObjects.size() < 100) {
-        FObjects.reserve(FObjects.size() + std::max<std::size_t>(1000, FObjects.size() / 2));
-    }
-    FObjects.push_back(std::move(Obj));
-    return FObjects.back().get();
-}
-
-void TPDFStructure::ReserveObjects(int Count)
-{
-    if (Count > 0 && FObjects.capacity() - FObjects.size() < std::size_t(Count)) {
-        FObjects.reserve(FObjects.size() + std::size_t(Count));
-    }
+    List(Obj.get());
+    return Obj.release();
 }
 
 TPDFObject* TPDFStructure::GetObject(int Index) const
 {
-    return Index >= 0 && Index < GetObjectCount() ? FObjects[std::size_t(Index)].get() : nullptr;
+    return Index >= 0 && Index < GetObjectCount() ? FObjects[std::size_t(Index)] : nullptr;
 }
 
 bool TPDFStructure::IsHeld(const TPDFObject* Obj) const
 {
-    return std::any_of(FObjects.begin(), FObjects.end(), [Obj](const auto& holder) {
-        const auto* stream = PDFCast<TPDFStream>(holder.get());
+    return std::any_of(FObjects.begin(), FObjects.end(), [Obj](const TPDFObject* holder) {
+        const auto* stream = PDFCast<TPDFStream>(holder);
         // A stream keeps its dictionary alive for as long as the stream lives.
         return holder->HasChild(Obj) || (stream && stream->Dictionary() == Obj);
     });
@@ -753,8 +792,7 @@ bool TPDFStructure::IsHeld(const TPDFObject* Obj) const
 
 void TPDFStructure::RemoveObject(TPDFObject* Obj)
 {
-    const auto found = std::find_if(FObjects.rbegin(), FObjects.rend(),
-                                    [Obj](const auto& object) { return object.get() == Obj; });
+    const auto found = std::find(FObjects.rbegin(), FObjects.rend(), Obj);
     if (found == FObjects.rend()) {
         return;
     }
@@ -763,12 +801,13 @@ void TPDFStructure::RemoveObject(TPDFObject* Obj)
         return;
     }
     FObjects.erase(std::next(found).base());
+    Destroy(Obj);
 }
 
 TPDFName* TPDFStructure::FindName(std::string_view Name) const
 {
-    for (const auto& object : FObjects) {
-        auto* name = PDFCast<TPDFName>(object.get());
+    for (TPDFObject* object : FObjects) {
+        auto* name = PDFCast<TPDFName>(object);
         if (name && name->Name() == Name) {
             return name;
         }
@@ -892,9 +931,10 @@ TPDFArray* TPDFStructure::NewDoubleArray(const std::vector<double>& Value)
 TPDFStream* TPDFStructure::NewStream(std::string_view Value, bool Compress)
 {
     // The dictionary and what SetTo adds come before the stream in the list.
-    auto stream = std::make_unique<TPDFStream>(this);
+    auto* stream = Construct<TPDFStream>();
     stream->SetTo(Value, Compress);
-    return static_cast<TPDFStream*>(AddObject(std::move(stream)));
+    List(stream);
+    return stream;
 }
 
 TPDFStream* TPDFStructure::NewStream(const TZarnByteArray& Value, bool Compress)
@@ -905,9 +945,10 @@ TPDFStream* TPDFStructure::NewStream(const TZarnByteArray& Value, bool Compress)
 
 TPDFStream* TPDFStructure::NewTextStream(std::u16string_view Value, bool Compress)
 {
-    auto stream = std::make_unique<TPDFStream>(this);
+    auto* stream = Construct<TPDFStream>();
     stream->SetToTextString(Value, Compress);
-    return static_cast<TPDFStream*>(AddObject(std::move(stream)));
+    List(stream);
+    return stream;
 }
 
 TPDFStream* TPDFStructure::NewStreamWithDict(std::string Value, TPDFDictionary* StreamDict)
@@ -917,8 +958,8 @@ TPDFStream* TPDFStructure::NewStreamWithDict(std::string Value, TPDFDictionary* 
 
 void TPDFStructure::ShiftIndRef(std::int32_t Offset, bool ZeroGen)
 {
-    for (const auto& object : FObjects) {
-        if (auto* ref = PDFCast<TPDFIndRef>(object.get())) {
+    for (TPDFObject* object : FObjects) {
+        if (auto* ref = PDFCast<TPDFIndRef>(object)) {
             ref->ObjNum += Offset;
             if (ZeroGen) {
                 ref->GenNum = 0;
@@ -929,8 +970,8 @@ void TPDFStructure::ShiftIndRef(std::int32_t Offset, bool ZeroGen)
 
 void TPDFStructure::ReplaceIndRef(const TTamselStringList& AddedObjects, std::int32_t Offset)
 {
-    for (const auto& object : FObjects) {
-        if (auto* ref = PDFCast<TPDFIndRef>(object.get())) {
+    for (TPDFObject* object : FObjects) {
+        if (auto* ref = PDFCast<TPDFIndRef>(object)) {
             const int index = AddedObjects.IndexOf(ref->Output());
             ref->ObjNum = index >= 0 ? Offset + index : 0;
             ref->GenNum = 0;

@@ -12,7 +12,9 @@
 // like, which answer nullptr for another kind (and for nullptr).
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -89,19 +91,24 @@ public:
     // True when AObject is a direct child (a key, value or item).
     virtual bool HasChild(const TPDFObject* AObject) const { return false; }
 
+protected:
+    TPDFObject(TPDFStructure* AOwner, char Kind) : FOwner(AOwner), SpyType(Kind) {}
+
+private:
+    friend class TPDFStructure;
+    // Small fields last: a file's objects are many, and every byte counts a hundred thousand
+    // times.
+    TPDFStructure* FOwner;
+    std::int32_t FIndObjNum = 0;
+    std::int32_t FIndGenNum = 0;
+    bool FIsIndirect = false;
+    bool FChanged = false;
+    bool FInArena = false; // made by a factory: its memory belongs to the structure's blocks
+
+public:
     // Kind tag: 'N' name, 'D' dictionary, '0' null, 'B' boolean, 'n' number, 's' string,
     // 'A' array, 'S' stream, 'I' indirect reference.
     const char SpyType;
-
-protected:
-    TPDFObject(TPDFStructure* AOwner, char Kind) : SpyType(Kind), FOwner(AOwner) {}
-
-private:
-    TPDFStructure* FOwner;
-    bool FIsIndirect = false;
-    std::int32_t FIndObjNum = 0;
-    std::int32_t FIndGenNum = 0;
-    bool FChanged = false;
 };
 
 template <class T>
@@ -277,6 +284,7 @@ public:
     void AppendOutput(std::string& Text) const override;
 
 private:
+    friend class TPDFObjectParser;
     std::vector<TPDFObject*> FItems;
 };
 
@@ -357,7 +365,8 @@ public:
     void Clear();
     // Takes over an object made on its own; returns it.
     TPDFObject* AddObject(std::unique_ptr<TPDFObject> Obj);
-    void ReserveObjects(int Count);
+    // The list never needs room reserved; kept for callers that announce large additions.
+    void ReserveObjects(int Count) {}
     int GetObjectCount() const { return int(FObjects.size()); }
     int ObjectCount() const { return GetObjectCount(); }
     // nullptr outside 0..Count-1.
@@ -415,11 +424,29 @@ public:
 
 private:
     friend class TPDFObjectParser;
+    // A new object in the structure's blocks, not yet listed; Make also lists it.
+    template <class T, class... Args>
+    T* Construct(Args&&... args);
     template <class T, class... Args>
     T* Make(Args&&... args);
+    void* Allocate(std::size_t Size);
+    void List(TPDFObject* Obj);
+    void Destroy(TPDFObject* Obj);
     bool IsHeld(const TPDFObject* Obj) const;
 
-    std::vector<std::unique_ptr<TPDFObject>> FObjects;
+    // Owned objects in creation order. Factory objects live in FBlocks (a file's objects are
+    // made by the hundred thousand; one allocation each would dominate parsing); the memory
+    // of a removed one is reused only after Clear. The list grows in small pieces and never
+    // moves, so a large one costs no fresh memory from the system on every growth.
+    std::deque<TPDFObject*> FObjects;
+    std::vector<std::unique_ptr<std::byte[]>> FBlocks;
+    std::byte* FFree = nullptr;
+    std::size_t FRoom = 0;
+    std::size_t FNextBlock = 4096;
+    // The parser's stacks of entries and items not yet in their container, kept between
+    // parses so that each object body does not grow them afresh.
+    std::vector<TPDFEntry> FParseEntries;
+    std::vector<TPDFObject*> FParseItems;
     // The shared objects of the listed common key names, found once.
     std::array<TPDFName*, 31> FCommonNames{};
 };

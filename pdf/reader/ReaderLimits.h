@@ -14,11 +14,6 @@ namespace ReaderLimits {
 // levels stay far inside the smallest thread stack (512 KiB) even under AddressSanitizer.
 inline constexpr int MaxNesting = 256;
 
-// Bytes scanned ahead to count the references of an array whose first item is a reference,
-// and so the number of slots reserved at once. The scan is only a hint for page-tree /Kids
-// arrays; without a bound a long unterminated array would be scanned again at every level.
-inline constexpr std::size_t MaxReferenceScan = 64 * 1024;
-
 // Decoded size of one stream, after every filter. Statement pages decode to a few hundred
 // KiB; scanned pages with images to tens of MiB. 256 MiB stops a Flate, LZW or run-length
 // bomb (1000:1 and more) long before the machine runs out of memory.
