@@ -1,7 +1,5 @@
 #include "pdf/reader/Ascii85.h"
 
-#include "pdf/reader/ReaderLimits.h"
-
 #include <algorithm>
 #include <cstdint>
 
@@ -21,7 +19,7 @@ void WriteGroup(std::string& Out, std::uint32_t Group, int Count)
 
 } // namespace
 
-std::string Ascii85Decode(std::string_view Source)
+std::string Ascii85Decode(std::string_view Source, std::size_t MaxSize)
 {
     std::size_t end = 0;
     while (end < Source.size() &&
@@ -29,10 +27,10 @@ std::string Ascii85Decode(std::string_view Source)
         ++end;
     }
     std::string out;
-    out.reserve(std::min(end / 5 * 4 + 4, ReaderLimits::MaxDecodedStream));
+    out.reserve(std::min(end / 5 * 4 + 4, MaxSize));
     std::uint32_t group = 0;
     int digits = 0;
-    for (std::size_t i = 0; i < end && out.size() < ReaderLimits::MaxDecodedStream; ++i) {
+    for (std::size_t i = 0; i < end && out.size() < MaxSize; ++i) {
         const char c = Source[i];
         if (IsSpace(c)) {
             continue;
@@ -50,14 +48,14 @@ std::string Ascii85Decode(std::string_view Source)
             digits = 0;
         }
     }
-    if (digits >= 2 && out.size() < ReaderLimits::MaxDecodedStream) {
+    if (digits >= 2 && out.size() < MaxSize) {
         for (int i = digits; i < 5; ++i) {
             group = group * 85 + 84; // completed with "u"
         }
         WriteGroup(out, group, digits - 1);
     }
-    if (out.size() > ReaderLimits::MaxDecodedStream) {
-        out.resize(ReaderLimits::MaxDecodedStream);
+    if (out.size() > MaxSize) {
+        out.resize(MaxSize);
     }
     return out;
 }

@@ -90,27 +90,26 @@ void UndoPngRow(std::uint8_t Type, std::uint8_t* Row, const std::uint8_t* Previo
 
 } // namespace
 
-std::string InflateStr(std::string_view Source)
+std::string InflateStr(std::string_view Source, std::size_t MaxSize)
 {
-    if (Source.empty()) {
+    if (Source.empty() || MaxSize == 0) {
         return {};
     }
     z_stream zs{};
     if (inflateInit(&zs) != Z_OK) {
         return {};
     }
-    const std::size_t limit = ReaderLimits::MaxDecodedStream;
     std::string out;
-    out.resize(std::min(limit, std::max<std::size_t>(Source.size() * 4, 64 * 1024)));
+    out.resize(std::min(MaxSize, std::max<std::size_t>(Source.size() * 4, 64 * 1024)));
     std::size_t produced = 0;
     std::size_t consumed = 0;
     bool failed = false;
     for (;;) {
         if (produced == out.size()) {
-            if (out.size() >= limit) {
+            if (out.size() >= MaxSize) {
                 break; // a Flate bomb: keep what fits
             }
-            out.resize(std::min(limit, out.size() * 2));
+            out.resize(std::min(MaxSize, out.size() * 2));
         }
         // zlib counts in 32 bits: hand it at most 1 GiB at a time.
         const std::size_t inChunk = std::min<std::size_t>(Source.size() - consumed, 1u << 30);

@@ -2,6 +2,9 @@
 // FlateDecode: zlib inflate of stream data, and the PNG and TIFF predictors that image and
 // cross-reference streams are stored with.
 
+#include "pdf/reader/ReaderLimits.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,9 +22,11 @@ struct TPDFFlateParms
 };
 
 // The inflated bytes of zlib-format data. Damaged or truncated data give the bytes inflated
-// before the damage; past the decoded-stream limit the rest is dropped; any other zlib
-// failure gives an empty result. Bytes after the end of the compressed data are ignored.
-std::string InflateStr(std::string_view Source);
+// before the damage; past MaxSize bytes (the decoded-stream limit) the rest is dropped; any
+// other zlib failure gives an empty result. Bytes after the end of the compressed data are
+// ignored.
+std::string InflateStr(std::string_view Source,
+                       std::size_t MaxSize = ReaderLimits::MaxDecodedStream);
 // InflateStr, then the predictor undone: Predictor 2 the TIFF rule, 10 and above the PNG rule
 // named by each row's type byte. Rows come out whole, a short last row padded with zeros.
 std::string InflateStrParms(std::string_view Source, const TPDFFlateParms& Parms);

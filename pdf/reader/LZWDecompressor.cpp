@@ -1,7 +1,5 @@
 #include "pdf/reader/LZWDecompressor.h"
 
-#include "pdf/reader/ReaderLimits.h"
-
 #include <algorithm>
 #include <limits>
 
@@ -70,7 +68,7 @@ std::uint32_t TPDFLZWDecompressor::GetNextCode()
 
 void TPDFLZWDecompressor::Output(const std::string& Text)
 {
-    const std::size_t room = ReaderLimits::MaxDecodedStream - FOutput.size();
+    const std::size_t room = FMaxOutput - std::min(FMaxOutput, FOutput.size());
     if (Text.size() >= room) {
         FOutput.append(Text, 0, room);
         FFull = true; // an LZW bomb: keep what fits

@@ -2,8 +2,10 @@
 // LZWDecode: variable-width codes of 9 to 12 bits into a table of up to 4096 strings.
 
 #include "pdf/reader/Flate.h"
+#include "pdf/reader/ReaderLimits.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -24,7 +26,7 @@ public:
 
     // Decodes up to the end code or the end of the data (a code whose bits lie in the last
     // two bytes without an end code after it is not read), then undoes Predictor 2 on 8-bit
-    // samples. Stops at the decoded-stream limit. Never fails.
+    // samples. Stops at FMaxOutput bytes. Never fails.
     std::string Decompress(std::string_view Input, const TPDFLZWParms& Parms);
     std::string Decompress(std::string_view Input);
 
@@ -32,6 +34,8 @@ public:
     // The code width grows one code early (EarlyChange 1).
     bool FEarlyChange = false;
     std::uint32_t FInitialCodeSize = 9;
+    // Decoding stops here (the decoded-stream limit).
+    std::size_t FMaxOutput = ReaderLimits::MaxDecodedStream;
 
 private:
     void Initialize();
