@@ -841,33 +841,44 @@ TParsedTransactionByAccount ParsedTransactionByAccount()
     return TParsedTransactionByAccount();
 }
 
+TTransactionKey TTransactionKey::Of(const TParsedTransaction& T)
+{
+    return TTransactionKey{T.Amount(), T.Date(), T.CheckNum(), T.Reference(), T.RawMemo()};
+}
+
 namespace {
 
-bool SameTransaction(const TParsedTransaction* item, const TParsedTransaction* T)
+const TParsedTransaction* Pointer(const TParsedTransaction* item)
 {
-    return item && std::fabs(item->Amount()) == std::fabs(T->Amount()) &&
-           item->Date() == T->Date() && item->CheckNum() == T->CheckNum() &&
-           item->Reference() == T->Reference();
+    return item;
+}
+
+const TParsedTransaction* Pointer(const std::unique_ptr<TParsedTransaction>& item)
+{
+    return item.get();
+}
+
+template <typename TList> bool HoldsKeyOf(const TList& list, const TParsedTransaction* T)
+{
+    if (!T) {
+        return false;
+    }
+    const TTransactionKey key = TTransactionKey::Of(*T);
+    return std::any_of(list.begin(), list.end(), [&key](const auto& item) {
+        return Pointer(item) && TTransactionKey::Of(*Pointer(item)) == key;
+    });
 }
 
 }  // namespace
 
 bool TransactionExists(const std::vector<TParsedTransaction*>& list, const TParsedTransaction* T)
 {
-    if (!T) {
-        return false;
-    }
-    return std::any_of(list.begin(), list.end(),
-                       [T](const TParsedTransaction* item) { return SameTransaction(item, T); });
+    return HoldsKeyOf(list, T);
 }
 
 bool TransactionExists(const TParsedTransactionList& list, const TParsedTransaction* T)
 {
-    if (!T) {
-        return false;
-    }
-    return std::any_of(list.begin(), list.end(),
-                       [T](const auto& item) { return SameTransaction(item.get(), T); });
+    return HoldsKeyOf(list, T);
 }
 
 // ---- Securities ------------------------------------------------------------------------------

@@ -441,7 +441,22 @@ struct TParsedTransactionByAccount
 
 TParsedTransactionByAccount ParsedTransactionByAccount();
 
-// True when an item has the same absolute amount, date, check number and reference as T.
+// What the duplicate test compares: a line printed twice has the same signed amount, date,
+// check number, reference and description (raw memo). A refund of a purchase on the same day,
+// or two shops charging the same sum, differ in sign or description.
+struct TTransactionKey
+{
+    double Amount = 0;
+    TDateTime Date = 0;
+    String CheckNum;
+    String Reference;
+    String Description;
+
+    static TTransactionKey Of(const TParsedTransaction& T);
+    bool operator==(const TTransactionKey& other) const = default;
+};
+
+// True when an item of the list has T's key.
 bool TransactionExists(const std::vector<TParsedTransaction*>& list, const TParsedTransaction* T);
 bool TransactionExists(const TParsedTransactionList& list, const TParsedTransaction* T);
 

@@ -12,6 +12,7 @@
 #include "statement/CompleteTable.h"
 #include "statement/HeadingWords.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -324,25 +325,35 @@ enum TDateSource
     dsFailed    // a date cell whose text is no date this year (29 February): no date
 };
 
-// The transactions of the list by date, so that the duplicate test of each line looks at
-// the few of its day instead of the whole list (which would make a long statement quadratic).
-// Transactions that the test calls the same share their date. The index catches up with what
-// was appended since the last question; a transaction's date does not change once it is in
-// the list.
+// The duplicate test's keys of the transactions in the list, by date, so that each line is
+// compared with the few of its day instead of the whole list (which would make a long
+// statement quadratic). A transaction's key is taken when it goes into the list, in the form
+// it has there: a continuation line appended to its memo later must not make the same line
+// printed once more look like another transaction.
 class TTransactionIndex
 {
 public:
-    explicit TTransactionIndex(const TParsedTransactionList& list) : FList(list) {}
-
-    bool Exists(const TParsedTransaction* T)
+    explicit TTransactionIndex(const TParsedTransactionList& list)
     {
-        for (; FIndexed < FList.size(); ++FIndexed) {
-            if (TParsedTransaction* item = FList[FIndexed].get()) {
-                FByDate[KeyOf(item->Date())].push_back(item);
+        for (const std::unique_ptr<TParsedTransaction>& item : list) {
+            if (item) {
+                Add(*item);
             }
         }
-        const auto found = FByDate.find(KeyOf(T->Date()));
-        return found != FByDate.end() && TransactionExists(found->second, T);
+    }
+
+    bool Exists(const TParsedTransaction& T) const
+    {
+        const TTransactionKey key = TTransactionKey::Of(T);
+        const auto found = FByDate.find(KeyOf(key.Date));
+        return found != FByDate.end() &&
+               std::find(found->second.begin(), found->second.end(), key) != found->second.end();
+    }
+
+    void Add(const TParsedTransaction& T)
+    {
+        TTransactionKey key = TTransactionKey::Of(T);
+        FByDate[KeyOf(key.Date)].push_back(std::move(key));
     }
 
 private:
@@ -352,9 +363,7 @@ private:
         return std::bit_cast<std::uint64_t>(date == 0 ? 0.0 : date);
     }
 
-    const TParsedTransactionList& FList;
-    size_t FIndexed = 0;
-    std::unordered_map<std::uint64_t, std::vector<TParsedTransaction*>> FByDate;
+    std::unordered_map<std::uint64_t, std::vector<TTransactionKey>> FByDate;
 };
 
 } // namespace
@@ -590,31 +599,29 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
             drop = drop || (balanceLine && !creditDebitBalance && borrowed);
             drop = drop || TMatchHelper::Match(memo, u"\"NIL\",\"TOTAL\"", true, true);
             drop = drop || (borrowed && memo.empty());
-            drop = drop || (table.HeaderText.empty() && emitted.Exists(T.get()));
             drop = drop || T->Date() <= 0 || dateSource == dsFailed;
             drop = drop || (balanceLine && !creditDebitBalance && T->AmountIn() != 0 &&
                             T->AmountOut() != 0);
-            if (drop) {
-                log(u"pt.free!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!");
-                T.reset();
-                previous = nullptr;
-            } else {
+            if (!drop) {
                 if (T->TransactionType() == 1) {
                     T->SetAmount(-std::fabs(T->Amount()));
                 } else if (T->TransactionType() == 2) {
                     T->SetAmount(std::fabs(T->Amount()));
                 }
-                if (!T->TransType().empty()) {
-                    T->SetRawMemo(Trim(T->RawMemo() + u" " + T->TransType()));
-                    T->SetTransType(String());
-                }
                 if (HasPeriod(table) && dateSource != dsPlaced &&
                     (!LongPeriod(table) || (dateSource == dsCell && yearless))) {
                     MoveIntoPeriodYear(*T, table);
                 }
-                if (T->RawMemo().empty() && !T->CheckNum().empty()) {
-                    T->SetRawMemo(u"Check #" + T->CheckNum());
-                }
+                FinishMemo(*T);
+                // A line printed twice, compared in the form it would take in the list.
+                drop = table.HeaderText.empty() && emitted.Exists(*T);
+            }
+            if (drop) {
+                log(u"pt.free!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!");
+                T.reset();
+                previous = nullptr;
+            } else {
+                emitted.Add(*T);
                 previous = T.get();
                 transactions.push_back(std::move(T));
             }
@@ -628,6 +635,7 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                     continue;
                 }
                 FinishMemo(**G);
+                emitted.Add(**G);
                 transactions.push_back(std::move(*G));
             }
         }

@@ -446,19 +446,21 @@ TEST_F(ParsedModel, DuplicateTest)
     {
         double Amount;
         TDateTime Date;
-        const char16_t *Check, *Reference;
+        const char16_t *Check, *Reference, *Memo;
         bool Exists;
         const char* Why;
     };
-    // The listed transaction: +10.00 on day 100, check "12", reference "R1".
+    // The listed transaction: +10.00 on day 100, check "12", reference "R1", memo "SHOP".
     const TCase Cases[] = {
-        {-10.00, 100, u"12", u"R1", true, "opposite sign is a duplicate"},
-        {10.00, 100, u"12", u"R1", true, "same everything"},
-        {10.00, 100, u"12", u"R2", false, "different reference"},
-        {10.00, 100, u"12", u"r1", false, "reference is case-sensitive"},
-        {10.00, 101, u"12", u"R1", false, "different date"},
-        {10.00, 100, u"", u"R1", false, "different check number"},
-        {10.01, 100, u"12", u"R1", false, "different amount"},
+        {10.00, 100, u"12", u"R1", u"SHOP", true, "the same line again"},
+        {-10.00, 100, u"12", u"R1", u"SHOP", false, "a refund of the same sum is no duplicate"},
+        {10.00, 100, u"12", u"R1", u"OTHER SHOP", false, "another description"},
+        {10.00, 100, u"12", u"R1", u"shop", false, "the description is case-sensitive"},
+        {10.00, 100, u"12", u"R2", u"SHOP", false, "different reference"},
+        {10.00, 100, u"12", u"r1", u"SHOP", false, "reference is case-sensitive"},
+        {10.00, 101, u"12", u"R1", u"SHOP", false, "different date"},
+        {10.00, 100, u"", u"R1", u"SHOP", false, "different check number"},
+        {10.01, 100, u"12", u"R1", u"SHOP", false, "different amount"},
     };
     TParsedTransactionList list;
     list.push_back(std::make_unique<TParsedTransaction>());
@@ -466,6 +468,7 @@ TEST_F(ParsedModel, DuplicateTest)
     list[0]->SetDate(100);
     list[0]->SetCheckNum(u"12");
     list[0]->SetReference(u"R1");
+    list[0]->SetRawMemo(u"SHOP");
     list[0]->SetPayee(u"ignored");
     std::vector<TParsedTransaction*> raw{nullptr, list[0].get()};
     for (const TCase& c : Cases) {
@@ -474,9 +477,11 @@ TEST_F(ParsedModel, DuplicateTest)
         T.SetDate(c.Date);
         T.SetCheckNum(c.Check);
         T.SetReference(c.Reference);
+        T.SetRawMemo(c.Memo);
         T.SetPayee(u"other payee");
         EXPECT_EQ(TransactionExists(list, &T), c.Exists) << c.Why;
         EXPECT_EQ(TransactionExists(raw, &T), c.Exists) << c.Why;
+        EXPECT_EQ(TTransactionKey::Of(T) == TTransactionKey::Of(*list[0]), c.Exists) << c.Why;
     }
     EXPECT_TRUE(TransactionExists(list, list[0].get()));  // the item itself matches
     EXPECT_FALSE(TransactionExists(TParsedTransactionList(), list[0].get()));

@@ -522,6 +522,34 @@ TEST_F(StatementAcceptance, DebitCreditTypeColumn)
     ExpectTransactions("type_column", pdf);
 }
 
+// Same day, same sum: a second shop and a refund are transactions of their own; only a line
+// printed twice is one. The copies are compared as they go into the list: the type text the
+// first copy took into its memo and the wrapped description appended to it later do not make
+// the second copy look like another transaction.
+TEST_F(StatementAcceptance, SameSumOnOneDayAndLinesPrintedTwice)
+{
+    TTestPdf pdf;
+    pdf.AddPage();
+    pdf.TextAt300(150, 150, "Twenty-sixth Example Bank", 14);
+    const int cType = 1300, cAmount = 1600;
+    Row(pdf, 400, {{cDate, "Date"}, {cDesc, "Description"}, {cType, "Type"}, {cAmount, "Amount"}});
+    int top = 400;
+    auto row = [&](const char* date, const char* description, const char* type,
+                   const char* amount) {
+        Row(pdf, top += RowStep,
+            {{cDate, date}, {cDesc, description}, {cType, type}, {cAmount, amount}});
+    };
+    row("03/21/2019", "BAKERY", "DR", "11.90");
+    row("03/21/2019", "BUTCHER", "DR", "11.90");
+    row("03/21/2019", "BAKERY", "CR", "11.90");
+    row("03/21/2019", "BAKERY", "DR", "11.90");
+    row("03/22/2019", "RENT", "DR", "500.00");
+    row("", "FLAT 2", "", "");
+    row("03/22/2019", "RENT", "DR", "500.00");
+    row("", "FLAT 2", "", "");
+    ExpectTransactions("same_sum_one_day", pdf);
+}
+
 TEST_F(StatementAcceptance, EmptyAndOneTextPages)
 {
     TTestPdf pdf;
