@@ -158,6 +158,12 @@ void WipeBytes(std::string& Bytes)
     Bytes.clear();
 }
 
+std::uint32_t PDFPermissionWord(const TPDFObject* P)
+{
+    const auto* number = PDFCast<TPDFNumeric>(P);
+    return number ? std::uint32_t(number->AsInteger()) : 0;
+}
+
 std::string PDFPasswordToCodePage(std::u16string_view Password)
 {
     // Code page 1252 at 0x80..0x9F; the five places it leaves free keep the C1 controls.

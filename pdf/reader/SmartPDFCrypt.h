@@ -175,6 +175,9 @@ private:
     std::string FFileID;
 };
 
+// The permission word of a /P value: the low 32 bits of a number rounded half to even, so
+// that -4 and 4294967292 give the same word; 0 for anything else (nullptr included).
+std::uint32_t PDFPermissionWord(const TPDFObject* P);
 // Password bytes of revisions 2 to 4: Windows code page 1252 (the code page of English and
 // most Western locales); a character it cannot hold becomes "?". Wipe the result after use.
 std::string PDFPasswordToCodePage(std::u16string_view Password);
