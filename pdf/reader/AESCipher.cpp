@@ -43,14 +43,14 @@ int RunCBC(bool Encrypt, const std::uint8_t* Input, std::size_t Length, const st
                                                                        : nullptr);
     int written = 0;
     int finished = 0;
-    const bool ok = context &&
-                    EVP_CipherInit_ex(context.get(), cipher, nullptr, Key, IV, Encrypt ? 1 : 0) ==
-                        1 &&
-                    EVP_CIPHER_CTX_set_padding(context.get(), 0) == 1 &&
-                    (Length == 0 || EVP_CipherUpdate(context.get(), Output, &written, Input,
-                                                     int(Length)) == 1) &&
-                    EVP_CipherFinal_ex(context.get(), Output + written, &finished) == 1 &&
-                    std::size_t(written) + std::size_t(finished) == Length;
+    const bool ok =
+        context &&
+        EVP_CipherInit_ex(context.get(), cipher, nullptr, Key, IV, Encrypt ? 1 : 0) == 1 &&
+        EVP_CIPHER_CTX_set_padding(context.get(), 0) == 1 &&
+        (Length == 0 ||
+         EVP_CipherUpdate(context.get(), Output, &written, Input, int(Length)) == 1) &&
+        EVP_CipherFinal_ex(context.get(), Output + written, &finished) == 1 &&
+        std::size_t(written) + std::size_t(finished) == Length;
     if (!ok) {
         std::fill(Output, Output + Length, std::uint8_t{0});
         return 1;
@@ -70,10 +70,9 @@ std::int32_t RunString(bool Encrypt, std::string_view Key, std::string_view IV,
     }
     auto bytes = [](std::string_view S) { return reinterpret_cast<const std::uint8_t*>(S.data()); };
     auto* output = reinterpret_cast<std::uint8_t*>(Result.data());
-    return Encrypt ? zarnaes256enc(bytes(Data), Data.size(), bytes(Key), Key.size(), bytes(IV),
-                                   output)
-                   : zarnaes256dec(bytes(Data), Data.size(), bytes(Key), Key.size(), bytes(IV),
-                                   output);
+    return Encrypt
+               ? zarnaes256enc(bytes(Data), Data.size(), bytes(Key), Key.size(), bytes(IV), output)
+               : zarnaes256dec(bytes(Data), Data.size(), bytes(Key), Key.size(), bytes(IV), output);
 }
 
 } // namespace

@@ -3,14 +3,13 @@
 void CombinePDFXForm(TPDFXForm& R, const TPDFXForm& A, const TPDFXForm& B)
 {
     // Every value is computed before R is written: R may be A or B.
-    const TPDFXForm result{
-        A.eM11 * B.eM11 + A.eM12 * B.eM21,
-        A.eM11 * B.eM12 + A.eM12 * B.eM22,
-        A.eM21 * B.eM11 + A.eM22 * B.eM21,
-        A.eM21 * B.eM12 + A.eM22 * B.eM22,
-        A.eDx * B.eM11 + A.eDy * B.eM21 + B.eDx,
-        A.eDx * B.eM12 + A.eDy * B.eM22 + B.eDy,
-    };
+    TPDFXForm result;
+    result.eM11 = A.eM11 * B.eM11 + A.eM12 * B.eM21;
+    result.eM12 = A.eM11 * B.eM12 + A.eM12 * B.eM22;
+    result.eM21 = A.eM21 * B.eM11 + A.eM22 * B.eM21;
+    result.eM22 = A.eM21 * B.eM12 + A.eM22 * B.eM22;
+    result.eDx = A.eDx * B.eM11 + A.eDy * B.eM21 + B.eDx;
+    result.eDy = A.eDx * B.eM12 + A.eDy * B.eM22 + B.eDy;
     R = result;
 }
 

@@ -11,15 +11,16 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <utility>
 
 namespace {
 
 // The 32 bytes that pad a password in revisions 2 to 4.
-constexpr std::string_view PasswordPadding(
-    "\x28\xBF\x4E\x5E\x4E\x75\x8A\x41\x64\x00\x4E\x56\xFF\xFA\x01\x08"
-    "\x2E\x2E\x00\xB6\xD0\x68\x3E\x80\x2F\x0C\xA9\xFE\x64\x53\x69\x7A",
-    32);
+constexpr std::string_view
+    PasswordPadding("\x28\xBF\x4E\x5E\x4E\x75\x8A\x41\x64\x00\x4E\x56\xFF\xFA\x01\x08"
+                    "\x2E\x2E\x00\xB6\xD0\x68\x3E\x80\x2F\x0C\xA9\xFE\x64\x53\x69\x7A",
+                    32);
 
 // The longest password of revisions 5 and 6, in UTF-8 bytes.
 constexpr std::size_t MaxAES256Password = 127;
@@ -44,12 +45,27 @@ void Replace(std::string& Target, std::string Value)
     Target = std::move(Value);
 }
 
+// The parts one after another in a buffer allocated once, so no copy of a password is left
+// behind in a freed, larger-grown buffer.
+std::string Joined(std::initializer_list<std::string_view> Parts)
+{
+    std::size_t size = 0;
+    for (std::string_view part : Parts) {
+        size += part.size();
+    }
+    std::string result;
+    result.reserve(size);
+    for (std::string_view part : Parts) {
+        result.append(part);
+    }
+    return result;
+}
+
 // x cut to 32 bytes, filled up to 32 with the padding string.
 std::string Padded(std::string_view Password)
 {
-    std::string result(Password.substr(0, 32));
-    result.append(PasswordPadding.substr(0, 32 - result.size()));
-    return result;
+    const std::string_view head = Password.substr(0, 32);
+    return Joined({head, PasswordPadding.substr(0, 32 - head.size())});
 }
 
 std::string MD5Bytes(std::string_view Data)
@@ -107,10 +123,11 @@ std::string CalculateVer6Hash(std::string_view Buffer, std::string_view Password
     TWiped k(SHA256Bytes(Buffer));
     TWiped round;
     TWiped e;
+    // K grows to 64 bytes at most: room for the largest round at once.
+    round.Bytes.reserve((Password.size() + 64 + UserEntry.size()) * 64);
     for (int i = 0;; ++i) {
         std::string& k1 = round.Bytes;
         k1.clear();
-        k1.reserve((Password.size() + k.Bytes.size() + UserEntry.size()) * 64);
         for (int n = 0; n < 64; ++n) {
             k1.append(Password);
             k1.append(k.Bytes);
@@ -341,8 +358,8 @@ void TSmartPDFCrypt::GenerateEncryptionKeys(std::string_view OwnerPassword,
         } else {
             Replace(FUserKey, std::string(UserPassword));
         }
-        const TWiped paddedUser(Padded(FUserKey));
-        Replace(FOwnerKey, RC4(rc4Key.Bytes, paddedUser.Bytes));
+        const TWiped paddedUserKey(Padded(FUserKey));
+        Replace(FOwnerKey, RC4(rc4Key.Bytes, paddedUserKey.Bytes));
         if (extraRounds) {
             for (int i = 1; i <= 19; ++i) {
                 Replace(FOwnerKey, RC4(XorKey(rc4Key.Bytes, i), FOwnerKey));
@@ -350,13 +367,11 @@ void TSmartPDFCrypt::GenerateEncryptionKeys(std::string_view OwnerPassword,
         }
     }
 
-    TWiped input(Padded(UserPassword));
-    input.Bytes.append(FOwnerKey);
-    AppendLowBytesFirst(input.Bytes, FPermKey, 4);
-    input.Bytes.append(FFileID);
-    if (!FEncryption.EncryptMetadata) {
-        input.Bytes.append(4, '\xFF');
-    }
+    const TWiped paddedUser(Padded(UserPassword));
+    std::string permissions;
+    AppendLowBytesFirst(permissions, FPermKey, 4);
+    const std::string_view metadata = FEncryption.EncryptMetadata ? "" : "\xFF\xFF\xFF\xFF";
+    const TWiped input(Joined({paddedUser.Bytes, FOwnerKey, permissions, FFileID, metadata}));
     std::string digest = MD5Bytes(input.Bytes);
     if (extraRounds) {
         for (int i = 0; i < 50; ++i) {
@@ -433,17 +448,16 @@ std::string TSmartPDFCrypt::AES256Hash(std::string_view Buffer, std::string_view
 bool TSmartPDFCrypt::IsUserPasswordAES256(std::string_view Password)
 {
     const std::string_view u = FEncryption.U;
-    TWiped buffer(std::string(Password) + Part(u, 48, 32, 8));
+    TWiped buffer(Joined({Password, Part(u, 48, 32, 8)}));
     const std::string hash = AES256Hash(buffer.Bytes, Password, {});
     // An empty hash (a revision without these checks) never matches, not even an empty /U:
     // no key could be made from it.
     if (hash.empty() || hash != u.substr(0, 32)) {
         return false;
     }
-    Replace(buffer.Bytes, std::string(Password) + Part(u, 48, 40, 8));
+    Replace(buffer.Bytes, Joined({Password, Part(u, 48, 40, 8)}));
     const TWiped intermediate(AES256Hash(buffer.Bytes, Password, {}));
-    AES256DecryptString(intermediate.Bytes, std::string(16, '\0'), FEncryption.UE,
-                        FEncryptionKey);
+    AES256DecryptString(intermediate.Bytes, std::string(16, '\0'), FEncryption.UE, FEncryptionKey);
     CheckPerms();
     return true;
 }
@@ -454,15 +468,14 @@ bool TSmartPDFCrypt::IsOwnerPasswordAES256(std::string_view Password)
     const std::string_view u = FEncryption.U;
     const std::string userPart = Part(u, 48, 0, 48);
     const std::string_view userEntry = u.substr(0, 48);
-    TWiped buffer(std::string(Password) + Part(o, 48, 32, 8) + userPart);
+    TWiped buffer(Joined({Password, Part(o, 48, 32, 8), userPart}));
     const std::string hash = AES256Hash(buffer.Bytes, Password, userEntry);
     if (hash.empty() || hash != o.substr(0, 32)) {
         return false;
     }
-    Replace(buffer.Bytes, std::string(Password) + Part(o, 48, 40, 8) + userPart);
+    Replace(buffer.Bytes, Joined({Password, Part(o, 48, 40, 8), userPart}));
     const TWiped intermediate(AES256Hash(buffer.Bytes, Password, userEntry));
-    AES256DecryptString(intermediate.Bytes, std::string(16, '\0'), FEncryption.OE,
-                        FEncryptionKey);
+    AES256DecryptString(intermediate.Bytes, std::string(16, '\0'), FEncryption.OE, FEncryptionKey);
     CheckPerms();
     return true;
 }

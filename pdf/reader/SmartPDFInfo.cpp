@@ -84,11 +84,8 @@ void TSmartPDFInfo::GetEncryption()
     const std::int32_t v = DirectInteger(dict, "V", hasV);
     const std::int32_t r = DirectInteger(dict, "R");
     const std::int32_t length = DirectInteger(dict, "Length");
-    std::uint32_t p = 0;
-    if (const auto* number = PDFCast<TPDFNumeric>(dict.FindValueByKeyName("P"))) {
-        // Only the low 32 bits count: -4 and 4294967292 are the same word.
-        p = std::uint32_t(std::uint64_t(ZarnRound(number->AsDouble())));
-    }
+    // Only the low 32 bits count: -4 and 4294967292 are the same word.
+    const std::uint32_t p = PDFPermissionWord(dict.FindValueByKeyName("P"));
     auto storeCommon = [&] {
         FEncryption.R = r;
         FEncryption.V = v;

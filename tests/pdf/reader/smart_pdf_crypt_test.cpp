@@ -4,15 +4,15 @@
 
 #include "pdf/reader/AESCipher.h"
 #include "pdf/reader/Digest.h"
+#include "pdf/reader/LibraryHelpers.h"
 #include "pdf/reader/PDFObjects.h"
 #include "pdf/reader/RC4Cipher.h"
+#include "pdf/reader/SmartPDFLink.h"
 
 #include "EncryptedPdf.h"
 #include "support/TestPdf.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
 
 using namespace crypt_test;
 
@@ -35,8 +35,7 @@ std::string StringsPdf()
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << "
         "/Font << /F1 5 0 R >> /XObject << /Im1 7 0 R >> >> >>",
-        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
-            "\nendstream",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
         "<< /Type /Metadata /Subtype /XML /Length " + std::to_string(metadata.size()) +
             " >>\nstream\n" + metadata + "\nendstream",
@@ -62,16 +61,40 @@ const TQpdfCase QpdfCases[] = {
     {{"40"}, "user", "owner", 2, ssStd, 5, true, "RC4 40 bits"},
     {{"40"}, "", "owner", 2, ssStd, 5, true, "RC4 40 bits, empty user password"},
     {{"128", "--use-aes=n"}, "user", "owner", 3, ss128Bit, 16, true, "RC4 128 bits"},
-    {{"128", "--use-aes=n", "--force-V4"}, "user", "owner", 4, ss128Bit, 16, true,
+    {{"128", "--use-aes=n", "--force-V4"},
+     "user",
+     "owner",
+     4,
+     ss128Bit,
+     16,
+     true,
      "RC4 crypt filter"},
     {{"128", "--use-aes=y"}, "user", "owner", 4, ssAES128Bit, 16, true, "AES-128"},
-    {{"128", "--use-aes=y", "--cleartext-metadata"}, "", "owner", 4, ssAES128Bit, 16, false,
+    {{"128", "--use-aes=y", "--cleartext-metadata"},
+     "",
+     "owner",
+     4,
+     ssAES128Bit,
+     16,
+     false,
      "AES-128, metadata in the clear, empty user password"},
     {{"256", "--force-R5"}, "user", "owner", 5, ssAES256Bit, 32, true, "AES-256 revision 5"},
     {{"256"}, "user", "owner", 6, ssAES256BitAcroX, 32, true, "AES-256 revision 6"},
-    {{"256", "--cleartext-metadata"}, "", "owner", 6, ssAES256BitAcroX, 32, false,
+    {{"256", "--cleartext-metadata"},
+     "",
+     "owner",
+     6,
+     ssAES256BitAcroX,
+     32,
+     false,
      "AES-256, metadata in the clear, empty user password"},
-    {{"256"}, "s\xC3\xA9same", "\xE2\x82\xAC-owner", 6, ssAES256BitAcroX, 32, true,
+    {{"256"},
+     "s\xC3\xA9same",
+     "\xE2\x82\xAC-owner",
+     6,
+     ssAES256BitAcroX,
+     32,
+     true,
      "non-ASCII passwords in UTF-8"},
 };
 
@@ -90,33 +113,35 @@ TEST(SmartPDFCrypt, QpdfFilesAtEveryRevision)
                                          "--encrypt", c.User, c.Owner};
         args.insert(args.end(), c.Encrypt.begin(), c.Encrypt.end());
         args.insert(args.end(), {"--", plain.Path(), file.Path()});
-        ASSERT_FALSE(Qpdf(args).empty() && !std::filesystem::file_size(file.Path()));
+        const int made = RunQpdf(args);
+        ASSERT_TRUE(made == 0 || made == 3);
 
-        TRawPdf pdf(file.Path());
-        ASSERT_NE(pdf.Encrypt, nullptr);
-        const TSmartPDFEncryption encryption = ReadEncryption(pdf.Encrypt);
+        TOpenedPdf pdf(file.Path());
+        const TSmartPDFEncryption& encryption = pdf.Info.Encryption();
+        ASSERT_EQ(pdf.Info.Encrypted(), spEncrypted);
         EXPECT_EQ(encryption.R, c.R);
         EXPECT_EQ(encryption.EncryptMetadata, c.EncryptMetadata);
-        TSmartPDFCrypt crypt(encryption, spEncrypted, pdf.FileID);
+        TSmartPDFCrypt crypt(encryption, spEncrypted, pdf.Info.GetFileID());
 
-        EXPECT_TRUE(crypt.IsUserPassword(Utf16(c.User)));
+        EXPECT_TRUE(crypt.IsUserPassword(ZarnUTF8Decode(c.User)));
         EXPECT_EQ(crypt.EncryptionStrength(), c.Strength);
         EXPECT_EQ(crypt.EncryptionKey().size(), c.KeyBytes);
         EXPECT_EQ(ToHex(crypt.EncryptionKey()), QpdfFileKey(file.Path(), c.User));
         const std::string userKey = crypt.EncryptionKey();
-        EXPECT_FALSE(crypt.IsUserPassword(Utf16(c.Owner))) << "the owner password is no user one";
-        EXPECT_TRUE(crypt.IsOwnerPassword(Utf16(c.Owner)));
+        EXPECT_FALSE(crypt.IsUserPassword(ZarnUTF8Decode(c.Owner)))
+            << "the owner password is no user one";
+        EXPECT_TRUE(crypt.IsOwnerPassword(ZarnUTF8Decode(c.Owner)));
         EXPECT_EQ(crypt.EncryptionKey(), userKey) << "both passwords give the one file key";
         for (const char* wrong : {"wrong", "User", "user ", "owner"}) {
             if (wrong != c.User && wrong != c.Owner) {
-                EXPECT_FALSE(crypt.IsUserPassword(Utf16(wrong))) << wrong;
-                EXPECT_FALSE(crypt.IsOwnerPassword(Utf16(wrong))) << wrong;
+                EXPECT_FALSE(crypt.IsUserPassword(ZarnUTF8Decode(wrong))) << wrong;
+                EXPECT_FALSE(crypt.IsOwnerPassword(ZarnUTF8Decode(wrong))) << wrong;
             }
         }
         crypt.SetPassword(u"wrong");
         EXPECT_FALSE(crypt.HasPassword());
         EXPECT_TRUE(crypt.IndObjEncKey().empty());
-        crypt.SetPassword(Utf16(c.Owner));
+        crypt.SetPassword(ZarnUTF8Decode(c.Owner));
         EXPECT_TRUE(crypt.HasPassword());
         EXPECT_EQ(crypt.IndObjEncKey(), userKey);
 
@@ -125,17 +150,18 @@ TEST(SmartPDFCrypt, QpdfFilesAtEveryRevision)
         const TTempPdf decryptedFile = WriteTempFile("", "tallowby-decrypted");
         Qpdf({"--password=" + c.User, "--decrypt", "--object-streams=disable",
               "--stream-data=preserve", file.Path(), decryptedFile.Path()});
-        TRawPdf decrypted(decryptedFile.Path());
-        ASSERT_EQ(decrypted.Objects.size() + 1, pdf.Objects.size());
-        for (auto& [num, entry] : pdf.Objects) {
-            if (num == pdf.EncryptNum) {
+        TOpenedPdf decrypted(decryptedFile.Path());
+        ASSERT_EQ(decrypted.Reader.GetObjectCount() + 1, pdf.Reader.GetObjectCount());
+        TPDFStructure s;
+        for (std::int32_t num = 1; num <= pdf.Reader.GetObjectCount(); ++num) {
+            TPDFObject* obj = pdf.Reader.GetObject(num, &s);
+            if (num == pdf.EncryptNum() || !obj) {
                 continue;
             }
             SCOPED_TRACE("object " + std::to_string(num));
-            TPDFObject* obj = entry.first;
-            TPDFObject* expected = decrypted.Find(num);
+            TPDFObject* expected = decrypted.Reader.GetObject(num, &s);
             ASSERT_NE(expected, nullptr);
-            const std::string key = crypt.MakeKey(num, entry.second);
+            const std::string key = crypt.MakeKey(num, pdf.Reader.GetGenNum(num));
             crypt.DecryptObject(key, obj);
             auto* stream = PDFCast<TPDFStream>(obj);
             if (!stream) {
@@ -182,7 +208,8 @@ TEST(SmartPDFCrypt, MetadataAndCrossReferenceStreamsAreLeftAlone)
             crypt.DecryptObject("objkey", stream);
         }
         EXPECT_EQ(xref->Stream(), "stored bytes");
-        EXPECT_EQ(xref->Dictionary()->Output(), make("<< /Type /XRef /Note (x) >>")->Dictionary()->Output());
+        EXPECT_EQ(xref->Dictionary()->Output(),
+                  make("<< /Type /XRef /Note (x) >>")->Dictionary()->Output());
         EXPECT_EQ(metadata->Stream() == "stored bytes", !encryptMetadata);
         EXPECT_EQ(DirectString(metadata->Dictionary(), "Note") == "x", !encryptMetadata);
         EXPECT_NE(other->Stream(), "stored bytes");
@@ -210,7 +237,6 @@ TEST(SmartPDFCrypt, AStreamIsNeverDecryptedTwice)
     EXPECT_EQ(stream->Stream(), "stored") << "a stored stream is not encrypted again";
 }
 
-
 namespace {
 
 const std::string Padding("\x28\xBF\x4E\x5E\x4E\x75\x8A\x41\x64\x00\x4E\x56\xFF\xFA\x01\x08"
@@ -235,7 +261,8 @@ std::string RC4(std::string_view Key, std::string_view Data)
 // Extra) for /U. /U's last 16 bytes are filler under Algorithm 5.
 TSmartPDFEncryption EmptyUserPassword(std::int32_t V, std::int32_t R, std::int32_t Length,
                                       std::size_t KeyBytes, bool Extra,
-                                      TSmartPDFEncryptionAlgorithm Algorithm = eaRC4)
+                                      TSmartPDFEncryptionAlgorithm Algorithm = eaRC4,
+                                      const std::string& FileID = ::FileID)
 {
     TSmartPDFEncryption e;
     e.V = V;
@@ -443,17 +470,17 @@ TEST(SmartPDFCrypt, PermsReplacesThePermissionWordOnly)
     const TTempPdf plain = WriteTempFile(StringsPdf(), "tallowby-crypt-plain");
     const TTempPdf file = WriteTempFile("", "tallowby-crypt");
     Qpdf({"--encrypt", "", "owner", "256", "--", plain.Path(), file.Path()});
-    TRawPdf pdf(file.Path());
-    ASSERT_NE(pdf.Encrypt, nullptr);
-    TSmartPDFEncryption e = ReadEncryption(pdf.Encrypt);
-    TSmartPDFCrypt original(e, spEncrypted, pdf.FileID);
+    TOpenedPdf pdf(file.Path());
+    TSmartPDFEncryption e = pdf.Info.Encryption();
+    const std::string fileID = pdf.Info.GetFileID();
+    TSmartPDFCrypt original(e, spEncrypted, fileID);
     ASSERT_TRUE(original.IsUserPassword(u""));
     const std::string key = original.EncryptionKey();
 
     // The word 0xFFFFF0C4 sealed the way a writer seals it, then a /Perms that fails its test.
     std::string block("\xC4\xF0\xFF\xFF\xFF\xFF\xFF\xFFTadb0123", 16);
     AES256EncryptString(key, std::string(16, '\0'), block, e.Perms);
-    TSmartPDFCrypt sealed(e, spEncrypted, pdf.FileID);
+    TSmartPDFCrypt sealed(e, spEncrypted, fileID);
     ASSERT_TRUE(sealed.IsUserPassword(u""));
     EXPECT_EQ(sealed.Encryption().P, 0xFFFFF0C4);
     EXPECT_EQ(sealed.EncryptionKey(), key);
@@ -461,7 +488,7 @@ TEST(SmartPDFCrypt, PermsReplacesThePermissionWordOnly)
 
     block.replace(9, 3, "xyz");
     AES256EncryptString(key, std::string(16, '\0'), block, e.Perms);
-    TSmartPDFCrypt unsealed(e, spEncrypted, pdf.FileID);
+    TSmartPDFCrypt unsealed(e, spEncrypted, fileID);
     EXPECT_TRUE(unsealed.IsUserPassword(u"")) << "a bad /Perms rejects nothing";
     EXPECT_EQ(unsealed.Encryption().P, 0xFFFFFFFC);
 }
@@ -479,4 +506,97 @@ TEST(SmartPDFCrypt, PasswordBytes)
     secret.reserve(64);
     WipeBytes(secret);
     EXPECT_TRUE(secret.empty());
+}
+
+namespace {
+
+std::string HexOf(std::string_view Bytes)
+{
+    return "<" + ToHex(Bytes) + ">";
+}
+
+} // namespace
+
+TEST(SmartPDFCrypt, FileWithoutIDAndPagesInObjectStreams)
+{
+    // A file without /ID is decrypted whole when it opens. Object stream 1 is decrypted as
+    // it is loaded for the catalog, before that pass, and must not be decrypted again (it
+    // comes first, so the page tree would be read from garbled data); object stream 8, which
+    // holds only the page, is loaded after the pass and must have been decrypted by it.
+    const TSmartPDFEncryption e = EmptyUserPassword(2, 3, 128, 16, true, eaRC4, "");
+    TSmartPDFCrypt keys(e, spEncrypted, "");
+    keys.SetPassword(u"");
+    ASSERT_TRUE(keys.HasPassword());
+    auto encrypted = [&](int Num, const std::string& Data) {
+        std::string out;
+        ARC4Encrypt(keys.MakeKey(Num, 0), Data, out);
+        return out;
+    };
+    auto objectStream = [&](int Num, int First, const std::vector<std::string>& Objects) {
+        std::string header;
+        std::string body;
+        for (std::size_t i = 0; i < Objects.size(); ++i) {
+            header += std::to_string(First + int(i)) + " " + std::to_string(body.size()) + " ";
+            body += Objects[i] + "\n";
+        }
+        const std::string data = encrypted(Num, header + body);
+        return std::to_string(Num) + " 0 obj\n<< /Type /ObjStm /N " +
+               std::to_string(Objects.size()) + " /First " + std::to_string(header.size()) +
+               " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data +
+               "\nendstream\nendobj\n";
+    };
+    const std::string content = "BT /F1 9 Tf (Balance) Tj ET";
+    const std::string stream = encrypted(5, content);
+
+    std::string file = "%PDF-1.5\n";
+    std::vector<std::size_t> offsets(9, 0);
+    offsets[1] = file.size();
+    file += objectStream(
+        1, 2, {"<< /Type /Catalog /Pages 3 0 R >>", "<< /Type /Pages /Kids [4 0 R] /Count 1 >>"});
+    offsets[5] = file.size();
+    file += "5 0 obj\n<< /Length " + std::to_string(stream.size()) + " >>\nstream\n" + stream +
+            "\nendstream\nendobj\n";
+    offsets[6] = file.size();
+    file += "6 0 obj\n<< /Filter /Standard /V 2 /R 3 /Length 128 /P -3904 /O " + HexOf(e.O) +
+            " /U " + HexOf(e.U) + " >>\nendobj\n";
+    offsets[8] = file.size();
+    file += objectStream(8, 4,
+                         {"<< /Type /Page /Parent 3 0 R /MediaBox [0 0 300 400] "
+                          "/Contents 5 0 R /Note (kept in an object stream) >>"});
+    offsets[7] = file.size();
+    std::string table;
+    auto entry = [&](int Type, std::size_t Field2, int Field3) {
+        table += char(Type);
+        table += char(Field2 >> 8);
+        table += char(Field2 & 0xFF);
+        table += char(Field3);
+    };
+    entry(0, 0, 0);
+    entry(1, offsets[1], 0);
+    entry(2, 1, 0);
+    entry(2, 1, 1);
+    entry(2, 8, 0);
+    for (int num = 5; num <= 8; ++num) {
+        entry(1, offsets[num], 0);
+    }
+    file += "7 0 obj\n<< /Type /XRef /Size 9 /W [1 2 1] /Root 2 0 R /Encrypt 6 0 R /Length " +
+            std::to_string(table.size()) + " >>\nstream\n" + table + "\nendstream\nendobj\n";
+    file += "startxref\n" + std::to_string(offsets[7]) + "\n%%EOF\n";
+    const TTempPdf pdf = WriteTempFile(file, "tallowby-no-id");
+
+    TSmartPDFLink link(ZarnUTF8Decode(pdf.Path()), true, u"");
+    ASSERT_TRUE(link.Okay()) << link.OpenProblem();
+    TSmartPDFDocument& doc = *link.Doc();
+    EXPECT_EQ(doc.PageCount(), 1);
+    TPDFIndRef* page = doc.FindPage(1);
+    ASSERT_NE(page, nullptr);
+    TPDFDictionary* dict = doc.PageDictFromRef(page);
+    ASSERT_NE(dict, nullptr);
+    EXPECT_EQ(DirectString(dict, "Note"), "kept in an object stream");
+    EXPECT_EQ(doc.GetPageContents(page), content);
+    EXPECT_EQ(doc.GetPageWidth(page), 300);
+
+    TSmartPDFLink wrong(ZarnUTF8Decode(pdf.Path()), true, u"not the password");
+    EXPECT_FALSE(wrong.Okay());
+    EXPECT_EQ(wrong.OpenProblem(), "BadPassword");
 }
