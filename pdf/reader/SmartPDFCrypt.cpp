@@ -306,19 +306,15 @@ void TSmartPDFCrypt::SetPassword(std::u16string_view NewPassword)
 
 bool TSmartPDFCrypt::IsUserPassword(std::u16string_view Password)
 {
-    if (FEncrypted == spDecrypted) {
-        return Password.empty();
-    }
-    SetStrength();
-    if (UsesAES256Checks()) {
-        const TWiped bytes(PDFPasswordToUTF8(Password));
-        return IsUserPasswordAES256(bytes.Bytes);
-    }
-    const TWiped bytes(PDFPasswordToCodePage(Password));
-    return IsUserPasswordRC4(bytes.Bytes);
+    return CheckPassword(Password, false);
 }
 
 bool TSmartPDFCrypt::IsOwnerPassword(std::u16string_view Password)
+{
+    return CheckPassword(Password, true);
+}
+
+bool TSmartPDFCrypt::CheckPassword(std::u16string_view Password, bool Owner)
 {
     if (FEncrypted == spDecrypted) {
         return Password.empty();
@@ -326,10 +322,10 @@ bool TSmartPDFCrypt::IsOwnerPassword(std::u16string_view Password)
     SetStrength();
     if (UsesAES256Checks()) {
         const TWiped bytes(PDFPasswordToUTF8(Password));
-        return IsOwnerPasswordAES256(bytes.Bytes);
+        return Owner ? IsOwnerPasswordAES256(bytes.Bytes) : IsUserPasswordAES256(bytes.Bytes);
     }
     const TWiped bytes(PDFPasswordToCodePage(Password));
-    return IsOwnerPasswordRC4(bytes.Bytes);
+    return Owner ? IsOwnerPasswordRC4(bytes.Bytes) : IsUserPasswordRC4(bytes.Bytes);
 }
 
 // Revisions 2 to 4: the owner entry when it is not given (its RC4 key becomes the file key

@@ -147,6 +147,7 @@ private:
     int KeyLength() const;
     void SetStrength();
     bool UsesAES256Checks() const;
+    bool CheckPassword(std::u16string_view Password, bool Owner);
     void GenerateEncryptionKeys(std::string_view OwnerPassword, std::string_view UserPassword);
     bool MatchesUserEntry() const;
     bool IsUserPasswordRC4(std::string_view Password);

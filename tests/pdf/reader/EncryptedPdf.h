@@ -9,6 +9,7 @@
 #include "pdf/reader/SmartPDFReader.h"
 
 #include "QpdfOracle.h"
+#include "TestBytes.h"
 
 #include <map>
 #include <memory>
@@ -16,17 +17,6 @@
 #include <vector>
 
 namespace crypt_test {
-
-inline std::string ToHex(std::string_view Bytes)
-{
-    static constexpr char Digits[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned char c : Bytes) {
-        hex += Digits[c >> 4];
-        hex += Digits[c & 15];
-    }
-    return hex;
-}
 
 // What qpdf prints, or empty when it failed.
 inline std::string Qpdf(const std::vector<std::string>& Arguments)

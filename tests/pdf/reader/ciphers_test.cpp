@@ -9,26 +9,6 @@
 
 namespace {
 
-std::string FromHex(std::string_view Hex)
-{
-    std::string bytes;
-    for (std::size_t i = 0; i + 1 < Hex.size(); i += 2) {
-        bytes.push_back(char(std::stoi(std::string(Hex.substr(i, 2)), nullptr, 16)));
-    }
-    return bytes;
-}
-
-std::string ToHex(std::string_view Bytes)
-{
-    static constexpr char Digits[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned char c : Bytes) {
-        hex += Digits[c >> 4];
-        hex += Digits[c & 15];
-    }
-    return hex;
-}
-
 std::string RC4(std::string_view Key, std::string_view Data)
 {
     std::string result;
