@@ -60,6 +60,9 @@ using TNewIndObjEvent =
     std::function<void(void* Sender, std::int32_t& ObjNum, std::int32_t& GenNum, TPDFObject* Obj)>;
 // Resolves the indirect references of a stream's /Filter; may answer nullptr.
 using TPDFFindObjectEvent = std::function<TPDFObject*(TPDFIndRef* Ref)>;
+// Decrypts a stream reached through Ref in place before its data is decoded, or puts it
+// back in its stored form afterwards (the document's RendererDecrypt and RendererEncrypt).
+using TPDFCryptStreamEvent = std::function<void(TPDFStream* Source, TPDFIndRef* Ref)>;
 
 // ---- Objects -------------------------------------------------------------------------------
 

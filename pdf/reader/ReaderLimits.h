@@ -43,4 +43,30 @@ inline constexpr std::int64_t MinObjectNumberRoom = 4096;
 // reaches itself would never end.
 inline constexpr int MaxLookupDepth = 32;
 
+// ---- Page content (text extraction) ----------------------------------------------------------
+
+// Decoded content bytes interpreted for one page: its own content streams and everything its
+// forms and annotation appearances add. Statement pages hold well under 1 MiB of content and
+// dense vector drawings a few tens of MiB; past 64 MiB a page is a bomb, and what was read
+// up to the bound is kept.
+inline constexpr std::size_t MaxPageContentBytes = std::size_t{64} << 20;
+
+// Graphics states saved by q and not yet restored. Generators nest q a dozen levels deep,
+// and a few that never close q around repeated pieces reach a few hundred; each saved state
+// costs a few hundred bytes, so a q bomb of millions must not keep them all. A q past the
+// bound saves nothing and its Q restores nothing.
+inline constexpr int MaxSavedStates = 1024;
+
+// Operands waiting on the stack of one content stream. Operators take at most six, and the
+// longest array (a TJ of a justified line with a kerning number between every glyph) holds
+// a few thousand items; a stream of millions of stray numbers must not pile them all up.
+// When the stack is full its older half is dropped: operators read from the top.
+inline constexpr int MaxOperands = 65536;
+
+// Block comparisons the text funnel makes for one page. Each run is compared with the
+// blocks before it, so a page of n runs costs about n x n / 2; a text-heavy page (6000
+// runs, 3000 blocks) costs some tens of millions. Past this bound a page is hostile, and its
+// further runs are dropped rather than let the search grow quadratically for minutes.
+inline constexpr std::int64_t MaxFunnelComparisons = 100'000'000;
+
 } // namespace ReaderLimits

@@ -1,0 +1,388 @@
+#include "pdf/text/TextFunnel.h"
+
+#include "pdf/reader/LibraryHelpers.h"
+#include "pdf/reader/ReaderLimits.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+TPDFDoublePoint Map(const TPDFXForm& M, double X, double Y)
+{
+    TPDFDoublePoint result;
+    DoPDFXForm(M, {X, Y}, result);
+    return result;
+}
+
+double Distance(const TPDFDoublePoint& A, const TPDFDoublePoint& B)
+{
+    return std::hypot(A.X - B.X, A.Y - B.Y);
+}
+
+bool Finite(const TPDFDoublePoint& P)
+{
+    return std::isfinite(P.X) && std::isfinite(P.Y);
+}
+
+bool Equal(const TPDFDoublePoint& A, const TPDFDoublePoint& B)
+{
+    return A.X == B.X && A.Y == B.Y;
+}
+
+std::string DumpMat(const TPDFXForm& M)
+{
+    return ZarnDoubleToStr(M.eM11, 4) + ZarnDoubleToStr(M.eM12, 4) + ZarnDoubleToStr(M.eM21, 4) +
+           ZarnDoubleToStr(M.eM22, 4);
+}
+
+std::int32_t Rounded(double Value)
+{
+    return std::int32_t(ZarnRound(Value));
+}
+
+// Keeps units First..Last of the run and moves its start to the first of them, as trimming
+// and the area cut both do.
+void CutRun(std::u16string& Text, std::vector<double>& D, double& X, double& Width,
+            std::size_t First, std::size_t Last, bool MoreAfter)
+{
+    const double start = D[First];
+    X += start;
+    Width = MoreAfter ? D[Last + 1] - start : Width - start;
+    Text = Text.substr(First, Last - First + 1);
+    std::vector<double> kept(D.begin() + std::ptrdiff_t(First),
+                             D.begin() + std::ptrdiff_t(Last) + 1);
+    for (double& d : kept) {
+        d -= start;
+    }
+    D = std::move(kept);
+}
+
+} // namespace
+
+void TPDFTextFunnel::Clear()
+{
+    FTextBlocks.clear();
+    FBlockKeys.clear();
+    FJoinKeys.clear();
+    SList.clear();
+    FImages.clear();
+    FComparisons = 0;
+}
+
+void TPDFTextFunnel::SetArea(double Left, double Top, double Width, double Height)
+{
+    FHasArea = true;
+    FAreaLeft = Left;
+    FAreaTop = Top;
+    FAreaRight = Left + Width;
+    FAreaBottom = Top - Height;
+}
+
+int TPDFTextFunnel::JoinKey(const std::string& Font, const std::string& Color,
+                            const std::string& MatDump)
+{
+    std::string key = FIgnoreFont ? std::string() : Font;
+    key += '\0';
+    key += FIgnoreColor ? std::string() : Color;
+    key += '\0';
+    key += FIgnoreBlocks ? std::string() : MatDump;
+    return FJoinKeys.try_emplace(std::move(key), int(FJoinKeys.size())).first->second;
+}
+
+int TPDFTextFunnel::FindBlock(const TPDFDoublePoint& S, int Key, double TextSize, bool& PassOne,
+                              bool& Tight)
+{
+    PassOne = false;
+    Tight = false;
+    if (!FMatch || FTextBlocks.empty()) {
+        return -1;
+    }
+    const std::size_t first = FSpecialMatch ? FTextBlocks.size() - 1 : 0;
+    const auto eligible = [&](std::size_t i) { return FBlockKeys[i] == Key; };
+    FComparisons += 2 * std::int64_t(FTextBlocks.size() - first);
+
+    for (std::size_t i = first; i < FTextBlocks.size(); ++i) {
+        if (!eligible(i)) {
+            continue;
+        }
+        const TPDFTextFunnelBlock& b = FTextBlocks[i];
+        double distance;
+        if (S.Y == b.P2.Y) {
+            distance = (b.P1.X < S.X && S.X < b.P2.X) ? 0 : std::fabs(S.X - b.P2.X);
+        } else {
+            distance = Distance(S, b.P2);
+        }
+        if (distance < TextSize / 10) {
+            PassOne = true;
+            return int(i);
+        }
+    }
+    const double gap = TextSize * FWordGap / 0.7;
+    for (std::size_t i = first; i < FTextBlocks.size(); ++i) {
+        if (!eligible(i)) {
+            continue;
+        }
+        const TPDFTextFunnelBlock& b = FTextBlocks[i];
+        const double distance = Distance(S, b.P2);
+        if (std::fabs(b.P2.Y - S.Y) < 2.0 && distance < gap) {
+            Tight = distance < 0.15 * gap;
+            return int(i);
+        }
+    }
+    return -1;
+}
+
+void TPDFTextFunnel::AddText(const TPDFXForm& Mat, const std::u16string& AText,
+                             const TPDFTextColor& Color, const std::string& Font, double TextSize,
+                             double X, double Y, double Width, double Height,
+                             std::vector<double> ADXoffsets)
+{
+    // A page that has used up its search budget is hostile: its further runs are dropped.
+    if (FComparisons > ReaderLimits::MaxFunnelComparisons) {
+        return;
+    }
+    const std::string matDump = DumpMat(Mat);
+
+    std::u16string t;
+    std::vector<double> D;
+    t.reserve(AText.size());
+    D.reserve(AText.size());
+    const double base = ADXoffsets.empty() ? 0 : ADXoffsets[0];
+    for (std::size_t k = 0; k < AText.size(); ++k) {
+        if (AText[k] != u'\0') {
+            t.push_back(AText[k]);
+            // A missing offset continues from the last one given.
+            const double offset = k < ADXoffsets.size()
+                                      ? ADXoffsets[k]
+                                      : (ADXoffsets.empty() ? 0 : ADXoffsets.back());
+            D.push_back(offset - base);
+        }
+    }
+    if (t.empty()) {
+        return;
+    }
+
+    bool rotated = false;
+    if (FIgnoreRotated && (Mat.eM12 != 0 || Mat.eM21 != 0)) {
+        if (!(Mat.eM21 < 0.005)) {
+            return;
+        }
+        rotated = true;
+    }
+
+    if (FTrimWhitespace) {
+        const auto s = t.find_first_not_of(u' ');
+        if (s == std::u16string::npos) {
+            return;
+        }
+        const auto l = t.find_last_not_of(u' ');
+        CutRun(t, D, X, Width, s, l, l + 1 < t.size());
+    }
+
+    if (FRemoveUnderscoreLines && t.find_first_not_of(u'_') == std::u16string::npos) {
+        return;
+    }
+
+    if (FHasArea) {
+        const TPDFDoublePoint s = Map(Mat, X, Y);
+        if (s.Y > FAreaTop || s.Y < FAreaBottom) {
+            return;
+        }
+        if (!FTrimCharsOutsideArea) {
+            if (s.X < FAreaLeft || s.X > FAreaRight) {
+                return;
+            }
+        } else {
+            if (s.Y == FAreaTop || s.Y == FAreaBottom) {
+                return;
+            }
+            std::size_t first = t.size();
+            std::size_t last = 0;
+            for (std::size_t k = 0; k < t.size(); ++k) {
+                const double x = s.X + D[k] * Mat.eM11;
+                if (FAreaLeft < x && x < FAreaRight) {
+                    first = std::min(first, k);
+                    last = k;
+                }
+            }
+            if (first == t.size()) {
+                return;
+            }
+            CutRun(t, D, X, Width, first, last, last + 1 < t.size());
+        }
+    }
+
+    // Corners; a run whose geometry is not finite has no place on the page.
+    const TPDFDoublePoint p1 = Map(Mat, X, Y);
+    const TPDFDoublePoint p2 = Map(Mat, X + Width, Y);
+    const TPDFDoublePoint p3 = Map(Mat, X + Width, Y + Height);
+    const TPDFDoublePoint p4 = Map(Mat, X, Y + Height);
+    if (!Finite(p1) || !Finite(p2) || !Finite(p3) || !Finite(p4) || !std::isfinite(TextSize) ||
+        !std::all_of(D.begin(), D.end(), [](double d) { return std::isfinite(d); })) {
+        return;
+    }
+
+    if (FIgnoreOverlaps) {
+        if (t.find_first_not_of(u' ') == std::u16string::npos) {
+            return;
+        }
+        const TPDFDoublePoint c = Map(Mat, X + Width / 2, Y + Height / 2);
+        FComparisons += std::int64_t(FTextBlocks.size());
+        for (const TPDFTextFunnelBlock& b : FTextBlocks) {
+            double r = b.P3.X;
+            if (rotated) {
+                r -= (b.P3.X - b.P1.X) * 0.1;
+            }
+            if (b.P1.X <= c.X && c.X <= r && b.P1.Y <= c.Y && c.Y <= b.P3.Y) {
+                if (!FIgnoreDuplicates || t == b.Text) {
+                    return;
+                }
+            }
+        }
+    }
+
+    bool passOne = false;
+    bool tight = false;
+    const int key = JoinKey(Font, Color.HexColor, matDump);
+    const int hit = FindBlock(p1, key, TextSize, passOne, tight);
+
+    std::vector<double> xs(t.size());
+    for (std::size_t k = 0; k < t.size(); ++k) {
+        xs[k] = p1.X + (D[k] - D[0]) * Mat.eM11;
+    }
+
+    bool newBlock = hit < 0;
+    if (!newBlock) {
+        TPDFTextFunnelBlock& b = FTextBlocks[std::size_t(hit)];
+        if (passOne) {
+            newBlock = Distance(p2, b.P2) == 0 || Equal(p3, b.P3) ||
+                       (p1.X >= b.P1.X && p3.X <= b.P3.X && p1.Y == b.P1.Y);
+            if (!newBlock) {
+                b.Text += t;
+                b.DXoffsets.insert(b.DXoffsets.end(), xs.begin(), xs.end());
+            }
+        } else if (!FSplitWords) {
+            if (!tight) {
+                b.Text += u' ';
+                b.DXoffsets.push_back(b.P2.X);
+            }
+            b.Text += t;
+            b.DXoffsets.insert(b.DXoffsets.end(), xs.begin(), xs.end());
+        } else if (tight) {
+            b.Text += t;
+            b.DXoffsets.push_back(b.P2.X);
+            b.DXoffsets.insert(b.DXoffsets.end(), xs.begin() + 1, xs.end());
+        } else {
+            newBlock = true;
+        }
+        if (!newBlock) {
+            b.P2 = p2;
+            b.P3 = p3;
+        }
+    }
+    if (newBlock) {
+        TPDFTextFunnelBlock b;
+        b.P1 = p1;
+        b.P2 = p2;
+        b.P3 = p3;
+        b.P4 = p4;
+        b.Text = std::move(t);
+        b.DXoffsets = std::move(xs);
+        b.FontName = Font;
+        b.MatDump = matDump;
+        b.Color = Color.HexColor;
+        b.TextSize = TextSize;
+        b.ColorArray = Color.Color;
+        FTextBlocks.push_back(std::move(b));
+        FBlockKeys.push_back(key);
+    }
+    FMatch = true;
+}
+
+void TPDFTextFunnel::UpdateSList()
+{
+    for (TPDFTextFunnelBlock& b : FTextBlocks) {
+        b.Left = Rounded(b.P1.X);
+        b.Top = Rounded(FPageHeight - b.P3.Y);
+        b.Right = Rounded(b.P3.X);
+        b.Bottom = Rounded(FPageHeight - b.P1.Y);
+        b.Width = b.Right - b.Left;
+        b.Height = b.Bottom - b.Top;
+        b.LeftLine = b.RightLine = b.UpLine = b.DownLine = -1;
+        b.VCentre = Rounded(b.Top + b.Height / 2.0);
+        b.HCentre = Rounded(b.Left + b.Width / 2.0);
+    }
+    SList.resize(FTextBlocks.size());
+    for (std::size_t i = 0; i < SList.size(); ++i) {
+        SList[i] = i;
+    }
+}
+
+std::unique_ptr<TPDFTextList> TPDFTextFunnel::GetTextList()
+{
+    UpdateSList();
+    if (FSortBlocks) {
+        std::stable_sort(SList.begin(), SList.end(), [this](std::size_t a, std::size_t b) {
+            return SortByTopThenLeft(FTextBlocks[a], FTextBlocks[b]) < 0;
+        });
+    }
+    auto list = std::make_unique<TPDFTextList>();
+    for (const std::size_t index : SList) {
+        const TPDFTextFunnelBlock& b = FTextBlocks[index];
+        TPDFTextListItem item;
+        item.Bounds = {b.P1.X, b.P1.Y, b.P2.X, b.P2.Y, b.P3.X, b.P3.Y, b.P4.X, b.P4.Y};
+        item.Text = b.Text;
+        item.Color.HexColor = b.Color;
+        item.Color.Color = b.ColorArray;
+        item.FontName = b.FontName;
+        item.FontSize = b.TextSize;
+        item.Widths.resize(b.DXoffsets.size());
+        for (std::size_t k = 0; k < b.DXoffsets.size(); ++k) {
+            const double next = k + 1 < b.DXoffsets.size() ? b.DXoffsets[k + 1] : b.P3.X;
+            item.Widths[k] = (next - b.DXoffsets[k]) * FScale;
+        }
+        list->AddText(item);
+    }
+    return list;
+}
+
+int TPDFTextFunnel::SortByTopThenLeft(const TPDFTextFunnelBlock& A, const TPDFTextFunnelBlock& B)
+{
+    if (A.Top != B.Top) {
+        return A.Top < B.Top ? -1 : 1;
+    }
+    if (A.Left != B.Left) {
+        return A.Left < B.Left ? -1 : 1;
+    }
+    return 0;
+}
+
+int TPDFTextFunnel::SortByLeftThenTop(const TPDFTextFunnelBlock& A, const TPDFTextFunnelBlock& B)
+{
+    if (A.Left != B.Left) {
+        return A.Left < B.Left ? -1 : 1;
+    }
+    if (A.Top != B.Top) {
+        return A.Top < B.Top ? -1 : 1;
+    }
+    return 0;
+}
+
+std::string TPDFTextFunnel::TX(double Value) const
+{
+    double v = Value * FScale;
+    if (FOrigin == 2 || FOrigin == 3) {
+        v = FPageWidth * FScale - v;
+    }
+    return ZarnDoubleToStr(v, 4);
+}
+
+std::string TPDFTextFunnel::TY(double Value) const
+{
+    double v = Value * FScale;
+    if (FOrigin == 1 || FOrigin == 2) {
+        v = FPageHeight * FScale - v;
+    }
+    return ZarnDoubleToStr(v, 4);
+}

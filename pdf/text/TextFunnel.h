@@ -1,0 +1,145 @@
+#pragma once
+// The text funnel: receives the glyph runs that text showing produces while one page is
+// interpreted, joins runs that continue one another into text blocks, and hands the blocks
+// out as the page's text-block list.
+
+#include "pdf/reader/PDFMatrix.h"
+#include "pdf/text/TextList.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct TPDFTextFunnelBlock
+{
+    // Corners in page space: start and end at the bottom, end and start at the top.
+    TPDFDoublePoint P1;
+    TPDFDoublePoint P2;
+    TPDFDoublePoint P3;
+    TPDFDoublePoint P4;
+    // Never empty.
+    std::u16string Text;
+    // The page x at which each UTF-16 unit of Text starts.
+    std::vector<double> DXoffsets;
+    // Font name, matrix key and colour key of the run that opened the block.
+    std::string FontName;
+    std::string MatDump;
+    std::string Color;
+    double TextSize = 0;
+    // Integer box, y growing downward; set by UpdateSList.
+    std::int32_t Left = 0;
+    std::int32_t Top = 0;
+    std::int32_t Right = 0;
+    std::int32_t Bottom = 0;
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+    std::int32_t LeftLine = 0;
+    std::int32_t RightLine = 0;
+    std::int32_t UpLine = 0;
+    std::int32_t DownLine = 0;
+    bool Used = false;
+    std::int32_t HCentre = 0;
+    std::int32_t VCentre = 0;
+    std::vector<double> ColorArray;
+};
+
+struct TPDFTextFunnelImage
+{
+    std::string XObjectName;
+    std::string XObjectObjRef;
+    TPDFDoublePoint P1;
+    TPDFDoublePoint P2;
+    TPDFDoublePoint P3;
+    TPDFDoublePoint P4;
+};
+
+class TPDFTextFunnel
+{
+public:
+    TPDFTextFunnel() = default;
+
+    // Empties blocks and images; options, area and the match flag stay.
+    void Clear();
+    void SetArea(double Left, double Top, double Width, double Height);
+    // False: the next run must open a new block.
+    void SetNextMatch(bool Match) { FMatch = Match; }
+    void SetNeedImages() { FNeedImages = true; }
+    bool NeedImages() const { return FNeedImages; }
+
+    // One glyph run: X, Y (its start at the bottom of its glyph boxes), Width and Height in
+    // run space, mapped to the page by Mat; one run-space x offset per UTF-16 unit of AText.
+    // The run joins a block, opens one, or is dropped.
+    void AddText(const TPDFXForm& Mat, const std::u16string& AText, const TPDFTextColor& Color,
+                 const std::string& Font, double TextSize, double X, double Y, double Width,
+                 double Height, std::vector<double> ADXoffsets);
+    void AddImage(const TPDFTextFunnelImage& Image) { FImages.push_back(Image); }
+
+    std::int32_t BlockCount() const { return std::int32_t(FTextBlocks.size()); }
+    // The block at position I of the output order; valid after UpdateSList.
+    TPDFTextFunnelBlock& TextBlock(std::int32_t I) { return FTextBlocks[SList[std::size_t(I)]]; }
+    // Integer boxes of every block, and the output order rebuilt in creation order.
+    void UpdateSList();
+    // The blocks as a text-block list (sorted with FSortBlocks).
+    std::unique_ptr<TPDFTextList> GetTextList();
+
+    static int SortByTopThenLeft(const TPDFTextFunnelBlock& A, const TPDFTextFunnelBlock& B);
+    static int SortByLeftThenTop(const TPDFTextFunnelBlock& A, const TPDFTextFunnelBlock& B);
+    // A coordinate as text, scaled and measured from the corner FOrigin names.
+    std::string TX(double Value) const;
+    std::string TY(double Value) const;
+
+    // Options, set by the page text driver before the page is interpreted.
+    std::int32_t FOrigin = 0;
+    double FScale = 1.0;
+    double FPageWidth = 0;
+    double FPageHeight = 0;
+    bool FSplitWords = false;
+    bool FOutputWidths = false;
+    double FWordGap = 0.7;
+    bool FIgnoreFont = false;
+    bool FIgnoreColor = false;
+    bool FIgnoreBlocks = false;
+    bool FSortBlocks = false;
+    bool FIgnoreDescenders = false;
+    bool FIgnoreOverlaps = false;
+    bool FIgnoreDuplicates = false;
+    bool FSplitOnDoubleSpace = false;
+    bool FTrimCharsOutsideArea = false;
+    bool FSpecialMatch = false;
+    bool FIgnoreRotated = false;
+    bool FTrimWhitespace = false;
+    bool FOutputNonAscii = false;
+    bool FRemoveUnderscoreLines = false;
+    bool FOutputCMYK = false;
+    double FVertScaleFactor = 8.0;
+    double FHorzScaleFactor = 5.0;
+
+    bool HasArea() const { return FHasArea; }
+
+private:
+    // Index of the block the run at S continues, -1 for none; Spaced: the join inserts a
+    // space (a loose word-gap hit); PassOne: found by the first pass.
+    int FindBlock(const TPDFDoublePoint& S, int Key, double TextSize, bool& PassOne, bool& Tight);
+    // The number standing for what must match for two runs to join: font name, colour key and
+    // matrix key, less what the options ignore. Options stay fixed while a page is read.
+    int JoinKey(const std::string& Font, const std::string& Color, const std::string& MatDump);
+
+    std::vector<TPDFTextFunnelBlock> FTextBlocks;
+    // The join key of each block, at the same position.
+    std::vector<int> FBlockKeys;
+    std::unordered_map<std::string, int> FJoinKeys;
+    std::vector<std::size_t> SList;
+    std::vector<TPDFTextFunnelImage> FImages;
+    bool FMatch = true;
+    bool FNeedImages = false;
+    bool FHasArea = false;
+    double FAreaLeft = 0;
+    double FAreaTop = 0;
+    double FAreaRight = 0;
+    double FAreaBottom = 0;
+    // Blocks compared with runs since Clear; the search stops at a bound so that a page of
+    // millions of runs cannot take quadratic time.
+    std::int64_t FComparisons = 0;
+};
