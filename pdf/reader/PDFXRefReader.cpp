@@ -31,6 +31,12 @@ bool IsStreamPadding(char C)
     return C == '\0' || C == '\t' || C == '\f' || C == ' ';
 }
 
+// Bytes that may stand where a section should start: NUL and PDF white space.
+bool IsLeadingBlank(char C)
+{
+    return C == '\0' || C == '\t' || C == '\n' || C == '\f' || C == '\r' || C == ' ';
+}
+
 // Big-endian unsigned field of a cross-reference stream entry; widths outside 1..8 read 0 and
 // take no bytes.
 std::int64_t ReadField(std::string_view Data, std::size_t& Cursor, std::int64_t Width)
@@ -166,11 +172,11 @@ bool TPDFXRefReader::LocateSection(std::int64_t Start, bool& IsTable, std::int64
     std::int64_t obj = Find(window, " obj");
     std::string lead;
     for (int k = 1; k <= 10 && txref == NotFound && xref == NotFound && obj == NotFound; ++k) {
-        // Damaged files carry NUL or LF bytes where the section should start: skip them.
+        // Damaged files carry NUL bytes or blank space where the section should start:
+        // skip them.
         ReadString(std::int64_t{2048} * k, lead, Start);
         std::int64_t n = 0;
-        while (n + 1 < std::int64_t(lead.size()) && (lead[std::size_t(n)] == '\0' ||
-                                                      lead[std::size_t(n)] == '\n')) {
+        while (n + 1 < std::int64_t(lead.size()) && IsLeadingBlank(lead[std::size_t(n)])) {
             ++n;
         }
         WindowStart = Start + back + n + 1;
@@ -233,32 +239,40 @@ void TPDFXRefReader::ReadTableEntries(std::int64_t& Pos)
     std::int64_t count = 0;
     std::string data;
     while (FindSubStart(Pos, first, count)) {
-        // At most the rest of the file: a huge count in a damaged header allocates nothing.
-        ReadString(std::min(count, FSize) * 20, data, Pos);
-        const std::size_t size = data.size();
-        data += "trailer";
-        auto number = [&](std::size_t At, std::size_t Length) {
-            if (At + Length > size) {
-                return std::int64_t{0};
+        std::int64_t k = 0;
+        for (bool firstRead = true;; firstRead = false) {
+            // 20 bytes an entry, and room for a few longer ones; entries padded with extra
+            // blanks take another read. At most the rest of the file: a huge count in a
+            // damaged header allocates nothing.
+            const std::int64_t want = std::min(count - k, FSize) * 20 + 64;
+            ReadString(want, data, Pos);
+            const std::size_t size = data.size();
+            auto number = [&](std::size_t At, std::size_t Length) {
+                if (At + Length > size) {
+                    return std::int64_t{0};
+                }
+                return ZarnStrToInt64Def(std::string_view(data).substr(At, Length), 0);
+            };
+            // A table numbered from 1 that starts with the free-list head really starts at 0.
+            if (firstRead && first == 1 && number(0, 10) == 0 && number(11, 5) == 65535) {
+                first = 0;
             }
-            return ZarnStrToInt64Def(std::string_view(data).substr(At, Length), 0);
-        };
-        // A table numbered from 1 that starts with the free-list head really starts at 0.
-        if (first == 1 && number(0, 10) == 0 && number(11, 5) == 65535) {
-            first = 0;
+            std::size_t i = 0;
+            for (; k < count && i + 17 < size; ++k) {
+                if (FOnXRefItem) {
+                    FOnXRefItem(first + k, number(i, 10), std::int32_t(number(i + 11, 5)),
+                                data[i + 17]);
+                }
+                i += 18;
+                while (i < size && (data[i] == ' ' || data[i] == '\n' || data[i] == '\r')) {
+                    ++i;
+                }
+            }
+            Pos += std::int64_t(i);
+            if (k >= count || i == 0 || std::int64_t(size) < want) {
+                break;
+            }
         }
-        std::size_t i = 0;
-        for (std::int64_t k = 0; k < count && i + 17 < size; ++k) {
-            if (FOnXRefItem) {
-                FOnXRefItem(first + k, number(i, 10), std::int32_t(number(i + 11, 5)),
-                            data[i + 17]);
-            }
-            i += 18;
-            while (i < size && (data[i] == ' ' || data[i] == '\n' || data[i] == '\r')) {
-                ++i;
-            }
-        }
-        Pos += std::int64_t(i);
     }
 }
 

@@ -101,8 +101,13 @@ void TSmartPDFInfo::GetEncryption()
         if (DirectName(&dict, "StrF") != "StdCF" || DirectName(&dict, "StmF") != "StdCF") {
             return nullptr;
         }
-        const auto* filters = PDFCast<TPDFDictionary>(dict.FindValueByKeyName("CF"));
-        return filters ? PDFCast<TPDFDictionary>(filters->FindValueByKeyName("StdCF")) : nullptr;
+        // Like an indirect /Encrypt, indirect crypt filter dictionaries are fetched.
+        auto resolved = [this](TPDFObject* Obj) {
+            const auto* ref = PDFCast<TPDFIndRef>(Obj);
+            return PDFCast<TPDFDictionary>(ref ? FReader.GetObject(ref->ObjNum, nullptr) : Obj);
+        };
+        const auto* filters = resolved(dict.FindValueByKeyName("CF"));
+        return filters ? resolved(filters->FindValueByKeyName("StdCF")) : nullptr;
     };
     auto filterLength = [](const TPDFDictionary& Filter, std::int32_t Default) {
         bool present = false;

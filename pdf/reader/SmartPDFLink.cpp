@@ -72,10 +72,13 @@ void TSmartPDFLink::Open(bool ReadOnly, std::u16string_view Password)
         FOpenProblem = "BadStructure";
         return;
     }
+    // Making the information object already ran the user and owner checks with this password
+    // (they take a noticeable time for AES-256): their verdict stands, and checking again
+    // would leave the same keys.
     FInfo = std::make_unique<TSmartPDFInfo>(*FReader, Password, false);
     switch (FInfo->Encrypted()) {
     case spEncrypted:
-        FOkay = FInfo->CheckPassword(Password);
+        FOkay = FInfo->Crypt().HasPassword();
         if (!FOkay) {
             FOpenProblem = "BadPassword";
         }
@@ -89,7 +92,7 @@ void TSmartPDFLink::Open(bool ReadOnly, std::u16string_view Password)
     if (!FOkay) {
         return;
     }
-    FInfo->SetPassword(Password);
+    FInfo->GetBasicProperties();
     FDoc = std::make_unique<TSmartPDFDocument>(*FReader);
     FDoc->SetSmartInfo(FInfo.get());
     // Without an identifier every object is decrypted once up front; the file then reads

@@ -134,12 +134,26 @@ TEST(PDFXRefReader, RepairsCommonTableFaults)
     EXPECT_TRUE(afterNuls.Result);
     EXPECT_EQ(afterNuls.Entries, reference);
 
+    // Blank space padding a section that the offset points before (a linearized file).
+    TPdfFileBuilder blanks = SmallFile();
+    const auto blankXRef = blanks.Pos();
+    blanks.Raw(std::string(40, ' ') + "\r\n");
+    blanks.Table({{0, 3}});
+    blanks.Trailer("/Size 3", blankXRef);
+    EXPECT_EQ(ReadChain(blanks.Text, blankXRef).Entries, reference);
+
     // Entries of 19 bytes (LF only) read like those of 20.
     std::string short19 = plain.Text;
     for (auto at = short19.find("\r\n"); at != std::string::npos; at = short19.find("\r\n", at)) {
         short19.replace(at, 2, " \n");
     }
     EXPECT_EQ(ReadChain(short19, plainXRef).Entries, reference);
+    // Entries of 21 bytes (a blank before CR LF): the last ones lie past 20 bytes an entry.
+    std::string long21 = plain.Text;
+    for (auto at = long21.find("\r\n"); at != std::string::npos; at = long21.find("\r\n", at + 3)) {
+        long21.replace(at, 2, " \r\n");
+    }
+    EXPECT_EQ(ReadChain(long21, plainXRef).Entries, reference);
 
     // A subsection numbered from 1 that starts with the free-list head starts at 0.
     TPdfFileBuilder misnumbered = SmallFile();
