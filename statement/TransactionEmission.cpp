@@ -315,6 +315,19 @@ bool StartsWithFailedDate(const TLine& line)
     return false;
 }
 
+// The text of a date cell to read the date from: the cell's text, or, when that is no date
+// but begins with one, the date it begins with: the next column's text can be merged into the
+// cell ("1/27 90639420" under a heading "Date Reference").
+String DateOfCell(const TTextElement& cell)
+{
+    String date;
+    String rest;
+    if (cell.DateValue() <= 0 && cell.ExtractDate(date, rest)) {
+        return date;
+    }
+    return cell.Value();
+}
+
 // How a line came by its date.
 enum TDateSource
 {
@@ -458,15 +471,17 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                     log(IntToStr(cell.Left) + u":" + text);
                 }
                 if (i == m.Date) {
+                    const String dateText = DateOfCell(cell);
                     TDateTime d = 0;
                     yearless = false;
-                    if (HasPeriod(table) && !Trim(text).empty() && PrintedWithoutYear(text)) {
+                    if (HasPeriod(table) && !Trim(dateText).empty() &&
+                        PrintedWithoutYear(dateText)) {
                         yearless = true;
-                        d = DateInsidePeriod(text, table, lastDate);
+                        d = DateInsidePeriod(dateText, table, lastDate);
                     }
                     const bool placed = d > 0;
-                    if (!placed) {
-                        d = cell.DateValue();
+                    if (!placed && !TDateHelper::ConvertDate(dateText, d, cell.Year)) {
+                        d = 0;
                     }
                     if (d > 0) {
                         T->SetDate(d);

@@ -322,6 +322,23 @@ TEST_F(StatementAcceptance, ChecksSectionWithoutHeading)
     ExpectTransactions("checks_section", pdf);
 }
 
+// A check list under the stacked headings "Date paid" and "Reference number", which read as
+// one heading "Date Reference": the date cell holds the reference too ("1/27 90639420") and
+// gives the date it begins with.
+TEST_F(StatementAcceptance, DateCellBeginningWithADate)
+{
+    TTestPdf pdf;
+    pdf.AddPage();
+    pdf.TextAt300(150, 150, "Twenty-seventh Example Bank", 14);
+    pdf.TextAt300(150, 300, "Checks and Substitute Checks", 11);
+    Row(pdf, 360, {{150, "Check"}, {450, "Amount"}, {800, "Date Reference"}});
+    Row(pdf, 400, {{150, "number"}, {800, "paid number"}});
+    int top = 400;
+    Row(pdf, top += RowStep, {{150, "9643"}, {450, "63.97"}, {800, "1/27 90639420"}});
+    Row(pdf, top += RowStep, {{150, "9644"}, {450, "79.82"}, {800, "1/28 90426812"}});
+    ExpectTransactions("date_cell_with_reference", pdf);
+}
+
 TEST_F(StatementAcceptance, SectionTitlesAndDailyBalance)
 {
     TTestPdf pdf;
