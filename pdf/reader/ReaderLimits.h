@@ -69,4 +69,16 @@ inline constexpr int MaxOperands = 65536;
 // further runs are dropped rather than let the search grow quadratically for minutes.
 inline constexpr std::int64_t MaxFunnelComparisons = 100'000'000;
 
+// ---- Fonts (text extraction) ----------------------------------------------------------------
+
+// Character codes one font program's cmap table may list, over all its subtables. A full
+// Unicode BMP map has 65,536; overlapping format 4 segments (or many subtables at one offset)
+// could otherwise list the same codes billions of times.
+inline constexpr std::int64_t MaxFontCmapCodes = std::int64_t{1} << 20;
+
+// CIDs are 16-bit: a /W range or a code beyond 65,535 names no glyph, and the CID widths of a
+// font hold each CID once (the first width given wins), so a /W range of billions of CIDs
+// costs at most 65,536 entries.
+inline constexpr std::int64_t MaxCID = 65535;
+
 } // namespace ReaderLimits

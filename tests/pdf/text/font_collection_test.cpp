@@ -1,0 +1,285 @@
+#include "pdf/text/FontCollection.h"
+
+#include "pdf/reader/PDFObjects.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+// Objects written as PDF source, found by number through the collection's lookup.
+class TFontFixture
+{
+public:
+    TFontFixture()
+    {
+        Fonts.FInstallFonts = true;
+        Fonts.FUsingTextFunnel = true;
+        Fonts.FOnFindObject = [this](TPDFIndRef* Ref) -> TPDFObject* {
+            const auto It = Objects.find(Ref->ObjNum);
+            return It == Objects.end() ? nullptr : It->second;
+        };
+    }
+    TPDFObject* Add(int Number, std::string_view Source)
+    {
+        return Objects[Number] = Structure.Decode(Source);
+    }
+    // A stream object with the given dictionary source and data.
+    TPDFStream* AddStream(int Number, std::string_view Dict, std::string Data)
+    {
+        auto* Stream = Structure.NewStreamWithDict(std::move(Data), PDFCast<TPDFDictionary>(Structure.Decode(Dict)));
+        Objects[Number] = Stream;
+        return Stream;
+    }
+    TPDFFontCollectionData& Select(int Number)
+    {
+        Fonts.GetFontData(Structure.NewIndirectRef(Number, 0));
+        return *Fonts.FFoundFontData;
+    }
+    TPDFFontCollectionData& Analyse(std::string_view Source)
+    {
+        Add(1, Source);
+        return Select(1);
+    }
+
+    TPDFStructure Structure;
+    std::map<int, TPDFObject*> Objects;
+    TPDFFontCollection Fonts;
+};
+
+std::u16string Wide(TPDFFontCollection& Fonts, int Code)
+{
+    std::u16string Text;
+    Fonts.GetWideMap(Code, Text);
+    return Text;
+}
+
+TEST(FontCollection, CachesIndirectFontsAndFindsThemInAnyOrder)
+{
+    TFontFixture F;
+    F.Add(20, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    F.Add(10, "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>");
+    TPDFFontCollectionData* Twenty = &F.Select(20);
+    TPDFFontCollectionData* Ten = &F.Select(10);
+    EXPECT_EQ(Twenty, &F.Select(20));
+    EXPECT_EQ(Ten, &F.Select(10));
+    EXPECT_EQ(F.Fonts.FFontData.size(), 2u);
+    EXPECT_EQ(Twenty->FontName, "Arial");
+    EXPECT_EQ(Ten->FontName, "CourierNew");
+    EXPECT_EQ(F.Fonts.FindMapObjNum(99), -1);
+}
+
+TEST(FontCollection, DirectDictionaryIsOneFontHoweverOftenSelected)
+{
+    TFontFixture F;
+    auto* Dict = PDFCast<TPDFDictionary>(F.Structure.Decode("<< /Subtype /Type1 /BaseFont /Times-Roman >>"));
+    for (int i = 0; i < 1000; ++i)
+    {
+        F.Fonts.GetFontDataFromDict(Dict);
+    }
+    EXPECT_EQ(F.Fonts.FFontData.size(), 1u);
+    EXPECT_EQ(F.Fonts.FFoundFontData->FontName, "TimesNewRoman");
+}
+
+TEST(FontCollection, StandardFonts)
+{
+    struct TCase
+    {
+        const char* BaseFont;
+        const char* FontName;
+        double Ascent;
+        double Descent;
+        double WidthOfA;
+    };
+    const TCase Cases[] = {
+        {"Helvetica-Bold", "Arial,Bold", 718, -207, 722},
+        {"Arial", "Arial", 718, -207, 667},
+        {"ArialMT", "Arial", 718, -207, 667},
+        // "Bold*" is last found in the Times-Bold row.
+        {"Bold", "TimesNewRoman,Bold", 676, -205, 722},
+        {"Courier", "CourierNew", 629, -157, 600},
+    };
+    for (const TCase& Case : Cases)
+    {
+        TFontFixture F;
+        const auto& Font = F.Analyse(std::string("<< /Subtype /Type1 /BaseFont /") + Case.BaseFont + " >>");
+        EXPECT_EQ(Font.FontName, Case.FontName) << Case.BaseFont;
+        EXPECT_EQ(Font.Ascent, Case.Ascent) << Case.BaseFont;
+        EXPECT_EQ(Font.Descent, Case.Descent) << Case.BaseFont;
+        EXPECT_EQ(Font.Widths['A'], Case.WidthOfA) << Case.BaseFont;
+        EXPECT_EQ(Wide(F.Fonts, 'A'), u"A");
+    }
+}
+
+TEST(FontCollection, WidthsArrayAndMissingWidth)
+{
+    TFontFixture F;
+    const auto& Font = F.Analyse("<< /Subtype /Type1 /BaseFont /Helvetica /FirstChar 32 /LastChar 34 "
+                                 "/Widths [250 null 500 600] >>");
+    EXPECT_EQ(Font.Widths[32], 250);
+    EXPECT_EQ(Font.Widths[33], 0);
+    EXPECT_EQ(Font.Widths[34], 500);
+    EXPECT_EQ(Font.Widths[35], 0) << "the fourth element lies past LastChar";
+    EXPECT_EQ(Font.Widths['A'], 0) << "every other code gets MissingWidth";
+}
+
+TEST(FontCollection, FontWithoutWidthsOrProgramGets750FromCode29)
+{
+    TFontFixture F;
+    const auto& Font = F.Analyse("<< /Subtype /TrueType /BaseFont /Unknown "
+                                 "/FontDescriptor << /MissingWidth 100 >> >>");
+    EXPECT_EQ(Font.Widths[28], 100);
+    EXPECT_EQ(Font.Widths[29], 750);
+    EXPECT_EQ(Font.Widths[255], 750);
+}
+
+TEST(FontCollection, EncodingsAndDifferences)
+{
+    TFontFixture F;
+    const auto& Font = F.Analyse("<< /Subtype /Type1 /BaseFont /ABCDEF+Arial-BoldMT /Encoding "
+                                 "<< /BaseEncoding /WinAnsiEncoding /Differences [128 /Euro 65 /B /C] >> "
+                                 "/FontDescriptor << /Ascent 0.75 /Descent -200 >> >>");
+    EXPECT_TRUE(Font.Subsetted);
+    EXPECT_EQ(Font.FontName, "ABCDEF+Arial-BoldMT");
+    EXPECT_EQ(Font.Encoding[128], "Euro");
+    EXPECT_EQ(Font.Encoding['A'], "B");
+    EXPECT_EQ(Font.Encoding['B'], "C");
+    EXPECT_EQ(Font.Encoding[0x93], "quotedblleft");
+    EXPECT_EQ(Font.Ascent, 750) << "descriptor metric in text-space units";
+    EXPECT_EQ(Wide(F.Fonts, 'A'), u"B");
+    EXPECT_EQ(Wide(F.Fonts, 128), u"\u20AC");
+    EXPECT_EQ(Wide(F.Fonts, 300), u"");
+}
+
+TEST(FontCollection, TrueTypeMetricsFromCapHeight)
+{
+    TFontFixture F;
+    const auto& Font = F.Analyse("<< /Subtype /TrueType /BaseFont /X /FontDescriptor "
+                                 "<< /Ascent 0 /Descent 0 /CapHeight 700 /FontBBox [-10 -20 900 950] >> >>");
+    EXPECT_EQ(Font.Ascent, 700);
+    EXPECT_EQ(Font.Descent, 0);
+    EXPECT_EQ(Font.Bound.Left, -10);
+    EXPECT_EQ(Font.Bound.Top, 950);
+    EXPECT_EQ(Font.Bound.Bottom, -20);
+}
+
+TEST(FontCollection, NonDictionaryYieldsDefaultRecord)
+{
+    TFontFixture F;
+    const auto& Font = F.Analyse("42");
+    EXPECT_EQ(Font.FontName, "Arial");
+    EXPECT_EQ(Font.Widths[65], 0);
+    EXPECT_EQ(Font.DisplayCSW[65], u"");
+    TFontFixture Missing;
+    EXPECT_EQ(Missing.Select(7).FontName, "Arial");
+}
+
+TEST(FontCollection, ToUnicodeStreamOverridesGlyphNames)
+{
+    TFontFixture F;
+    F.AddStream(5, "<< >>",
+                "/CIDInit /ProcSet findresource begin 1 begincodespacerange <00> <FF> endcodespacerange\n"
+                "2 beginbfchar <41> <0058> <42> <00590059> endbfchar endcmap");
+    const auto& Font = F.Analyse("<< /Subtype /Type1 /BaseFont /Helvetica /ToUnicode 5 0 R >>");
+    ASSERT_TRUE(Font.ToUnicodeMap);
+    EXPECT_TRUE(Font.SingleByteCMap);
+    EXPECT_EQ(Font.DisplayCSW['A'], u"X");
+    EXPECT_EQ(Font.DisplayCSW['B'], u"YY");
+    EXPECT_EQ(Font.DisplayCSW['C'], u"C");
+}
+
+TEST(FontCollection, ToUnicodeNameGivesEmptyMap)
+{
+    TFontFixture F;
+    const auto& Font = F.Analyse("<< /Subtype /Type1 /BaseFont /Helvetica /ToUnicode /Identity-H >>");
+    ASSERT_TRUE(Font.ToUnicodeMap);
+    TCMapUnits Units{};
+    EXPECT_LE(Font.ToUnicodeMap->GetValue('A', Units), 0);
+    EXPECT_EQ(Wide(F.Fonts, 'A'), u"A");
+}
+
+TEST(FontCollection, Type3FontMatrix)
+{
+    struct TCase
+    {
+        const char* Matrix;
+        double M11;
+        double M22;
+    };
+    const TCase Cases[] = {
+        {"/FontMatrix [0.001 0 0 0.001 0 0]", 0.001, 0.001},
+        {"", 1, 1},
+        {"/FontMatrix [0.001 0 0 0.001 0]", 1, 1},
+        {"/FontMatrix [0 0 0 0 0 0]", 0, 0},
+        {"/FontMatrix [(x) 0 0 2 0 0]", 1, 2},
+    };
+    for (const TCase& Case : Cases)
+    {
+        TFontFixture F;
+        F.AddStream(6, "<< >>", "100 0 d0");
+        const auto& Font = F.Analyse(std::string("<< /Subtype /Type3 ") + Case.Matrix +
+                                     " /CharProcs << /a 6 0 R >> /FirstChar 97 /LastChar 97 /Widths [500] >>");
+        auto* Type3 = dynamic_cast<TPDFType3Rasterizer*>(Font.Rasterizer.get());
+        ASSERT_NE(Type3, nullptr);
+        EXPECT_EQ(Type3->FontMatrix.eM11, Case.M11) << Case.Matrix;
+        EXPECT_EQ(Type3->FontMatrix.eM22, Case.M22) << Case.Matrix;
+        EXPECT_EQ(Type3->GetCharProc("a"), "100 0 d0");
+        EXPECT_EQ(Font.Widths['a'], 500);
+    }
+}
+
+TEST(FontCollection, ProcessCMapRanges)
+{
+    const std::string Head = "begincodespacerange <00> <FF> endcodespacerange\n";
+    struct TCase
+    {
+        std::string Text;
+        int Code;
+        std::u16string Expected;
+        const char* Why;
+    };
+    const TCase Cases[] = {
+        {Head + "1 beginbfrange <20> <22> <0041> endbfrange", 0x21, u"B", "range offset"},
+        {Head + "1 beginbfrange <61> <62> [<0041> <00420043>] endbfrange", 0x62, u"BC",
+         "array targets"},
+        {Head + "1 beginbfrange <0000> <0002> <00410042> endbfrange", 1, u"BC",
+         "every unit increased"},
+        {Head + "1 beginbfchar <41> <0058> endcmap", 0x41, u"X", "bfchar ended by endcmap"},
+        {Head + "1 beginbfrange <00> <FFFFFFF> [<0041>] endbfrange", 0, u"A",
+         "a range of billions of array targets ends with its targets"},
+        {"1 beginbfchar <41> <0058> endbfchar " + Head, 0x41, u"", "codespace after the sections"},
+    };
+    for (const TCase& Case : Cases)
+    {
+        bool OneByte = false;
+        TPDFCMap Ranges;
+        TPDFFontCollection::ProcessCMap(Case.Text, OneByte, Ranges);
+        TPDFCharsetWide Base, Dest;
+        TPDFFontCollection::ConvertCMapWideBase(Ranges, Base, Dest);
+        EXPECT_EQ(Dest[std::size_t(Case.Code)], Case.Expected) << Case.Why;
+    }
+    bool OneByte = true;
+    TPDFCMap Ranges;
+    TPDFFontCollection::ProcessCMap("begincodespacerange <0000> <FFFF> endcodespacerange", OneByte,
+                                    Ranges);
+    EXPECT_FALSE(OneByte);
+}
+
+TEST(FontCollection, LaterRangeWinsForOneByteCodesEarlierForComposite)
+{
+    TPDFCMap Ranges = {{65, 65, {0x58}}, {60, 70, {0x30}}};
+    TPDFCharsetWide Base, Dest;
+    TPDFFontCollection::ConvertCMapWideBase(Ranges, Base, Dest);
+    EXPECT_EQ(Dest[65], u"5");
+    TPDFFontCollection Fonts;
+    auto Record = std::make_unique<TPDFFontCollectionData>();
+    Record->IsComposite = true;
+    Record->DisplayCS2 = Ranges;
+    Fonts.FFontData.push_back(std::move(Record));
+    Fonts.FFoundFontData = Fonts.FFontData.back().get();
+    EXPECT_EQ(Wide(Fonts, 65), u"X");
+    EXPECT_EQ(Wide(Fonts, 1000), u"");
+}
+
+} // namespace
