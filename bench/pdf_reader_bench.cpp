@@ -34,15 +34,15 @@ private:
 // About Size bytes of object bodies, one after another as a file holds them.
 std::string ObjectText(std::size_t Size)
 {
-    static const char* const names[] = {"Type", "Page", "Parent", "Resources", "MediaBox",
-                                        "Font", "F1", "BaseFont", "Helvetica", "Contents",
-                                        "Length", "Filter", "FlateDecode", "Annots", "Rect"};
+    static const char* const names[] = {"Type",   "Page",   "Parent",      "Resources", "MediaBox",
+                                        "Font",   "F1",     "BaseFont",    "Helvetica", "Contents",
+                                        "Length", "Filter", "FlateDecode", "Annots",    "Rect"};
     TGenerator random;
     const auto name = [&] { return std::string("/") + names[random.Below(15)]; };
     const auto number = [&] {
-        return random.Below(2) ? std::to_string(random.Below(100000))
-                               : std::to_string(random.Below(1000)) + "." +
-                                     std::to_string(random.Below(10000));
+        return random.Below(2)
+                   ? std::to_string(random.Below(100000))
+                   : std::to_string(random.Below(1000)) + "." + std::to_string(random.Below(10000));
     };
     std::string text;
     int object = 1;

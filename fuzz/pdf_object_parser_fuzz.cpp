@@ -1,22 +1,11 @@
 // The PDF object parser and the object model on arbitrary bytes: every parse ends without a
 // crash, within the source, and every object it made prints.
 
+#include "fuzz/FuzzCheck.h"
 #include "pdf/reader/PDFObjects.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <string_view>
-
-namespace {
-
-void Check(bool condition)
-{
-    if (!condition) {
-        std::abort();
-    }
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

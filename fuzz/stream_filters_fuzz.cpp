@@ -2,6 +2,7 @@
 // chains and /DecodeParms come from the input too), the rest the stored data; the data also
 // go through each decoder directly with parameters taken from the first bytes.
 
+#include "fuzz/FuzzCheck.h"
 #include "pdf/reader/Ascii85.h"
 #include "pdf/reader/Flate.h"
 #include "pdf/reader/LZWDecompressor.h"
@@ -9,19 +10,7 @@
 #include "pdf/reader/ReaderLimits.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <string_view>
-
-namespace {
-
-void Check(bool condition)
-{
-    if (!condition) {
-        std::abort();
-    }
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

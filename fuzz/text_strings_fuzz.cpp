@@ -1,6 +1,7 @@
 // PDF text strings and the Unicode converters on arbitrary bytes: no crash, and what they
 // produce converts back to itself.
 
+#include "fuzz/FuzzCheck.h"
 #include "pdf/reader/TextStrings.h"
 #include "pdf/reader/UnicodeConvert.h"
 
@@ -9,13 +10,6 @@
 #include <string>
 
 namespace {
-
-void Check(bool condition)
-{
-    if (!condition) {
-        std::abort();
-    }
-}
 
 bool StartsWithLengthPrefix(const std::u16string& text)
 {

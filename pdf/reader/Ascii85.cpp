@@ -22,8 +22,8 @@ void WriteGroup(std::string& Out, std::uint32_t Group, int Count)
 std::string Ascii85Decode(std::string_view Source, std::size_t MaxSize)
 {
     std::size_t end = 0;
-    while (end < Source.size() &&
-           (IsSpace(Source[end]) || Source[end] == 'z' || (Source[end] >= '!' && Source[end] <= 'u'))) {
+    while (end < Source.size() && (IsSpace(Source[end]) || Source[end] == 'z' ||
+                                   (Source[end] >= '!' && Source[end] <= 'u'))) {
         ++end;
     }
     std::string out;

@@ -48,7 +48,9 @@ std::int64_t TTamselMemoryStream::Write(const void* Buffer, std::int64_t Count)
 
 std::int64_t TTamselMemoryStream::Seek(std::int64_t Offset, TSeekOrigin Origin)
 {
-    const std::int64_t base = Origin == soBeginning ? 0 : Origin == soCurrent ? FPosition : GetSize();
+    const std::int64_t base = Origin == soBeginning ? 0
+                              : Origin == soCurrent ? FPosition
+                                                    : GetSize();
     FPosition = std::max<std::int64_t>(0, base + Offset);
     return FPosition;
 }
@@ -68,11 +70,15 @@ TTamselWideFileStream::~TTamselWideFileStream()
     }
 }
 
-std::int64_t TTamselWideFileStream::Read(void* Buffer, std::int64_t Count)
+namespace {
+
+// Repeats a read or write until Count bytes are done, the end is met or the system fails;
+// interrupted calls are retried.
+template <class TTransfer> std::int64_t TransferAll(std::int64_t Count, TTransfer Transfer)
 {
     std::int64_t done = 0;
     while (done < Count) {
-        const ssize_t n = ::read(FHandle, static_cast<char*>(Buffer) + done, std::size_t(Count - done));
+        const ssize_t n = Transfer(done, std::size_t(Count - done));
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -84,21 +90,20 @@ std::int64_t TTamselWideFileStream::Read(void* Buffer, std::int64_t Count)
     return done;
 }
 
+} // namespace
+
+std::int64_t TTamselWideFileStream::Read(void* Buffer, std::int64_t Count)
+{
+    return TransferAll(Count, [&](std::int64_t Done, std::size_t Size) {
+        return ::read(FHandle, static_cast<char*>(Buffer) + Done, Size);
+    });
+}
+
 std::int64_t TTamselWideFileStream::Write(const void* Buffer, std::int64_t Count)
 {
-    std::int64_t done = 0;
-    while (done < Count) {
-        const ssize_t n =
-            ::write(FHandle, static_cast<const char*>(Buffer) + done, std::size_t(Count - done));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            break;
-        }
-        done += n;
-    }
-    return done;
+    return TransferAll(Count, [&](std::int64_t Done, std::size_t Size) {
+        return ::write(FHandle, static_cast<const char*>(Buffer) + Done, Size);
+    });
 }
 
 std::int64_t TTamselWideFileStream::Seek(std::int64_t Offset, TSeekOrigin Origin)
@@ -113,7 +118,9 @@ std::int64_t TTamselWideFileStream::Seek(std::int64_t Offset, TSeekOrigin Origin
 
 std::int64_t TTamselWideFileStream::GetSize()
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     return ::fstat(FHandle, &info) == 0 ? std::int64_t(info.st_size) : 0;
 }
 

@@ -31,7 +31,8 @@ std::uint32_t TPDFLZWDecompressor::GetNextCodeTop()
     const auto byte = [this](std::uint32_t At) {
         return std::uint32_t(static_cast<unsigned char>(FInput[At - 1]));
     };
-    const std::uint32_t bits = byte(FInputPos) << 16 | byte(FInputPos + 1) << 8 | byte(FInputPos + 2);
+    const std::uint32_t bits =
+        byte(FInputPos) << 16 | byte(FInputPos + 1) << 8 | byte(FInputPos + 2);
     const std::uint32_t code = (bits >> (24 - FBitPos - FCodeSize)) & FBitMask;
     FBitPos += FCodeSize;
     FInputPos += FBitPos / 8;

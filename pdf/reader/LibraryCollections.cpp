@@ -36,8 +36,7 @@ void ShellSort(std::vector<Key>& Keys, std::vector<Values>&... Columns)
 }
 
 // First index whose key is not less than Key.
-template <class Key>
-std::size_t LowerBound(const std::vector<Key>& Keys, Key Value)
+template <class Key> std::size_t LowerBound(const std::vector<Key>& Keys, Key Value)
 {
     std::size_t lo = 0;
     std::size_t hi = Keys.size();
@@ -52,8 +51,7 @@ std::size_t LowerBound(const std::vector<Key>& Keys, Key Value)
     return lo;
 }
 
-template <class Key>
-Key NextNumber(const std::vector<Key>& Values, Key Value)
+template <class Key> Key NextNumber(const std::vector<Key>& Values, Key Value)
 {
     if (Values.empty()) {
         return 0;
@@ -68,8 +66,7 @@ Key NextNumber(const std::vector<Key>& Values, Key Value)
     return at < Values.size() ? Values[at] : Values.back();
 }
 
-template <class T>
-T At(const std::vector<T>& Items, int Index, T Missing)
+template <class T> T At(const std::vector<T>& Items, int Index, T Missing)
 {
     return Index >= 0 && std::size_t(Index) < Items.size() ? Items[std::size_t(Index)] : Missing;
 }

@@ -407,9 +407,8 @@ double ExpToFloatVar(std::string_view S)
 std::string ZarnDoubleToStr(double Value, int Decimals)
 {
     std::int64_t rounded = 0;
-    const bool fits =
-        TryRoundHalfEven(static_cast<long double>(Value) * (Decimals < 1 ? 1.0L : Pow10(Decimals)),
-                         rounded);
+    const bool fits = TryRoundHalfEven(
+        static_cast<long double>(Value) * (Decimals < 1 ? 1.0L : Pow10(Decimals)), rounded);
     if (!fits) {
         // Beyond 64 bits the double has no digits left after the point that 64 bits could
         // show; print its exact integer value instead of failing (NaN and infinities: "0").
@@ -428,8 +427,8 @@ std::string ZarnDoubleToStr(double Value, int Decimals)
         return "0";
     }
     const bool negative = rounded < 0;
-    std::string digits =
-        UnsignedDigits(negative ? std::uint64_t(0) - std::uint64_t(rounded) : std::uint64_t(rounded));
+    std::string digits = UnsignedDigits(negative ? std::uint64_t(0) - std::uint64_t(rounded)
+                                                 : std::uint64_t(rounded));
     if (digits.size() < std::size_t(Decimals) + 1) {
         digits.insert(0, std::size_t(Decimals) + 1 - digits.size(), '0');
     }
@@ -934,8 +933,7 @@ std::unique_ptr<TTamselWideFileStream> ZarnCreateFileStream(const std::u16string
 
 bool ZarnCanCreateFileStream(const std::u16string& FileName, std::uint16_t Mode)
 {
-    const int handle =
-        Mode < fmCreate ? WideFileOpen(FileName, Mode) : WideFileCreate(FileName);
+    const int handle = Mode < fmCreate ? WideFileOpen(FileName, Mode) : WideFileCreate(FileName);
     if (handle < 0) {
         return false;
     }
@@ -1004,7 +1002,8 @@ void ZarnStreamInsert(TStream& Stream, std::string_view Data, std::int64_t Posit
     Stream.SetPosition(start >= Position ? start + length : start);
 }
 
-// ---- Identifiers and page lists ------------------------------------------------------------------------------
+// ---- Identifiers and page lists
+// ------------------------------------------------------------------------------
 
 std::string ZarnRandomID()
 {

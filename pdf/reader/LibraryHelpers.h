@@ -179,7 +179,8 @@ std::u16string ZarnGetTempFolder();
 // the same byte.
 void ZarnStreamInsert(TStream& Stream, std::string_view Data, std::int64_t Position);
 
-// ---- Identifiers and page lists ------------------------------------------------------------------------------
+// ---- Identifiers and page lists
+// ------------------------------------------------------------------------------
 
 // 8 lower-case hexadecimal characters from the MD5 of a random UUID and the time.
 std::string ZarnRandomID();

@@ -168,8 +168,7 @@ public:
     }
 
 private:
-    template <class T>
-    T* Finished(T* Object)
+    template <class T> T* Finished(T* Object)
     {
         Object->SetChanged(false);
         return Object;

@@ -14,12 +14,37 @@ namespace {
 constexpr char HexDigits[] = "0123456789ABCDEF";
 
 // Keys that dictionaries share one name object for when added through TPDFDictionary::Add.
-constexpr std::array<std::string_view, 31> CommonNames = {
-    "MediaBox", "Length",  "CropBox", "Type",      "Subtype",   "Name",     "Pages",
-    "Page",     "Parent",  "Font",    "Contents",  "BaseFont",  "PDF",      "Text",
-    "ImageB",   "ImageC",  "ImageI",  "Resources", "ProcSet",   "ExtGState", "Type1",
-    "TrueType", "WinAnsiEncoding",    "Filter",    "FlateDecode", "Annot",  "URI",
-    "Goto",     "XYZ",     "Ulvo",    "Tamsel"};
+constexpr std::array<std::string_view, 31> CommonNames = {"MediaBox",
+                                                          "Length",
+                                                          "CropBox",
+                                                          "Type",
+                                                          "Subtype",
+                                                          "Name",
+                                                          "Pages",
+                                                          "Page",
+                                                          "Parent",
+                                                          "Font",
+                                                          "Contents",
+                                                          "BaseFont",
+                                                          "PDF",
+                                                          "Text",
+                                                          "ImageB",
+                                                          "ImageC",
+                                                          "ImageI",
+                                                          "Resources",
+                                                          "ProcSet",
+                                                          "ExtGState",
+                                                          "Type1",
+                                                          "TrueType",
+                                                          "WinAnsiEncoding",
+                                                          "Filter",
+                                                          "FlateDecode",
+                                                          "Annot",
+                                                          "URI",
+                                                          "Goto",
+                                                          "XYZ",
+                                                          "Ulvo",
+                                                          "Tamsel"};
 
 int CommonNameIndex(std::string_view Value)
 {
@@ -87,7 +112,8 @@ void TPDFName::AppendOutput(std::string& Text) const
     Text += '/';
     for (const char c : FValue) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x21 && byte <= 0x7E && std::string_view("/()#%[]{}<>").find(c) == std::string_view::npos) {
+        if (byte >= 0x21 && byte <= 0x7E &&
+            std::string_view("/()#%[]{}<>").find(c) == std::string_view::npos) {
             Text += c;
         } else {
             Text += '#';
@@ -736,8 +762,7 @@ void* TPDFStructure::Allocate(std::size_t Size)
     return result;
 }
 
-template <class T, class... Args>
-T* TPDFStructure::Construct(Args&&... args)
+template <class T, class... Args> T* TPDFStructure::Construct(Args&&... args)
 {
     static_assert(alignof(T) <= 8);
     T* object = new (Allocate(sizeof(T))) T(this, std::forward<Args>(args)...);
@@ -745,8 +770,7 @@ T* TPDFStructure::Construct(Args&&... args)
     return object;
 }
 
-template <class T, class... Args>
-T* TPDFStructure::Make(Args&&... args)
+template <class T, class... Args> T* TPDFStructure::Make(Args&&... args)
 {
     T* object = Construct<T>(std::forward<Args>(args)...);
     List(object);
@@ -939,8 +963,8 @@ TPDFStream* TPDFStructure::NewStream(std::string_view Value, bool Compress)
 
 TPDFStream* TPDFStructure::NewStream(const TZarnByteArray& Value, bool Compress)
 {
-    return NewStream(
-        std::string_view(reinterpret_cast<const char*>(Value.data()), Value.size()), Compress);
+    return NewStream(std::string_view(reinterpret_cast<const char*>(Value.data()), Value.size()),
+                     Compress);
 }
 
 TPDFStream* TPDFStructure::NewTextStream(std::u16string_view Value, bool Compress)

@@ -52,9 +52,8 @@ enum TPDFStringMode
 
 using TZarnByteArray = std::vector<std::uint8_t>;
 // Resolves an indirect reference (TPDFIndRef::Obj); Sender is the reference.
-using TIndObjLookupEvent =
-    std::function<void(TPDFObject* Sender, std::int32_t ObjNum, std::int32_t GenNum,
-                       TPDFObject*& Obj)>;
+using TIndObjLookupEvent = std::function<void(TPDFObject* Sender, std::int32_t ObjNum,
+                                              std::int32_t GenNum, TPDFObject*& Obj)>;
 // Kept for the document layer that registers new indirect objects; nothing here calls it.
 using TNewIndObjEvent =
     std::function<void(void* Sender, std::int32_t& ObjNum, std::int32_t& GenNum, TPDFObject* Obj)>;
@@ -114,14 +113,12 @@ public:
     const char SpyType;
 };
 
-template <class T>
-T* PDFCast(TPDFObject* Obj)
+template <class T> T* PDFCast(TPDFObject* Obj)
 {
     return Obj && Obj->SpyType == T::Kind ? static_cast<T*>(Obj) : nullptr;
 }
 
-template <class T>
-const T* PDFCast(const TPDFObject* Obj)
+template <class T> const T* PDFCast(const TPDFObject* Obj)
 {
     return Obj && Obj->SpyType == T::Kind ? static_cast<const T*>(Obj) : nullptr;
 }
@@ -428,10 +425,8 @@ public:
 private:
     friend class TPDFObjectParser;
     // A new object in the structure's blocks, not yet listed; Make also lists it.
-    template <class T, class... Args>
-    T* Construct(Args&&... args);
-    template <class T, class... Args>
-    T* Make(Args&&... args);
+    template <class T, class... Args> T* Construct(Args&&... args);
+    template <class T, class... Args> T* Make(Args&&... args);
     void* Allocate(std::size_t Size);
     void List(TPDFObject* Obj);
     void Destroy(TPDFObject* Obj);

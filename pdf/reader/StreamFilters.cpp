@@ -92,7 +92,8 @@ std::string TPDFStream::GetDecodedStreamWithLookup(const TPDFFindObjectEvent& Lo
     }
 
     std::vector<const TPDFDictionary*> parms(filters.size(), nullptr);
-    const char* parmsKey = FDictionary->FindIndexByKeyName("DecodeParms") >= 0 ? "DecodeParms" : "DP";
+    const char* parmsKey =
+        FDictionary->FindIndexByKeyName("DecodeParms") >= 0 ? "DecodeParms" : "DP";
     TPDFObject* decodeParms = FDictionary->FindValueByKeyName(parmsKey, true);
     if (const auto* dict = PDFCast<TPDFDictionary>(decodeParms)) {
         parms[0] = dict;

@@ -69,12 +69,12 @@ TEST(LibraryNumbers, DoubleToStrRoundsHalfToEvenWithTrimmedZeros)
         const char* Expected;
     };
     const TCase cases[] = {
-        {612, 4, "612"},       {0.00001, 4, "0"},    {-3.14159, 4, "-3.1416"},
-        {0.5, 4, "0.5"},       {1.5, 2, "1.5"},      {100, 2, "100"},
-        {-0.25, 2, "-0.25"},   {0.125, 2, "0.12"},   {0.375, 2, "0.38"},
-        {0.015, 2, "0.01"},    {2.5, 0, "2"},        {3.5, 0, "4"},
-        {-0.04, 1, "0"},       {1.23456, 4, "1.2346"}, {1.0 / 3, 4, "0.3333"},
-        {0.00004, 4, "0"},     {-0.00004, 4, "0"},   {123456789, 4, "123456789"},
+        {612, 4, "612"},     {0.00001, 4, "0"},      {-3.14159, 4, "-3.1416"},
+        {0.5, 4, "0.5"},     {1.5, 2, "1.5"},        {100, 2, "100"},
+        {-0.25, 2, "-0.25"}, {0.125, 2, "0.12"},     {0.375, 2, "0.38"},
+        {0.015, 2, "0.01"},  {2.5, 0, "2"},          {3.5, 0, "4"},
+        {-0.04, 1, "0"},     {1.23456, 4, "1.2346"}, {1.0 / 3, 4, "0.3333"},
+        {0.00004, 4, "0"},   {-0.00004, 4, "0"},     {123456789, 4, "123456789"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ZarnDoubleToStr(c.Value, c.Decimals), c.Expected) << c.Value;
@@ -114,9 +114,21 @@ TEST(LibraryNumbers, IntegerTextConversions)
         std::int32_t Expected; // -999 = invalid
     };
     const TCase cases[] = {
-        {"42", 42},   {"  -42", -42},  {"+7", 7},           {"$1F", 31},        {"0x1f", 31},
-        {"X10", 16},  {"-$10", -16},   {"2147483647", INT32_MAX}, {"-2147483648", INT32_MIN},
-        {"2147483648", -999}, {"", -999}, {"-", -999}, {"12 ", -999}, {"1.5", -999}, {"$", -999},
+        {"42", 42},
+        {"  -42", -42},
+        {"+7", 7},
+        {"$1F", 31},
+        {"0x1f", 31},
+        {"X10", 16},
+        {"-$10", -16},
+        {"2147483647", INT32_MAX},
+        {"-2147483648", INT32_MIN},
+        {"2147483648", -999},
+        {"", -999},
+        {"-", -999},
+        {"12 ", -999},
+        {"1.5", -999},
+        {"$", -999},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ZarnStrToIntDef(c.Text, -999), c.Expected) << c.Text;
@@ -288,24 +300,29 @@ TEST(LibraryPages, PageRangeLists)
     EXPECT_FALSE(ZarnParsePageRangeList("3-1,2", 1, 10, false, false, true, false, false, list));
     EXPECT_TRUE(list.empty());
 
-    EXPECT_TRUE(ZarnParsePageRangeList("p. 8-12, -5, 3-", 1, 10, false, false, false, false, false,
-                                       list));
+    EXPECT_TRUE(
+        ZarnParsePageRangeList("p. 8-12, -5, 3-", 1, 10, false, false, false, false, false, list));
     EXPECT_EQ(list, (TTamselPageList{8, 9, 10})) << "out of range skipped, bad items skipped";
     EXPECT_FALSE(ZarnParsePageRangeList("8-12", 1, 10, true, false, false, false, false, list));
     EXPECT_FALSE(ZarnParsePageRangeList("1 2", 1, 10, false, true, false, false, false, list));
     EXPECT_TRUE(ZarnParsePageRangeList("20-30", 1, 10, false, false, false, false, false, list));
     EXPECT_TRUE(list.empty());
     // A huge range from a hostile text visits only the pages in range.
-    EXPECT_TRUE(ZarnParsePageRangeList("1-2000000000", 1, 3, false, false, false, false, false,
-                                       list));
+    EXPECT_TRUE(
+        ZarnParsePageRangeList("1-2000000000", 1, 3, false, false, false, false, false, list));
     EXPECT_EQ(list, (TTamselPageList{1, 2, 3}));
 }
 
 TEST(LibraryUnicode, Utf8WrappersAndXmpPackets)
 {
-    EXPECT_EQ(ZarnUTF8Decode("\xEF\xBB\xBF" "A\xC3\xA9"), u"A\u00E9") << "mark dropped";
+    EXPECT_EQ(ZarnUTF8Decode("\xEF\xBB\xBF"
+                             "A\xC3\xA9"),
+              u"A\u00E9")
+        << "mark dropped";
     EXPECT_EQ(ZarnUTF8Decode("a\xC3("), u"a\uFFFD");
-    EXPECT_EQ(ZarnUTF8DecodeIgnore("a\xFF" "b"), u"ab");
+    EXPECT_EQ(ZarnUTF8DecodeIgnore("a\xFF"
+                                   "b"),
+              u"ab");
     EXPECT_TRUE(ZarnValidUTF8("\xE2\x82\xAC"));
     EXPECT_FALSE(ZarnValidUTF8("\xED\xA0\x80")) << "an encoded surrogate";
     EXPECT_EQ(ZarnUTF8Encode(u"\u20AC\xD800"), "\xE2\x82\xAC\xEF\xBF\xBD");

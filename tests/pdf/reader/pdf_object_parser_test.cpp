@@ -90,7 +90,8 @@ TEST(PDFObjectParser, LiteralStringEscapes)
         {"(a\\)b)", "a)b"},
         {"(a\\\\)", "a\\"},
         {"(x\\101y)", "xAy"},
-        {"(\\0053)", std::string("\x05" "3")},
+        {"(\\0053)", std::string("\x05"
+                                 "3")},
         {"(\\777)", "\xFF"},
         {"(a\\qb)", "aqb"},
         {"(line1\\\r\nline2)", "line1line2"},
@@ -206,8 +207,8 @@ TEST(PDFObjectParser, ContentStreamStringTokens)
         EXPECT_EQ(s.DecodeString(c.Source), c.Bytes) << c.Source;
     }
     const TCase hex[] = {
-        {"<48 65 6c>", "Hel"}, {"<4>", "\x40"}, {"<>", ""},
-        {"<4G>", std::string(1, '\0')}, {"41>", ""}, {"<", ""},
+        {"<48 65 6c>", "Hel"},          {"<4>", "\x40"}, {"<>", ""},
+        {"<4G>", std::string(1, '\0')}, {"41>", ""},     {"<", ""},
     };
     for (const auto& c : hex) {
         EXPECT_EQ(s.DecodeHex(c.Source), c.Bytes) << c.Source;

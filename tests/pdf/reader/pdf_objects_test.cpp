@@ -70,13 +70,14 @@ TEST(PDFObjects, ContainersLayOutTheirText)
     TPDFArray* numbers = s.NewIntArray(std::vector<std::int32_t>(30, 1000));
     const std::string text = numbers->Output();
     const std::string firstLine = text.substr(0, text.find('\n'));
-    EXPECT_EQ(firstLine, "[ " + [] {
-        std::string items;
-        for (int i = 0; i < 16; ++i) {
-            items += "1000 ";
-        }
-        return items;
-    }());
+    EXPECT_EQ(
+        firstLine, "[ " + [] {
+            std::string items;
+            for (int i = 0; i < 16; ++i) {
+                items += "1000 ";
+            }
+            return items;
+        }());
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1);
     EXPECT_EQ(text.back(), ']');
 
@@ -200,8 +201,8 @@ TEST(PDFObjects, NumbersRoundHalfToEvenIntoIntegers)
 {
     TPDFStructure s;
     const std::pair<double, std::int32_t> cases[] = {
-        {2.5, 2},    {3.5, 4}, {-2.5, -2}, {1e30, 0}, {NAN, 0}, {INFINITY, 0},
-        {4294967297.0, 1}, // low 32 bits of the 64-bit result
+        {2.5, 2}, {3.5, 4},      {-2.5, -2},        {1e30, 0},
+        {NAN, 0}, {INFINITY, 0}, {4294967297.0, 1}, // low 32 bits of the 64-bit result
     };
     for (const auto& [value, expected] : cases) {
         EXPECT_EQ(s.NewNumeric(value)->AsInteger(), expected) << value;
@@ -287,7 +288,10 @@ TEST(PDFObjects, TextStringsChooseTheirEncoding)
     };
     const TCase cases[] = {
         {0, "(Caf\xE9)"sv},
-        {1, "(\xFE\xFF\x00" "C\x00" "a\x00" "f\x00\xE9)"sv},
+        {1, "(\xFE\xFF\x00"
+            "C\x00"
+            "a\x00"
+            "f\x00\xE9)"sv},
         {2, "<436166E9>"sv},
         {3, "<FEFF00430061006600E9>"sv},
     };

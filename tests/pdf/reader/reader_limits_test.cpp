@@ -7,9 +7,9 @@
 #include "pdf/reader/PDFObjects.h"
 #include "pdf/reader/ReaderLimits.h"
 
-#include <gtest/gtest.h>
+#include "TestStreamData.h"
 
-#include <zlib.h>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -38,17 +38,6 @@ std::string ZeroBomb(std::size_t Size)
         bomb += block;
     }
     return bomb;
-}
-
-std::string HexOf(std::string_view Data)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    std::string hex;
-    for (const char c : Data) {
-        hex += digits[static_cast<unsigned char>(c) >> 4];
-        hex += digits[static_cast<unsigned char>(c) & 15];
-    }
-    return hex;
 }
 
 } // namespace
@@ -107,11 +96,7 @@ TEST(ReaderLimits, AnLzwBombStopsAtItsLimit)
 
 TEST(ReaderLimits, PredictorRowsBeyondTheLimitKeepTheInflatedBytes)
 {
-    uLongf size = 64;
-    std::string flate(size, '\0');
-    compress(reinterpret_cast<Bytef*>(flate.data()), &size,
-             reinterpret_cast<const Bytef*>("abcdef"), 6);
-    flate.resize(size);
+    const std::string flate = Deflate("abcdef");
     const std::int32_t huge = INT32_MAX;
     for (const int predictor : {2, 12}) {
         EXPECT_EQ(InflateStrParms(flate, {predictor, huge, 16, huge, false, {}}), "abcdef")

@@ -3,35 +3,14 @@
 #include "pdf/reader/LZWDecompressor.h"
 #include "pdf/reader/PDFObjects.h"
 
+#include "TestStreamData.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 #include <random>
 
-#include <zlib.h>
-
 namespace {
-
-std::string Deflate(std::string_view Data)
-{
-    uLongf size = compressBound(uLong(Data.size()));
-    std::string out(size, '\0');
-    compress2(reinterpret_cast<Bytef*>(out.data()), &size,
-              reinterpret_cast<const Bytef*>(Data.data()), uLong(Data.size()), 9);
-    out.resize(size);
-    return out;
-}
-
-std::string HexOf(std::string_view Data)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    std::string hex;
-    for (const char c : Data) {
-        hex += digits[static_cast<unsigned char>(c) >> 4];
-        hex += digits[static_cast<unsigned char>(c) & 15];
-    }
-    return hex;
-}
 
 // A stream with the dictionary given as PDF text and the stored bytes.
 std::string DecodeWith(const std::string& Dictionary, const std::string& Stored,
@@ -47,7 +26,8 @@ std::string PngEncode(const std::string& Raw, int Length, int Bpp, const std::ve
 {
     std::string out;
     const auto at = [&](int row, int j) -> int {
-        return row < 0 || j < 0 ? 0 : static_cast<unsigned char>(Raw[std::size_t(row * Length + j)]);
+        return row < 0 || j < 0 ? 0
+                                : static_cast<unsigned char>(Raw[std::size_t(row * Length + j)]);
     };
     for (int row = 0; row * Length < int(Raw.size()); ++row) {
         const int type = Types[std::size_t(row) % Types.size()];
@@ -166,7 +146,9 @@ TEST(StreamFilters, TheChainFollowsFilterAndDecodeParms)
         const char* Why;
     };
     std::string rows; // two rows of 4 bytes, PNG Up on the second
-    rows += std::string("\x00" "abcd", 5);
+    rows += std::string("\x00"
+                        "abcd",
+                        5);
     rows += std::string("\x02\x01\x01\x01\x01", 5);
     const TCase cases[] = {
         {"<<>>", raw, raw, "no /Filter"},
@@ -179,10 +161,17 @@ TEST(StreamFilters, TheChainFollowsFilterAndDecodeParms)
         {"<</Filter /ASCIIHexDecode>>", "61 62\n63>", "abc", "the end marker is skipped"},
         {"<</Filter /ASCIIHexDecode>>", "616", "a`", "an odd digit gets a 0"},
         {"<</Filter [/ASCIIHexDecode /FlateDecode]>>", HexOf(flate) + ">", text, "two filters"},
-        {"<</Filter /RL>>", std::string("\x02" "abc" "\xFE" "x" "\x80" "zz", 9), "abcxxx",
-         "run length"},
-        {"<</Filter /FlateDecode /DP <</Predictor 12 /Columns 4>>>>", Deflate(rows),
-         "abcdbcde", "/DP when /DecodeParms is absent"},
+        {"<</Filter /RL>>",
+         std::string("\x02"
+                     "abc"
+                     "\xFE"
+                     "x"
+                     "\x80"
+                     "zz",
+                     9),
+         "abcxxx", "run length"},
+        {"<</Filter /FlateDecode /DP <</Predictor 12 /Columns 4>>>>", Deflate(rows), "abcdbcde",
+         "/DP when /DecodeParms is absent"},
         {"<</Filter [/ASCIIHexDecode /FlateDecode] /DecodeParms [null <</Predictor 12 "
          "/Columns 4>>]>>",
          HexOf(Deflate(rows)), "abcdbcde", "parameters paired by position"},
@@ -246,8 +235,7 @@ TEST(StreamFilters, PngPredictorsUndoEveryRowType)
     const TCase cases[] = {
         {3, 8, 7, 3}, // RGB: 3 bytes a pixel
         {3, 4, 5, 2}, // 12-bit pixels round up to 2 bytes
-        {1, 1, 20, 1},
-        {4, 16, 3, 8},
+        {1, 1, 20, 1}, {4, 16, 3, 8},
         {5, 2, 4, 2}, // 10-bit pixels: 2 bytes (the PNG rule rounds up)
     };
     for (const auto& c : cases) {
@@ -262,7 +250,8 @@ TEST(StreamFilters, PngPredictorsUndoEveryRowType)
     const std::string raw = RandomText(20, 3);
     const std::string encoded = PngEncode(raw, 5, 1, {1});
     const TPDFFlateParms parms{12, 1, 8, 5, false, {}};
-    const std::string decoded = InflateStrParms(Deflate(encoded.substr(0, encoded.size() - 3)), parms);
+    const std::string decoded =
+        InflateStrParms(Deflate(encoded.substr(0, encoded.size() - 3)), parms);
     ASSERT_EQ(decoded.size(), 20u);
     EXPECT_EQ(decoded.substr(0, 17), raw.substr(0, 17));
     EXPECT_EQ(decoded.substr(17), std::string(3, decoded[16]))
