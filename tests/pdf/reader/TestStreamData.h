@@ -1,6 +1,6 @@
 #pragma once
-// Stream data for the PDF library's tests: zlib-compressed bytes (zlib's own deflate, the
-// independent side of every Flate test) and bytes written as ASCIIHex.
+// zlib-compressed bytes for the PDF library's tests: zlib's own deflate, the independent
+// side of every Flate test.
 
 #include <string>
 #include <string_view>
@@ -15,15 +15,4 @@ inline std::string Deflate(std::string_view Data)
               reinterpret_cast<const Bytef*>(Data.data()), uLong(Data.size()), 9);
     out.resize(size);
     return out;
-}
-
-inline std::string HexOf(std::string_view Data)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    std::string hex;
-    for (const char c : Data) {
-        hex += digits[static_cast<unsigned char>(c) >> 4];
-        hex += digits[static_cast<unsigned char>(c) & 15];
-    }
-    return hex;
 }

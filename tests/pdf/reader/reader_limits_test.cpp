@@ -7,6 +7,7 @@
 #include "pdf/reader/PDFObjects.h"
 #include "pdf/reader/ReaderLimits.h"
 
+#include "TestBytes.h"
 #include "TestStreamData.h"
 
 #include <gtest/gtest.h>
@@ -112,7 +113,7 @@ TEST(ReaderLimits, FiltersPastTheChainLimitAreNotApplied)
 {
     std::string data = "A";
     for (int i = 0; i <= ReaderLimits::MaxFilterChain; ++i) {
-        data = HexOf(data);
+        data = ToHex(data);
     }
     std::string filters;
     for (int i = 0; i <= ReaderLimits::MaxFilterChain; ++i) {

@@ -3,6 +3,7 @@
 #include "pdf/reader/LZWDecompressor.h"
 #include "pdf/reader/PDFObjects.h"
 
+#include "TestBytes.h"
 #include "TestStreamData.h"
 
 #include <gtest/gtest.h>
@@ -160,7 +161,7 @@ TEST(StreamFilters, TheChainFollowsFilterAndDecodeParms)
         {"<</Filter /AHx>>", "616263", "616263", "AHx is not recognised"},
         {"<</Filter /ASCIIHexDecode>>", "61 62\n63>", "abc", "the end marker is skipped"},
         {"<</Filter /ASCIIHexDecode>>", "616", "a`", "an odd digit gets a 0"},
-        {"<</Filter [/ASCIIHexDecode /FlateDecode]>>", HexOf(flate) + ">", text, "two filters"},
+        {"<</Filter [/ASCIIHexDecode /FlateDecode]>>", ToHex(flate) + ">", text, "two filters"},
         {"<</Filter /RL>>",
          std::string("\x02"
                      "abc"
@@ -174,7 +175,7 @@ TEST(StreamFilters, TheChainFollowsFilterAndDecodeParms)
          "/DP when /DecodeParms is absent"},
         {"<</Filter [/ASCIIHexDecode /FlateDecode] /DecodeParms [null <</Predictor 12 "
          "/Columns 4>>]>>",
-         HexOf(Deflate(rows)), "abcdbcde", "parameters paired by position"},
+         ToHex(Deflate(rows)), "abcdbcde", "parameters paired by position"},
         {"<</Filter [/Foo 7 /FlateDecode] /DecodeParms [null <</Predictor 12 /Columns 4>>]>>",
          Deflate(rows), "abcdbcde", "the number takes no place in the list"},
         {"<</Filter /FlateDecode /DecodeParms <</Predictor (12) /Columns 4>>>>", Deflate(rows),
