@@ -8,6 +8,7 @@
 #include "model/Runtime.h"
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class TSecurity
@@ -44,6 +45,9 @@ private:
         std::unique_ptr<TSecurity> Security;
     };
     std::vector<TItem> FItems;
+    // Case-folded key -> first entry under it: look-ups stay constant-time however many
+    // securities a file registers (folded equality is the comparison IndexOf promises).
+    std::unordered_map<String, int> FIndex;
 };
 
 // The process-wide registry, created on first use.

@@ -6,6 +6,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
+
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
 
 namespace {
 
@@ -38,6 +42,29 @@ uint32_t TickCount()
 void EraseAll(std::vector<TParsedTransaction*>& list, const TParsedTransaction* T)
 {
     list.erase(std::remove(list.begin(), list.end(), T), list.end());
+}
+
+// Full case folding: two keys fold alike exactly when AnsiSameText calls them equal.
+String FoldedKey(const String& s)
+{
+    String folded(s.size() + 8, u'\0');
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t length = u_strFoldCase(
+            reinterpret_cast<UChar*>(folded.data()), static_cast<int32_t>(folded.size()),
+            reinterpret_cast<const UChar*>(s.data()), static_cast<int32_t>(s.size()),
+            U_FOLD_CASE_DEFAULT, &status);
+        if (status == U_BUFFER_OVERFLOW_ERROR) {
+            folded.assign(static_cast<size_t>(length), u'\0');
+            continue;
+        }
+        if (U_FAILURE(status)) {
+            return s;
+        }
+        folded.resize(static_cast<size_t>(length));
+        return folded;
+    }
+    return s;
 }
 
 String SecurityNameKey(const String& name)
@@ -413,8 +440,7 @@ TParsedAccount* TParsedTransaction::AssignAccount(const String& anAccountLabel,
 {
     TParsedAccount* account = FindParsedAccount(anAccountLabel);
     if (!account) {
-        // Owned by ParsedAccounts() from here on.
-        account = new TParsedAccount(AFileName);
+        account = NewParsedAccount(AFileName);
     }
     if (account != FAccount) {
         account->AddTransaction(this);
@@ -573,9 +599,11 @@ TParsedAccount::~TParsedAccount()
 
 void TParsedAccount::Detach(TParsedTransaction* T, bool refresh)
 {
-    const auto found = std::find(FTransactions.begin(), FTransactions.end(), T);
-    if (found != FTransactions.end()) {
-        FTransactions.erase(found);
+    // Searched from the end: transactions mostly leave newest first (a reader dropping the
+    // record it just made, an account emptied last to first), which keeps that constant-time.
+    const auto found = std::find(FTransactions.rbegin(), FTransactions.rend(), T);
+    if (found != FTransactions.rend()) {
+        FTransactions.erase(std::next(found).base());
     }
     if (T && T->FAccount == this) {
         T->FAccount = nullptr;
@@ -590,7 +618,9 @@ void TParsedAccount::AddTransaction(TParsedTransaction* T)
     if (!T || FDestroying) {
         return;
     }
-    if (std::find(FTransactions.begin(), FTransactions.end(), T) != FTransactions.end()) {
+    // The list holds exactly the transactions linked to this account, so the link answers
+    // without a search (a reader adds 100,000 of them).
+    if (T->FAccount == this) {
         return;
     }
     if (T->FAccount && T->FAccount != this) {
@@ -716,7 +746,7 @@ TParsedAccount* TParsedAccount::AssignParentAccount(const String& anAccountLabel
 {
     TParsedAccount* account = FindParsedAccount(anAccountLabel);
     if (!account) {
-        account = new TParsedAccount(AFileName);
+        account = NewParsedAccount(AFileName);
     }
     FParentAccount = account;
     return account;
@@ -797,6 +827,17 @@ TParsedAccount* FindParsedAccount(const String& anAccountLabel)
         }
     }
     return nullptr;
+}
+
+TParsedAccount* NewParsedAccount(const String& AFileName)
+{
+    // Owned by the process-wide list from here on; FreeParsedAccount or program end frees it.
+    return new TParsedAccount(AFileName);
+}
+
+void FreeParsedAccount(TParsedAccount* A)
+{
+    delete A;  // leaves the list itself
 }
 
 void FreeParsedAccounts()
@@ -885,12 +926,8 @@ bool TransactionExists(const TParsedTransactionList& list, const TParsedTransact
 
 int TSecurityList::IndexOf(const String& s) const
 {
-    for (size_t i = 0; i < FItems.size(); ++i) {
-        if (AnsiSameText(FItems[i].Key, s)) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
+    const auto found = FIndex.find(FoldedKey(s));
+    return found == FIndex.end() ? -1 : found->second;
 }
 
 TSecurity* TSecurityList::Find(const String& s) const
@@ -901,8 +938,10 @@ TSecurity* TSecurityList::Find(const String& s) const
 
 int TSecurityList::AddObject(const String& key, std::unique_ptr<TSecurity> security)
 {
+    const int index = static_cast<int>(FItems.size());
     FItems.push_back(TItem{key, std::move(security)});
-    return static_cast<int>(FItems.size()) - 1;
+    FIndex.emplace(FoldedKey(key), index);  // an earlier entry under the same key stays first
+    return index;
 }
 
 TSecurityList& Securities()

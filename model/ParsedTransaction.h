@@ -17,8 +17,8 @@
 //   account; the transaction's destructor, the account's destructor and moves between
 //   accounts all go through it.
 // - ParsedAccounts() lists every account in creation order and owns those still alive at
-//   program end; `delete account` frees one early (it leaves the list). FreeParsedAccounts()
-//   frees them all (tests use it to start clean).
+//   program end; NewParsedAccount makes one, FreeParsedAccount frees one early (it leaves the
+//   list). FreeParsedAccounts() frees them all (tests use it to start clean).
 
 #include "model/Runtime.h"
 
@@ -419,6 +419,10 @@ const std::vector<TParsedAccount*>& ParsedAccounts();
 TParsedAccount* FindParsedAccount(const String& anAccountLabel);
 // Frees every account, last to first (as program end does); for tests that start clean.
 void FreeParsedAccounts();
+// A new account, owned by ParsedAccounts() until FreeParsedAccount or program end.
+TParsedAccount* NewParsedAccount(const String& AFileName = String());
+// Frees one account of ParsedAccounts() (it leaves the list); nullptr does nothing.
+void FreeParsedAccount(TParsedAccount* A);
 
 // ---- Output order and duplicate test ---------------------------------------------------
 

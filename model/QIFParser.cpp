@@ -450,6 +450,13 @@ void TQIFParser::SetRemap(uint8_t PayeeAs, uint8_t MemoAs, uint8_t CheckAs, uint
     options.RemapCategoryAs = CategoryAs;
 }
 
+TQIFParser::TRemap TQIFParser::Remap()
+{
+    const TQIFWriterOptions& options = Options();
+    return TRemap{options.RemapPayeeAs, options.RemapMemoAs, options.RemapCheckAs,
+                  options.RemapCategoryAs};
+}
+
 void TQIFParser::ResetOptions()
 {
     Options() = TQIFWriterOptions();

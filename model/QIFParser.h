@@ -101,6 +101,15 @@ public:
     static void SetDuplicatePayeeMemo(bool value);
     static void SetUseMemoForPayee(bool value);
     static void SetRemap(uint8_t PayeeAs, uint8_t MemoAs, uint8_t CheckAs, uint8_t CategoryAs);
+    // The four codes last given to SetRemap, for the QIF reader (RemapTransaction's order).
+    struct TRemap
+    {
+        uint8_t PayeeAs = 0;
+        uint8_t MemoAs = 0;
+        uint8_t CheckAs = 0;
+        uint8_t CategoryAs = 0;
+    };
+    static TRemap Remap();
     // Every option back to its initial value.
     static void ResetOptions();
 };

@@ -1,0 +1,867 @@
+// The reading side of TOFXParser (the writing side is OFXWriter.cpp).
+
+#include "statement-formats/OFXParser.h"
+
+#include "model/AmountHelper.h"
+#include "statement-formats/FormatLimits.h"
+#include "statement-formats/StatementText.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+
+namespace {
+
+enum class TTag : uint8_t
+{
+    Other,
+    // securities
+    SecList,
+    SecListEnd,
+    SecInfo,
+    SecInfoEnd,
+    SecName,
+    Ticker,
+    // statements
+    CCStatement,
+    Statement,
+    InvStatement,
+    BankTranList,
+    CCStatementEnd,
+    StatementEnd,
+    InvStatementEnd,
+    // account
+    AccountID,
+    CCAccountTo,
+    CCAccountToEnd,
+    BankID,
+    BranchID,
+    IntuBID,
+    Org,
+    FID,
+    Currency,
+    AccountType,
+    DateStart,
+    DateEnd,
+    LedgerBalance,
+    AvailableBalance,
+    LedgerBalanceEnd,
+    BalanceAmount,
+    // transaction boundaries
+    TransactionStart,
+    TransactionEnd,
+    InvestmentStart,
+    InvestmentEnd,
+    // transaction values (UniqueID and UniqueIDType also name a security)
+    TrnType,
+    DatePosted,
+    DateSettle,
+    DateUser,
+    DateTrade,
+    Amount,
+    FitID,
+    Name,
+    Memo,
+    CheckNum,
+    RefNum,
+    CurRate,
+    CurSym,
+    UniqueID,
+    UniqueIDType,
+    Units,
+    UnitPrice,
+    Markup,
+    Commission,
+    OptSellType,
+    OptBuyType,
+    Fees,
+};
+
+// Collected transaction values, one slot each.
+enum TSlot
+{
+    slTrnType,
+    slDatePosted,
+    slDateSettle,
+    slDateUser,
+    slDateTrade,
+    slAmount,
+    slFitID,
+    slName,
+    slMemo,
+    slCheckNum,
+    slRefNum,
+    slCurRate,
+    slCurSym,
+    slUniqueID,
+    slUniqueIDType,
+    slUnits,
+    slUnitPrice,
+    slMarkup,
+    slCommission,
+    slOptSellType,
+    slOptBuyType,
+    slFees,
+    slCount
+};
+
+constexpr const char16_t* InvestmentNames[] = {
+    u"BUYDEBT",   u"BUYMF",      u"BUYOPT",   u"BUYOTHER",       u"BUYSTOCK",
+    u"CLOSUREOPT", u"INCOME",    u"INVEXPENSE", u"JRNLFUND",     u"JRNLSEC",
+    u"MARGININTEREST", u"REINVEST", u"RETOFCAP", u"SELLDEBT",    u"SELLMF",
+    u"SELLOPT",   u"SELLOTHER",  u"SELLSTOCK", u"SPLIT",         u"TRANSFER"};
+
+struct TTagInfo
+{
+    TTag Tag = TTag::Other;
+    int Slot = -1;  // the value slot of a transaction tag
+};
+
+// Tags by their exact text, brackets included ("<STMTTRN>").
+const std::unordered_map<String, TTagInfo>& TagTable()
+{
+    static const std::unordered_map<String, TTagInfo> table = [] {
+        std::unordered_map<String, TTagInfo> t;
+        auto add = [&t](const char16_t* name, TTag tag, int slot = -1) {
+            t[String(name)] = TTagInfo{tag, slot};
+        };
+        add(u"<SECLIST>", TTag::SecList);
+        add(u"</SECLIST>", TTag::SecListEnd);
+        add(u"<SECINFO>", TTag::SecInfo);
+        add(u"</SECINFO>", TTag::SecInfoEnd);
+        add(u"<SECNAME>", TTag::SecName);
+        add(u"<TICKER>", TTag::Ticker);
+        add(u"<CCSTMTRS>", TTag::CCStatement);
+        add(u"<STMTRS>", TTag::Statement);
+        add(u"<INVSTMTRS>", TTag::InvStatement);
+        add(u"<BANKTRANLIST>", TTag::BankTranList);
+        add(u"</CCSTMTRS>", TTag::CCStatementEnd);
+        add(u"</STMTRS>", TTag::StatementEnd);
+        add(u"</INVSTMTRS>", TTag::InvStatementEnd);
+        add(u"<ACCTID>", TTag::AccountID);
+        add(u"<CCACCTTO>", TTag::CCAccountTo);
+        add(u"</CCACCTTO>", TTag::CCAccountToEnd);
+        add(u"<BANKID>", TTag::BankID);
+        add(u"<BRANCHID>", TTag::BranchID);
+        add(u"<INTU.BID>", TTag::IntuBID);
+        add(u"<ORG>", TTag::Org);
+        add(u"<FID>", TTag::FID);
+        add(u"<CURDEF>", TTag::Currency);
+        add(u"<ACCTTYPE>", TTag::AccountType);
+        add(u"<DTSTART>", TTag::DateStart);
+        add(u"<DTEND>", TTag::DateEnd);
+        add(u"<LEDGERBAL>", TTag::LedgerBalance);
+        add(u"<AVAILBAL>", TTag::AvailableBalance);
+        add(u"</LEDGERBAL>", TTag::LedgerBalanceEnd);
+        add(u"<BALAMT>", TTag::BalanceAmount);
+        add(u"<STMTTRN>", TTag::TransactionStart);
+        add(u"</STMTTRN>", TTag::TransactionEnd);
+        for (const char16_t* name : InvestmentNames) {
+            add((u"<" + String(name) + u">").c_str(), TTag::InvestmentStart);
+            add((u"</" + String(name) + u">").c_str(), TTag::InvestmentEnd);
+        }
+        add(u"<TRNTYPE>", TTag::TrnType, slTrnType);
+        add(u"<DTPOSTED>", TTag::DatePosted, slDatePosted);
+        add(u"<DTSETTLE>", TTag::DateSettle, slDateSettle);
+        add(u"<DTUSER>", TTag::DateUser, slDateUser);
+        add(u"<DTTRADE>", TTag::DateTrade, slDateTrade);
+        add(u"<TRNAMT>", TTag::Amount, slAmount);
+        add(u"<TOTAL>", TTag::Amount, slAmount);
+        add(u"<FITID>", TTag::FitID, slFitID);
+        add(u"<NAME>", TTag::Name, slName);
+        add(u"<MEMO>", TTag::Memo, slMemo);
+        add(u"<CHECKNUM>", TTag::CheckNum, slCheckNum);
+        add(u"<REFNUM>", TTag::RefNum, slRefNum);
+        add(u"<CURRATE>", TTag::CurRate, slCurRate);
+        add(u"<CURSYM>", TTag::CurSym, slCurSym);
+        add(u"<UNIQUEID>", TTag::UniqueID, slUniqueID);
+        add(u"<UNIQUEIDTYPE>", TTag::UniqueIDType, slUniqueIDType);
+        add(u"<UNITS>", TTag::Units, slUnits);
+        add(u"<UNITPRICE>", TTag::UnitPrice, slUnitPrice);
+        add(u"<MARKUP>", TTag::Markup, slMarkup);
+        add(u"<COMMISSION>", TTag::Commission, slCommission);
+        add(u"<OPTSELLTYPE>", TTag::OptSellType, slOptSellType);
+        add(u"<OPTBUYTYPE>", TTag::OptBuyType, slOptBuyType);
+        add(u"<FEES>", TTag::Fees, slFees);
+        return t;
+    }();
+    return table;
+}
+
+String TrimmedPart(const String& s, size_t from, size_t to)
+{
+    while (from < to && s[from] <= u' ') {
+        ++from;
+    }
+    while (to > from && s[to - 1] <= u' ') {
+        --to;
+    }
+    return s.substr(from, to - from);
+}
+
+void UpperCaseAscii(String& s)
+{
+    for (char16_t& c : s) {
+        if (c >= u'a' && c <= u'z') {
+            c = static_cast<char16_t>(c - (u'a' - u'A'));
+        }
+    }
+}
+
+// One ParseStrings call.
+class TOFXRun
+{
+public:
+    TOFXRun(const TStringList& lines, const String& fileName, const TLoadCallback& load,
+            const TImportItemCallback& view)
+        : FLines(lines), FFileName(FileNamePart(fileName)), FLoad(load), FView(view)
+    {
+    }
+
+    int Run();
+
+private:
+    bool Load(int mode, int progress) const { return !FLoad || FLoad(mode, progress); }
+    bool ReadMore();
+    bool ReadPair();
+    void Process();
+    void ProcessSecurities(TTag tag);
+    void ProcessStatement(TTag tag);
+    void CreateTransaction();
+    TParsedAccount* NewAccount(uint8_t typeCode, const String& rawType);
+    TParsedAccount& CurrentAccount();
+    void DropAccount(TParsedAccount* account);
+    void Deliver();
+    void FreeEmptyAccounts();
+
+    const TStringList& FLines;
+    const String FFileName;
+    const TLoadCallback& FLoad;
+    const TImportItemCallback& FView;
+
+    // Input: lines are appended to the buffer, and FPos marks what is consumed, so a file of
+    // one long line is read once, not copied again for every tag.
+    int FNextLine = 0;
+    bool FStarted = false;
+    String FBuffer;
+    size_t FPos = 0;
+    // Where the search for the next bracket goes on after more input came in.
+    size_t FScan = 0;
+
+    String FTag;
+    String FValue;
+    TTagInfo FInfo;
+    bool FReplay = false;
+
+    std::vector<TParsedAccount*> FAccounts;
+    TParsedAccount* FAccount = nullptr;
+    bool FInStatement = false;
+    bool FInTransaction = false;
+    bool FInLedger = false;
+    bool FInCCTo = false;
+    bool FPending = false;
+    bool FClear = false;
+    std::array<String, slCount> FValues;
+    std::array<bool, slCount> FPresent{};
+    String FInvestmentAction;
+
+    bool FInSecList = false;
+    bool FRegister = false;
+    String FSecurityID;
+    String FSecurityIDType;
+    String FSecurityName;
+    String FSecurityTicker;
+
+    int FCreated = 0;
+    // The transactions made and not yet handed over.
+    std::unordered_map<TParsedTransaction*, std::unique_ptr<TParsedTransaction>> FOwned;
+    TReadBudget FBudget;
+};
+
+int TOFXRun::Run()
+{
+    Load(0, 0);
+    try {
+        while (FReplay || FNextLine < FLines.Count() || FPos < FBuffer.size()) {
+            if (!Load(1, FCreated)) {
+                break;
+            }
+            if (FReplay) {
+                FReplay = false;
+            } else if (!ReadPair()) {
+                break;
+            }
+            Process();
+        }
+        Deliver();
+    } catch (...) {
+        FOwned.clear();
+        FreeEmptyAccounts();
+        Load(2, 0);
+        throw;
+    }
+    if (FAccount != nullptr && !FAccount->HasTransactions()) {
+        DropAccount(FAccount);
+    }
+    Load(2, 0);
+    return FCreated;
+}
+
+bool TOFXRun::ReadMore()
+{
+    while (FNextLine < FLines.Count()) {
+        const String& line = FLines[FNextLine++];
+        size_t from = 0;
+        if (!FStarted) {
+            size_t at = line.find(u"<OFX>");
+            if (at == String::npos) {
+                at = line.find(u"<OFC>");
+            }
+            if (at == String::npos) {
+                continue;
+            }
+            FStarted = true;
+            from = at + 5;
+        }
+        // Drop what is consumed once it is most of the buffer: appending stays linear.
+        if (FPos > 0 && FPos >= FBuffer.size() / 2) {
+            FBuffer.erase(0, FPos);
+            FScan = FScan > FPos ? FScan - FPos : 0;
+            FPos = 0;
+        }
+        size_t to = line.size();
+        while (from < to && line[from] <= u' ') {
+            ++from;
+        }
+        while (to > from && line[to - 1] <= u' ') {
+            --to;
+        }
+        FBuffer.append(line, from, to - from);
+        return true;
+    }
+    return false;
+}
+
+bool TOFXRun::ReadPair()
+{
+    // The tag: text from a "<" to the next ">"; a ">" before any "<" is dropped with the text
+    // before it.
+    while (true) {
+        const size_t at = FBuffer.find_first_of(u"<>", std::max(FPos, FScan));
+        if (at != String::npos) {
+            // Text before a "<" belongs to no tag; a ">" before any "<" goes with it.
+            if (FBuffer[at] == u'<') {
+                FPos = at;
+                FScan = at + 1;
+                break;
+            }
+            FPos = at + 1;
+            FScan = FPos;
+            continue;
+        }
+        FScan = FBuffer.size();
+        if (!ReadMore()) {
+            // A tail without any bracket holds no pair: the reading ends here.
+            FPos = FBuffer.size();
+            return false;
+        }
+    }
+    // FPos is at the "<" now; more input may move the buffer, never FPos's text.
+    size_t gt = String::npos;
+    while (true) {
+        gt = FBuffer.find(u'>', FScan);
+        if (gt != String::npos) {
+            break;
+        }
+        FScan = FBuffer.size();
+        if (!ReadMore()) {
+            break;  // the end of the input closes the tag
+        }
+    }
+    const size_t tagEnd = gt == String::npos ? FBuffer.size() : gt + 1;
+    FTag.assign(FBuffer, FPos, tagEnd - FPos);
+    UpperCaseAscii(FTag);
+    FPos = tagEnd;
+    FScan = FPos;
+
+    // The value: the text up to the next "<", which stays for the next tag.
+    size_t next = String::npos;
+    while (true) {
+        next = FBuffer.find(u'<', FScan);
+        if (next != String::npos) {
+            break;
+        }
+        FScan = FBuffer.size();
+        if (!ReadMore()) {
+            break;
+        }
+    }
+    const size_t valueEnd = next == String::npos ? FBuffer.size() : next;
+    FValue = TrimmedPart(FBuffer, FPos, valueEnd);
+    FPos = valueEnd;
+    FScan = FPos;
+
+    const auto& table = TagTable();
+    const auto found = table.find(FTag);
+    FInfo = found == table.end() ? TTagInfo{} : found->second;
+    // A value may be stored several times over (raw and cleaned forms).
+    FBudget.ChargeText(FValue.size() + FTag.size(), 4);
+    return true;
+}
+
+void TOFXRun::Process()
+{
+    const TTag tag = FInfo.Tag;
+    ProcessSecurities(tag);
+    ProcessStatement(tag);
+    if (!FInStatement) {
+        if (FAccount != nullptr && !FAccount->HasTransactions()) {
+            DropAccount(FAccount);
+        }
+        return;
+    }
+
+    switch (tag) {
+    case TTag::AccountID:
+        if (!FInCCTo) {
+            CurrentAccount().SetAccountID(FValue);
+        } else if (CurrentAccount().SubAccountID().empty()) {
+            FAccount->SetSubAccountID(FValue);
+        } else if (FAccount->SubAccountID() != FValue) {
+            // Transfers to a second card account: from here on an account of its own.
+            TParsedAccount* previous = FAccount;
+            TParsedAccount* account = NewAccount(previous->AccountType(), previous->AccountRawType());
+            account->SetAccountID(previous->AccountID());
+            account->SetAccountName(previous->AccountName());
+            account->SetCurrency(previous->Currency());
+            account->SetBankID(previous->BankID());
+            account->SetBranchID(previous->BranchID());
+            account->SetIntuBID(previous->IntuBID());
+            account->SetSubAccountID(FValue);
+        }
+        break;
+    case TTag::CCAccountTo:
+        FInCCTo = true;
+        break;
+    case TTag::CCAccountToEnd:
+        FInCCTo = false;
+        break;
+    case TTag::BankID:
+        CurrentAccount().SetBankID(FValue);
+        break;
+    case TTag::BranchID:
+        CurrentAccount().SetBranchID(FValue);
+        break;
+    case TTag::IntuBID:
+        CurrentAccount().SetIntuBID(FValue);
+        break;
+    case TTag::Org:
+        CurrentAccount().SetFinancialOrganization(FValue);
+        break;
+    case TTag::FID:
+        CurrentAccount().SetFinancialOrganizationID(FValue);
+        break;
+    case TTag::Currency:
+        CurrentAccount().SetCurrency(FValue);
+        break;
+    case TTag::AccountType: {
+        TParsedAccount& account = CurrentAccount();
+        account.SetAccountName(FValue);
+        account.SetAccountRawType(FValue);
+        account.SetAccountType(TParsedAccount::GetAccountType(FValue));
+        break;
+    }
+    case TTag::DateStart:
+    case TTag::DateEnd:
+        break;
+    case TTag::LedgerBalance:
+        FInLedger = true;
+        break;
+    case TTag::AvailableBalance:
+    case TTag::LedgerBalanceEnd:
+        FInLedger = false;
+        break;
+    case TTag::BalanceAmount:
+        if (FInLedger) {
+            String balance = FValue;
+            const char16_t separator = FormatSettings().DecimalSeparator;
+            if (separator != u'.') {
+                const size_t dot = balance.find(u'.');
+                if (dot != String::npos) {
+                    balance[dot] = separator;
+                }
+            }
+            CurrentAccount().SetRawBalance(balance);
+        }
+        break;
+    case TTag::TransactionStart:
+    case TTag::InvestmentStart:
+        if (tag == TTag::InvestmentStart) {
+            FInvestmentAction = FTag.substr(1, FTag.size() - 2);
+        } else {
+            FInvestmentAction.clear();
+        }
+        if (FInTransaction) {
+            // The record before lost its end tag: it ends here, and this start comes again.
+            FPending = true;
+            FInTransaction = false;
+            FReplay = true;
+        } else {
+            FInTransaction = true;
+            FPending = false;
+            FClear = true;
+        }
+        break;
+    case TTag::TransactionEnd:
+    case TTag::InvestmentEnd:
+        if (FInTransaction) {
+            FPending = true;
+            FInTransaction = false;
+        } else {
+            FPending = false;
+            FClear = false;
+        }
+        break;
+    default:
+        break;
+    }
+
+    if (FPending) {
+        FPending = false;
+        FClear = true;
+        CreateTransaction();
+    }
+    if (FClear) {
+        FClear = false;
+        for (size_t slot = 0; slot < slCount; ++slot) {
+            FValues[slot].clear();
+            FPresent[slot] = false;
+        }
+    }
+    if (FInTransaction && FInfo.Slot >= 0) {
+        const auto slot = static_cast<size_t>(FInfo.Slot);
+        FValues[slot] = tag == TTag::Name || tag == TTag::Memo
+                            ? TOFXParser::ConvertSpecialCharacters(FValue)
+                            : FValue;
+        FPresent[slot] = true;
+    }
+}
+
+void TOFXRun::ProcessSecurities(TTag tag)
+{
+    switch (tag) {
+    case TTag::SecList:
+        FInSecList = true;
+        FSecurityID.clear();
+        FSecurityIDType.clear();
+        FSecurityName.clear();
+        FSecurityTicker.clear();
+        break;
+    case TTag::SecInfo:
+        FRegister = false;
+        break;
+    case TTag::SecInfoEnd:
+        FRegister = true;
+        break;
+    case TTag::SecListEnd:
+        FInSecList = false;
+        FRegister = true;
+        break;
+    default:
+        if (FInSecList) {
+            if (tag == TTag::UniqueID) {
+                FSecurityID = FValue;
+            } else if (tag == TTag::UniqueIDType) {
+                FSecurityIDType = FValue;
+            } else if (tag == TTag::SecName) {
+                FSecurityName = FValue;
+            } else if (tag == TTag::Ticker) {
+                FSecurityTicker = FValue;
+            }
+        }
+        break;
+    }
+    if (FRegister) {
+        if (!FSecurityID.empty()) {
+            FBudget.Charge(sizeof(TSecurity));
+            RegisterSecurityLookup(FSecurityID, FSecurityIDType, FSecurityName, FSecurityTicker);
+        }
+        FSecurityID.clear();
+        FSecurityIDType.clear();
+        FSecurityName.clear();
+        FSecurityTicker.clear();
+        FRegister = false;
+    }
+}
+
+void TOFXRun::ProcessStatement(TTag tag)
+{
+    const bool start = tag == TTag::CCStatement || tag == TTag::Statement ||
+                       tag == TTag::InvStatement || (tag == TTag::BankTranList && !FInStatement);
+    const bool end = tag == TTag::CCStatementEnd || tag == TTag::StatementEnd ||
+                     tag == TTag::InvStatementEnd;
+    if (start) {
+        if (FInStatement) {
+            // A statement without its end tag ends where the next one starts.
+            FPending = true;
+            FInTransaction = false;
+            FInStatement = false;
+            FInCCTo = false;
+            FReplay = true;
+        } else {
+            FInStatement = true;
+            if (tag == TTag::CCStatement) {
+                NewAccount(2, u"Credit Card");
+            } else if (tag == TTag::InvStatement) {
+                NewAccount(4, u"Investment");
+            } else {
+                NewAccount(1, u"Bank");
+            }
+        }
+        FInLedger = false;
+    } else if (end) {
+        if (FInStatement) {
+            FPending = true;
+            FInTransaction = false;
+            FInStatement = false;
+        } else {
+            FInStatement = true;
+        }
+        FInCCTo = false;
+        FInLedger = false;
+    }
+}
+
+TParsedAccount* TOFXRun::NewAccount(uint8_t typeCode, const String& rawType)
+{
+    FBudget.Charge(sizeof(TParsedAccount));
+    TParsedAccount* account = NewParsedAccount(FFileName);
+    account->SetAccountType(typeCode);
+    account->SetAccountRawType(rawType);
+    FAccounts.push_back(account);
+    FAccount = account;
+    return account;
+}
+
+TParsedAccount& TOFXRun::CurrentAccount()
+{
+    if (FAccount == nullptr) {
+        NewAccount(0, String());
+    }
+    return *FAccount;
+}
+
+void TOFXRun::DropAccount(TParsedAccount* account)
+{
+    FAccounts.erase(std::remove(FAccounts.begin(), FAccounts.end(), account), FAccounts.end());
+    if (FAccount == account) {
+        FAccount = nullptr;
+    }
+    FreeParsedAccount(account);
+}
+
+void TOFXRun::CreateTransaction()
+{
+    FBudget.Charge(sizeof(TParsedTransaction));
+    auto T = std::make_unique<TParsedTransaction>();
+    bool received = false;
+    auto present = [this](TSlot slot) { return FPresent[slot]; };
+    auto value = [this](TSlot slot) -> const String& { return FValues[slot]; };
+    auto amount = [&](TSlot slot) { return TAmountHelper::ConvertAmount(value(slot)); };
+
+    bool hasDate = false;
+    TDateTime date = 0;
+    for (const TSlot slot : {slDatePosted, slDateUser, slDateSettle, slDateTrade}) {
+        if (present(slot)) {
+            date = TOFXParser::OFXStrToDate(value(slot));
+            hasDate = true;
+            break;
+        }
+    }
+    if (hasDate) {
+        T->SetDate(date);
+        received = true;
+    }
+    // A date of its own counts as a value; one filled in from the transaction's date does not.
+    auto dateOf = [&](TSlot slot, void (TParsedTransaction::*set)(TDateTime)) {
+        if (present(slot)) {
+            (T.get()->*set)(TOFXParser::OFXStrToDate(value(slot)));
+            received = true;
+        } else if (hasDate) {
+            (T.get()->*set)(date);
+        }
+    };
+    dateOf(slDateUser, &TParsedTransaction::SetInitiatedDate);
+    dateOf(slDateSettle, &TParsedTransaction::SetSettleDate);
+    dateOf(slDateTrade, &TParsedTransaction::SetTradeDate);
+    auto text = [&](TSlot slot, void (TParsedTransaction::*set)(const String&)) {
+        if (present(slot)) {
+            (T.get()->*set)(value(slot));
+            received = true;
+        }
+    };
+    text(slOptSellType, &TParsedTransaction::SetOptionSellType);
+    text(slOptBuyType, &TParsedTransaction::SetOptionBuyType);
+    if (present(slAmount)) {
+        T->SetAmount(amount(slAmount));
+        received = true;
+    }
+    text(slCurSym, &TParsedTransaction::SetCurrency);
+    if (present(slCurRate)) {
+        const double rate = amount(slCurRate);
+        if (rate > 0) {
+            T->SetRate(rate);
+            received = true;
+        }
+    }
+    text(slMemo, &TParsedTransaction::SetRawMemo);
+    text(slMemo, &TParsedTransaction::SetMemo);
+    text(slName, &TParsedTransaction::SetRawName);
+    text(slName, &TParsedTransaction::SetPayee);
+    text(slCheckNum, &TParsedTransaction::SetCheckNum);
+    text(slRefNum, &TParsedTransaction::SetReference2);
+    text(slFitID, &TParsedTransaction::SetReference);
+    if (!FInvestmentAction.empty()) {
+        T->SetInvestmentAction(FInvestmentAction);
+        received = true;
+    }
+    text(slTrnType, &TParsedTransaction::SetTransType);
+    if (present(slUniqueID)) {
+        T->SetSecurityID(value(slUniqueID));
+        T->SetSecurityType(value(slUniqueIDType));
+        received = true;
+    }
+    auto number = [&](TSlot slot, void (TParsedTransaction::*set)(double)) {
+        if (present(slot)) {
+            (T.get()->*set)(amount(slot));
+            received = true;
+        }
+    };
+    number(slUnitPrice, &TParsedTransaction::SetPrice);
+    number(slCommission, &TParsedTransaction::SetCommission);
+    number(slUnits, &TParsedTransaction::SetQuantity);
+    number(slFees, &TParsedTransaction::SetFees);
+    number(slMarkup, &TParsedTransaction::SetMarkup);
+    if (!received) {
+        return;
+    }
+    ++FCreated;
+    T->SetRow(FCreated);
+    CurrentAccount().AddTransaction(T.get());
+    TParsedTransaction* raw = T.get();
+    FOwned.emplace(raw, std::move(T));
+}
+
+void TOFXRun::Deliver()
+{
+    const std::vector<TParsedAccount*> accounts = FAccounts;
+    for (TParsedAccount* account : accounts) {
+        const std::vector<TParsedTransaction*> transactions = account->Transactions();
+        const bool newestFirst =
+            transactions.size() >= 2 && transactions.front()->Date() > transactions.back()->Date();
+        account->ApplyBalance(newestFirst, newestFirst);
+        account->PopulateSecurities();
+        for (size_t i = 0; i < transactions.size(); ++i) {
+            // Only what this run still holds: a receiver may have freed what it was given.
+            const auto owned = FOwned.find(transactions[i]);
+            if (owned == FOwned.end()) {
+                continue;
+            }
+            std::unique_ptr<TParsedTransaction> T = std::move(owned->second);
+            FOwned.erase(owned);
+            T->EnhanceMemo();
+            if (FView) {
+                FView(T.release());
+            } else {
+                account->AdoptTransaction(std::move(T));
+            }
+            if (!Load(1, static_cast<int>(i))) {
+                break;
+            }
+        }
+    }
+    // What was not handed over stays with its account, which owns it from here on.
+    for (auto& [raw, T] : FOwned) {
+        if (TParsedAccount* account = raw->Account()) {
+            account->AdoptTransaction(std::move(T));
+        }
+    }
+    FOwned.clear();
+}
+
+void TOFXRun::FreeEmptyAccounts()
+{
+    const std::vector<TParsedAccount*> accounts = FAccounts;
+    for (TParsedAccount* account : accounts) {
+        if (!account->HasTransactions()) {
+            DropAccount(account);
+        }
+    }
+}
+
+}  // namespace
+
+int TOFXParser::ParseFile(const String& FileName, const TLoadCallback& LoadCallback,
+                          const TImportItemCallback& ViewCallback)
+{
+    return ParseStrings(LoadStatementLines(FileName), FileName, LoadCallback, ViewCallback);
+}
+
+int TOFXParser::ParseStrings(const TStringList& Lines, const String& FileName,
+                             const TLoadCallback& LoadCallback,
+                             const TImportItemCallback& ViewCallback)
+{
+    TOFXRun run(Lines, FileName, LoadCallback, ViewCallback);
+    return run.Run();
+}
+
+TDateTime TOFXParser::OFXStrToDate(const String& s)
+{
+    String text = s.substr(0, s.find(u'['));
+    int milliseconds = 0;
+    const size_t dot = text.find(u'.');
+    if (dot != String::npos) {
+        double fraction = 0;
+        if (TryStrToFloat(text.substr(dot), fraction, FormatSettings()) &&
+            std::isfinite(fraction)) {
+            const double ms = std::trunc(fraction * 1000);
+            milliseconds = ms >= 0 && ms < 1000 ? static_cast<int>(ms) : 1000;
+        }
+        text.resize(dot);
+    }
+    auto part = [&text](int index, int count) { return StrToIntDef(Copy(text, index, count), 0); };
+    const int year = part(1, 4);
+    const int month = part(5, 2);
+    const int day = part(7, 2);
+    const int hour = part(9, 2);
+    const int minute = part(11, 2);
+    const int second = part(13, 2);
+    TDateTime date = 0;
+    if (!TryEncodeDate(year, month, day, date) || hour < 0 || hour > 23 || minute < 0 ||
+        minute > 59 || second < 0 || second > 59 || milliseconds > 999) {
+        return 0;
+    }
+    return date + EncodeTime(hour, minute, second, milliseconds);
+}
+
+String TOFXParser::ConvertSpecialCharacters(const String& s)
+{
+    if (s.find(u'&') == String::npos) {
+        return s;
+    }
+    String result;
+    result.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == u'&' && i + 5 <= s.size() && (s[i + 1] | 0x20) == u'a' &&
+            (s[i + 2] | 0x20) == u'm' && (s[i + 3] | 0x20) == u'p' && s[i + 4] == u';') {
+            result += u'&';
+            i += 4;
+        } else {
+            result += s[i];
+        }
+    }
+    return result;
+}

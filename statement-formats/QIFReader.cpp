@@ -1,0 +1,713 @@
+#include "statement-formats/QIFReader.h"
+
+#include "model/AmountHelper.h"
+#include "model/DateHelper.h"
+#include "model/ParserCommons.h"
+#include "model/QIFParser.h"
+#include "statement-formats/FormatLimits.h"
+#include "statement-formats/StatementText.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <string_view>
+
+namespace {
+
+using TView = std::u16string_view;
+
+TView TrimView(TView s)
+{
+    while (!s.empty() && s.front() <= u' ') {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && s.back() <= u' ') {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+// The line without its quotes, as getQIFValue takes it apart.
+TView Unquoted(TView line)
+{
+    line = TrimView(line);
+    if (line.size() > 1 && line.front() == u'"') {
+        line.remove_prefix(1);
+        if (!line.empty() && line.back() == u'"') {
+            line.remove_suffix(1);
+        }
+    }
+    return line;
+}
+
+size_t TagLength(TView line)
+{
+    if (line.empty()) {
+        return 0;
+    }
+    return line.front() == u'K' && line.size() >= 2 ? 2 : 1;
+}
+
+TagValue SplitQIFLine(TView line)
+{
+    TagValue result;
+    line = Unquoted(line);
+    const size_t tagLength = TagLength(line);
+    if (tagLength == 0) {
+        return result;
+    }
+    result.Tag = String(line.substr(0, tagLength));
+    result.FullValue = String(line.substr(tagLength));
+    if (result.Tag == u"M" || result.Tag == u"!") {
+        const size_t colon = result.FullValue.find(u':');
+        if (colon != String::npos) {
+            const TView full = result.FullValue;
+            result.SubTag = String(TrimView(full.substr(0, colon)));
+            result.Value = String(TrimView(full.substr(colon + 1)));
+            return result;
+        }
+    }
+    result.Value = result.FullValue;
+    return result;
+}
+
+enum class TSection
+{
+    Transactions,
+    Account,
+    Categories,
+    Memorized,
+    Securities,
+    AccountList,
+    Classes,
+    Tags,
+    Prices,
+    Budget,
+    InvestmentItems,
+    Templates,
+    None,
+};
+
+struct THeaderRow
+{
+    const char16_t* SubTag;
+    const char16_t* Value;
+    TSection Section;
+};
+
+// Every other "!Type:" value names an account type and enters the transactions.
+constexpr THeaderRow HeaderRows[] = {
+    {u"OPTION", u"AUTOSWITCH", TSection::AccountList},
+    {u"CLEAR", u"AUTOSWITCH", TSection::None},
+    {u"", u"ACCOUNT", TSection::Account},
+    {u"TYPE", u"CAT", TSection::Categories},
+    {u"TYPE", u"MEMORIZED", TSection::Memorized},
+    {u"TYPE", u"CLASS", TSection::Classes},
+    {u"TYPE", u"TAG", TSection::Tags},
+    {u"TYPE", u"PRICES", TSection::Prices},
+    {u"TYPE", u"BUDGET", TSection::Budget},
+    {u"TYPE", u"INVITEM", TSection::InvestmentItems},
+    {u"TYPE", u"TEMPLATE", TSection::Templates},
+    {u"TYPE", u"SECURITY", TSection::Securities},
+};
+
+// The type code of a QIF account type, 0 for one the table does not list.
+uint8_t AccountTypeCode(const String& value)
+{
+    static const struct
+    {
+        const char16_t* Name;
+        uint8_t Code;
+    } Codes[] = {{u"BANK", 1}, {u"CCARD", 2}, {u"CASH", 3}, {u"INVST", 4}, {u"OTH A", 5}, {u"OTH L", 6}};
+    const String upper = UpperCase(value);
+    for (const auto& row : Codes) {
+        if (upper == row.Name) {
+            return row.Code;
+        }
+    }
+    return 0;
+}
+
+String TransactionTypeText(const String& tag)
+{
+    if (tag == u"KC") {
+        return u"Check transaction";
+    }
+    if (tag == u"KD") {
+        return u"Deposit transaction";
+    }
+    if (tag == u"KP") {
+        return u"Payment transaction";
+    }
+    if (tag == u"KI") {
+        return u"Investment transaction";
+    }
+    if (tag == u"KE") {
+        return u"Electronic payee transaction";
+    }
+    return String();
+}
+
+String WithoutSpaces(const String& s)
+{
+    String result = s;
+    result.erase(std::remove(result.begin(), result.end(), u' '), result.end());
+    return result;
+}
+
+// One ParseStrings call.
+class TQIFRun
+{
+public:
+    TQIFRun(const TStringList& lines, const String& filename, const TLoadCallback& load,
+            const TImportItemCallback& view, const TImportCategoryItemCallback& viewCategory,
+            const TImportMemorizedItemCallback& viewMemorized, const String& dateFormat,
+            const String& currency)
+        : FLines(lines), FFileName(FileNamePart(filename)), FLoad(load), FView(view),
+          FViewCategory(viewCategory), FViewMemorized(viewMemorized), FDateFormat(dateFormat),
+          FCurrency(currency), FRemap(TQIFParser::Remap())
+    {
+    }
+
+    int Run();
+
+private:
+    bool Load(int mode, int progress) const { return !FLoad || FLoad(mode, progress); }
+    bool NextLine(TView& line);
+    bool PeekNextLine(TView& line) const;
+    void ReadLines();
+    void ReadLine(TView line);
+    // True when the header line ends there.
+    bool ReadHeader(const TagValue& v);
+    void ReadCategory(const TagValue& v);
+    void ReadSecurity(const TagValue& v);
+    void ReadAccount(const TagValue& v);
+    void ReadTransaction(const TagValue& v);
+    TParsedAccount* NewAccount();
+    void StartSplitPart();
+    void EndRecord();
+    void FinishTransaction();
+    void DropTransaction();
+    void DeliverCategory();
+    void FreeEmptyAccount();
+
+    const TStringList& FLines;
+    const String FFileName;
+    const TLoadCallback& FLoad;
+    const TImportItemCallback& FView;
+    const TImportCategoryItemCallback& FViewCategory;
+    const TImportMemorizedItemCallback& FViewMemorized;
+    const String FDateFormat;
+    const String FCurrency;
+    const TQIFParser::TRemap FRemap;
+
+    // Lines: the next list line, and the rest of a "^..." line waiting to be read as a line of
+    // its own (the list itself is never rewritten, so a line of many "^" stays linear).
+    int FNextLine = 0;
+    int FLineNumber = 0;
+    TView FCarry;
+    bool FHasCarry = false;
+
+    TSection FSection = TSection::Transactions;
+    TParsedAccount* FAccount = nullptr;
+    std::unique_ptr<TParsedTransaction> FTransaction;
+    // The pending transaction's split parts and the current one; the account takes them over
+    // when the transaction is finished with them.
+    std::vector<std::unique_ptr<TParsedTransaction>> FParts;
+    TParsedTransaction* FPart = nullptr;
+    // Address lines of the pending transaction, joined once at its end (joining them into the
+    // transaction line by line would copy the growing text every time).
+    String FAddress;
+    std::unique_ptr<TParsedCategory> FCategory;
+    String FSecurityName;
+    String FSecuritySymbol;
+    String FSecurityType;
+    int FFinished = 0;
+    int FCategoryCount = 0;
+    TReadBudget FBudget;
+};
+
+int TQIFRun::Run()
+{
+    TDateHelper::SetPreferredDateFormat(FDateFormat);
+    Load(0, 0);
+    try {
+        ReadLines();
+        DeliverCategory();
+        if (FTransaction && FTransaction->isTouched()) {
+            FTransaction->PopulateSecurityByName();
+            FinishTransaction();
+        }
+        DropTransaction();
+    } catch (...) {
+        DropTransaction();
+        FCategory.reset();
+        FreeEmptyAccount();
+        Load(2, 0);
+        throw;
+    }
+    FreeEmptyAccount();
+    Load(2, 0);
+    return FFinished;
+}
+
+bool TQIFRun::NextLine(TView& line)
+{
+    if (FHasCarry) {
+        FHasCarry = false;
+        line = TrimView(FCarry);
+        return true;
+    }
+    if (FNextLine >= FLines.Count()) {
+        return false;
+    }
+    line = TrimView(FLines[FNextLine]);
+    ++FNextLine;
+    FLineNumber = FNextLine;
+    return true;
+}
+
+bool TQIFRun::PeekNextLine(TView& line) const
+{
+    if (FHasCarry) {
+        line = TrimView(FCarry);
+        return true;
+    }
+    if (FNextLine >= FLines.Count()) {
+        return false;
+    }
+    line = TrimView(FLines[FNextLine]);
+    return true;
+}
+
+void TQIFRun::ReadLines()
+{
+    TView line;
+    while (NextLine(line)) {
+        if (!Load(1, FFinished)) {
+            return;
+        }
+        ReadLine(line);
+    }
+}
+
+void TQIFRun::ReadLine(TView line)
+{
+    // "^D01/02/2020": a record end with the next record's first line behind it.
+    if (line.size() > 1 && line.front() == u'^') {
+        FCarry = line.substr(1);
+        FHasCarry = true;
+        line = line.substr(0, 1);
+    }
+    if (line.empty() && FTransaction && FTransaction->isTouched()) {
+        TView next;
+        if (PeekNextLine(next)) {
+            next = Unquoted(next);
+            if (next.substr(0, TagLength(next)) == u"C") {
+                line = u"^";
+            }
+        }
+    }
+    // Each line's text may be stored a few times over (raw and cleaned forms).
+    FBudget.ChargeText(line.size(), 4);
+    const TagValue v = SplitQIFLine(line);
+    if (v.Tag == u"!" && ReadHeader(v)) {
+        return;
+    }
+    if (FSection != TSection::Categories && FCategory) {
+        DeliverCategory();
+    }
+    switch (FSection) {
+    case TSection::Categories:
+        ReadCategory(v);
+        break;
+    case TSection::Securities:
+        ReadSecurity(v);
+        break;
+    case TSection::Account:
+        ReadAccount(v);
+        break;
+    case TSection::Transactions:
+    case TSection::Memorized:
+        ReadTransaction(v);
+        break;
+    default:
+        break;
+    }
+}
+
+bool TQIFRun::ReadHeader(const TagValue& v)
+{
+    const String subTag = UpperCase(v.SubTag);
+    const String value = UpperCase(v.Value);
+    for (const THeaderRow& row : HeaderRows) {
+        if (subTag != row.SubTag || value != row.Value) {
+            continue;
+        }
+        if (row.Section != TSection::Account) {
+            FSection = row.Section;
+            return true;
+        }
+        // A new account block: the one before it keeps its balances or goes when empty.
+        if (FAccount != nullptr) {
+            if (FAccount->HasTransactions()) {
+                FAccount->ApplyBalance(false, false);
+            } else {
+                FreeParsedAccount(FAccount);
+            }
+        }
+        FAccount = NewAccount();
+        FSection = TSection::Account;
+        return false;
+    }
+    if (subTag != u"TYPE") {
+        return false;
+    }
+    FSection = TSection::Transactions;
+    if (FAccount == nullptr) {
+        FAccount = NewAccount();
+    }
+    if (FAccount->AccountType() == 0) {
+        FAccount->SetAccountRawType(v.Value);
+        FAccount->SetAccountType(AccountTypeCode(v.Value));
+        FAccount->SetAccountName(v.Value);
+    }
+    return true;
+}
+
+TParsedAccount* TQIFRun::NewAccount()
+{
+    FBudget.Charge(sizeof(TParsedAccount));
+    TParsedAccount* account = NewParsedAccount(FFileName);
+    account->SetCurrency(FCurrency);
+    return account;
+}
+
+void TQIFRun::DeliverCategory()
+{
+    if (!FCategory) {
+        return;
+    }
+    if (FViewCategory) {
+        FViewCategory(FCategory.release());
+    } else {
+        FCategory.reset();
+    }
+}
+
+void TQIFRun::ReadCategory(const TagValue& v)
+{
+    if (v.Tag == u"^") {
+        DeliverCategory();
+        return;
+    }
+    if (!FCategory) {
+        FBudget.Charge(sizeof(TParsedCategory));
+        FCategory = std::make_unique<TParsedCategory>();
+        FCategory->SetRow(++FCategoryCount);
+    }
+    if (v.Tag == u"N") {
+        FCategory->SetName(v.Value);
+    } else if (v.Tag == u"D") {
+        FCategory->SetDescription(v.Value);
+    } else if (v.Tag == u"I") {
+        FCategory->SetCategoryType(u"I");
+    } else if (v.Tag == u"E") {
+        FCategory->SetCategoryType(u"E");
+    } else if (v.Tag == u"B") {
+        FCategory->SetBudget(TAmountHelper::ConvertAmount(v.Value));
+    } else if (v.Tag == u"T") {
+        FCategory->SetTax(true);
+    } else if (v.Tag == u"R") {
+        FCategory->SetTaxSchedule(v.Value);
+    }
+}
+
+void TQIFRun::ReadSecurity(const TagValue& v)
+{
+    if (v.Tag == u"^") {
+        if (!FSecurityName.empty() && !FSecuritySymbol.empty()) {
+            FBudget.Charge(sizeof(TSecurity));
+            RegisterSecurityLookup(FSecurityName, FSecuritySymbol, FSecurityType);
+        }
+        // Each record names its own security: a ticker must not pass to the next one.
+        FSecurityName.clear();
+        FSecuritySymbol.clear();
+        FSecurityType.clear();
+    } else if (v.Tag == u"N") {
+        FSecurityName = v.Value;
+    } else if (v.Tag == u"S") {
+        FSecuritySymbol = v.Value;
+    } else if (v.Tag == u"T") {
+        FSecurityType = v.Value;
+    }
+}
+
+void TQIFRun::ReadAccount(const TagValue& v)
+{
+    if (FAccount == nullptr) {
+        return;
+    }
+    if (v.Tag == u"N") {
+        FAccount->SetAccountName(v.Value);
+    } else if (v.Tag == u"T") {
+        FAccount->SetAccountRawType(v.Value);
+        if (const uint8_t code = AccountTypeCode(v.Value); code != 0) {
+            FAccount->SetAccountType(code);
+        }
+    } else if (v.Tag == u"^") {
+        FSection = TSection::None;
+    }
+}
+
+void TQIFRun::ReadTransaction(const TagValue& v)
+{
+    if (FAccount == nullptr) {
+        FAccount = NewAccount();
+        FAccount->SetAccountName(FSection == TSection::Memorized ? String(u"Memorized(Internal)")
+                                                                 : FFileName);
+    }
+    if (v.Tag == u"^") {
+        EndRecord();
+        return;
+    }
+    if (!FTransaction) {
+        FBudget.Charge(sizeof(TParsedTransaction));
+        FTransaction = std::make_unique<TParsedTransaction>(FAccount);
+        FPart = nullptr;
+    }
+    TParsedTransaction& T = *FTransaction;
+    const String& tag = v.Tag;
+    if (tag == u"D") {
+        T.SetRawDate(v.Value);
+        TDateTime date = 0;
+        if (!TDateHelper::ConvertDate(WithoutSpaces(v.Value), date, FDateFormat, 0)) {
+            throw EStatementFormatError(u"Line " + IntToStr(FLineNumber) + u": the date \"" +
+                                        v.Value + u"\" cannot be read.");
+        }
+        T.SetDate(date);
+    } else if (tag == u"M") {
+        T.SetRawMemo(v.FullValue);
+        T.SetMemo(v.FullValue);
+    } else if (tag == u"P") {
+        T.SetRawName(v.Value);
+        T.SetPayee(v.Value);
+    } else if (tag == u"N") {
+        if (FAccount->AccountType() == 4) {
+            T.SetInvestmentAction(v.Value);
+            T.SetRawInvestmentAction(v.Value);
+        } else {
+            T.SetCheckNum(v.Value);
+        }
+    } else if (tag == u"T" || (tag == u"U" && T.Amount() == 0)) {
+        const double a = TAmountHelper::ConvertAmount(v.Value);
+        if (a > 0) {
+            T.SetAmountIn(a);
+            T.SetAmountOut(0);
+        } else {
+            T.SetAmountOut(-a);
+            T.SetAmountIn(0);
+        }
+    } else if (tag == u"A") {
+        FAddress += v.Value;
+        T.SetTouched();
+    } else if (tag == u"L") {
+        T.SetRawCategory(v.Value);
+    } else if (tag == u"C") {
+        T.SetCleared(v.Value);
+    } else if (tag == u"F") {
+        T.SetReimbursed(v.Value);
+    } else if (tag == u"Y") {
+        T.SetSecurityName(v.Value);
+    } else if (tag == u"I") {
+        T.SetPrice(TAmountHelper::ConvertAmount(v.Value));
+    } else if (tag == u"Q") {
+        T.SetQuantity(TAmountHelper::ConvertAmount(v.Value));
+    } else if (tag == u"O") {
+        T.SetCommission(TAmountHelper::ConvertAmount(v.Value));
+    } else if (tag == u"S") {
+        if (FPart == nullptr || FPart->HasCategory()) {
+            StartSplitPart();
+        }
+        FPart->SetRawCategory(v.Value);
+        T.SetTouched();
+    } else if (tag == u"E") {
+        if (FPart == nullptr || FPart->HasMemo()) {
+            StartSplitPart();
+        }
+        FPart->SetRawMemo(v.Value);
+        FPart->SetMemo(v.Value);
+    } else if (tag == u"$") {
+        const double a = TAmountHelper::ConvertAmount(v.Value);
+        if (FPart != nullptr) {
+            FPart->SetSplitAmount(a);
+        } else if (T.Amount() == 0) {
+            T.SetAmount(a);
+        } else {
+            T.SetAmountTransferred(a);
+        }
+    } else if (const String type = TransactionTypeText(tag); !type.empty()) {
+        T.SetTransType(type);
+    }
+}
+
+void TQIFRun::StartSplitPart()
+{
+    TParsedTransaction& T = *FTransaction;
+    FBudget.Charge(sizeof(TParsedTransaction));
+    FBudget.ChargeText(T.Payee().size() + T.RawDate().size(), 2);
+    auto part = std::make_unique<TParsedTransaction>(T.Account());
+    part->SetDate(T.Date());
+    part->SetRawDate(T.RawDate());
+    part->SetPayee(T.Payee());
+    T.AddSplitTransaction(part.get());  // marks T as split parent and the part as split part
+    FPart = part.get();
+    FParts.push_back(std::move(part));
+}
+
+void TQIFRun::EndRecord()
+{
+    if (FTransaction && FTransaction->isTouched()) {
+        FinishTransaction();
+    }
+    DropTransaction();
+}
+
+void TQIFRun::FinishTransaction()
+{
+    std::unique_ptr<TParsedTransaction> owned = std::move(FTransaction);
+    TParsedTransaction& T = *owned;
+    if (!FAddress.empty()) {
+        T.SetAddress(T.Address() + FAddress);
+        FAddress.clear();
+    }
+    ++FFinished;
+    T.SetRow(FFinished);
+    if (T.SplitParent()) {
+        const auto& split = T.Split();
+        const bool anyAmount = std::any_of(split.begin(), split.end(), [](const auto* part) {
+            return part->SplitAmount() != 0;
+        });
+        if (!anyAmount) {
+            T.SetSplitParent(false);
+            FParts.clear();  // the parts leave the split list and the account
+        }
+    }
+    TParsedAccount* account = T.Account();
+    for (std::unique_ptr<TParsedTransaction>& part : FParts) {
+        if (TParsedAccount* partAccount = part->Account()) {
+            partAccount->AdoptTransaction(std::move(part));
+        }
+    }
+    FParts.clear();
+    FPart = nullptr;
+    if (!T.SplitPart() && account != nullptr) {
+        account->SetBalance(account->Balance() + T.AmountIn() - T.AmountOut());
+        T.SetBalance(account->Balance());
+    }
+    RemapTransaction(T, FRemap.PayeeAs, FRemap.MemoAs, FRemap.CheckAs, FRemap.CategoryAs);
+
+    const TImportItemCallback& receiver = FSection == TSection::Memorized ? FViewMemorized : FView;
+    if (receiver) {
+        receiver(owned.release());
+    } else if (account != nullptr) {
+        account->AdoptTransaction(std::move(owned));
+    }
+}
+
+void TQIFRun::DropTransaction()
+{
+    FParts.clear();
+    FPart = nullptr;
+    FAddress.clear();
+    if (FTransaction) {
+        // The record made nothing: it leaves its account without the dates being counted again.
+        TParsedTransaction::DestroyButKeepAccount(std::move(FTransaction));
+    }
+}
+
+void TQIFRun::FreeEmptyAccount()
+{
+    if (FAccount != nullptr && !FAccount->HasTransactions()) {
+        FreeParsedAccount(FAccount);
+    }
+    FAccount = nullptr;
+}
+
+}  // namespace
+
+TagValue getQIFValue(const String& line)
+{
+    return SplitQIFLine(line);
+}
+
+int TQIFReader::ParseFile(const String& filename, const TLoadCallback& LoadCallback,
+                          const TImportItemCallback& ViewCallback,
+                          const TImportCategoryItemCallback& ViewCategoryCallback,
+                          const TImportMemorizedItemCallback& ViewMemorizedCallback,
+                          const TImportResetCallback& ResetCallback, const String& aDateFormat,
+                          const String& aCurrency, String* ErrorMessage)
+{
+    if (ErrorMessage != nullptr) {
+        ErrorMessage->clear();
+    }
+    try {
+        const TStringList lines = LoadStatementLines(filename);
+        return ParseStrings(lines, filename, LoadCallback, ViewCallback, ViewCategoryCallback,
+                            ViewMemorizedCallback, ResetCallback, aDateFormat, aCurrency);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const Exception& error) {
+        if (ErrorMessage != nullptr) {
+            *ErrorMessage = error.Message();
+        }
+    } catch (const std::exception& error) {
+        if (ErrorMessage != nullptr) {
+            *ErrorMessage = FromUtf8(error.what());
+        }
+    }
+    return 0;
+}
+
+int TQIFReader::ParseStrings(const TStringList& list, const String& filename,
+                             const TLoadCallback& LoadCallback,
+                             const TImportItemCallback& ViewCallback,
+                             const TImportCategoryItemCallback& ViewCategoryCallback,
+                             const TImportMemorizedItemCallback& ViewMemorizedCallback,
+                             const TImportResetCallback& /*ResetCallback*/,
+                             const String& aDateFormat, const String& aCurrency)
+{
+    TQIFRun run(list, filename, LoadCallback, ViewCallback, ViewCategoryCallback,
+                ViewMemorizedCallback, aDateFormat, aCurrency);
+    return run.Run();
+}
+
+TStringList& TQIFReader::QIFAccountListInfo(const std::vector<TParsedAccount*>& AccList,
+                                            TStringList& QIFLines, const String& DefaultAccountType,
+                                            const String& DefaultAccountLabel)
+{
+    TStringList block;
+    block.Add(u"!OPTION:AUTOSWITCH");
+    for (const TParsedAccount* A : AccList) {
+        if (A == nullptr) {
+            continue;
+        }
+        String name = A->TargetAccountName();
+        if (name.empty()) {
+            name = A->AccountName();
+        }
+        if (name.empty()) {
+            name = DefaultAccountLabel;
+        }
+        block.Add(u"N" + TQIFParser::LineValue(name));
+        block.Add(u"T" + TQIFParser::QIFAccountType(A->FinalAccountType(), DefaultAccountType));
+        block.Add(u"^");
+    }
+    block.Add(u"!CLEAR:AUTOSWITCH");
+    block.Add(u"!OPTION:AUTOSWITCH");
+    for (int i = 0; i < block.Count(); ++i) {
+        QIFLines.Insert(i, block[i]);
+    }
+    return QIFLines;
+}

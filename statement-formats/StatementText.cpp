@@ -1,0 +1,139 @@
+#include "statement-formats/StatementText.h"
+
+#include "statement-formats/FormatLimits.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include <unicode/ucnv.h>
+
+namespace {
+
+String FileError(const String& FileName, const char* what)
+{
+    return u"Cannot read the file \"" + FileName + u"\": " + FromUtf8(what) + u".";
+}
+
+String DecodeWindows1252(std::string_view bytes)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UConverter, decltype(&ucnv_close)> converter(ucnv_open("windows-1252", &status),
+                                                                 ucnv_close);
+    if (U_FAILURE(status)) {
+        // Without ICU's table the bytes still become text, the upper half as Latin-1.
+        return FromLatin1(bytes);
+    }
+    // Every Windows-1252 byte gives one UTF-16 unit.
+    String text(bytes.size(), u'\0');
+    const int32_t length = ucnv_toUChars(
+        converter.get(), reinterpret_cast<UChar*>(text.data()), static_cast<int32_t>(text.size()),
+        bytes.data(), static_cast<int32_t>(bytes.size()), &status);
+    if (U_FAILURE(status) && status != U_STRING_NOT_TERMINATED_WARNING) {
+        return FromLatin1(bytes);
+    }
+    text.resize(static_cast<size_t>(length));
+    return text;
+}
+
+}  // namespace
+
+bool IsValidUtf8(std::string_view bytes)
+{
+    size_t i = 0;
+    const size_t n = bytes.size();
+    while (i < n) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        int extra = 0;
+        uint32_t c = 0;
+        uint32_t least = 0;
+        if ((b & 0xE0) == 0xC0) {
+            extra = 1;
+            c = b & 0x1F;
+            least = 0x80;
+        } else if ((b & 0xF0) == 0xE0) {
+            extra = 2;
+            c = b & 0x0F;
+            least = 0x800;
+        } else if ((b & 0xF8) == 0xF0) {
+            extra = 3;
+            c = b & 0x07;
+            least = 0x10000;
+        } else {
+            return false;
+        }
+        if (n - i <= static_cast<size_t>(extra)) {
+            return false;
+        }
+        for (int k = 1; k <= extra; ++k) {
+            const auto next = static_cast<unsigned char>(bytes[i + static_cast<size_t>(k)]);
+            if ((next & 0xC0) != 0x80) {
+                return false;
+            }
+            c = (c << 6) | (next & 0x3F);
+        }
+        if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+            return false;
+        }
+        i += static_cast<size_t>(extra) + 1;
+    }
+    return true;
+}
+
+String DecodeStatementText(std::string_view bytes)
+{
+    if (!IsValidUtf8(bytes)) {
+        return DecodeWindows1252(bytes);
+    }
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+        bytes.remove_prefix(3);
+    }
+    return FromUtf8(bytes);
+}
+
+std::string ReadStatementFile(const String& FileName)
+{
+    const std::string path = ToUtf8(FileName);
+    std::unique_ptr<FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    if (!file) {
+        throw EStatementFormatError(FileError(FileName, std::strerror(errno)));
+    }
+    std::string bytes;
+    char chunk[1 << 16];
+    while (true) {
+        const size_t got = std::fread(chunk, 1, sizeof chunk, file.get());
+        if (got > 0) {
+            // Read in pieces, so a device or a pipe that never ends stops here too.
+            if (bytes.size() + got > TFormatLimits::MaxFileSize) {
+                throw EStatementFormatError(u"The file \"" + FileName +
+                                            u"\" is larger than a statement can be (64 MB).");
+            }
+            bytes.append(chunk, got);
+        }
+        if (got < sizeof chunk) {
+            if (std::ferror(file.get())) {
+                throw EStatementFormatError(FileError(FileName, std::strerror(errno)));
+            }
+            break;
+        }
+    }
+    return bytes;
+}
+
+TStringList LoadStatementLines(const String& FileName)
+{
+    TStringList lines;
+    lines.SetText(DecodeStatementText(ReadStatementFile(FileName)));
+    return lines;
+}
+
+String FileNamePart(const String& FileName)
+{
+    const size_t slash = FileName.find_last_of(u"/\\");
+    return slash == String::npos ? FileName : FileName.substr(slash + 1);
+}

@@ -1,0 +1,28 @@
+#pragma once
+// Reading a statement file's text for the QIF and OFX readers: the bytes are decoded as UTF-8
+// when they are valid UTF-8 and as Windows-1252 otherwise (so a result never depends on the
+// machine's locale), then split into lines. Also the error these readers raise.
+
+#include "model/Runtime.h"
+
+#include <string_view>
+
+// A statement file that cannot be read: missing, unreadable, too large, or holding data the
+// reader refuses. The message names the file or the line and reads well on its own.
+class EStatementFormatError : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+// True when bytes is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
+bool IsValidUtf8(std::string_view bytes);
+// UTF-8 without its byte-order mark when valid, else Windows-1252.
+String DecodeStatementText(std::string_view bytes);
+// The file's bytes; raises EStatementFormatError when it cannot be read or is larger than a
+// statement can be.
+std::string ReadStatementFile(const String& FileName);
+// The decoded file split at CR LF, LF or CR; an empty file gives no line.
+TStringList LoadStatementLines(const String& FileName);
+// The file-name part of a path (after the last "/" or "\").
+String FileNamePart(const String& FileName);

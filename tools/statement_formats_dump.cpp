@@ -1,0 +1,115 @@
+// statement_formats_dump: reads a QIF or OFX file with the statement-format readers and prints
+// its transactions as tab-separated lines (date, amount, payee, memo, check number, balance),
+// the same form as statement_dump, or the reason the file was refused. A development tool for
+// tests, benchmarks and looking at real exports.
+//
+//   statement_formats_dump [--dates m/d/y|d/m/y|y/m/d] [--currency CODE] [--ofx] FILE
+//
+// A file holding "<OFX>" or "<OFC>" is read as OFX, any other as QIF (--dates: the order of
+// its dates, m/d/y when not given; --currency: the currency of its accounts). With --ofx the
+// tool prints instead what it read as an OFX file through the OFX writer, in the code page
+// the writer's header declares (Windows-1252 with the initial settings).
+
+#include "app/CodePages.h"
+#include "model/ParsedTransaction.h"
+#include "model/ParserCommons.h"
+#include "model/Runtime.h"
+#include "statement-formats/OFXParser.h"
+#include "statement-formats/QIFReader.h"
+#include "statement-formats/StatementText.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct TOptions
+{
+    String DateOrder = u"m/d/y";
+    String Currency;
+    bool WriteOFX = false;
+    std::string File;
+};
+
+int Usage()
+{
+    std::fputs("usage: statement_formats_dump [--dates m/d/y|d/m/y|y/m/d] [--currency CODE] "
+               "[--ofx] FILE\n",
+               stderr);
+    return 2;
+}
+
+bool ReadOptions(int argc, char** argv, TOptions& options)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if ((arg == "--dates" || arg == "--currency") && i + 1 < argc) {
+            (arg == "--dates" ? options.DateOrder : options.Currency) = FromUtf8(argv[++i]);
+        } else if (arg == "--ofx") {
+            options.WriteOFX = true;
+        } else if (arg.empty() || arg[0] == '-' || !options.File.empty()) {
+            return false;
+        } else {
+            options.File = arg;
+        }
+    }
+    return !options.File.empty();
+}
+
+bool LooksLikeOFX(const String& fileName)
+{
+    const std::string bytes = ReadStatementFile(fileName);
+    return bytes.find("<OFX>") != std::string::npos || bytes.find("<OFC>") != std::string::npos;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    TOptions options;
+    if (!ReadOptions(argc, argv, options)) {
+        return Usage();
+    }
+    const String fileName = FromUtf8(options.File);
+    TParsedTransactionList transactions;
+    const auto keep = [&transactions](TParsedTransaction* T) { transactions.emplace_back(T); };
+    try {
+        if (LooksLikeOFX(fileName)) {
+            TOFXParser::ParseFile(fileName, nullptr, keep);
+        } else {
+            String error;
+            TQIFReader::ParseFile(fileName, nullptr, keep, nullptr, nullptr, nullptr,
+                                  options.DateOrder, options.Currency, &error);
+            if (!error.empty()) {
+                throw EStatementFormatError(error);
+            }
+        }
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "statement_formats_dump: %s: %s\n", options.File.c_str(), error.what());
+        return 1;
+    }
+
+    if (!options.WriteOFX) {
+        for (const auto& T : transactions) {
+            std::printf("%s\n", TransactionDumpLine(*T).c_str());
+        }
+        return 0;
+    }
+    std::vector<TParsedAccount*> accounts;
+    for (const auto& T : transactions) {
+        TParsedAccount* account = T->Account();
+        if (account != nullptr && std::find(accounts.begin(), accounts.end(), account) == accounts.end()) {
+            accounts.push_back(account);
+        }
+    }
+    TStringList lines;
+    TOFXParser::AddOFXFile(lines, accounts);
+    const int codePage = TOFXParser::Encoding() == u"UTF8" ? 0 : 1252;
+    const std::string text =
+        codePage == 0 ? ToUtf8(lines.Text()) : EncodeToCodePage(lines.Text(), codePage);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return 0;
+}
