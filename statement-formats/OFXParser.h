@@ -37,18 +37,18 @@ public:
     // Trimmed; an empty text restores the initial value ["122000661"].
     static void SetDefaultBankID(const String& value);
     static const String& GetDefaultBankID();
-    static void SetDefaultCurrency(const String& value);  // ["USD"]
+    static void SetDefaultCurrency(const String& value); // ["USD"]
     static const String& GetDefaultCurrency();
     // Always write Currency (which also becomes the default currency) when Force is set.
     static void SetForceCurrency(bool Force, const String& Currency);
     // Account type text for accounts of type code 0 ["CHECKING"].
     static void SetDefaultAccountType(const String& value);
     static const String& GetDefaultAccountType();
-    static void SetBranchID(const String& value);  // trimmed; written only when not empty [""]
-    static void SetAddDescriptionToPayee(bool value);  // payee + " " + memo [false]
+    static void SetBranchID(const String& value);     // trimmed; written only when not empty [""]
+    static void SetAddDescriptionToPayee(bool value); // payee + " " + memo [false]
     // Any non-empty check number marks a check; when false only a non-zero integer [true].
     static void SetNonNumericChecks(bool value);
-    static void SetCloseAllTags(bool value);  // element lines get their end tag [false]
+    static void SetCloseAllTags(bool value); // element lines get their end tag [false]
     // FITIDs are generated even for transactions with a reference [false].
     static void SetGenerateUniqueReference(bool value);
     // Generated FITIDs come from the transaction's date, amount and payee [false].

@@ -109,15 +109,15 @@ enum TSlot
 };
 
 constexpr const char16_t* InvestmentNames[] = {
-    u"BUYDEBT",   u"BUYMF",      u"BUYOPT",   u"BUYOTHER",       u"BUYSTOCK",
-    u"CLOSUREOPT", u"INCOME",    u"INVEXPENSE", u"JRNLFUND",     u"JRNLSEC",
-    u"MARGININTEREST", u"REINVEST", u"RETOFCAP", u"SELLDEBT",    u"SELLMF",
-    u"SELLOPT",   u"SELLOTHER",  u"SELLSTOCK", u"SPLIT",         u"TRANSFER"};
+    u"BUYDEBT",        u"BUYMF",     u"BUYOPT",     u"BUYOTHER", u"BUYSTOCK",
+    u"CLOSUREOPT",     u"INCOME",    u"INVEXPENSE", u"JRNLFUND", u"JRNLSEC",
+    u"MARGININTEREST", u"REINVEST",  u"RETOFCAP",   u"SELLDEBT", u"SELLMF",
+    u"SELLOPT",        u"SELLOTHER", u"SELLSTOCK",  u"SPLIT",    u"TRANSFER"};
 
 struct TTagInfo
 {
     TTag Tag = TTag::Other;
-    int Slot = -1;  // the value slot of a transaction tag
+    int Slot = -1; // the value slot of a transaction tag
 };
 
 // Tags by their exact text, brackets included ("<STMTTRN>").
@@ -378,7 +378,7 @@ bool TOFXRun::ReadPair()
         }
         FScan = FBuffer.size();
         if (!ReadMore()) {
-            break;  // the end of the input closes the tag
+            break; // the end of the input closes the tag
         }
     }
     const size_t tagEnd = gt == String::npos ? FBuffer.size() : gt + 1;
@@ -433,7 +433,8 @@ void TOFXRun::Process()
         } else if (FAccount->SubAccountID() != FValue) {
             // Transfers to a second card account: from here on an account of its own.
             TParsedAccount* previous = FAccount;
-            TParsedAccount* account = NewAccount(previous->AccountType(), previous->AccountRawType());
+            TParsedAccount* account =
+                NewAccount(previous->AccountType(), previous->AccountRawType());
             account->SetAccountID(previous->AccountID());
             account->SetAccountName(previous->AccountName());
             account->SetCurrency(previous->Currency());
@@ -601,8 +602,8 @@ void TOFXRun::ProcessStatement(TTag tag)
 {
     const bool start = tag == TTag::CCStatement || tag == TTag::Statement ||
                        tag == TTag::InvStatement || (tag == TTag::BankTranList && !FInStatement);
-    const bool end = tag == TTag::CCStatementEnd || tag == TTag::StatementEnd ||
-                     tag == TTag::InvStatementEnd;
+    const bool end =
+        tag == TTag::CCStatementEnd || tag == TTag::StatementEnd || tag == TTag::InvStatementEnd;
     if (start) {
         if (FInStatement) {
             // A statement without its end tag ends where the next one starts.
@@ -802,7 +803,7 @@ void TOFXRun::FreeEmptyAccounts()
     }
 }
 
-}  // namespace
+} // namespace
 
 int TOFXParser::ParseFile(const String& FileName, const TLoadCallback& LoadCallback,
                           const TImportItemCallback& ViewCallback)

@@ -39,13 +39,19 @@ enum TQFXVersionEntry
     qvCount
 };
 
-constexpr const char16_t* OFXVersionNames[ovCount] = {
-    u"Regular OFX", u"QB Online",        u"YNAB",      u"iBank", u"Ariett",
-    u"MS Money 99", u"GoDaddy Outright", u"PeachTree", u"Dom\u00EDnio Cont\u00E1bil",
-    u"Xero",        u"Simply Accounting"};
-constexpr const char16_t* QFXVersionNames[qvCount] = {u"Quicken 2018", u"Quicken 2017",
-                                                      u"Quicken 2016", u"Quicken 2015",
-                                                      u"YNAB",         u"As regular QFX"};
+constexpr const char16_t* OFXVersionNames[ovCount] = {u"Regular OFX",
+                                                      u"QB Online",
+                                                      u"YNAB",
+                                                      u"iBank",
+                                                      u"Ariett",
+                                                      u"MS Money 99",
+                                                      u"GoDaddy Outright",
+                                                      u"PeachTree",
+                                                      u"Dom\u00EDnio Cont\u00E1bil",
+                                                      u"Xero",
+                                                      u"Simply Accounting"};
+constexpr const char16_t* QFXVersionNames[qvCount] = {
+    u"Quicken 2018", u"Quicken 2017", u"Quicken 2016", u"Quicken 2015", u"YNAB", u"As regular QFX"};
 
 const String InitialAccountID = u"10000001";
 const String InitialBankID = u"122000661";
@@ -242,7 +248,8 @@ bool Formattable(TDateTime d)
     return std::isfinite(d) && d >= -693593.0 && d < 2958466.0;
 }
 
-void WriteRecord(TStringList& lines, TParsedTransaction& T, std::set<const TParsedTransaction*>& written);
+void WriteRecord(TStringList& lines, TParsedTransaction& T,
+                 std::set<const TParsedTransaction*>& written);
 
 void WriteSplitParts(TStringList& lines, TParsedTransaction& T,
                      std::set<const TParsedTransaction*>& written)
@@ -268,7 +275,8 @@ void WriteSplitParts(TStringList& lines, TParsedTransaction& T,
     }
 }
 
-void WriteRecord(TStringList& lines, TParsedTransaction& T, std::set<const TParsedTransaction*>& written)
+void WriteRecord(TStringList& lines, TParsedTransaction& T,
+                 std::set<const TParsedTransaction*>& written)
 {
     written.insert(&T);
     const TOFXSettings& settings = Settings();
@@ -281,9 +289,9 @@ void WriteRecord(TStringList& lines, TParsedTransaction& T, std::set<const TPars
 
     const String check = T.CheckNum();
     int checkNumber = 0;
-    const bool isCheck = !check.empty() && KindOf(T.AccountType()) != TAccountKind::CreditCard &&
-                         (settings.NonNumericChecks ||
-                          (TryStrToInt(check, checkNumber) && checkNumber != 0));
+    const bool isCheck =
+        !check.empty() && KindOf(T.AccountType()) != TAccountKind::CreditCard &&
+        (settings.NonNumericChecks || (TryStrToInt(check, checkNumber) && checkNumber != 0));
     String type = u"DEBIT";
     if (amount > 0) {
         type = u"CREDIT";
@@ -348,7 +356,7 @@ int& RowCounterValue()
     return counter;
 }
 
-}  // namespace
+} // namespace
 
 // ---- Settings ---------------------------------------------------------------------------------
 
@@ -622,7 +630,7 @@ String TOFXParser::NormalizeASCII(const String& s)
         const char16_t c = s[i];
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
             s[i + 1] <= 0xDFFF) {
-            ++i;  // one character, one question mark
+            ++i; // one character, one question mark
             result += u'?';
         } else if (c > 0x7F) {
             result += u'?';

@@ -119,7 +119,8 @@ uint8_t AccountTypeCode(const String& value)
     {
         const char16_t* Name;
         uint8_t Code;
-    } Codes[] = {{u"BANK", 1}, {u"CCARD", 2}, {u"CASH", 3}, {u"INVST", 4}, {u"OTH A", 5}, {u"OTH L", 6}};
+    } Codes[] = {{u"BANK", 1},  {u"CCARD", 2}, {u"CASH", 3},
+                 {u"INVST", 4}, {u"OTH A", 5}, {u"OTH L", 6}};
     const String upper = UpperCase(value);
     for (const auto& row : Codes) {
         if (upper == row.Name) {
@@ -561,7 +562,7 @@ void TQIFRun::StartSplitPart()
     part->SetDate(T.Date());
     part->SetRawDate(T.RawDate());
     part->SetPayee(T.Payee());
-    T.AddSplitTransaction(part.get());  // marks T as split parent and the part as split part
+    T.AddSplitTransaction(part.get()); // marks T as split parent and the part as split part
     FPart = part.get();
     FParts.push_back(std::move(part));
 }
@@ -586,12 +587,11 @@ void TQIFRun::FinishTransaction()
     T.SetRow(FFinished);
     if (T.SplitParent()) {
         const auto& split = T.Split();
-        const bool anyAmount = std::any_of(split.begin(), split.end(), [](const auto* part) {
-            return part->SplitAmount() != 0;
-        });
+        const bool anyAmount = std::any_of(
+            split.begin(), split.end(), [](const auto* part) { return part->SplitAmount() != 0; });
         if (!anyAmount) {
             T.SetSplitParent(false);
-            FParts.clear();  // the parts leave the split list and the account
+            FParts.clear(); // the parts leave the split list and the account
         }
     }
     TParsedAccount* account = T.Account();
@@ -635,7 +635,7 @@ void TQIFRun::FreeEmptyAccount()
     FAccount = nullptr;
 }
 
-}  // namespace
+} // namespace
 
 TagValue getQIFValue(const String& line)
 {

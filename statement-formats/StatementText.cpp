@@ -27,9 +27,9 @@ String DecodeWindows1252(std::string_view bytes)
     }
     // Every Windows-1252 byte gives one UTF-16 unit.
     String text(bytes.size(), u'\0');
-    const int32_t length = ucnv_toUChars(
-        converter.get(), reinterpret_cast<UChar*>(text.data()), static_cast<int32_t>(text.size()),
-        bytes.data(), static_cast<int32_t>(bytes.size()), &status);
+    const int32_t length = ucnv_toUChars(converter.get(), reinterpret_cast<UChar*>(text.data()),
+                                         static_cast<int32_t>(text.size()), bytes.data(),
+                                         static_cast<int32_t>(bytes.size()), &status);
     if (U_FAILURE(status) && status != U_STRING_NOT_TERMINATED_WARNING) {
         return FromLatin1(bytes);
     }
@@ -37,7 +37,7 @@ String DecodeWindows1252(std::string_view bytes)
     return text;
 }
 
-}  // namespace
+} // namespace
 
 bool IsValidUtf8(std::string_view bytes)
 {

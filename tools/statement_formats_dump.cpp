@@ -65,7 +65,25 @@ bool LooksLikeOFX(const String& fileName)
     return bytes.find("<OFX>") != std::string::npos || bytes.find("<OFC>") != std::string::npos;
 }
 
-}  // namespace
+void WriteOFX(const TParsedTransactionList& transactions)
+{
+    std::vector<TParsedAccount*> accounts;
+    for (const auto& T : transactions) {
+        TParsedAccount* account = T->Account();
+        if (account != nullptr &&
+            std::find(accounts.begin(), accounts.end(), account) == accounts.end()) {
+            accounts.push_back(account);
+        }
+    }
+    TStringList lines;
+    TOFXParser::AddOFXFile(lines, accounts);
+    const int codePage = TOFXParser::Encoding() == u"UTF8" ? 0 : 1252;
+    const std::string text =
+        codePage == 0 ? ToUtf8(lines.Text()) : EncodeToCodePage(lines.Text(), codePage);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -88,7 +106,8 @@ int main(int argc, char** argv)
             }
         }
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "statement_formats_dump: %s: %s\n", options.File.c_str(), error.what());
+        std::fprintf(stderr, "statement_formats_dump: %s: %s\n", options.File.c_str(),
+                     error.what());
         return 1;
     }
 
@@ -96,20 +115,10 @@ int main(int argc, char** argv)
         for (const auto& T : transactions) {
             std::printf("%s\n", TransactionDumpLine(*T).c_str());
         }
-        return 0;
+    } else {
+        WriteOFX(transactions);
     }
-    std::vector<TParsedAccount*> accounts;
-    for (const auto& T : transactions) {
-        TParsedAccount* account = T->Account();
-        if (account != nullptr && std::find(accounts.begin(), accounts.end(), account) == accounts.end()) {
-            accounts.push_back(account);
-        }
-    }
-    TStringList lines;
-    TOFXParser::AddOFXFile(lines, accounts);
-    const int codePage = TOFXParser::Encoding() == u"UTF8" ? 0 : 1252;
-    const std::string text =
-        codePage == 0 ? ToUtf8(lines.Text()) : EncodeToCodePage(lines.Text(), codePage);
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    // The accounts go first, so each transaction is freed without a search of its account.
+    FreeParsedAccounts();
     return 0;
 }

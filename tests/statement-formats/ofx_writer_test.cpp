@@ -67,16 +67,11 @@ TEST_F(OFXWriterTest, WritesARecord)
     T.SetMemo(u"CARD 1234 \u00A3");
     T.SetReference(u"ABC<1>");
     T.SetReference2(u"REF");
-    const std::vector<String> expected = {u"<STMTTRN>",
-                                          u"<TRNTYPE>CHECK",
-                                          u"<DTPOSTED>20240115130000.000[0]",
-                                          u"<TRNAMT>-12.50",
-                                          u"<REFNUM>REF",
-                                          u"<FITID>ABC1",
-                                          u"<CHECKNUM>1042",
-                                          u"<NAME>SHOP b /b CO",
-                                          u"<MEMO>CARD 1234 ?",
-                                          u"</STMTTRN>"};
+    const std::vector<String> expected = {
+        u"<STMTTRN>",      u"<TRNTYPE>CHECK",     u"<DTPOSTED>20240115130000.000[0]",
+        u"<TRNAMT>-12.50", u"<REFNUM>REF",        u"<FITID>ABC1",
+        u"<CHECKNUM>1042", u"<NAME>SHOP b /b CO", u"<MEMO>CARD 1234 ?",
+        u"</STMTTRN>"};
     EXPECT_EQ(Record(T), expected);
     EXPECT_EQ(T.CheckNum(), u"1042");
 }
@@ -112,7 +107,8 @@ TEST_F(OFXWriterTest, TypesChecksAndCredits)
             TOFXParser::SetOFXVersion(versions.IndexOf(u"Xero"));
         }
         TOFXParser::SetNonNumericChecks(c.NonNumeric);
-        const std::vector<String> lines = Record(Add(Account(c.AccountType), c.Amount, u"X", c.Check));
+        const std::vector<String> lines =
+            Record(Add(Account(c.AccountType), c.Amount, u"X", c.Check));
         EXPECT_EQ(lines[1], u"<TRNTYPE>" + String(c.Type)) << c.Why;
         EXPECT_EQ(Line(lines, u"<CHECKNUM>"), c.CheckLine) << c.Why;
     }
@@ -240,7 +236,7 @@ TEST_F(OFXWriterTest, WritesStatementsByAccountType)
         uint8_t Type;
         const char16_t* DefaultType;
         const char16_t* MessageSet;
-        const char16_t* AccountType;  // empty: no ACCTTYPE line
+        const char16_t* AccountType; // empty: no ACCTTYPE line
     };
     const TCase cases[] = {
         {0, u"CHECKING", u"<BANKMSGSRSV1>", u"<ACCTTYPE>CHECKING"},
@@ -296,4 +292,4 @@ TEST_F(OFXWriterTest, WritesHeaderAndSecurities)
     EXPECT_TRUE(Has(lines.Items(), u"<TICKER>AB"));
 }
 
-}  // namespace
+} // namespace

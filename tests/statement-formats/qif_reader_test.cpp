@@ -105,9 +105,10 @@ TEST_F(QIFReaderTest, ReadsARecordEndFollowedByTheNextLine)
 
 TEST_F(QIFReaderTest, ReadsSplitParts)
 {
-    const TReadResult r = ReadQIF("!Type:Bank\nD02/14/2020\nT67.50\nPT-Mobile\n"
-                                  "SBills:Phone\n$-15.00\nEsign up credit\nSBills:Phone\n$82.50\n^\n"
-                                  "D02/15/2020\nT10\nPShop\nSFood\n$0\nSHome\n$0\n^\n");
+    const TReadResult r =
+        ReadQIF("!Type:Bank\nD02/14/2020\nT67.50\nPT-Mobile\n"
+                "SBills:Phone\n$-15.00\nEsign up credit\nSBills:Phone\n$82.50\n^\n"
+                "D02/15/2020\nT10\nPShop\nSFood\n$0\nSHome\n$0\n^\n");
     ASSERT_EQ(r.Count, 2);
     const TParsedTransaction& parent = *r.Transactions[0];
     EXPECT_TRUE(parent.SplitParent());
@@ -131,7 +132,7 @@ TEST_F(QIFReaderTest, ReadsSplitParts)
     const TParsedTransaction& plain = *r.Transactions[1];
     EXPECT_FALSE(plain.SplitParent());
     EXPECT_TRUE(plain.Split().empty());
-    EXPECT_EQ(plain.Account()->Transactions().size(), 4u);  // two records, two parts
+    EXPECT_EQ(plain.Account()->Transactions().size(), 4u); // two records, two parts
 }
 
 TEST_F(QIFReaderTest, DeliversCategoriesOnly)
@@ -226,8 +227,7 @@ TEST_F(QIFReaderTest, AppliesTheRemapCodes)
 
 TEST_F(QIFReaderTest, MemorizedTransactionsGoToTheirOwnCallback)
 {
-    const TReadResult r =
-        ReadQIF("!Type:Memorized\nKP\nT-20\nPRent\nAFlat 1\nAMain Street\n^\n");
+    const TReadResult r = ReadQIF("!Type:Memorized\nKP\nT-20\nPRent\nAFlat 1\nAMain Street\n^\n");
     EXPECT_EQ(r.Count, 1);
     EXPECT_TRUE(r.Transactions.empty());
     ASSERT_EQ(r.Memorized.size(), 1u);
@@ -261,7 +261,8 @@ TEST_F(QIFReaderTest, ParseFileDecodesAndReportsFailures)
         return std::make_pair(n, payee);
     };
     String error;
-    EXPECT_EQ(read("D15/01/2024\nPCaf\xC3\xA9\n^\n", error), std::make_pair(1, String(u"Caf\u00E9")));
+    EXPECT_EQ(read("D15/01/2024\nPCaf\xC3\xA9\n^\n", error),
+              std::make_pair(1, String(u"Caf\u00E9")));
     EXPECT_EQ(error, u"");
     // Not UTF-8: Windows-1252, where 0x80 is the euro sign.
     EXPECT_EQ(read("D15/01/2024\nPCaf\xE9 \x80\n^\n", error),
@@ -286,11 +287,20 @@ TEST_F(QIFReaderTest, WritesTheAccountList)
     TParsedAccount* unnamed = NewParsedAccount();
     TStringList lines{u"!Type:Bank"};
     TQIFReader::QIFAccountListInfo({named, nullptr, target, unnamed}, lines, u"Bank", u"Default");
-    const std::vector<String> expected = {
-        u"!OPTION:AUTOSWITCH", u"NChecking", u"TCCard", u"^", u"NNew",  u"TBank",
-        u"^",                  u"NDefault",  u"TBank",  u"^", u"!CLEAR:AUTOSWITCH",
-        u"!OPTION:AUTOSWITCH", u"!Type:Bank"};
+    const std::vector<String> expected = {u"!OPTION:AUTOSWITCH",
+                                          u"NChecking",
+                                          u"TCCard",
+                                          u"^",
+                                          u"NNew",
+                                          u"TBank",
+                                          u"^",
+                                          u"NDefault",
+                                          u"TBank",
+                                          u"^",
+                                          u"!CLEAR:AUTOSWITCH",
+                                          u"!OPTION:AUTOSWITCH",
+                                          u"!Type:Bank"};
     EXPECT_EQ(lines.Items(), expected);
 }
 
-}  // namespace
+} // namespace

@@ -6,9 +6,9 @@
 #include "statement-formats/QIFReader.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -58,7 +58,7 @@ TLoadCallback Recorder(TReadResult& result, int stopAt)
     };
 }
 
-}  // namespace
+} // namespace
 
 TReadResult ReadQIF(const std::string& text, const String& dateFormat, const String& currency,
                     int stopAt)
@@ -68,8 +68,8 @@ TReadResult ReadQIF(const std::string& text, const String& dateFormat, const Str
         Lines(text), u"/statements/export.qif", Recorder(result, stopAt),
         [&result](TParsedTransaction* T) { result.Transactions.emplace_back(T); },
         [&result](TParsedCategory* C) { result.Categories.emplace_back(C); },
-        [&result](TParsedTransaction* T) { result.Memorized.emplace_back(T); }, nullptr,
-        dateFormat, currency);
+        [&result](TParsedTransaction* T) { result.Memorized.emplace_back(T); }, nullptr, dateFormat,
+        currency);
     return result;
 }
 
@@ -85,10 +85,10 @@ TReadResult ReadOFX(const std::string& text, int stopAt)
 TTempFile::TTempFile(const std::string& bytes, const std::string& extension)
 {
     static std::atomic<int> counter{0};
-    FPath = (std::filesystem::temp_directory_path() /
-             ("tallowby-formats-" + std::to_string(getpid()) + "-" +
-              std::to_string(counter++) + extension))
-                .string();
+    FPath =
+        (std::filesystem::temp_directory_path() / ("tallowby-formats-" + std::to_string(getpid()) +
+                                                   "-" + std::to_string(counter++) + extension))
+            .string();
     std::ofstream out(FPath, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
