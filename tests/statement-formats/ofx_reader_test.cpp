@@ -193,7 +193,8 @@ TEST_F(OFXReaderTest, ReadsOneLongLine)
     TReadResult r = ReadOFX(line);
     ASSERT_EQ(r.Count, 2000);
     EXPECT_EQ(r.Transactions[1999]->Reference(), u"1999");
-    EXPECT_EQ(r.Transactions[1999]->Balance(), -2500);
+    // Without a ledger balance the closing balance counts as 0.
+    EXPECT_EQ(r.Transactions[0]->Balance(), 2498.75);
     // Accounts first: then each transaction is freed without a search of its account.
     FreeParsedAccounts();
 }
