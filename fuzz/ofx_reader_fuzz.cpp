@@ -1,0 +1,30 @@
+// The OFX reader on arbitrary bytes, as a file's text reaches it (decoded, split into lines),
+// then what it read through the OFX writer, whose values then come from the file.
+
+#include "model/ParsedTransaction.h"
+#include "statement-formats/OFXParser.h"
+#include "statement-formats/StatementText.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    TStringList lines;
+    lines.SetText(DecodeStatementText(std::string_view(reinterpret_cast<const char*>(data), size)));
+    TParsedTransactionList transactions;
+    try {
+        TOFXParser::ParseStrings(lines, u"fuzz.ofx", nullptr, [&transactions](TParsedTransaction* T) {
+            transactions.emplace_back(T);
+        });
+        TStringList ofx;
+        TOFXParser::AddOFXFile(ofx, ParsedAccounts());
+    } catch (const EStatementFormatError&) {
+        // A refused file is an answer too.
+    }
+    FreeParsedAccounts();
+    transactions.clear();
+    FreeSecurities();
+    return 0;
+}
