@@ -15,9 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     lines.SetText(DecodeStatementText(std::string_view(reinterpret_cast<const char*>(data), size)));
     TParsedTransactionList transactions;
     try {
-        TOFXParser::ParseStrings(lines, u"fuzz.ofx", nullptr, [&transactions](TParsedTransaction* T) {
-            transactions.emplace_back(T);
-        });
+        TOFXParser::ParseStrings(
+            lines, u"fuzz.ofx", nullptr,
+            [&transactions](TParsedTransaction* T) { transactions.emplace_back(T); });
         TStringList ofx;
         TOFXParser::AddOFXFile(ofx, ParsedAccounts());
     } catch (const EStatementFormatError&) {
