@@ -215,7 +215,7 @@ void UpperCaseAscii(String& s)
 class TOFXRun
 {
 public:
-    TOFXRun(const TStringList& lines, const String& fileName, const TLoadCallback& load,
+    TOFXRun(const TLineViews& lines, const String& fileName, const TLoadCallback& load,
             const TImportItemCallback& view)
         : FLines(lines), FFileName(FileNamePart(fileName)), FLoad(load), FView(view)
     {
@@ -237,14 +237,14 @@ private:
     void Deliver();
     void FreeEmptyAccounts();
 
-    const TStringList& FLines;
+    const TLineViews& FLines;
     const String FFileName;
     const TLoadCallback& FLoad;
     const TImportItemCallback& FView;
 
     // Input: lines are appended to the buffer, and FPos marks what is consumed, so a file of
     // one long line is read once, not copied again for every tag.
-    int FNextLine = 0;
+    size_t FNextLine = 0;
     bool FStarted = false;
     String FBuffer;
     size_t FPos = 0;
@@ -285,7 +285,7 @@ int TOFXRun::Run()
 {
     Load(0, 0);
     try {
-        while (FReplay || FNextLine < FLines.Count() || FPos < FBuffer.size()) {
+        while (FReplay || FNextLine < FLines.size() || FPos < FBuffer.size()) {
             if (!Load(1, FCreated)) {
                 break;
             }
@@ -312,15 +312,15 @@ int TOFXRun::Run()
 
 bool TOFXRun::ReadMore()
 {
-    while (FNextLine < FLines.Count()) {
-        const String& line = FLines[FNextLine++];
+    while (FNextLine < FLines.size()) {
+        const std::u16string_view line = FLines[FNextLine++];
         size_t from = 0;
         if (!FStarted) {
             size_t at = line.find(u"<OFX>");
-            if (at == String::npos) {
+            if (at == std::u16string_view::npos) {
                 at = line.find(u"<OFC>");
             }
-            if (at == String::npos) {
+            if (at == std::u16string_view::npos) {
                 continue;
             }
             FStarted = true;
@@ -339,7 +339,7 @@ bool TOFXRun::ReadMore()
         while (to > from && line[to - 1] <= u' ') {
             --to;
         }
-        FBuffer.append(line, from, to - from);
+        FBuffer.append(line.substr(from, to - from));
         return true;
     }
     return false;
@@ -808,14 +808,18 @@ void TOFXRun::FreeEmptyAccounts()
 int TOFXParser::ParseFile(const String& FileName, const TLoadCallback& LoadCallback,
                           const TImportItemCallback& ViewCallback)
 {
-    return ParseStrings(LoadStatementLines(FileName), FileName, LoadCallback, ViewCallback);
+    const String text = DecodeStatementText(ReadStatementFile(FileName));
+    const TLineViews lines = SplitLines(text);
+    TOFXRun run(lines, FileName, LoadCallback, ViewCallback);
+    return run.Run();
 }
 
 int TOFXParser::ParseStrings(const TStringList& Lines, const String& FileName,
                              const TLoadCallback& LoadCallback,
                              const TImportItemCallback& ViewCallback)
 {
-    TOFXRun run(Lines, FileName, LoadCallback, ViewCallback);
+    const TLineViews lines = LinesOf(Lines);
+    TOFXRun run(lines, FileName, LoadCallback, ViewCallback);
     return run.Run();
 }
 

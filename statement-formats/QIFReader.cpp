@@ -49,26 +49,33 @@ size_t TagLength(TView line)
     return line.front() == u'K' && line.size() >= 2 ? 2 : 1;
 }
 
-TagValue SplitQIFLine(TView line)
+// One line taken apart, as views into it.
+struct TQIFFields
 {
-    TagValue result;
+    TView Tag;
+    TView SubTag;
+    TView Value;
+    TView FullValue;
+};
+
+TQIFFields SplitQIFLine(TView line)
+{
+    TQIFFields result;
     line = Unquoted(line);
     const size_t tagLength = TagLength(line);
     if (tagLength == 0) {
         return result;
     }
-    result.Tag = String(line.substr(0, tagLength));
-    result.FullValue = String(line.substr(tagLength));
+    result.Tag = line.substr(0, tagLength);
+    result.FullValue = line.substr(tagLength);
+    result.Value = result.FullValue;
     if (result.Tag == u"M" || result.Tag == u"!") {
         const size_t colon = result.FullValue.find(u':');
-        if (colon != String::npos) {
-            const TView full = result.FullValue;
-            result.SubTag = String(TrimView(full.substr(0, colon)));
-            result.Value = String(TrimView(full.substr(colon + 1)));
-            return result;
+        if (colon != TView::npos) {
+            result.SubTag = TrimView(result.FullValue.substr(0, colon));
+            result.Value = TrimView(result.FullValue.substr(colon + 1));
         }
     }
-    result.Value = result.FullValue;
     return result;
 }
 
@@ -130,7 +137,7 @@ uint8_t AccountTypeCode(const String& value)
     return 0;
 }
 
-String TransactionTypeText(const String& tag)
+String TransactionTypeText(TView tag)
 {
     if (tag == u"KC") {
         return u"Check transaction";
@@ -150,9 +157,9 @@ String TransactionTypeText(const String& tag)
     return String();
 }
 
-String WithoutSpaces(const String& s)
+String WithoutSpaces(TView s)
 {
-    String result = s;
+    String result(s);
     result.erase(std::remove(result.begin(), result.end(), u' '), result.end());
     return result;
 }
@@ -161,7 +168,7 @@ String WithoutSpaces(const String& s)
 class TQIFRun
 {
 public:
-    TQIFRun(const TStringList& lines, const String& filename, const TLoadCallback& load,
+    TQIFRun(const TLineViews& lines, const String& filename, const TLoadCallback& load,
             const TImportItemCallback& view, const TImportCategoryItemCallback& viewCategory,
             const TImportMemorizedItemCallback& viewMemorized, const String& dateFormat,
             const String& currency)
@@ -180,11 +187,11 @@ private:
     void ReadLines();
     void ReadLine(TView line);
     // True when the header line ends there.
-    bool ReadHeader(const TagValue& v);
-    void ReadCategory(const TagValue& v);
-    void ReadSecurity(const TagValue& v);
-    void ReadAccount(const TagValue& v);
-    void ReadTransaction(const TagValue& v);
+    bool ReadHeader(const TQIFFields& v);
+    void ReadCategory(const TQIFFields& v);
+    void ReadSecurity(const TQIFFields& v);
+    void ReadAccount(const TQIFFields& v);
+    void ReadTransaction(const TQIFFields& v);
     TParsedAccount* NewAccount();
     void StartSplitPart();
     void EndRecord();
@@ -193,7 +200,7 @@ private:
     void DeliverCategory();
     void FreeEmptyAccount();
 
-    const TStringList& FLines;
+    const TLineViews& FLines;
     const String FFileName;
     const TLoadCallback& FLoad;
     const TImportItemCallback& FView;
@@ -205,8 +212,8 @@ private:
 
     // Lines: the next list line, and the rest of a "^..." line waiting to be read as a line of
     // its own (the list itself is never rewritten, so a line of many "^" stays linear).
-    int FNextLine = 0;
-    int FLineNumber = 0;
+    size_t FNextLine = 0;
+    size_t FLineNumber = 0;
     TView FCarry;
     bool FHasCarry = false;
 
@@ -260,7 +267,7 @@ bool TQIFRun::NextLine(TView& line)
         line = TrimView(FCarry);
         return true;
     }
-    if (FNextLine >= FLines.Count()) {
+    if (FNextLine >= FLines.size()) {
         return false;
     }
     line = TrimView(FLines[FNextLine]);
@@ -275,7 +282,7 @@ bool TQIFRun::PeekNextLine(TView& line) const
         line = TrimView(FCarry);
         return true;
     }
-    if (FNextLine >= FLines.Count()) {
+    if (FNextLine >= FLines.size()) {
         return false;
     }
     line = TrimView(FLines[FNextLine]);
@@ -312,7 +319,7 @@ void TQIFRun::ReadLine(TView line)
     }
     // Each line's text may be stored a few times over (raw and cleaned forms).
     FBudget.ChargeText(line.size(), 4);
-    const TagValue v = SplitQIFLine(line);
+    const TQIFFields v = SplitQIFLine(line);
     if (v.Tag == u"!" && ReadHeader(v)) {
         return;
     }
@@ -338,10 +345,10 @@ void TQIFRun::ReadLine(TView line)
     }
 }
 
-bool TQIFRun::ReadHeader(const TagValue& v)
+bool TQIFRun::ReadHeader(const TQIFFields& v)
 {
-    const String subTag = UpperCase(v.SubTag);
-    const String value = UpperCase(v.Value);
+    const String subTag = UpperCase(String(v.SubTag));
+    const String value = UpperCase(String(v.Value));
     for (const THeaderRow& row : HeaderRows) {
         if (subTag != row.SubTag || value != row.Value) {
             continue;
@@ -370,9 +377,10 @@ bool TQIFRun::ReadHeader(const TagValue& v)
         FAccount = NewAccount();
     }
     if (FAccount->AccountType() == 0) {
-        FAccount->SetAccountRawType(v.Value);
-        FAccount->SetAccountType(AccountTypeCode(v.Value));
-        FAccount->SetAccountName(v.Value);
+        const String type(v.Value);
+        FAccount->SetAccountRawType(type);
+        FAccount->SetAccountType(AccountTypeCode(type));
+        FAccount->SetAccountName(type);
     }
     return true;
 }
@@ -397,7 +405,7 @@ void TQIFRun::DeliverCategory()
     }
 }
 
-void TQIFRun::ReadCategory(const TagValue& v)
+void TQIFRun::ReadCategory(const TQIFFields& v)
 {
     if (v.Tag == u"^") {
         DeliverCategory();
@@ -409,23 +417,23 @@ void TQIFRun::ReadCategory(const TagValue& v)
         FCategory->SetRow(++FCategoryCount);
     }
     if (v.Tag == u"N") {
-        FCategory->SetName(v.Value);
+        FCategory->SetName(String(v.Value));
     } else if (v.Tag == u"D") {
-        FCategory->SetDescription(v.Value);
+        FCategory->SetDescription(String(v.Value));
     } else if (v.Tag == u"I") {
         FCategory->SetCategoryType(u"I");
     } else if (v.Tag == u"E") {
         FCategory->SetCategoryType(u"E");
     } else if (v.Tag == u"B") {
-        FCategory->SetBudget(TAmountHelper::ConvertAmount(v.Value));
+        FCategory->SetBudget(TAmountHelper::ConvertAmount(String(v.Value)));
     } else if (v.Tag == u"T") {
         FCategory->SetTax(true);
     } else if (v.Tag == u"R") {
-        FCategory->SetTaxSchedule(v.Value);
+        FCategory->SetTaxSchedule(String(v.Value));
     }
 }
 
-void TQIFRun::ReadSecurity(const TagValue& v)
+void TQIFRun::ReadSecurity(const TQIFFields& v)
 {
     if (v.Tag == u"^") {
         if (!FSecurityName.empty() && !FSecuritySymbol.empty()) {
@@ -445,16 +453,17 @@ void TQIFRun::ReadSecurity(const TagValue& v)
     }
 }
 
-void TQIFRun::ReadAccount(const TagValue& v)
+void TQIFRun::ReadAccount(const TQIFFields& v)
 {
     if (FAccount == nullptr) {
         return;
     }
     if (v.Tag == u"N") {
-        FAccount->SetAccountName(v.Value);
+        FAccount->SetAccountName(String(v.Value));
     } else if (v.Tag == u"T") {
-        FAccount->SetAccountRawType(v.Value);
-        if (const uint8_t code = AccountTypeCode(v.Value); code != 0) {
+        const String type(v.Value);
+        FAccount->SetAccountRawType(type);
+        if (const uint8_t code = AccountTypeCode(type); code != 0) {
             FAccount->SetAccountType(code);
         }
     } else if (v.Tag == u"^") {
@@ -462,7 +471,7 @@ void TQIFRun::ReadAccount(const TagValue& v)
     }
 }
 
-void TQIFRun::ReadTransaction(const TagValue& v)
+void TQIFRun::ReadTransaction(const TQIFFields& v)
 {
     if (FAccount == nullptr) {
         FAccount = NewAccount();
@@ -479,30 +488,32 @@ void TQIFRun::ReadTransaction(const TagValue& v)
         FPart = nullptr;
     }
     TParsedTransaction& T = *FTransaction;
-    const String& tag = v.Tag;
+    const TView tag = v.Tag;
+    const String value(v.Value);
     if (tag == u"D") {
-        T.SetRawDate(v.Value);
+        T.SetRawDate(value);
         TDateTime date = 0;
-        if (!TDateHelper::ConvertDate(WithoutSpaces(v.Value), date, FDateFormat, 0)) {
-            throw EStatementFormatError(u"Line " + IntToStr(FLineNumber) + u": the date \"" +
-                                        v.Value + u"\" cannot be read.");
+        if (!TDateHelper::ConvertDate(WithoutSpaces(value), date, FDateFormat, 0)) {
+            throw EStatementFormatError(u"Line " + IntToStr(static_cast<int64_t>(FLineNumber)) +
+                                        u": the date \"" + value + u"\" cannot be read.");
         }
         T.SetDate(date);
     } else if (tag == u"M") {
-        T.SetRawMemo(v.FullValue);
-        T.SetMemo(v.FullValue);
+        const String memo(v.FullValue);
+        T.SetRawMemo(memo);
+        T.SetMemo(memo);
     } else if (tag == u"P") {
-        T.SetRawName(v.Value);
-        T.SetPayee(v.Value);
+        T.SetRawName(value);
+        T.SetPayee(value);
     } else if (tag == u"N") {
         if (FAccount->AccountType() == 4) {
-            T.SetInvestmentAction(v.Value);
-            T.SetRawInvestmentAction(v.Value);
+            T.SetInvestmentAction(value);
+            T.SetRawInvestmentAction(value);
         } else {
-            T.SetCheckNum(v.Value);
+            T.SetCheckNum(value);
         }
     } else if (tag == u"T" || (tag == u"U" && T.Amount() == 0)) {
-        const double a = TAmountHelper::ConvertAmount(v.Value);
+        const double a = TAmountHelper::ConvertAmount(value);
         if (a > 0) {
             T.SetAmountIn(a);
             T.SetAmountOut(0);
@@ -511,36 +522,36 @@ void TQIFRun::ReadTransaction(const TagValue& v)
             T.SetAmountIn(0);
         }
     } else if (tag == u"A") {
-        FAddress += v.Value;
+        FAddress += value;
         T.SetTouched();
     } else if (tag == u"L") {
-        T.SetRawCategory(v.Value);
+        T.SetRawCategory(value);
     } else if (tag == u"C") {
-        T.SetCleared(v.Value);
+        T.SetCleared(value);
     } else if (tag == u"F") {
-        T.SetReimbursed(v.Value);
+        T.SetReimbursed(value);
     } else if (tag == u"Y") {
-        T.SetSecurityName(v.Value);
+        T.SetSecurityName(value);
     } else if (tag == u"I") {
-        T.SetPrice(TAmountHelper::ConvertAmount(v.Value));
+        T.SetPrice(TAmountHelper::ConvertAmount(value));
     } else if (tag == u"Q") {
-        T.SetQuantity(TAmountHelper::ConvertAmount(v.Value));
+        T.SetQuantity(TAmountHelper::ConvertAmount(value));
     } else if (tag == u"O") {
-        T.SetCommission(TAmountHelper::ConvertAmount(v.Value));
+        T.SetCommission(TAmountHelper::ConvertAmount(value));
     } else if (tag == u"S") {
         if (FPart == nullptr || FPart->HasCategory()) {
             StartSplitPart();
         }
-        FPart->SetRawCategory(v.Value);
+        FPart->SetRawCategory(value);
         T.SetTouched();
     } else if (tag == u"E") {
         if (FPart == nullptr || FPart->HasMemo()) {
             StartSplitPart();
         }
-        FPart->SetRawMemo(v.Value);
-        FPart->SetMemo(v.Value);
+        FPart->SetRawMemo(value);
+        FPart->SetMemo(value);
     } else if (tag == u"$") {
-        const double a = TAmountHelper::ConvertAmount(v.Value);
+        const double a = TAmountHelper::ConvertAmount(value);
         if (FPart != nullptr) {
             FPart->SetSplitAmount(a);
         } else if (T.Amount() == 0) {
@@ -606,7 +617,10 @@ void TQIFRun::FinishTransaction()
         account->SetBalance(account->Balance() + T.AmountIn() - T.AmountOut());
         T.SetBalance(account->Balance());
     }
-    RemapTransaction(T, FRemap.PayeeAs, FRemap.MemoAs, FRemap.CheckAs, FRemap.CategoryAs);
+    if (FRemap.PayeeAs != 0 || FRemap.MemoAs != 0 || FRemap.CheckAs != 0 ||
+        FRemap.CategoryAs != 0) {
+        RemapTransaction(T, FRemap.PayeeAs, FRemap.MemoAs, FRemap.CheckAs, FRemap.CategoryAs);
+    }
 
     const TImportItemCallback& receiver = FSection == TSection::Memorized ? FViewMemorized : FView;
     if (receiver) {
@@ -639,23 +653,38 @@ void TQIFRun::FreeEmptyAccount()
 
 TagValue getQIFValue(const String& line)
 {
-    return SplitQIFLine(line);
+    const TQIFFields fields = SplitQIFLine(line);
+    return TagValue{String(fields.Tag), String(fields.SubTag), String(fields.Value),
+                    String(fields.FullValue)};
 }
+
+namespace {
+
+int ParseLines(const TLineViews& lines, const String& filename, const TLoadCallback& load,
+               const TImportItemCallback& view, const TImportCategoryItemCallback& viewCategory,
+               const TImportMemorizedItemCallback& viewMemorized, const String& dateFormat,
+               const String& currency)
+{
+    TQIFRun run(lines, filename, load, view, viewCategory, viewMemorized, dateFormat, currency);
+    return run.Run();
+}
+
+} // namespace
 
 int TQIFReader::ParseFile(const String& filename, const TLoadCallback& LoadCallback,
                           const TImportItemCallback& ViewCallback,
                           const TImportCategoryItemCallback& ViewCategoryCallback,
                           const TImportMemorizedItemCallback& ViewMemorizedCallback,
-                          const TImportResetCallback& ResetCallback, const String& aDateFormat,
+                          const TImportResetCallback& /*ResetCallback*/, const String& aDateFormat,
                           const String& aCurrency, String* ErrorMessage)
 {
     if (ErrorMessage != nullptr) {
         ErrorMessage->clear();
     }
     try {
-        const TStringList lines = LoadStatementLines(filename);
-        return ParseStrings(lines, filename, LoadCallback, ViewCallback, ViewCategoryCallback,
-                            ViewMemorizedCallback, ResetCallback, aDateFormat, aCurrency);
+        const String text = DecodeStatementText(ReadStatementFile(filename));
+        return ParseLines(SplitLines(text), filename, LoadCallback, ViewCallback,
+                          ViewCategoryCallback, ViewMemorizedCallback, aDateFormat, aCurrency);
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const Exception& error) {
@@ -678,9 +707,8 @@ int TQIFReader::ParseStrings(const TStringList& list, const String& filename,
                              const TImportResetCallback& /*ResetCallback*/,
                              const String& aDateFormat, const String& aCurrency)
 {
-    TQIFRun run(list, filename, LoadCallback, ViewCallback, ViewCategoryCallback,
-                ViewMemorizedCallback, aDateFormat, aCurrency);
-    return run.Run();
+    return ParseLines(LinesOf(list), filename, LoadCallback, ViewCallback, ViewCategoryCallback,
+                      ViewMemorizedCallback, aDateFormat, aCurrency);
 }
 
 TStringList& TQIFReader::QIFAccountListInfo(const std::vector<TParsedAccount*>& AccList,

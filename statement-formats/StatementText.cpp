@@ -125,10 +125,31 @@ std::string ReadStatementFile(const String& FileName)
     return bytes;
 }
 
-TStringList LoadStatementLines(const String& FileName)
+TLineViews SplitLines(std::u16string_view text)
 {
-    TStringList lines;
-    lines.SetText(DecodeStatementText(ReadStatementFile(FileName)));
+    TLineViews lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t stop = text.find_first_of(u"\r\n", start);
+        if (stop == std::u16string_view::npos) {
+            stop = text.size();
+        }
+        lines.push_back(text.substr(start, stop - start));
+        if (stop + 1 < text.size() && text[stop] == u'\r' && text[stop + 1] == u'\n') {
+            ++stop;
+        }
+        start = stop + 1;
+    }
+    return lines;
+}
+
+TLineViews LinesOf(const TStringList& list)
+{
+    TLineViews lines;
+    lines.reserve(static_cast<size_t>(list.Count()));
+    for (const String& line : list) {
+        lines.emplace_back(line);
+    }
     return lines;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 // Reading a statement file's text for the QIF and OFX readers: the bytes are decoded as UTF-8
 // when they are valid UTF-8 and as Windows-1252 otherwise (so a result never depends on the
-// machine's locale), then split into lines. Also the error these readers raise.
+// machine's locale), then split into lines without copying them. Also the error these
+// readers raise.
 
 #include "model/Runtime.h"
 
 #include <string_view>
+#include <vector>
 
 // A statement file that cannot be read: missing, unreadable, too large, or holding data the
 // reader refuses. The message names the file or the line and reads well on its own.
@@ -22,7 +24,12 @@ String DecodeStatementText(std::string_view bytes);
 // The file's bytes; raises EStatementFormatError when it cannot be read or is larger than a
 // statement can be.
 std::string ReadStatementFile(const String& FileName);
-// The decoded file split at CR LF, LF or CR; an empty file gives no line.
-TStringList LoadStatementLines(const String& FileName);
+// Lines as the readers walk them: views into text that outlives them.
+using TLineViews = std::vector<std::u16string_view>;
+// text split at CR LF, LF or CR, as TStringList::SetText splits it (no line after a final
+// line break); the views point into text.
+TLineViews SplitLines(std::u16string_view text);
+// Views of the list's lines.
+TLineViews LinesOf(const TStringList& list);
 // The file-name part of a path (after the last "/" or "\").
 String FileNamePart(const String& FileName);

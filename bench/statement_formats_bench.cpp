@@ -1,0 +1,122 @@
+// Reading statement exports from disk: a generated QIF file of n transactions and a
+// single-line OFX file of a given size (banks often export the whole file as one line). The
+// bytes-per-second figure is the one to watch: it stays the same as the files grow when the
+// readers are linear.
+
+#include "model/ParsedTransaction.h"
+#include "statement-formats/OFXParser.h"
+#include "statement-formats/QIFReader.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+std::string QIFText(int transactions)
+{
+    std::string text = "!Type:Bank\n";
+    char record[256];
+    for (int i = 0; i < transactions; ++i) {
+        const int day = i % 28 + 1;
+        const int month = i / 28 % 12 + 1;
+        std::snprintf(record, sizeof record,
+                      "D%02d/%02d/2023\nT-%d.%02d\nN%d\nPGROCERY STORE %d\nMCARD PURCHASE %06d\n"
+                      "LFood:Groceries\nC*\n^\n",
+                      month, day, i % 900 + 1, i % 100, 1000 + i % 5000, i % 97, i);
+        text += record;
+    }
+    return text;
+}
+
+std::string OFXLine(size_t bytes)
+{
+    std::string text = "OFXHEADER:100\nDATA:OFXSGML\nVERSION:102\n\n<OFX><SIGNONMSGSRSV1><SONRS>"
+                       "<STATUS><CODE>0<SEVERITY>INFO</STATUS><DTSERVER>20240131120000"
+                       "<LANGUAGE>ENG</SONRS></SIGNONMSGSRSV1><BANKMSGSRSV1><STMTTRNRS>"
+                       "<TRNUID>1<STMTRS><CURDEF>USD<BANKACCTFROM><BANKID>121000248"
+                       "<ACCTID>123456789<ACCTTYPE>CHECKING</BANKACCTFROM><BANKTRANLIST>"
+                       "<DTSTART>20230101<DTEND>20231231";
+    char record[320];
+    for (int i = 0; text.size() < bytes; ++i) {
+        std::snprintf(record, sizeof record,
+                      "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>2023%02d%02d120000.000[-5:EST]"
+                      "<TRNAMT>-%d.%02d<FITID>2023%08d<NAME>GROCERY STORE %d"
+                      "<MEMO>CARD PURCHASE &amp; CASH BACK %06d</STMTTRN>",
+                      i / 28 % 12 + 1, i % 28 + 1, i % 900 + 1, i % 100, i, i % 97, i);
+        text += record;
+    }
+    text += "</BANKTRANLIST><LEDGERBAL><BALAMT>1000.00<DTASOF>20231231</LEDGERBAL></STMTRS>"
+            "</STMTTRNRS></BANKMSGSRSV1></OFX>\n";
+    return text;
+}
+
+class TBenchFile
+{
+public:
+    explicit TBenchFile(const std::string& bytes)
+        : FPath((std::filesystem::temp_directory_path() /
+                 ("tallowby-bench-" + std::to_string(getpid()) + "-" +
+                  std::to_string(bytes.size())))
+                    .string())
+    {
+        std::ofstream(FPath, std::ios::binary) << bytes;
+    }
+    ~TBenchFile() { std::filesystem::remove(FPath); }
+    String Path() const { return FromUtf8(FPath); }
+
+private:
+    std::string FPath;
+};
+
+// The accounts go first, so each transaction is freed without a search of its account.
+void FreeAll(TParsedTransactionList& list)
+{
+    FreeParsedAccounts();
+    list.clear();
+}
+
+void BM_ReadQIF(benchmark::State& state)
+{
+    const std::string text = QIFText(static_cast<int>(state.range(0)));
+    const TBenchFile file(text);
+    TParsedTransactionList list;
+    const auto keep = [&list](TParsedTransaction* T) { list.emplace_back(T); };
+    for (auto _ : state) {
+        const int n = TQIFReader::ParseFile(file.Path(), nullptr, keep, nullptr, nullptr, nullptr,
+                                            u"m/d/y", u"USD");
+        if (n != state.range(0)) {
+            state.SkipWithError("not every transaction was read");
+        }
+        state.PauseTiming();
+        FreeAll(list);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    state.counters["transactions"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_ReadQIF)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_ReadSingleLineOFX(benchmark::State& state)
+{
+    const std::string text = OFXLine(static_cast<size_t>(state.range(0)) << 20);
+    const TBenchFile file(text);
+    TParsedTransactionList list;
+    const auto keep = [&list](TParsedTransaction* T) { list.emplace_back(T); };
+    int transactions = 0;
+    for (auto _ : state) {
+        transactions = TOFXParser::ParseFile(file.Path(), nullptr, keep);
+        state.PauseTiming();
+        FreeAll(list);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    state.counters["transactions"] = transactions;
+}
+BENCHMARK(BM_ReadSingleLineOFX)->Arg(2)->Arg(10)->Unit(benchmark::kMillisecond);
+
+}  // namespace
