@@ -2,6 +2,7 @@
 
 #include "model/AmountHelper.h"
 #include "model/ParsedTransaction.h"
+#include "model/utils_cmd.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +19,7 @@ enum class THeaderMode
 struct TQIFTargetInfo
 {
     const char16_t* Name;
-    const char16_t* DateFormat;  // empty: the date format option applies
+    const char16_t* DateFormat; // empty: the date format option applies
     THeaderMode Header;
     bool Cleared;
 };
@@ -69,34 +70,12 @@ const TQIFTargetInfo* TargetInfo(uint8_t target)
     return target < QIFTargetCount ? &QIFTargets[target] : nullptr;
 }
 
-bool IsHighSurrogate(char16_t c)
-{
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-
-// The first count code units, without leaving half of a surrogate pair at the end (the
-// code-page conversion of the file would turn it into garbage).
-String FirstChars(const String& s, int count)
-{
-    if (count <= 0) {
-        return String();
-    }
-    if (static_cast<size_t>(count) >= s.size()) {
-        return s;
-    }
-    String result = s.substr(0, static_cast<size_t>(count));
-    if (IsHighSurrogate(result.back())) {
-        result.pop_back();
-    }
-    return result;
-}
-
 int ClampDecimals(int decimals)
 {
     return std::clamp(decimals, 0, 13);
 }
 
-}  // namespace
+} // namespace
 
 // ---- Targets ------------------------------------------------------------------------------
 

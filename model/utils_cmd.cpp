@@ -40,6 +40,21 @@ String join(const String& separator, const TStringList& list, const TJoinFunctio
     return join(separator, list.Items(), fn);
 }
 
+String FirstChars(const String& s, int count)
+{
+    if (count <= 0) {
+        return String();
+    }
+    if (static_cast<size_t>(count) >= s.size()) {
+        return s;
+    }
+    String result = s.substr(0, static_cast<size_t>(count));
+    if (result.back() >= 0xD800 && result.back() <= 0xDBFF) {
+        result.pop_back();
+    }
+    return result;
+}
+
 String FNV1aHash(const String& s)
 {
     uint32_t hash = 2166136261u;

@@ -17,6 +17,10 @@ int mymaxint(int a, int b);
 
 String iif(bool flag, const String& whenTrue, const String& whenFalse);
 
+// The first count code units of s, without leaving half of a surrogate pair at the end (a
+// code-page conversion of the file would turn it into garbage).
+String FirstChars(const String& s, int count);
+
 using TJoinFunction = std::function<String(const String&)>;
 
 // The items in order, each passed through fn when one is given, with separator between

@@ -191,17 +191,6 @@ const std::unordered_map<String, TTagInfo>& TagTable()
     return table;
 }
 
-String TrimmedPart(const String& s, size_t from, size_t to)
-{
-    while (from < to && s[from] <= u' ') {
-        ++from;
-    }
-    while (to > from && s[to - 1] <= u' ') {
-        --to;
-    }
-    return s.substr(from, to - from);
-}
-
 void UpperCaseAscii(String& s)
 {
     for (char16_t& c : s) {
@@ -332,14 +321,7 @@ bool TOFXRun::ReadMore()
             FScan = FScan > FPos ? FScan - FPos : 0;
             FPos = 0;
         }
-        size_t to = line.size();
-        while (from < to && line[from] <= u' ') {
-            ++from;
-        }
-        while (to > from && line[to - 1] <= u' ') {
-            --to;
-        }
-        FBuffer.append(line.substr(from, to - from));
+        FBuffer.append(TrimView(line.substr(from)));
         return true;
     }
     return false;
@@ -400,7 +382,7 @@ bool TOFXRun::ReadPair()
         }
     }
     const size_t valueEnd = next == String::npos ? FBuffer.size() : next;
-    FValue = TrimmedPart(FBuffer, FPos, valueEnd);
+    FValue = TrimView(std::u16string_view(FBuffer).substr(FPos, valueEnd - FPos));
     FPos = valueEnd;
     FScan = FPos;
 

@@ -169,22 +169,6 @@ String Close(const char16_t* name)
     return u"</" + String(name) + u">";
 }
 
-// The first count code units, never ending on the first half of a surrogate pair.
-String FirstChars(const String& s, int count)
-{
-    if (count <= 0) {
-        return String();
-    }
-    if (static_cast<size_t>(count) >= s.size()) {
-        return s;
-    }
-    String result = s.substr(0, static_cast<size_t>(count));
-    if (result.back() >= 0xD800 && result.back() <= 0xDBFF) {
-        result.pop_back();
-    }
-    return result;
-}
-
 String Without(const String& s, std::u16string_view characters)
 {
     String result;

@@ -17,17 +17,6 @@ namespace {
 
 using TView = std::u16string_view;
 
-TView TrimView(TView s)
-{
-    while (!s.empty() && s.front() <= u' ') {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && s.back() <= u' ') {
-        s.remove_suffix(1);
-    }
-    return s;
-}
-
 // The line without its quotes, as getQIFValue takes it apart.
 TView Unquoted(TView line)
 {

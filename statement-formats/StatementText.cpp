@@ -153,6 +153,17 @@ TLineViews LinesOf(const TStringList& list)
     return lines;
 }
 
+std::u16string_view TrimView(std::u16string_view s)
+{
+    while (!s.empty() && s.front() <= u' ') {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && s.back() <= u' ') {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
 String FileNamePart(const String& FileName)
 {
     const size_t slash = FileName.find_last_of(u"/\\");

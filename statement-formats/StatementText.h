@@ -31,5 +31,7 @@ using TLineViews = std::vector<std::u16string_view>;
 TLineViews SplitLines(std::u16string_view text);
 // Views of the list's lines.
 TLineViews LinesOf(const TStringList& list);
+// s without the characters up to U+0020 at either end, as Trim cuts them.
+std::u16string_view TrimView(std::u16string_view s);
 // The file-name part of a path (after the last "/" or "\").
 String FileNamePart(const String& FileName);
