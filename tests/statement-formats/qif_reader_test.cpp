@@ -62,7 +62,7 @@ const char* const TwoRecords = "!Type:Bank\n"
 TEST_F(QIFReaderTest, ReadsRecordsIntoOneAccountWithRunningBalances)
 {
     // With and without the last record end: the input's end finishes the record.
-    for (const std::string text : {std::string(TwoRecords) + "^\n", std::string(TwoRecords)}) {
+    for (const std::string& text : {std::string(TwoRecords) + "^\n", std::string(TwoRecords)}) {
         TReadResult r = ReadQIF(text, u"m/d/y", u"EUR");
         ASSERT_EQ(r.Count, 2);
         ASSERT_EQ(r.Transactions.size(), 2u);

@@ -232,7 +232,7 @@ std::vector<std::string> Ofxdump(const std::string& path)
             while (m <= 12 && std::string(Months[m - 1]) != month) {
                 ++m;
             }
-            char text[16];
+            char text[48];
             std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, m, day);
             date = text;
         } else if (std::sscanf(line.c_str(), " Total money amount: %lf", &amount) == 1) {
