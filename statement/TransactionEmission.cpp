@@ -46,6 +46,8 @@ const String BalanceLineWords =
     u"\"TOTAL DEPOSIT\",\"TOTAL WITH\",\"TOTAL CHAR\",\"TOTAL PAY\",\"TOTAL EL\",\"TOTAL ADD\","
     u"\"TOTAL SUB\",\"TOTAL NEW\",\"TOTAL CHE\",\"TOTAL ATM\",\"TOTAL FEE\"";
 const String CreditDebitBalanceWords = u"\"CREDIT BALANCE\",\"DEBIT BALANCE\",\"SERVICE\"";
+// Lines that read only this are totals, never transactions, whatever their date.
+const String TotalLineWords = u"\"NIL\",\"TOTAL\",\"TOTAL AMOUNT DUE\",\"AMOUNT DUE\"";
 
 // Indexes into a table's heading list; -1 is no column.
 struct TColumnMap
@@ -612,7 +614,7 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
             }
             bool drop = T->Amount() == 0;
             drop = drop || (balanceLine && !creditDebitBalance && borrowed);
-            drop = drop || TMatchHelper::Match(memo, u"\"NIL\",\"TOTAL\"", true, true);
+            drop = drop || TMatchHelper::Match(memo, TotalLineWords, true, true);
             drop = drop || (borrowed && memo.empty());
             drop = drop || T->Date() <= 0 || dateSource == dsFailed;
             drop = drop || (balanceLine && !creditDebitBalance && T->AmountIn() != 0 &&

@@ -421,6 +421,23 @@ TEST_F(StatementAcceptance, TotalLinesAndOpeningBalance)
     ExpectTransactions("totals_opening_balance", pdf);
 }
 
+// "TOTAL AMOUNT DUE" and "AMOUNT DUE" read alone are totals like "TOTAL", also on a line with
+// its own date and an amount; a description that only holds the words is a transaction.
+TEST_F(StatementAcceptance, AmountDueLines)
+{
+    TTestPdf pdf;
+    pdf.AddPage();
+    pdf.TextAt300(150, 150, "Twenty-eighth Example Bank", 14);
+    AmountTable(pdf, {{"07/16/2019", "COFFEE", "-11.90"},
+                      {"07/18/2019", "TOTAL AMOUNT DUE", "702.10"},
+                      {"07/18/2019", "Amount due:", "702.10"},
+                      {"07/19/2019", "LATE FEE AMOUNT DUE", "-5.00"}});
+    const std::vector<std::string> lines = Recognise(pdf);
+    EXPECT_EQ(Joined(lines),
+              "2019-07-16\t-11.90\tCOFFEE\tCOFFEE\t\t0.00\n"
+              "2019-07-19\t-5.00\tLATE FEE AMOUNT DUE\tLATE FEE AMOUNT DUE\t\t0.00\n");
+}
+
 TEST_F(StatementAcceptance, YearlessDatesUnderPeriodAcrossYearEnd)
 {
     TTestPdf pdf;
