@@ -72,9 +72,15 @@ inline constexpr std::int64_t MaxFunnelComparisons = 100'000'000;
 // ---- Fonts (text extraction) ----------------------------------------------------------------
 
 // Character codes one font program's cmap table may list, over all its subtables. A full
-// Unicode BMP map has 65,536; overlapping format 4 segments (or many subtables at one offset)
-// could otherwise list the same codes billions of times.
-inline constexpr std::int64_t MaxFontCmapCodes = std::int64_t{1} << 20;
+// Unicode BMP map has 65,536 and fonts carry two or three maps; overlapping format 4
+// segments (or many subtables at one offset) could otherwise list the same codes billions of
+// times.
+inline constexpr std::int64_t MaxFontCmapCodes = std::int64_t{1} << 18;
+
+// INDEX entries one CFF program may make the reader walk, over all its INDEXes. A CID font
+// has at most 65,535 glyphs and a few thousand subroutines; a program with 65,535 Top or
+// Font DICTs each pointing at an INDEX of 65,535 entries would otherwise cost billions.
+inline constexpr std::int64_t MaxCFFIndexEntries = std::int64_t{1} << 20;
 
 // CIDs are 16-bit: a /W range or a code beyond 65,535 names no glyph, and the CID widths of a
 // font hold each CID once (the first width given wins), so a /W range of billions of CIDs

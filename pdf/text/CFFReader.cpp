@@ -4,6 +4,7 @@
 
 #include "pdf/reader/LibraryHelpers.h"
 #include "pdf/reader/PDFObjects.h"
+#include "pdf/reader/ReaderLimits.h"
 #include "pdf/text/TrueTypeParser.h"
 #include "pdf/text/Type1Decoder.h"
 
@@ -150,16 +151,18 @@ private:
     TTamselStringList FNames, FTopDicts, FStrings;
     std::int64_t FPrivateOffset = 0;
     bool FMatrixFound = false;
+    std::int64_t FIndexBudget = ReaderLimits::MaxCFFIndexEntries;
 };
 
 void TPDFType1Decoder::TCFFLoad::ReadIndex(TTamselStringList& List)
 {
     List.Clear();
     const std::uint32_t Count = Card16();
-    if (Count == 0)
+    if (Count == 0 || Count > FIndexBudget)
     {
         return;
     }
+    FIndexBudget -= Count;
     const std::uint32_t Size = Card8();
     std::vector<std::uint32_t> Offsets(std::size_t(Count) + 1);
     for (auto& Value : Offsets)

@@ -1,0 +1,380 @@
+// Embedded font programs built byte by byte in the tests: sfnt tables, Type 1 text with its
+// eexec portion, CFF INDEXes and DICTs.
+
+#include "pdf/text/FontCollection.h"
+#include "pdf/text/TrueTypeParser.h"
+#include "pdf/text/Type1Decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+std::string U16(std::uint32_t V)
+{
+    return {char(V >> 8 & 0xFF), char(V & 0xFF)};
+}
+
+std::string U32(std::uint32_t V)
+{
+    return U16(V >> 16) + U16(V & 0xFFFF);
+}
+
+using TTables = std::vector<std::pair<std::string, std::string>>;
+
+std::string Sfnt(const TTables& Tables, const std::string& Version = U32(0x10000))
+{
+    std::string Dir, Body;
+    const std::size_t Start = 12 + 16 * Tables.size();
+    for (const auto& [Tag, Data] : Tables)
+    {
+        Dir += Tag + U32(0) + U32(std::uint32_t(Start + Body.size())) + U32(std::uint32_t(Data.size()));
+        Body += Data + std::string((4 - Data.size() % 4) % 4, '\0');
+    }
+    return Version + U16(std::uint16_t(Tables.size())) + std::string(6, '\0') + Dir + Body;
+}
+
+std::string Head(std::uint16_t UnitsPerEm)
+{
+    return U32(0x10000) + U32(0x10000) + U32(0) + U32(0x5F0F3CF5) + U16(0) + U16(UnitsPerEm) +
+           std::string(16, '\0') + std::string(8, '\0') + std::string(10, '\0');
+}
+
+std::string Maxp(std::uint16_t Glyphs)
+{
+    return U32(0x5000) + U16(Glyphs);
+}
+
+std::string Hhea(std::uint16_t Metrics)
+{
+    return U32(0x10000) + std::string(30, '\0') + U16(Metrics);
+}
+
+std::string Hmtx(const std::vector<std::uint16_t>& Advances)
+{
+    std::string Data;
+    for (const std::uint16_t A : Advances)
+    {
+        Data += U16(A) + U16(0);
+    }
+    return Data;
+}
+
+// Version 2 names: indices and the length-prefixed strings after them.
+std::string Post2(const std::vector<std::uint16_t>& Indices, const std::vector<std::string>& Strings)
+{
+    std::string Data = U32(0x20000) + std::string(28, '\0') + U16(std::uint16_t(Indices.size()));
+    for (const std::uint16_t I : Indices)
+    {
+        Data += U16(I);
+    }
+    for (const std::string& S : Strings)
+    {
+        Data += char(S.size()) + S;
+    }
+    return Data;
+}
+
+TPDFTrueTypeParser Load(const std::string& Font)
+{
+    TPDFTrueTypeParser Parser;
+    Parser.LoadFromString(Font);
+    return Parser;
+}
+
+TEST(TrueTypeParser, WidthsInThousandthsOfAnEm)
+{
+    // Without a head table unitsPerEm is 2048.
+    const auto NoHead = Load(Sfnt({{"hhea", Hhea(1)}, {"hmtx", Hmtx({1024})}, {"maxp", Maxp(1)}}));
+    EXPECT_EQ(NoHead.GetWidth(0), 500);
+    const auto Two = Load(Sfnt({{"head", Head(1000)}, {"hhea", Hhea(2)}, {"hmtx", Hmtx({500, 600})}}));
+    EXPECT_EQ(Two.GetWidth(0), 500);
+    EXPECT_EQ(Two.GetWidth(1), 600);
+    EXPECT_EQ(Two.GetWidth(7), 600) << "glyphs past the long metrics share the last advance";
+    EXPECT_EQ(Two.GetWidth(-1), 750);
+    EXPECT_EQ(Load(Sfnt({{"head", Head(1000)}})).GetWidth(0), 750);
+}
+
+TEST(TrueTypeParser, PostNamesLastMatchWins)
+{
+    const auto Parser = Load(Sfnt({{"head", Head(1000)},
+                                   {"maxp", Maxp(10)},
+                                   {"post", Post2({0, 3, 36, 258, 259, 258, 0, 0, 0, 259}, {"Euro", "uni20AC"})}}));
+    EXPECT_EQ(Parser.HasPostName(".notdef"), 8);
+    EXPECT_EQ(Parser.HasPostName("A"), 2);
+    EXPECT_EQ(Parser.HasPostName("Euro"), 5);
+    EXPECT_EQ(Parser.HasPostName("uni20AC"), 9);
+    EXPECT_EQ(Parser.HasPostName("B"), -1);
+}
+
+TEST(TrueTypeParser, CmapFormat4)
+{
+    // Segments 0x20..0x22 (delta 3) and 0x41..0x42 through glyphIdArray (delta 5), then 0xFFFF.
+    const std::string Ends = U16(0x22) + U16(0x42) + U16(0xFFFF);
+    const std::string Starts = U16(0x20) + U16(0x41) + U16(0xFFFF);
+    const std::string Deltas = U16(3) + U16(5) + U16(1);
+    const std::string Offsets = U16(0) + U16(4) + U16(0);
+    const std::string Glyphs = U16(7) + U16(0);
+    const std::string Sub = U16(4) + U16(std::uint16_t(16 + 8 * 3 + 4)) + U16(0) + U16(6) + U16(0) + U16(0) +
+                            U16(0) + Ends + U16(0) + Starts + Deltas + Offsets + Glyphs;
+    const auto Parser = Load(Sfnt({{"cmap", U16(0) + U16(1) + U16(3) + U16(1) + U32(12) + Sub},
+                                   {"head", Head(1000)}}));
+    const TPDFTTEncodingRecord Record = Parser.Getcmap(Parser.Findcmap(3, 1));
+    std::vector<std::pair<int, int>> Pairs;
+    for (std::size_t i = 0; i < Record.Codes.size(); ++i)
+    {
+        Pairs.emplace_back(Record.Codes[i], Record.GlyfID[i]);
+    }
+    const std::vector<std::pair<int, int>> Expected = {{0x20, 0x23}, {0x21, 0x24}, {0x22, 0x25},
+                                                       {0x41, 12}, {0x42, 0}};
+    EXPECT_EQ(Pairs, Expected);
+}
+
+TEST(TrueTypeParser, VersionsAndDamage)
+{
+    const auto Other = Load(Sfnt({{"head", Head(1000)}, {"hhea", Hhea(1)}, {"hmtx", Hmtx({500})}}, "abcd"));
+    EXPECT_EQ(Other.GetWidth(0), 750);
+    EXPECT_EQ(Other.HasPostName(".notdef"), -1);
+    const auto Otto = Load(Sfnt({{"CFF ", "xxxx"}, {"head", Head(1000)}}, "OTTO"));
+    EXPECT_EQ(Otto.GetCFFDataPosition(), 12 + 32);
+    EXPECT_EQ(Load(Sfnt({{"head", Head(1000)}})).GetCFFDataPosition(), 0);
+    EXPECT_THROW(Load(Sfnt({{"head", Head(0)}, {"hhea", Hhea(1)}})), EPDFFontError);
+    // A directory that claims 65535 tables in a few bytes, and tables past the end.
+    TPDFTrueTypeParser Hostile;
+    Hostile.LoadFromString(U32(0x10000) + U16(0xFFFF) + std::string(6, '\0') + "head" + U32(0) +
+                           U32(0x7FFFFFF0) + U32(0xFFFFFFFF));
+    EXPECT_EQ(Hostile.TableDirectory().size(), 1u);
+    EXPECT_EQ(Hostile.GetWidth(0), 750);
+}
+
+TEST(TrueTypeParser, CollectionWithIndexOutOfRangeReadsTheFirstFont)
+{
+    const std::string Font = Sfnt({{"head", Head(1000)}, {"hhea", Hhea(1)}, {"hmtx", Hmtx({400})}});
+    // Table offsets count from the start of the file, so the fonts follow the header.
+    std::string File = "ttcf" + U32(0x10000) + U32(2) + U32(20) + U32(20);
+    std::string Shifted = Sfnt({{"head", Head(1000)}, {"hhea", Hhea(1)}, {"hmtx", Hmtx({400})}});
+    TPDFTrueTypeParser Parser;
+    TTamselMemoryStream Stream(File + Shifted);
+    Parser.TableOffset = 0;
+    Parser.LoadFromStream(Stream, 5);
+    EXPECT_EQ(Parser.FontCollectionCount(), 2);
+    EXPECT_EQ(Parser.TableDirectory().size(), 3u);
+    (void)Font;
+}
+
+// ---- Type 1 ------------------------------------------------------------------------------------
+
+std::string Encrypt(std::string_view Plain, std::uint16_t Key = 55665)
+{
+    std::string Out;
+    std::uint32_t R = Key;
+    for (const char P : Plain)
+    {
+        const std::uint8_t C = std::uint8_t(std::uint8_t(P) ^ (R >> 8));
+        R = ((C + R) * 52845u + 22719u) & 0xFFFF;
+        Out.push_back(char(C));
+    }
+    return Out;
+}
+
+TPDFCharsetNames Encoding(const std::string& ClearText)
+{
+    TPDFType1Decoder Decoder;
+    Decoder.FClearTextPortion = ClearText;
+    Decoder.DecodeFontDict();
+    TPDFCharsetNames Names;
+    Decoder.GetEncoding(Names);
+    return Names;
+}
+
+TEST(Type1Decoder, ClearTextEncodings)
+{
+    const auto Own = Encoding("10 dict begin /FontName /T def /Encoding 256 array 0 1 255 {1 index exch /.notdef put} "
+                              "for dup 65 /B put dup 66 /A put readonly def currentdict end");
+    EXPECT_EQ(Own['A'], "B");
+    EXPECT_EQ(Own['B'], "A");
+    EXPECT_EQ(Own['C'], "C") << "codes the program leaves keep their StandardEncoding name";
+    EXPECT_EQ(Encoding("1 dict begin /Encoding StandardEncoding def end")['a'], "a");
+    TPDFType1Decoder NoDup;
+    NoDup.FClearTextPortion = "2 dict begin /Encoding 256 array 0 1 255 {1 index exch /.notdef put} for readonly def end";
+    NoDup.DecodeFontDict();
+    TPDFCharsetNames Names;
+    NoDup.GetEncoding(Names);
+    EXPECT_EQ(Names['A'], "A") << "an array without dup entries sets no code";
+}
+
+TEST(Type1Decoder, Tokens)
+{
+    struct TCase
+    {
+        const char* Text;
+        std::vector<std::string> Tokens;
+    };
+    const TCase Cases[] = {
+        {"-.5 1.2.3", {"-.5", "1.2", ".3"}},
+        {"(a(b)c) x", {"(a(b)c)", "/ps:x"}},
+        {"(abc x", {}},
+        {"/a % note\n b", {"/a", "/ps:b"}},
+    };
+    for (const TCase& Case : Cases)
+    {
+        TPDFType1Decoder Decoder;
+        TTamselStringList List;
+        Decoder.Tokenize(Case.Text, List);
+        std::vector<std::string> Tokens;
+        for (int i = 0; i < List.Count(); ++i)
+        {
+            Tokens.push_back(List.QGet(i));
+        }
+        EXPECT_EQ(Tokens, Case.Tokens) << Case.Text;
+    }
+}
+
+TEST(Type1Decoder, EncryptedPortionWithOwnRDName)
+{
+    // Raw glyph data holds the bytes of a name token; it is skipped by its length.
+    const std::string Private =
+        "dup /Private 8 dict dup begin /-| {string currentfile exch readstring pop} executeonly def "
+        "/|- {noaccess def} executeonly def /| {noaccess put} executeonly def /lenIV 4 def "
+        "/Subrs 1 array dup 0 5 -| \x01\x02\x03\x04\x0b | |- "
+        "2 index /CharStrings 2 dict dup begin /A 6 -| /B -| x |- /B 5 -| \x01\x02\x03\x04\x0e |- end end";
+    TPDFType1Decoder Decoder;
+    Decoder.FEncryptedPortion = Encrypt("abcd" + Private);
+    ASSERT_TRUE(Decoder.DecodeEncryptedPortion());
+    ASSERT_EQ(Decoder.FCharStringNames.Count(), 2);
+    EXPECT_EQ(Decoder.FCharStringNames.QGet(0), "A");
+    EXPECT_EQ(Decoder.FCharStringNames.QGet(1), "B");
+    EXPECT_EQ(Decoder.FSubrs.Count(), 1);
+    TPDFType1Decoder Noise;
+    Noise.FEncryptedPortion = "0123456789abcdef0123456789abcdef";
+    EXPECT_FALSE(Noise.DecodeEncryptedPortion());
+}
+
+TEST(Type1Decoder, FontFileLengths)
+{
+    TPDFStructure S;
+    const auto Make = [&S](const char* Dict, std::string Data) {
+        return S.NewStreamWithDict(std::move(Data), PDFCast<TPDFDictionary>(S.Decode(Dict)));
+    };
+    TPDFType1Decoder Decoder;
+    EXPECT_FALSE(Decoder.LoadPFBFromPDFStream(Make("<< /Length2 4 >>", "abcdefgh")));
+    EXPECT_TRUE(Decoder.FClearTextPortion.empty());
+    EXPECT_TRUE(Decoder.LoadPFBFromPDFStream(Make("<< /Length1 2 /Length2 3 /Length3 1 >>", "abcdef")));
+    EXPECT_EQ(Decoder.FEncryptedPortion, "cde");
+    EXPECT_FALSE(Decoder.LoadPFBFromPDFStream(Make("<< /Length1 2 /Length2 9 /Length3 -5 >>", "abcdef")));
+    EXPECT_EQ(Decoder.FEncryptedPortion, "cdef");
+}
+
+// ---- CFF ---------------------------------------------------------------------------------------
+
+std::string Index(const std::vector<std::string>& Items)
+{
+    if (Items.empty())
+    {
+        return U16(0);
+    }
+    std::string Data = U16(std::uint16_t(Items.size())) + char(4);
+    std::uint32_t Offset = 1;
+    Data += U32(Offset);
+    for (const std::string& Item : Items)
+    {
+        Offset += std::uint32_t(Item.size());
+        Data += U32(Offset);
+    }
+    for (const std::string& Item : Items)
+    {
+        Data += Item;
+    }
+    return Data;
+}
+
+std::string Int(std::int32_t V)
+{
+    return char(29) + U32(std::uint32_t(V));
+}
+
+// A font of three glyphs (.notdef and SIDs 391, 36) with the given extra Top DICT bytes;
+// Charset and Encoding are placed after the CharStrings and their offsets filled in.
+std::string Cff(const std::string& TopExtra, const std::string& EncodingData,
+                const std::vector<std::string>& Strings = {"Glyph1"})
+{
+    const std::string Charset = std::string(1, '\0') + U16(391) + U16(36);
+    const std::string CharStrings = Index({"\x0e", "\x0e", "\x0e"});
+    std::string Result;
+    for (int Pass = 0, CharStringsAt = 0, CharsetAt = 0, EncodingAt = 0; Pass < 2; ++Pass)
+    {
+        std::string Top = TopExtra + Int(CharsetAt) + "\x0f" + Int(CharStringsAt) + "\x11";
+        if (!EncodingData.empty())
+        {
+            Top += Int(EncodingAt) + "\x10";
+        }
+        const std::string Front = std::string("\x01\x00\x04\x04", 4) + Index({"T"}) + Index({Top}) +
+                                  Index(Strings) + Index({});
+        CharStringsAt = int(Front.size());
+        CharsetAt = CharStringsAt + int(CharStrings.size());
+        EncodingAt = CharsetAt + int(Charset.size());
+        Result = Front + CharStrings + Charset + EncodingData;
+    }
+    return Result;
+}
+
+TPDFCharsetNames CffEncoding(const std::string& Data, TPDFType1Decoder* Out = nullptr)
+{
+    TPDFType1Decoder Local;
+    TPDFType1Decoder& Decoder = Out ? *Out : Local;
+    TTamselMemoryStream Stream(Data);
+    Decoder.LoadCFFFromStream(Stream);
+    TPDFCharsetNames Names;
+    Decoder.GetEncoding(Names);
+    return Names;
+}
+
+TEST(CFFReader, Encodings)
+{
+    const auto Own = CffEncoding(Cff("", std::string("\x00\x02\x41\x42", 4)));
+    EXPECT_EQ(Own['A'], "Glyph1");
+    EXPECT_EQ(Own['B'], "C") << "standard string 36";
+    EXPECT_EQ(Own['D'], ".notdef");
+    const auto Standard = CffEncoding(Cff("", ""));
+    EXPECT_EQ(Standard['a'], "a");
+    EXPECT_EQ(Standard[0xE8], "Lslash");
+    EXPECT_EQ(Standard[0x80], ".notdef");
+}
+
+TEST(CFFReader, StringWithParenthesisKeepsTheEncoding)
+{
+    // /FullName names a string with a stray parenthesis; unescaped it would swallow the rest
+    // of the dictionary text, CharStrings and Encoding with it.
+    const auto Names = CffEncoding(Cff(Int(392) + "\x02", std::string("\x00\x02\x41\x42", 4),
+                                       {"Glyph1", "a) /Broken ("}));
+    EXPECT_EQ(Names['A'], "Glyph1");
+}
+
+TEST(CFFReader, CIDKeyedNamesAndDictNumbers)
+{
+    TPDFType1Decoder Decoder;
+    // ROS (12 30) makes the program CID-keyed; 28 255 156 is -100 and 30 1A 2F is 1.2.
+    CffEncoding(Cff(Int(391) + Int(391) + Int(0) + "\x0c\x1e" + std::string("\x1c\xff\x9c\x0c\x02", 5) +
+                        std::string("\x1e\x1a\x2f\x0c\x03", 5),
+                    ""),
+                &Decoder);
+    EXPECT_TRUE(Decoder.FIsCIDFont);
+    ASSERT_EQ(Decoder.FCharStringNames.Count(), 3);
+    EXPECT_EQ(Decoder.FCharStringNames.QGet(0), "CID:0");
+    EXPECT_EQ(Decoder.FCharStringNames.QGet(1), "CID:391");
+    EXPECT_EQ(Decoder.FCharStringNames.QGet(2), "CID:36");
+}
+
+TEST(CFFReader, EmptyCharStringsLeaveTheEncodingEmpty)
+{
+    const auto Front = [](std::int32_t At) {
+        return std::string("\x01\x00\x04\x04", 4) + Index({"T"}) + Index({Int(At) + "\x11"}) +
+               Index({}) + Index({});
+    };
+    const std::string Data = Front(std::int32_t(Front(0).size())) + Index({});
+    EXPECT_EQ(CffEncoding(Data)['A'], "");
+}
+
+} // namespace
