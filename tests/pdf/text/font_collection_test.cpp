@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <utility>
+#include <vector>
+#include "pdf/text/CMapParser.h"
 
 namespace {
 
@@ -280,6 +283,103 @@ TEST(FontCollection, LaterRangeWinsForOneByteCodesEarlierForComposite)
     Fonts.FFoundFontData = Fonts.FFontData.back().get();
     EXPECT_EQ(Wide(Fonts, 65), u"X");
     EXPECT_EQ(Wide(Fonts, 1000), u"");
+}
+
+std::vector<std::pair<std::string, int>> WidthEntries(const TPDFCIDWidths& W)
+{
+    std::vector<std::pair<std::string, int>> Entries;
+    for (int i = 0; i < W.Count(); ++i)
+    {
+        Entries.emplace_back(W.QGet(i), W.Width(i));
+    }
+    return Entries;
+}
+
+TEST(CompositeFonts, CIDWidths)
+{
+    struct TCase
+    {
+        const char* W;
+        std::vector<std::pair<std::string, int>> Expected;
+    };
+    const TCase Cases[] = {
+        {"[1 [500 600] 10 12 700]",
+         {{"Default", 1000}, {"CID:1", 500}, {"CID:2", 600}, {"CID:10", 700}, {"CID:11", 700}, {"CID:12", 700}}},
+        {"[1 2 3]", {{"Default", 1000}, {"CID:1", 3}, {"CID:2", 3}}},
+        {"[1 2]", {{"Default", 1000}}},
+        {"[1 1 300 1 2 400]", {{"Default", 1000}, {"CID:1", 300}, {"CID:2", 400}}},
+        {"[65534 2000000000 5 -5 [7]]", {{"Default", 1000}, {"CID:65534", 5}, {"CID:65535", 5}}},
+    };
+    for (const TCase& Case : Cases)
+    {
+        TFontFixture F;
+        auto* W = PDFCast<TPDFArray>(F.Structure.Decode(Case.W));
+        EXPECT_EQ(WidthEntries(*F.Fonts.DecodeCIDWidths(W, 1000, 1.0)), Case.Expected) << Case.W;
+    }
+}
+
+TEST(CompositeFonts, IdentityHType0WithTrueTypeDescendant)
+{
+    TFontFixture F;
+    F.Add(2, "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /ABCDEF+Gothic "
+             "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> "
+             "/DW 500 /W [3 [250]] /DW2 [880 -1000] /W2 [10 [-1000 500 880 -1000 500 880 7]] "
+             "/CIDToGIDMap /Identity >>");
+    F.Add(3, "<< /Type /Font /Subtype /Type0 /BaseFont /Other /Encoding /Identity-H /DescendantFonts [2 0 R] >>");
+    const auto& Font = F.Analyse("<< /Type /Font /Subtype /Type0 /BaseFont /ABCDEF+Gothic "
+                                 "/Encoding /Identity-H /DescendantFonts [2 0 R] >>");
+    EXPECT_TRUE(Font.IsComposite);
+    EXPECT_EQ(Font.SubType, "CIDFontType2");
+    EXPECT_EQ(Font.CIDSystemInfo, "Adobe-Identity-0");
+    EXPECT_EQ(Font.CIDEncoding, "Identity-H");
+    ASSERT_TRUE(Font.CIDWidths);
+    std::int32_t Width = 0;
+    EXPECT_TRUE(Font.CIDWidths->FindCID(3, Width));
+    EXPECT_EQ(Width, 250);
+    EXPECT_TRUE(Font.CIDWidths->FindDefault(Width));
+    EXPECT_EQ(Width, 500);
+    ASSERT_EQ(Font.W2.size(), 2u) << "only complete triples";
+    EXPECT_EQ(Font.W2[1].StartCID, 11);
+    TTamselCodeList Codes;
+    F.Fonts.GetCodeList(std::string("\x00\x41\x01\x02\x03", 5), Codes);
+    EXPECT_EQ(Codes, (TTamselCodeList{0x41, 0x102}));
+    const int CMaps = F.Fonts.CMapCount();
+    F.Select(3);
+    EXPECT_EQ(F.Fonts.CMapCount(), CMaps) << "a second Identity-H font shares the CMap";
+}
+
+TEST(CompositeFonts, Type0WithoutUsableDescendantIsAnalysedOnce)
+{
+    const char* Cases[] = {
+        "<< /Subtype /Type0 /Encoding /Identity-H /DescendantFonts [1 0 R] >>",
+        "<< /Subtype /Type0 /Encoding /Identity-H /DescendantFonts [] >>",
+        "<< /Subtype /Type0 /Encoding /Identity-H >>",
+    };
+    for (const char* Case : Cases)
+    {
+        TFontFixture F;
+        const auto& Font = F.Analyse(Case);
+        EXPECT_TRUE(Font.IsComposite) << Case;
+        EXPECT_EQ(F.Fonts.FFontData.size(), 1u) << Case;
+        std::u16string Text;
+        F.Fonts.GetWideMap(0x41, Text);
+        EXPECT_EQ(Text, u"") << Case;
+    }
+}
+
+TEST(CompositeFonts, CJKCMapsAndSingleByteSplit)
+{
+    TFontFixture F;
+    F.Add(2, "<< /Subtype /CIDFontType0 /BaseFont /MSGothic /FontDescriptor << /Flags 4 >> "
+             "/CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) /Supplement 2 >> >>");
+    const auto& Font = F.Analyse("<< /Subtype /Type0 /Encoding /90ms-RKSJ-H /DescendantFonts [2 0 R] >>");
+    ASSERT_GE(Font.GIDToCIDMap, 0);
+    EXPECT_TRUE(Font.SingleByteCMap);
+    EXPECT_EQ(Font.CIDToGIDMap, LoadCPToUnicode(932));
+    EXPECT_FALSE(Font.HasOwnCIDToGIDMap);
+    TTamselCodeList Codes;
+    F.Fonts.GetCodeList("A\x82\xa0" "B", Codes);
+    EXPECT_EQ(Codes, (TTamselCodeList{0x41, 0x82A0, 0x42}));
 }
 
 } // namespace
