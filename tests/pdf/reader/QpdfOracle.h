@@ -1,5 +1,7 @@
 #pragma once
-// qpdf as the independent oracle of the reader's tests: runs it and captures what it prints.
+// qpdf as the independent oracle of the reader's tests: many runs at once over a corpus.
+
+#include "support/Program.h"
 
 #include <cstdio>
 #include <fcntl.h>
@@ -19,38 +21,21 @@ extern char** environ;
 // warnings, 2 failed), -1 when it could not run.
 inline int RunQpdf(const std::vector<std::string>& Arguments, std::string& Output)
 {
-    static int counter = 0;
-    const std::string outPath = (std::filesystem::temp_directory_path() /
-                                 ("qpdf-oracle-" + std::to_string(::getpid()) + "-" +
-                                  std::to_string(++counter)))
-                                    .string();
     std::vector<std::string> all{"qpdf"};
     all.insert(all.end(), Arguments.begin(), Arguments.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int started = posix_spawnp(&pid, "qpdf", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    const bool ran = started == 0 && waitpid(pid, &status, 0) >= 0 && WIFEXITED(status);
-    std::ifstream in(outPath, std::ios::binary);
-    Output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    std::filesystem::remove(outPath);
-    return ran ? WEXITSTATUS(status) : -1;
+    TProgramResult result = RunProgram(all, true);
+    Output = std::move(result.Out);
+    return result.ExitCode;
 }
 
 inline int RunQpdf(const std::vector<std::string>& Arguments)
 {
-    std::string ignored;
-    return RunQpdf(Arguments, ignored);
+    return RunProgram([&] {
+               std::vector<std::string> all{"qpdf"};
+               all.insert(all.end(), Arguments.begin(), Arguments.end());
+               return all;
+           }())
+        .ExitCode;
 }
 
 struct TQpdfResult

@@ -2,7 +2,7 @@
 // linearization, the standard security handler at every revision, damaged tables; qpdf also
 // says what the decrypted and decoded content must be.
 
-#include "QpdfOracle.h"
+#include "support/Program.h"
 #include "pdf/reader/SmartPDFLink.h"
 #include "pdf/reader/Tamsel.h"
 #include "support/TestPdf.h"
@@ -35,10 +35,11 @@ TTestPdf ThreePages()
 TTempPdf QpdfCopy(const std::string& In, const std::vector<std::string>& Options)
 {
     TTempPdf out = WriteTempFile("", "qpdf-made");
-    std::vector<std::string> arguments = Options;
+    std::vector<std::string> arguments = {"qpdf"};
+    arguments.insert(arguments.end(), Options.begin(), Options.end());
     arguments.push_back(In);
     arguments.push_back(out.Path());
-    const int code = RunQpdf(arguments);
+    const int code = RunProgram(arguments).ExitCode;
     return code == 0 || code == 3 ? std::move(out) : TTempPdf();
 }
 
@@ -61,13 +62,13 @@ void ExpectContentsLikeQpdf(const std::string& Path, const std::u16string& Passw
         const auto* contents =
             PDFCast<TPDFIndRef>(doc.PageDictFromRef(ref)->FindValueByKeyName("Contents"));
         ASSERT_NE(contents, nullptr) << Why;
-        std::string expected;
-        ASSERT_EQ(RunQpdf({"--password=" + QpdfPassword,
-                           "--show-object=" + std::to_string(contents->ObjNum),
-                           "--filtered-stream-data", Path},
-                          expected),
-                  0)
-            << Why;
+        const TProgramResult shown =
+            RunProgram({"qpdf", "--password=" + QpdfPassword,
+                        "--show-object=" + std::to_string(contents->ObjNum),
+                        "--filtered-stream-data", Path},
+                       true);
+        ASSERT_EQ(shown.ExitCode, 0) << Why;
+        const std::string& expected = shown.Out;
         EXPECT_EQ(doc.GetPageContents(ref), expected) << Why << " page " << page;
         EXPECT_NE(expected.find("Page " + std::to_string(page)), std::string::npos) << Why;
     }
@@ -177,7 +178,8 @@ TEST_F(QpdfMadeFiles, DamagedTables)
     std::string broken = bytes;
     broken.replace(xref, 4, "xxxx");
     const TTempPdf brokenFile = WriteTempFile(broken, "qpdf-damaged");
-    EXPECT_EQ(RunQpdf({"--show-npages", brokenFile.Path()}), 3) << "qpdf repairs with warnings";
+    EXPECT_EQ(RunProgram({"qpdf", "--show-npages", brokenFile.Path()}).ExitCode, 3)
+        << "qpdf repairs with warnings";
     EXPECT_EQ(library.DAOpenFileReadOnly(Wide(brokenFile.Path()), u""), 0);
     EXPECT_EQ(library.LastErrorCode(), 409);
 }

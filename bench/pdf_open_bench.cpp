@@ -1,0 +1,66 @@
+// Opening generated PDFs of 25 to 400 pages through the PDF library's façade: the open alone
+// (header, cross-reference table, trailer, catalog), and the open with every page found and
+// measured as the statement engine does. Both must grow linearly with the pages (the fitted
+// complexity is printed as "BigO"); the 100-page file is the reference figure.
+
+#include "pdf/reader/LibraryHelpers.h"
+#include "pdf/reader/Tamsel.h"
+
+// The test PDF writer is shared with the tests; the benchmarks do not link the test library.
+#include "support/TestPdf.h"
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+// One temporary file of each size, made once.
+const std::string& FileOf(int Pages)
+{
+    static std::map<int, TTempPdf> files;
+    auto found = files.find(Pages);
+    if (found == files.end()) {
+        TTestPdf pdf;
+        for (int page = 0; page < Pages; ++page) {
+            pdf.AddPage();
+            for (int row = 0; row < 20; ++row) {
+                pdf.Text(72, 700 - 20 * row, "01/15/2019 COFFEE SHOP DOWNTOWN 4.50 1,234.56");
+            }
+        }
+        found = files.emplace(Pages, pdf.WriteTemp("pdf-open-bench")).first;
+    }
+    return found->second.Path();
+}
+
+void BM_OpenFile(benchmark::State& State)
+{
+    const std::u16string path = ZarnUTF8Decode(FileOf(int(State.range(0))));
+    for (auto _ : State) {
+        TPelmarPDFLibrary library;
+        const std::int32_t file = library.DAOpenFileReadOnly(path, u"");
+        benchmark::DoNotOptimize(library.DAGetPageCount(file));
+    }
+    State.SetComplexityN(State.range(0));
+}
+
+void BM_OpenAndFindPages(benchmark::State& State)
+{
+    const std::u16string path = ZarnUTF8Decode(FileOf(int(State.range(0))));
+    for (auto _ : State) {
+        TPelmarPDFLibrary library;
+        const std::int32_t file = library.DAOpenFileReadOnly(path, u"");
+        const std::int32_t count = library.DAGetPageCount(file);
+        for (std::int32_t page = 1; page <= count; ++page) {
+            const std::int32_t ref = library.DAFindPage(file, page);
+            benchmark::DoNotOptimize(library.DAGetPageWidth(file, ref));
+        }
+    }
+    State.SetComplexityN(State.range(0));
+}
+
+BENCHMARK(BM_OpenFile)->RangeMultiplier(2)->Range(25, 400)->Complexity(benchmark::oN);
+BENCHMARK(BM_OpenAndFindPages)->RangeMultiplier(2)->Range(25, 400)->Complexity(benchmark::oN);
+
+} // namespace

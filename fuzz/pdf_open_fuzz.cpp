@@ -1,0 +1,54 @@
+// Opening a PDF file and walking its pages as the built-in text engine does, on arbitrary
+// bytes: the file link (reader, document information, security handler, document), the page
+// count, every page's lookup, size and contents. The bytes are handed over as an in-memory
+// file, so the path through the file link is the real one.
+
+#include "pdf/reader/SmartPDFLink.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+// Pages walked per input: enough for every road, and a fuzzer input stays quick.
+constexpr int MaxPagesWalked = 64;
+
+void Walk(const std::string& Path, const std::u16string& Password)
+{
+    TSmartPDFLink link(std::u16string(Path.begin(), Path.end()), true, Password);
+    if (!link.Okay()) {
+        return;
+    }
+    TSmartPDFDocument& doc = *link.Doc();
+    const int count = std::min(doc.PageCount(), MaxPagesWalked);
+    for (int page = 1; page <= count; ++page) {
+        TPDFIndRef* ref = doc.FindPage(page);
+        doc.GetPageWidth(ref);
+        doc.GetPageHeight(ref);
+        doc.GetPageContents(ref);
+        doc.GetPageInheritedValue(ref, "Resources");
+    }
+    doc.FindPage(count + 1);
+    doc.FindPage(1);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const int handle = memfd_create("pdf_open_fuzz", 0);
+    if (handle < 0) {
+        return 0;
+    }
+    if (write(handle, data, size) == ssize_t(size)) {
+        const std::string path = "/proc/self/fd/" + std::to_string(handle);
+        Walk(path, u"");
+        Walk(path, u"user");
+    }
+    close(handle);
+    return 0;
+}

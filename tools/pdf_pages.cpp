@@ -1,0 +1,93 @@
+// pdf_pages: opens PDF files through the PDF library's façade, as the built-in statement
+// engine does, and prints each file's page count and every page's size in points; a file
+// that does not open prints its error code and what it means. A development tool for tests
+// and for timing the reader against other tools (bench/pdf_pages_vs_qpdf.sh).
+//
+//   pdf_pages [--password TEXT] file.pdf...
+//
+// For each file: "pages: N", then "page K: WIDTH x HEIGHT" for every page (a page that cannot
+// be found prints "page K: not found"); several files each start with "# file: <path>". The
+// exit status is 1 when any file failed to open, 2 for a bad command line.
+
+#include "pdf/reader/LibraryHelpers.h"
+#include "pdf/reader/Tamsel.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+const char* Meaning(int Code)
+{
+    switch (Code) {
+    case 401:
+        return "the file cannot be opened for reading";
+    case 404:
+        return "the password is neither the user nor the owner password";
+    case 409:
+        return "no valid header, cross-reference data or trailer";
+    case 411:
+        return "no file of that name";
+    default:
+        return "an encryption this reader does not support, or another failure";
+    }
+}
+
+// Reports the file; false when it did not open.
+bool Report(TTamsel& Library, const std::string& Path, const std::u16string& Password)
+{
+    const std::int32_t file = Library.DAOpenFileReadOnly(ZarnUTF8Decode(Path), Password);
+    if (file == 0) {
+        const int code = Library.LastErrorCode();
+        std::printf("error %d: %s\n", code, Meaning(code));
+        return false;
+    }
+    const std::int32_t count = Library.DAGetPageCount(file);
+    std::printf("pages: %d\n", count);
+    for (std::int32_t page = 1; page <= count; ++page) {
+        const std::int32_t ref = Library.DAFindPage(file, page);
+        if (ref == 0) {
+            std::printf("page %d: not found\n", page);
+            continue;
+        }
+        std::printf("page %d: %s x %s\n", page,
+                    ZarnDoubleToStr(Library.DAGetPageWidth(file, ref), 4).c_str(),
+                    ZarnDoubleToStr(Library.DAGetPageHeight(file, ref), 4).c_str());
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::u16string password;
+    std::vector<std::string> files;
+    for (int k = 1; k < argc; ++k) {
+        const std::string_view argument = argv[k];
+        if (argument == "--password" && k + 1 < argc) {
+            password = ZarnUTF8Decode(argv[++k]);
+        } else if (!argument.empty() && argument[0] == '-' && argument != "-") {
+            files.clear();
+            break;
+        } else {
+            files.emplace_back(argument);
+        }
+    }
+    if (files.empty()) {
+        std::fputs("usage: pdf_pages [--password TEXT] file.pdf...\n", stderr);
+        return 2;
+    }
+    bool allOpened = true;
+    for (const std::string& file : files) {
+        // One façade a file, as the statement engine makes one per parse.
+        TPelmarPDFLibrary library;
+        if (files.size() > 1) {
+            std::printf("# file: %s\n", file.c_str());
+        }
+        allOpened = Report(library, file, password) && allOpened;
+    }
+    return allOpened ? 0 : 1;
+}
