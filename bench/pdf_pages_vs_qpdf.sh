@@ -26,11 +26,14 @@ time_all() {
 
 # Largest peak resident memory (KiB) of one process over all files.
 peak_all() {
-    local peak=0 kib
+    local peak=0 kib out
+    out=$(mktemp)
     for f in "${files[@]}"; do
-        kib=$( { /usr/bin/time -f '%M' "$@" "$f" >/dev/null 2>/dev/null; } 2>&1 | tail -1 || true)
-        [[ $kib =~ ^[0-9]+$ ]] && ((kib > peak)) && peak=$kib
+        /usr/bin/time -o "$out" -f '%M' "$@" "$f" >/dev/null 2>&1 || true
+        kib=$(tail -1 "$out")
+        if [[ $kib =~ ^[0-9]+$ ]] && ((kib > peak)); then peak=$kib; fi
     done
+    rm -f "$out"
     echo "$peak"
 }
 

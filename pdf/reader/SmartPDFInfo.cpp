@@ -209,12 +209,16 @@ void TSmartPDFInfo::GetFormFields()
 
 void TSmartPDFInfo::ReaderIDChange()
 {
-    FCrypt->SetFileID(GetFileID());
+    if (FCrypt) {
+        FCrypt->SetFileID(GetFileID());
+    }
 }
 
 void TSmartPDFInfo::ReaderObjStreamDecrypt(std::int32_t ObjNum, TPDFStream* Stream)
 {
-    if (FCrypt->Encrypted() == spEncrypted) {
+    // An /Encrypt dictionary inside an object stream (which the format forbids) is read
+    // before the security handler exists.
+    if (FCrypt && FCrypt->Encrypted() == spEncrypted) {
         FCrypt->DecryptObject(FCrypt->MakeKey(ObjNum, 0), Stream);
     }
 }
