@@ -597,7 +597,9 @@ bool TDateHelper::FindDateRange(const String& s, TDateTime& d1, TDateTime& d2)
     }
     d1 = 0;
     d2 = 0;
-    static const char16_t* const Separators[] = {u"TO", u"THROUGH", u"THRU", u"-", u"AU"};
+    // A spaced dash before a bare one: "01-07-2023 - 24-07-2023" would split inside its first
+    // date at the bare one.
+    static const char16_t* const Separators[] = {u"TO", u"THROUGH", u"THRU", u" - ", u"-", u"AU"};
     for (const char16_t* separator : Separators) {
         const String sep = separator;
         const int p = Pos(sep, text);
@@ -605,7 +607,7 @@ bool TDateHelper::FindDateRange(const String& s, TDateTime& d1, TDateTime& d2)
             continue;
         }
         FindDate(Copy(text, 1, p - 1), d1);
-        const int skip = sep == u"-" ? 0 : 1;
+        const int skip = sep.back() == u' ' || sep == u"-" ? 0 : 1;
         FindDate(Copy(text, p + Length(sep) + skip), d2);
         if (d1 > 0 || d2 > 0) {
             if (d1 == 0) {

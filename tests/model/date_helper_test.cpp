@@ -211,6 +211,8 @@ TEST_F(DateHelperTest, FindDateRange)
          At13(2019, 1, 31), "THROUGH in lower case"},
         {u"PERIOD 01/01/2019 - ", true, At13(2019, 1, 1), At13(2019, 1, 1),
          "a missing end takes the start"},
+        {u"13-07-2023 - 24-07-2023", true, At13(2023, 7, 13), At13(2023, 7, 24),
+         "dates written with dashes split at the spaced dash"},
         {u"DU 15/08/2019 AU 31/08/2019", true, At13(2019, 8, 15), At13(2019, 8, 31),
          "French period"},
         {u"05/31/2019 TOTAL", true, At13(2019, 5, 31), At13(2019, 5, 31),

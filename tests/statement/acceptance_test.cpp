@@ -655,6 +655,20 @@ TEST_F(StatementAcceptance, StatementYearFromTexts)
     EXPECT_EQ(fromPeriod[0], "2017-03-12\t-140.00\tPLUMBER\tPLUMBER\t\t0.00");
 }
 
+// A period printed with dashed dates and a spaced dash between them gives the year.
+TEST_F(StatementAcceptance, PeriodOfDashedDates)
+{
+    TDateHelper::SetPreferredDateFormat(u"d/m/y");
+    TTestPdf pdf;
+    pdf.AddPage();
+    pdf.TextAt300(150, 150, "Twenty-ninth Example Bank", 14);
+    pdf.TextAt300(150, 250, "Statement period 13-07-2023 - 24-07-2023", 9);
+    AmountTable(pdf, {{"15/07", "BOOKSHOP", "-12.00"}});
+    const std::vector<std::string> lines = Recognise(pdf);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "2023-07-15\t-12.00\tBOOKSHOP\tBOOKSHOP\t\t0.00");
+}
+
 TEST_F(StatementAcceptance, PeriodEndingInLeapFebruary)
 {
     TTestPdf pdf;
