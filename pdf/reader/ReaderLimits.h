@@ -69,6 +69,13 @@ inline constexpr int MaxOperands = 65536;
 // further runs are dropped rather than let the search grow quadratically for minutes.
 inline constexpr std::int64_t MaxFunnelComparisons = 100'000'000;
 
+// Bytes that trial inflation may produce for one page while it looks for the ends of
+// Flate-encoded inline images (each possible end is tested by the size of what the data
+// before it inflates to). Inline images are small by design (a few KiB; a logo a few
+// hundred); 64 MiB, like the page's content bound, keeps a page of inflation bombs to a
+// fraction of a second. Past it the ends of such images are found as for other filters.
+inline constexpr std::int64_t MaxInlineImageTrialBytes = std::int64_t{64} << 20;
+
 // ---- Fonts (text extraction) ----------------------------------------------------------------
 
 // Character codes one font program's cmap table may list, over all its subtables. A full
