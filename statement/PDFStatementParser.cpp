@@ -4,31 +4,16 @@
 #include "model/applog.h"
 #include "statement/CompleteTable.h"
 #include "statement/PDFExtractorPDFium.h"
+#include "statement/PDFExtractorPelmar.h"
 
 int PDFiumIndex = -2;
-
-namespace {
-
-// The built-in engine is not part of this build; choosing it must say so rather than
-// quietly find nothing.
-class TPDFExtractorUnavailable : public TPDFExtractor
-{
-public:
-    void Parse(const String& fileName, TPageList& pages) override
-    {
-        throw EPdfError(u"The Brisfen PDF engine is not available in this build. "
-                        u"Choose \"PDFium\" in the \"PDF Library:\" list.");
-    }
-};
-
-} // namespace
 
 TPDFStatementParser::TPDFStatementParser(std::uint8_t PDFLibrary)
 {
     if (static_cast<int>(PDFLibrary) == PDFiumIndex) {
         FPDFExtractor = std::make_unique<TPDFExtractorPDFium>();
     } else {
-        FPDFExtractor = std::make_unique<TPDFExtractorUnavailable>();
+        FPDFExtractor = std::make_unique<TPDFExtractorPelmar>();
     }
 }
 

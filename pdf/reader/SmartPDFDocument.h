@@ -16,6 +16,8 @@
 
 class TSmartPDFInfo;
 class TSmartPDFReader;
+class TPDFTextList;
+struct TZarnExtractionOptions;
 
 class TSmartPDFDocument
 {
@@ -55,6 +57,12 @@ public:
     // The page's content streams decrypted and decoded, joined. Without a structure the
     // streams are parsed into one that lives for this call only.
     std::string GetPageContents(TPDFIndRef* PageRef, TPDFStructure* Structure = nullptr);
+
+    // The text blocks of a page (Options 3; 4 starts a block wherever a join would insert a
+    // space), or nullptr for no page, no content or another option. Defined with text
+    // extraction (pdf/text, PageTextList.cpp), which this library does not call.
+    std::unique_ptr<TPDFTextList> GetPageTextList(TPDFIndRef* PageRef, std::int32_t Options,
+                                                  const TZarnExtractionOptions& ExtractOptions);
 
     // Hooks for text extraction.
     TPDFObject* DirectFindObject(TPDFIndRef* Ref);

@@ -77,7 +77,7 @@ TEST_F(StatementParserTest, EngineChoiceByIndex)
     }
 }
 
-TEST_F(StatementParserTest, BuiltInEngineSaysItIsNotInThisBuild)
+TEST_F(StatementParserTest, BuiltInEngineFindsNothingInAFileItCannotOpen)
 {
     TStringList list;
     TPDFStatementParser::FillPDFLibraries(list);
@@ -85,14 +85,9 @@ TEST_F(StatementParserTest, BuiltInEngineSaysItIsNotInThisBuild)
     TPDFStatementParser parser(1);
     TParsedTransactionList transactions;
     int calls = 0;
-    try {
-        parser.Parse(FromUtf8(file.Path()), transactions, [&](int, const String&) { ++calls; });
-        ADD_FAILURE() << "choosing the built-in engine must raise";
-    } catch (const EPdfError& e) {
-        EXPECT_NE(std::string(e.what()).find("Brisfen"), std::string::npos);
-        EXPECT_NE(std::string(e.what()).find("not available in this build"), std::string::npos);
-    }
-    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(
+        parser.Parse(FromUtf8(file.Path()), transactions, [&](int, const String&) { ++calls; }));
+    EXPECT_EQ(calls, 1);
     EXPECT_TRUE(transactions.empty());
 }
 

@@ -1,0 +1,78 @@
+// The content-stream interpreter on a one-page document: the input is the page's content,
+// shown with fonts of each simple kind (a standard font, one with /Widths and /Differences,
+// a Type 3 font), a graphics state with a font, and colour spaces of every family the
+// interpreter makes objects for.
+
+#include "pdf/reader/PDFObjects.h"
+#include "pdf/text/FontCollection.h"
+#include "pdf/text/Renderer.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace {
+
+const char* const Objects[] = {
+    // 1: the page
+    "<< /Type /Page /MediaBox [0 0 612 792] /Resources << "
+    "/Font << /F1 2 0 R /F2 3 0 R /F3 4 0 R /F4 << /Subtype /Type1 /BaseFont /Courier >> >> "
+    "/ExtGState << /GS1 << /Font [3 0 R 9] /LW 2 >> >> "
+    "/ColorSpace << /CS0 [/Separation /Spot /DeviceCMYK << /FunctionType 2 /C1 [0 1 0 0] /N 1 >>] "
+    "/CS1 [/Indexed /DeviceRGB 1 <FF000000FF00>] /CS2 [/Lab << /WhitePoint [0.9 1 1] >>] "
+    "/CS3 [/DeviceN [/A /B] /DeviceRGB 5 0 R] /CS4 [/Pattern /DeviceRGB] /CS5 [/CalGray << >>] >> "
+    "/Pattern << /P1 << /PatternType 2 >> >> >> >>",
+    // 2
+    "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+    // 3
+    "<< /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+Custom /FirstChar 32 /LastChar 40 "
+    "/Widths [250 300 400 500 600 0 -100 1e9 700] /Encoding << /BaseEncoding /WinAnsiEncoding "
+    "/Differences [33 /A /B /space] >> >>",
+    // 4
+    "<< /Type /Font /Subtype /Type3 /FontMatrix [0.001 0 0 0.001 0 0] /FontBBox [0 0 0 0] "
+    "/FirstChar 65 /LastChar 66 /Widths [500 0] /CharProcs << /A 6 0 R >> "
+    "/Encoding << /Differences [65 /A /B] >> >>",
+    // 5
+    "<< /FunctionType 4 /Domain [0 1 0 1] /Range [0 1 0 1 0 1] >>",
+    // 6
+    "[]",
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    TPDFStructure structure;
+    std::map<int, TPDFObject*> objects;
+    int number = 1;
+    for (const char* source : Objects) {
+        objects[number++] = structure.Decode(source);
+    }
+    const auto find = [&](TPDFIndRef* Ref) -> TPDFObject* {
+        const auto found = objects.find(Ref->ObjNum);
+        return found == objects.end() ? nullptr : found->second;
+    };
+    TPDFFontCollection fonts;
+    fonts.FInstallFonts = true;
+    fonts.FUsingTextFunnel = true;
+    fonts.FOnFindObject = find;
+    TPDFRenderer renderer(&fonts);
+    renderer.FOnFindObject = find;
+    renderer.FDestination = rdTextFunnel;
+    renderer.FPageDict = PDFCast<TPDFDictionary>(objects[1]);
+    TPDFTextFunnel& funnel = renderer.TextFunnel();
+    funnel.FPageWidth = 612;
+    funnel.FPageHeight = 792;
+    funnel.FWordGap = 0.2;
+    funnel.FIgnoreRotated = true;
+    funnel.FIgnoreDuplicates = true;
+    funnel.FSplitOnDoubleSpace = true;
+    renderer.SetPageContent(std::string(reinterpret_cast<const char*>(data), size));
+    renderer.Render();
+    const auto list = funnel.GetTextList();
+    for (int i = 1; i <= list->TextCount(); ++i) {
+        list->TextString(i);
+        list->TextBounds(i, 1);
+    }
+    return 0;
+}

@@ -1,0 +1,527 @@
+// The content-stream interpreter: one content stream's set-up, its token loop and the
+// operators of the graphics and text state. Colour operators are in TextColor.cpp, font
+// selection and text showing in TextShowing.cpp.
+
+#include "pdf/reader/LibraryHelpers.h"
+#include "pdf/reader/ReaderLimits.h"
+#include "pdf/text/LibraryLog.h"
+#include "pdf/text/RenderContext.h"
+
+#include <cmath>
+#include <new>
+#include <unordered_map>
+
+namespace {
+
+enum class TOp
+{
+    BT,
+    Tf,
+    Tm,
+    Td,
+    TD,
+    TStar,
+    Tz,
+    Ts,
+    Tr,
+    Tc,
+    Tw,
+    TL,
+    Tj,
+    TJ,
+    Quote,
+    DoubleQuote,
+    Array,
+    q,
+    Q,
+    cm,
+    gs,
+    w,
+    J,
+    j,
+    M,
+    d,
+    d1,
+    ri,
+    g,
+    rg,
+    k,
+    G,
+    RG,
+    K,
+    cs,
+    CS,
+    sc,
+    SC,
+    scn,
+    SCN,
+    sh,
+    Do,
+    BDC,
+    BMC,
+    EMC,
+    PopTwo,
+    PopFour,
+    PopSix,
+    Paint
+};
+
+const std::unordered_map<std::string_view, TOp>& Operators()
+{
+    static const std::unordered_map<std::string_view, TOp> table = {
+        {"BT", TOp::BT},     {"Tf", TOp::Tf},     {"Tm", TOp::Tm},    {"Td", TOp::Td},
+        {"TD", TOp::TD},     {"T*", TOp::TStar},  {"Tz", TOp::Tz},    {"Ts", TOp::Ts},
+        {"Tr", TOp::Tr},     {"Tc", TOp::Tc},     {"Tw", TOp::Tw},    {"TL", TOp::TL},
+        {"Tj", TOp::Tj},     {"TJ", TOp::TJ},     {"'", TOp::Quote},  {"\"", TOp::DoubleQuote},
+        {"[", TOp::Array},   {"q", TOp::q},       {"Q", TOp::Q},      {"cm", TOp::cm},
+        {"gs", TOp::gs},     {"w", TOp::w},       {"J", TOp::J},      {"j", TOp::j},
+        {"M", TOp::M},       {"d", TOp::d},       {"d1", TOp::d1},    {"ri", TOp::ri},
+        {"g", TOp::g},       {"rg", TOp::rg},     {"k", TOp::k},      {"G", TOp::G},
+        {"RG", TOp::RG},     {"K", TOp::K},       {"cs", TOp::cs},    {"CS", TOp::CS},
+        {"sc", TOp::sc},     {"SC", TOp::SC},     {"scn", TOp::scn},  {"SCN", TOp::SCN},
+        {"sh", TOp::sh},     {"Do", TOp::Do},     {"BDC", TOp::BDC},  {"BMC", TOp::BMC},
+        {"EMC", TOp::EMC},   {"m", TOp::PopTwo},  {"l", TOp::PopTwo}, {"re", TOp::PopFour},
+        {"v", TOp::PopFour}, {"y", TOp::PopFour}, {"c", TOp::PopSix}, {"h", TOp::Paint},
+        {"n", TOp::Paint},   {"f", TOp::Paint},   {"f*", TOp::Paint}, {"F", TOp::Paint},
+        {"S", TOp::Paint},   {"s", TOp::Paint},   {"b", TOp::Paint},  {"b*", TOp::Paint},
+        {"B", TOp::Paint},   {"B*", TOp::Paint},  {"W", TOp::Paint},  {"W*", TOp::Paint},
+    };
+    return table;
+}
+
+TPDFXForm Matrix(double a, double b, double c, double d, double e, double f)
+{
+    return {a, b, c, d, e, f};
+}
+
+// A number operand as an integer, rounded half to even; 0 when it does not fit.
+std::int32_t RoundedInt(double Value)
+{
+    const std::int64_t v = ZarnRound(Value);
+    return v >= INT32_MIN && v <= INT32_MAX ? std::int32_t(v) : 0;
+}
+
+} // namespace
+
+TPDFRenderContext::TPDFRenderContext(TPDFRenderer& ARenderer, TPDFObject* ASource,
+                                     TPDFIndRef* AContainerIR, std::string ADirectContent)
+    : Renderer(ARenderer), Source(ASource), ContainerIR(AContainerIR),
+      DirectContent(std::move(ADirectContent))
+{
+}
+
+TPDFObject* TPDFRenderContext::Resolve(TPDFObject* Obj)
+{
+    if (auto* ref = PDFCast<TPDFIndRef>(Obj)) {
+        return Renderer.FindObject(ref);
+    }
+    return Obj;
+}
+
+TPDFObject* TPDFRenderContext::FindResource(const char* Category, const std::string& Key)
+{
+    if (!Resources) {
+        return nullptr;
+    }
+    auto* dict = PDFCast<TPDFDictionary>(Resolve(Resources->FindValueByKeyName(Category)));
+    return dict ? Resolve(dict->FindValueByKeyName(Key)) : nullptr;
+}
+
+void TPDFRenderContext::Run()
+{
+    Renderer.FErrorDesc.clear();
+    StateStack.assign(100, TPDFGraphicsState());
+    StateDepth = 0;
+    UncoloredGlyph = false;
+
+    if (auto* dict = PDFCast<TPDFDictionary>(Source)) {
+        if (!DirectContent.empty()) {
+            Resources = PDFCast<TPDFDictionary>(Resolve(dict->FindValueByKeyName("Resources")));
+            if (!Resources) {
+                Resources = Renderer.ParentResources;
+            }
+        } else {
+            Resources = PDFCast<TPDFDictionary>(Renderer.GetInheritedValue(dict, "Resources"));
+            // The highlight annotations' pass comes here, with annotation appearances.
+        }
+        Renderer.FStructure = dict->Owner();
+    } else if (auto* stream = PDFCast<TPDFStream>(Source)) {
+        Resources =
+            PDFCast<TPDFDictionary>(Renderer.GetInheritedValue(stream->Dictionary(), "Resources"));
+        if (!Resources) {
+            const std::string type = stream->Dictionary()->DictType();
+            if (type == "XObject" || type.empty()) {
+                Resources = Renderer.ParentResources;
+            }
+        }
+        Renderer.FStructure = stream->Owner();
+    }
+
+    Tokens.Reset(GetContents());
+
+    State = TPDFGraphicsState();
+    if (Renderer.FUseInitialState) {
+        Renderer.FUseInitialState = false;
+        State = Renderer.FInitialState;
+    }
+    State.TM = TPDFXForm();
+    State.TLM = TPDFXForm();
+    Tokens.ArrayCount = 0;
+    Visible = true;
+    State.CTM = Renderer.CanvasMat;
+
+    if (!Renderer.FGDIPlusSettings.RenderFormFieldsOnly || Renderer.FDrawingAnnot) {
+        VisibilityStack.clear();
+        try {
+            for (;;) {
+                Token = Tokens.NextToken();
+                if (Token.empty()) {
+                    break;
+                }
+                Dispatch(Token);
+            }
+        } catch (const std::bad_alloc&) {
+            throw;
+        } catch (const std::exception& e) {
+            Renderer.FErrorDesc = std::string("Rendering exception: ") + e.what() + "\r\n" +
+                                  "Token position " + ZarnInt64ToStr(Tokens.ContentPos);
+            PDFLibraryLog(Renderer.FErrorDesc);
+        }
+        VisibilityStack.clear();
+    }
+
+    if (StateDepth > 0) {
+        RestoreState(true);
+    }
+    // The other annotations' pass comes here, when no error was recorded on a page.
+}
+
+std::string TPDFRenderContext::GetContents()
+{
+    if (auto* dict = PDFCast<TPDFDictionary>(Source)) {
+        if (!DirectContent.empty()) {
+            return DirectContent;
+        }
+        if (dict == Renderer.FPageDict && Renderer.FHasPageContent) {
+            Renderer.FHasPageContent = false;
+            return std::move(Renderer.FPageContent);
+        }
+        return Renderer.GetPageContents(dict);
+    }
+    if (auto* stream = PDFCast<TPDFStream>(Source)) {
+        return ContainerIR ? Renderer.StreamContent(stream, ContainerIR) : std::string();
+    }
+    if (const auto* string = PDFCast<TPDFString>(Source)) {
+        return string->AsString();
+    }
+    return {};
+}
+
+void TPDFRenderContext::Dispatch(const std::string& Token)
+{
+    const auto& table = Operators();
+    const auto found = table.find(Token);
+    if (found == table.end()) {
+        Tokens.AddOperand(Token);
+        return;
+    }
+    TPDFGraphicsState& s = State;
+    switch (found->second) {
+    case TOp::BT:
+        s.TM = s.TLM = TPDFXForm();
+        break;
+    case TOp::Tf:
+        s.TextSize = Tokens.PopDouble();
+        s.TextFont = Tokens.PopString();
+        SelectFont();
+        break;
+    case TOp::Tm: {
+        const double f = Tokens.PopDouble(), e = Tokens.PopDouble(), d = Tokens.PopDouble();
+        const double c = Tokens.PopDouble(), b = Tokens.PopDouble(), a = Tokens.PopDouble();
+        s.TM = s.TLM = Matrix(a, b, c, d, e, f);
+        break;
+    }
+    case TOp::TD:
+    case TOp::Td: {
+        const double ty = Tokens.PopDouble(), tx = Tokens.PopDouble();
+        if (found->second == TOp::TD) {
+            s.TextLeading = -ty;
+        }
+        CombinePDFXForm(s.TLM, Matrix(1, 0, 0, 1, tx, ty), s.TLM);
+        s.TM = s.TLM;
+        break;
+    }
+    case TOp::TStar:
+        CombinePDFXForm(s.TLM, Matrix(1, 0, 0, 1, 0, -s.TextLeading), s.TLM);
+        s.TM = s.TLM;
+        break;
+    case TOp::Tz:
+        s.TextScaling = Tokens.PopDouble();
+        break;
+    case TOp::Ts:
+        s.TextRise = Tokens.PopDouble();
+        break;
+    case TOp::Tr:
+        s.TextRenderingMode = RoundedInt(Tokens.PopDouble());
+        break;
+    case TOp::Tc:
+        s.CharSpacing = Tokens.PopDouble();
+        break;
+    case TOp::Tw:
+        s.WordSpacing = Tokens.PopDouble();
+        break;
+    case TOp::TL:
+        s.TextLeading = Tokens.PopDouble();
+        break;
+    case TOp::Tj:
+        Tokens.ArrayCount = 1;
+        ExtractText();
+        break;
+    case TOp::TJ:
+        if (Tokens.ArrayCount > 0) {
+            ExtractText();
+        }
+        break;
+    case TOp::Quote:
+        CombinePDFXForm(s.TLM, Matrix(1, 0, 0, 1, 0, -s.TextLeading), s.TLM);
+        s.TM = s.TLM;
+        Tokens.ArrayCount = 1;
+        ExtractText();
+        break;
+    case TOp::DoubleQuote: {
+        CombinePDFXForm(s.TLM, Matrix(1, 0, 0, 1, 0, -s.TextLeading), s.TLM);
+        s.TM = s.TLM;
+        const std::string text = Tokens.PopString();
+        s.CharSpacing = Tokens.PopDouble();
+        s.WordSpacing = Tokens.PopDouble();
+        Tokens.AddOperand(text);
+        Tokens.ArrayCount = 1;
+        ExtractText();
+        break;
+    }
+    case TOp::Array:
+        Tokens.CollectArray();
+        break;
+    case TOp::q:
+        SaveState();
+        break;
+    case TOp::Q:
+        RestoreState(true);
+        break;
+    case TOp::cm: {
+        const double f = Tokens.PopDouble(), e = Tokens.PopDouble(), d = Tokens.PopDouble();
+        const double c = Tokens.PopDouble(), b = Tokens.PopDouble(), a = Tokens.PopDouble();
+        CombinePDFXForm(Renderer.CanvasMat, Matrix(a, b, c, d, e, f), Renderer.CanvasMat);
+        s.CTM = Renderer.CanvasMat;
+        break;
+    }
+    case TOp::gs:
+        FindGraphicsState(Tokens.PopString());
+        break;
+    case TOp::w: {
+        const double width = Tokens.PopDouble();
+        s.LineWidth = width == 0 || width > 1000 ? 1 : width;
+        break;
+    }
+    case TOp::J:
+        s.LineCap = RoundedInt(Tokens.PopDouble());
+        break;
+    case TOp::j:
+        s.LineJoin = RoundedInt(Tokens.PopDouble());
+        break;
+    case TOp::M:
+        s.MiterLimit = Tokens.PopDouble();
+        break;
+    case TOp::d: {
+        s.DashPhase = Tokens.PopDouble();
+        const int count = std::min(Tokens.ArrayCount, Tokens.OperandCount());
+        s.DashArray.assign(std::size_t(std::max(count, 0)), 0);
+        for (int i = count - 1; i >= 0; --i) {
+            s.DashArray[std::size_t(i)] = Tokens.PopDouble();
+        }
+        Tokens.ArrayCount = 0;
+        break;
+    }
+    case TOp::d1:
+        UncoloredGlyph = true;
+        break;
+    case TOp::ri:
+        Tokens.PopString();
+        break;
+    case TOp::g:
+        s.FillColorSpace = "DeviceGray";
+        SetFillColor();
+        break;
+    case TOp::rg:
+        s.FillColorSpace = "DeviceRGB";
+        SetFillColor();
+        break;
+    case TOp::k:
+        s.FillColorSpace = "DeviceCMYK";
+        SetFillColor();
+        break;
+    case TOp::G:
+        s.StrokeColorSpace = "DeviceGray";
+        SetStrokeColor();
+        break;
+    case TOp::RG:
+        s.StrokeColorSpace = "DeviceRGB";
+        SetStrokeColor();
+        break;
+    case TOp::K:
+        s.StrokeColorSpace = "DeviceCMYK";
+        SetStrokeColor();
+        break;
+    case TOp::cs:
+        s.FillColorSpace = FindColorSpace(Tokens.PopString());
+        break;
+    case TOp::CS:
+        s.StrokeColorSpace = FindColorSpace(Tokens.PopString());
+        break;
+    case TOp::sc:
+        SetFillColor();
+        break;
+    case TOp::SC:
+        SetStrokeColor();
+        break;
+    case TOp::scn:
+    case TOp::SCN: {
+        std::string& space = found->second == TOp::scn ? s.FillColorSpace : s.StrokeColorSpace;
+        if (ZarnStartsWith(space, "Pattern")) {
+            space = space.substr(0, space.find(':')) + ":" + Tokens.PopString();
+        }
+        found->second == TOp::scn ? SetFillColor() : SetStrokeColor();
+        break;
+    }
+    case TOp::sh:
+        s.FillColorSpace = "Pattern:" + Tokens.PopString();
+        SetFillColor();
+        break;
+    case TOp::Do:
+        // Form XObjects come with their own reader; until then a Do shows nothing.
+        Tokens.PopString();
+        break;
+    case TOp::BDC:
+        Tokens.PopString();
+        Tokens.PopString();
+        VisibilityStack.push_back(Visible);
+        break;
+    case TOp::BMC:
+        Tokens.PopString();
+        VisibilityStack.push_back(Visible);
+        break;
+    case TOp::EMC:
+        if (VisibilityStack.empty()) {
+            Visible = true;
+        } else {
+            Visible = VisibilityStack.back();
+            VisibilityStack.pop_back();
+        }
+        break;
+    case TOp::PopSix:
+        Tokens.PopDouble();
+        Tokens.PopDouble();
+        [[fallthrough]];
+    case TOp::PopFour:
+        Tokens.PopDouble();
+        Tokens.PopDouble();
+        [[fallthrough]];
+    case TOp::PopTwo:
+        Tokens.PopDouble();
+        Tokens.PopDouble();
+        break;
+    case TOp::Paint:
+        break;
+    }
+}
+
+void TPDFRenderContext::SaveState()
+{
+    if (StateDepth >= ReaderLimits::MaxSavedStates) {
+        ++UnsavedStates;
+        return;
+    }
+    ++StateDepth;
+    if (StateDepth >= int(StateStack.size())) {
+        StateStack.resize(StateStack.size() + 100);
+    }
+    State.ClipRegion = 0;
+    StateStack[std::size_t(StateDepth - 1)] = State;
+}
+
+void TPDFRenderContext::RestoreState(bool Reselect)
+{
+    if (UnsavedStates > 0) {
+        --UnsavedStates;
+        return;
+    }
+    if (StateDepth > 0) {
+        --StateDepth;
+        State = StateStack[std::size_t(StateDepth)];
+    }
+    Renderer.CanvasMat = State.CTM;
+    if (Reselect) {
+        SelectFont();
+    }
+}
+
+void TPDFRenderContext::FindGraphicsState(const std::string& Name)
+{
+    if (!Resources || Name.empty()) {
+        return;
+    }
+    const auto* e = PDFCast<TPDFDictionary>(FindResource("ExtGState", Name.substr(1)));
+    if (!e || !(e->DictType().empty() || e->DictType() == "ExtGState")) {
+        return;
+    }
+    const auto entry = [&](const char* Key) { return Resolve(e->FindValueByKeyName(Key)); };
+    const auto number = [&](const char* Key, auto Apply) {
+        if (const auto* n = PDFCast<TPDFNumeric>(entry(Key))) {
+            Apply(n);
+        }
+    };
+    number("LW", [&](const TPDFNumeric* n) { State.LineWidth = n->AsDouble(); });
+    number("LC", [&](const TPDFNumeric* n) { State.LineCap = n->AsInteger(); });
+    number("LJ", [&](const TPDFNumeric* n) { State.LineJoin = n->AsInteger(); });
+    number("ML", [&](const TPDFNumeric* n) { State.MiterLimit = n->AsDouble(); });
+    if (const auto* font = PDFCast<TPDFArray>(entry("Font"))) {
+        const auto* ref = PDFCast<TPDFIndRef>(font->GetItem(0));
+        const auto* size = PDFCast<TPDFNumeric>(font->GetItem(1));
+        if (font->GetCount() == 2 && ref && size) {
+            State.TextFont = ref->Output();
+            State.TextSize = size->AsDouble();
+        }
+    }
+    if (const auto* dash = PDFCast<TPDFArray>(entry("D"))) {
+        State.DashArray.clear();
+        if (const auto* lengths = PDFCast<TPDFArray>(Resolve(dash->GetItem(0)))) {
+            State.DashArray.assign(std::size_t(lengths->GetCount()), 0);
+            for (int i = 0; i < lengths->GetCount(); ++i) {
+                if (const auto* n = PDFCast<TPDFNumeric>(lengths->GetItem(i))) {
+                    State.DashArray[std::size_t(i)] = n->AsDouble();
+                }
+            }
+        }
+        if (const auto* phase = PDFCast<TPDFNumeric>(Resolve(dash->GetItem(1)))) {
+            State.DashPhase = phase->AsDouble();
+        }
+    }
+    if (!State.Knockout) {
+        number("CA", [&](const TPDFNumeric* n) { State.StrokeAlpha = n->AsDouble(); });
+        number("ca", [&](const TPDFNumeric* n) { State.FillAlpha = n->AsDouble(); });
+        if (const auto* mode = PDFCast<TPDFName>(entry("BM"))) {
+            static const std::unordered_map<std::string, TPDFBlendMode> modes = {
+                {"Normal", bmNormal},       {"Compatible", bmNormal},
+                {"Multiply", bmMultiply},   {"Screen", bmScreen},
+                {"Overlay", bmOverlay},     {"Darken", bmDarken},
+                {"Lighten", bmLighten},     {"ColorDodge", bmColorDodge},
+                {"ColorBurn", bmColorBurn}, {"HardLight", bmHardLight},
+                {"SoftLight", bmSoftLight}, {"Difference", bmDifference},
+                {"Exclusion", bmExclusion}};
+            const auto m = modes.find(mode->Name());
+            if (m != modes.end()) {
+                State.BlendMode = m->second;
+            }
+        }
+    }
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The interpreter's context of one content stream (a page, a form or an annotation
+// appearance): its resources, tokenizer and operand stack, graphics state and saved states,
+// and the operators that work on them. Internal to the renderer; tests reach it directly.
+
+#include "pdf/text/ContentTokenizer.h"
+#include "pdf/text/GraphicsState.h"
+#include "pdf/text/Renderer.h"
+
+#include <string>
+#include <vector>
+
+class TPDFRenderContext
+{
+public:
+    TPDFRenderContext(TPDFRenderer& Renderer, TPDFObject* Source, TPDFIndRef* ContainerIR,
+                      std::string DirectContent);
+
+    // The whole interpretation of the stream.
+    void Run();
+
+    // Parts of it, for the operators and their tests.
+    std::string GetContents();
+    void Dispatch(const std::string& Token);
+    void SelectFont();
+    void SaveState();
+    void RestoreState(bool Reselect);
+    void FindGraphicsState(const std::string& Name);
+    void SetFillColor();
+    void SetStrokeColor();
+    std::string FindColorSpace(const std::string& Name);
+    TPDFObject* FindColorSpaceResource(const std::string& Key);
+    TPDFTextColor GetHexColor();
+    void ExtractText();
+
+    TPDFRenderer& Renderer;
+    TPDFObject* Source;
+    TPDFIndRef* ContainerIR;
+    std::string DirectContent;
+    TPDFDictionary* Resources = nullptr;
+    TPDFContentTokenizer Tokens;
+    std::string Token;
+    TPDFGraphicsState State;
+    std::vector<TPDFGraphicsState> StateStack;
+    int StateDepth = 0;
+    // q operators past the nesting bound: their Q restore nothing.
+    int UnsavedStates = 0;
+    bool UncoloredGlyph = false;
+    bool Visible = true;
+    std::vector<bool> VisibilityStack;
+
+private:
+    // The named entry of a resource category (/Font, /ExtGState, /ColorSpace, ...),
+    // references resolved; nullptr when any step is missing.
+    TPDFObject* FindResource(const char* Category, const std::string& Key);
+    TPDFObject* Resolve(TPDFObject* Obj);
+    // Pops the components a colour-space designation takes and gives its colour; false when
+    // the designation takes none.
+    bool ApplyColor(const std::string& Space, bool Fill);
+};

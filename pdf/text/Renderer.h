@@ -1,0 +1,120 @@
+#pragma once
+// The renderer: runs a page's content through the content-stream interpreter. Of its
+// destinations this program uses one, the text funnel, in which nothing is painted and every
+// shown string goes with its geometry to the funnel; the painting destinations are left out.
+
+#include "pdf/reader/GDIPlusSettings.h"
+#include "pdf/reader/PDFMatrix.h"
+#include "pdf/reader/PDFObjects.h"
+#include "pdf/text/ColorManagement.h"
+#include "pdf/text/GraphicsState.h"
+#include "pdf/text/TextFunnel.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+class TPDFFontCollection;
+class TPDFRenderContext;
+
+enum TPDFRenderDest : std::uint8_t
+{
+    rdBitmap = 0,
+    rdWMF = 1,
+    rdEMF = 2,
+    rdEPS = 3,
+    rdPrinter = 4,
+    rdTextFunnel = 5,
+    rdImageList = 6,
+    rdEMFPlus = 7,
+    rdDeviceContext = 8,
+    rdHTML5 = 9
+};
+
+class TPDFRenderer
+{
+public:
+    // The font collection is not owned.
+    explicit TPDFRenderer(TPDFFontCollection* FontCollection);
+    ~TPDFRenderer();
+    TPDFRenderer(const TPDFRenderer&) = delete;
+    TPDFRenderer& operator=(const TPDFRenderer&) = delete;
+
+    // Renders FPageDict to FDestination; only the text funnel (5) does anything. Failures
+    // inside the content are caught by the interpreter (ErrorDesc); the text found before
+    // them stays in the funnel.
+    void Render();
+    // Decoded page content handed over by a caller that already fetched it, so that the page
+    // is not decoded twice; used by the next Render only.
+    void SetPageContent(std::string Content);
+
+    TPDFObject* FindObject(TPDFIndRef* Ref);
+    // Key in Dict or, when absent, in the nearest /Parent that has it; resolved.
+    TPDFObject* GetInheritedValue(TPDFDictionary* Dict, std::string_view Key);
+    // The named page box, normalised; false (outputs unchanged) without one.
+    bool GetPageBox(std::string_view BoxName, double& Left, double& Bottom, double& Right,
+                    double& Top);
+    // The page's content streams decrypted, decoded and joined, within the page's content
+    // bound.
+    std::string GetPageContents(TPDFDictionary* Page);
+
+    // Integer handles for colour-space objects: 0x58000000 + the object's index.
+    std::int32_t IntCast(TPDFColorSpaceObject* Item);
+    TPDFColorSpaceObject* IntUncast(std::int32_t Value) const;
+
+    TPDFDoublePoint Translate(const TPDFDoublePoint& P) const;
+    static TPDFDoublePoint TranslateUsing(const TPDFDoublePoint& P, const TPDFXForm& M);
+
+    TPDFTextFunnel& TextFunnel() { return *FFunnel; }
+    // Takes an outside funnel instead of the own one (not owned).
+    void SetFunnel(TPDFTextFunnel* Value);
+    const std::string& ErrorDesc() const { return FErrorDesc; }
+
+    double FDPI = 0;
+    TPDFDictionary* FPageDict = nullptr;
+    TPDFRenderDest FDestination = rdBitmap;
+    // Owner of the object being interpreted.
+    TPDFStructure* FStructure = nullptr;
+    TPDFFontCollection* FFontCol;
+    TPDFFindObjectEvent FOnFindObject;
+    TPDFCryptStreamEvent FOnDecrypt;
+    TPDFCryptStreamEvent FOnEncrypt;
+    TGDIPlusSettings FGDIPlusSettings;
+    TPDFSimpleColorManager FColorManager;
+    std::int32_t FMaxX = 0;
+    std::int32_t FMaxY = 0;
+    // The live transformation matrix.
+    TPDFXForm CanvasMat;
+    TPDFXForm StartMatrix;
+    TPDFDictionary* ParentResources = nullptr;
+    TPDFGraphicsState FInitialState;
+    bool FUseInitialState = false;
+    // 1 MediaBox, 2 CropBox, 3 BleedBox, 4 TrimBox, 5 ArtBox.
+    std::int32_t FCropType = 2;
+    bool FDrawingAnnot = false;
+    // Text of the last interpreter failure; cleared at every interpreter start.
+    std::string FErrorDesc;
+
+private:
+    friend class TPDFRenderContext;
+    void SubRender(TPDFObject* Source, TPDFIndRef* ContainerIR, const std::string& DirectContent);
+    // The font collection set for the destination (with the font code, TextShowing.cpp).
+    void PrepareFontCollection();
+    // The decoded data of a stream, decrypted through Ref when the file is encrypted, cut at
+    // what is left of the page's content bound.
+    std::string StreamContent(TPDFStream* Stream, TPDFIndRef* Ref);
+
+    std::unique_ptr<TPDFTextFunnel> FOwnFunnel;
+    TPDFTextFunnel* FFunnel;
+    // Colour-space objects made by cs and CS, kept for the renderer's life.
+    std::vector<std::unique_ptr<TPDFColorSpaceObject>> FColorSpaces;
+    std::unordered_map<const TPDFArray*, TPDFColorSpaceObject*> FColorSpaceByArray;
+    std::vector<TPDFColorSpaceObject*> FIntCasts;
+    // Decoded content bytes interpreted for the current page.
+    std::size_t FContentBytes = 0;
+    bool FHasPageContent = false;
+    std::string FPageContent;
+};

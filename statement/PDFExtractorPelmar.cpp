@@ -1,0 +1,165 @@
+#include "statement/PDFExtractorPelmar.h"
+
+#include "model/applog.h"
+#include "model/utils_cmd.h"
+#include "pdf/reader/Tamsel.h"
+#include "pdf/text/LibraryLog.h"
+#include "statement/PDFExtractorPDFium.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+
+// The library's failures reach the application log while a file is read.
+class TLibraryLogToApplicationLog
+{
+public:
+    TLibraryLogToApplicationLog()
+        : FPrevious(SetPDFLibraryLog([](const std::string& Message) { log(FromUtf8(Message)); }))
+    {
+    }
+    ~TLibraryLogToApplicationLog() { SetPDFLibraryLog(std::move(FPrevious)); }
+    TLibraryLogToApplicationLog(const TLibraryLogToApplicationLog&) = delete;
+    TLibraryLogToApplicationLog& operator=(const TLibraryLogToApplicationLog&) = delete;
+
+private:
+    TPDFLibraryLogSink FPrevious;
+};
+
+constexpr long double k = TPDFExtractorPDFium::k;
+
+// A page size in points as 1/300 inch, rounded half to even; 10000 for a page without one.
+int PageSize(double points)
+{
+    const int size = TPDFExtractorPDFium::PageSize(points);
+    return size == 0 ? 10000 : size;
+}
+
+int Trunc(long double value)
+{
+    if (!(std::fabs(value) < 2e9L)) {
+        return value > 0 ? 2000000000 : (value < 0 ? -2000000000 : 0);
+    }
+    return static_cast<int>(value);
+}
+
+// The extraction settings the engine gives the library: option id and value.
+constexpr std::array<std::pair<int, int>, 11> ExtractionOptions = {{
+    {1, 0},  // IgnoreFont
+    {2, 0},  // IgnoreColor
+    {3, 0},  // IgnoreBlocks
+    {6, 0},  // IgnoreDescenders
+    {7, 0},  // IgnoreOverlaps
+    {8, 1},  // IgnoreDuplicates
+    {9, 1},  // SplitOnDoubleSpace
+    {10, 0}, // TrimCharsOutsideArea
+    {11, 0}, // SpecialMatch
+    {12, 1}, // IgnoreRotated
+    {13, 0}, // TrimWhitespace
+}};
+
+// Blocks read from a page whose block count reads 0: until the first empty text, at most.
+constexpr int MaxUncountedBlocks = 10000;
+// Longer texts are not table cells.
+constexpr std::size_t MaxBlockText = 1000;
+
+} // namespace
+
+String TPDFExtractorPelmar::alphaonly(const String& s)
+{
+    String result;
+    for (const char16_t c : s) {
+        if (c != u' ' && c != u'(' && c != u')' && c != u'-') {
+            result += c;
+        }
+    }
+    return result;
+}
+
+void TPDFExtractorPelmar::SetExtractionOptions(TTamsel& Library)
+{
+    for (const auto& [id, value] : ExtractionOptions) {
+        Library.DASetTextExtractionOptions(id, value);
+    }
+}
+
+void TPDFExtractorPelmar::Parse(const String& fileName, TPageList& pages)
+{
+    CheckStatementFile(fileName);
+    const TLibraryLogToApplicationLog libraryLog;
+    TPelmarPDFLibrary library;
+    SetExtractionOptions(library);
+    library.SetMeasurementUnits(0);
+    std::int32_t file = library.DAOpenFileReadOnly(fileName, u"");
+    if (file == 0 && library.LastErrorCode() == 404) {
+        String entered;
+        TPasswordPrompt* prompt = PasswordPrompt();
+        if (prompt != nullptr && prompt->AskPassword(u"PDF Password:", entered)) {
+            file = library.DAOpenFileReadOnly(fileName, entered);
+        }
+        std::fill(entered.begin(), entered.end(), u'\0');
+    }
+    if (file == 0) {
+        return;
+    }
+    library.DASetTextExtractionWordGap(WordGap);
+
+    const std::int32_t pageCount = library.DAGetPageCount(file);
+    const bool logging = LogSinkAttached();
+    for (std::int32_t n = 1; n <= pageCount; ++n) {
+        const std::int32_t pageRef = library.DAFindPage(file, n);
+        if (pageRef <= 0) {
+            continue;
+        }
+        pages.push_back(std::make_unique<TPage>());
+        TPage& page = *pages.back();
+        page.Number = n;
+        page.Height = PageSize(library.DAGetPageHeight(file, pageRef));
+        page.Width = PageSize(library.DAGetPageWidth(file, pageRef));
+        if (n == 1) {
+            page.Filename = fileName;
+        }
+
+        const std::int32_t list = library.DAExtractPageTextBlocks(file, pageRef, 3);
+        if (list <= 0) {
+            continue;
+        }
+        const std::int32_t count = library.DAGetTextBlockCount(list);
+        const std::int32_t last = count > 0 ? count : MaxUncountedBlocks;
+        for (std::int32_t i = 1; i <= last; ++i) {
+            const String text = Trim(FixSpace(library.DAGetTextBlockText(list, i)));
+            if (text.empty()) {
+                if (count == 0) {
+                    break;
+                }
+                continue;
+            }
+            if (text.size() > MaxBlockText) {
+                continue;
+            }
+            long double b[9] = {};
+            for (int bound = 1; bound <= 8; ++bound) {
+                b[bound] = std::fabs(library.DAGetTextBlockBound(list, i, bound) * k);
+            }
+            if (b[1] != b[7]) {
+                log(text + u" - skipped, text orientation is not default");
+                continue;
+            }
+            const long double left = b[1];
+            // A block reaching past the page's right edge ends there.
+            const long double right = std::min(std::max(b[3], b[5]), (long double)page.Width);
+            const long double top = std::min(b[2], b[4]);
+            const long double bottom = std::max(b[6], b[8]);
+            auto run = std::make_unique<TTextElement>(
+                text, page.Height - Trunc(top), Trunc(left),
+                std::clamp(Trunc(std::fabs(top - bottom)), 8, 100), Trunc(std::fabs(left - right)));
+            if (logging) {
+                log(DescribeRun(u"extract: p. ", page.Number, *run));
+            }
+            page.Chars.push_back(std::move(run));
+        }
+        library.DAReleaseTextBlocks(list);
+    }
+}

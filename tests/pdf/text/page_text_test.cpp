@@ -1,0 +1,290 @@
+#include "pdf/reader/Tamsel.h"
+
+#include "support/TestPdf.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+struct TBlock
+{
+    std::u16string Text;
+    std::array<double, 8> Bounds;
+};
+
+std::string Stream(const std::string& Data, const std::string& Extra = "")
+{
+    return "<< /Length " + std::to_string(Data.size()) + Extra + " >>\nstream\n" + Data +
+           "\nendstream";
+}
+
+// A one-page file: objects 1 to 4 are the catalog, the page tree, the page and its content;
+// Extra objects follow from number 5. The default font resource /F1 is object 5.
+struct TOnePage
+{
+    std::string Content;
+    std::string Resources = "<< /Font << /F1 5 0 R >> >>";
+    std::vector<std::string> Extra = {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
+                                      "/Encoding /WinAnsiEncoding >>"};
+    std::string PageEntries;
+
+    std::string Bytes() const
+    {
+        std::vector<std::string> objects = {
+            "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources " +
+                Resources + PageEntries + " >>",
+            Stream(Content)};
+        objects.insert(objects.end(), Extra.begin(), Extra.end());
+        return PdfFromObjects(objects);
+    }
+};
+
+// The blocks of page 1 with the built-in engine's settings; Options 3 or 4.
+std::vector<TBlock> Extract(const std::string& Bytes, int Options = 3)
+{
+    const TTempPdf file = WriteTempFile(Bytes);
+    TPelmarPDFLibrary library;
+    for (const auto& [id, value] : std::vector<std::pair<int, int>>{{8, 1}, {9, 1}, {12, 1}}) {
+        library.DASetTextExtractionOptions(id, value);
+    }
+    const auto handle =
+        library.DAOpenFileReadOnly(std::u16string(file.Path().begin(), file.Path().end()), u"");
+    EXPECT_NE(handle, 0);
+    library.DASetTextExtractionWordGap(0.2);
+    const auto page = library.DAFindPage(handle, 1);
+    const auto list = library.DAExtractPageTextBlocks(handle, page, Options);
+    std::vector<TBlock> blocks;
+    for (int i = 1; i <= library.DAGetTextBlockCount(list); ++i) {
+        TBlock b{library.DAGetTextBlockText(list, i), {}};
+        for (int k = 0; k < 8; ++k) {
+            b.Bounds[std::size_t(k)] = library.DAGetTextBlockBound(list, i, k + 1);
+        }
+        blocks.push_back(b);
+    }
+    library.DAReleaseTextBlocks(list);
+    return blocks;
+}
+
+std::vector<std::u16string> Texts(const std::vector<TBlock>& Blocks)
+{
+    std::vector<std::u16string> result;
+    for (const TBlock& b : Blocks) {
+        result.push_back(b.Text);
+    }
+    return result;
+}
+
+using TTexts = std::vector<std::u16string>;
+
+TEST(PageText, StandardFontShownOnce)
+{
+    TOnePage pdf;
+    pdf.Content = "BT /F1 10 Tf 100 700 Td (Hello) Tj ET";
+    const auto blocks = Extract(pdf.Bytes());
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(blocks[0].Text, u"Hello");
+    // Helvetica: H 722, e 556, l 222, l 222, o 556 = 2278 thousandths of 10 points.
+    EXPECT_NEAR(blocks[0].Bounds[2], 122.78, 1e-9);
+    EXPECT_EQ(blocks[0].Bounds[0], 100);
+    EXPECT_LT(blocks[0].Bounds[1], 700) << "the lower edge is the descender line";
+    EXPECT_GT(blocks[0].Bounds[5], 700);
+}
+
+TEST(PageText, SimpleFontPaths)
+{
+    struct TCase
+    {
+        std::string Font;
+        std::string Content;
+        std::u16string Text;
+        double Right;
+        const char* Why;
+    };
+    const TCase cases[] = {
+        {"<< /Subtype /Type1 /BaseFont /Helvetica >>", "(AB) Tj", u"AB", 100 + 13.34,
+         "standard font widths"},
+        {"<< /Subtype /Type1 /BaseFont /Helvetica /FirstChar 65 /LastChar 66 /Widths [100 300] "
+         ">>",
+         "(AB) Tj", u"AB", 104, "/Widths override the standard widths"},
+        {"<< /Subtype /Type1 /BaseFont /Helvetica /Encoding << /BaseEncoding /WinAnsiEncoding "
+         "/Differences [65 /B /A] >> >>",
+         "(AB) Tj", u"BA", 100 + 13.34, "/Differences rename the codes"},
+        {"<< /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+         "<FEFF00480069> Tj", u"Hi", 100 + 9.44,
+         "UTF-16 with its mark in a one-byte font reads as text"},
+        {"<< /Subtype /Type3 /FontMatrix [0.001 0 0 0.001 0 0] /FontBBox [0 -200 1000 800] "
+         "/FirstChar 65 /LastChar 66 /Widths [500 700] /CharProcs << >> /Encoding << "
+         "/Differences [65 /A /B] >> >>",
+         "(AB) Tj", u"AB", 112, "Type 3 widths through the font matrix"},
+    };
+    for (const TCase& c : cases) {
+        TOnePage pdf;
+        pdf.Extra = {c.Font};
+        pdf.Content = "BT /F1 10 Tf 100 700 Td " + c.Content + " ET";
+        const auto blocks = Extract(pdf.Bytes());
+        ASSERT_EQ(blocks.size(), 1u) << c.Why;
+        EXPECT_EQ(blocks[0].Text, c.Text) << c.Why;
+        EXPECT_NEAR(blocks[0].Bounds[2], c.Right, 1e-6) << c.Why;
+    }
+}
+
+TEST(PageText, TextStateMovesAndScalesRuns)
+{
+    struct TCase
+    {
+        std::string Content;
+        std::array<double, 4> Box; // left, bottom, right, top of the one block
+        const char* Why;
+    };
+    // "AB" in Helvetica at 10: widths 6.67 each; ascent 718, descent -207.
+    const TCase cases[] = {
+        {"100 700 Td (AB) Tj", {100, 697.93, 113.34, 707.18}, "plain"},
+        {"2 0 0 2 100 700 Tm (AB) Tj", {100, 695.86, 126.68, 714.36}, "text matrix scales"},
+        {"100 700 Td 5 Ts (AB) Tj", {100, 702.93, 113.34, 712.18}, "rise lifts the run"},
+        {"100 700 Td 50 Tz (AB) Tj", {100, 697.93, 106.67, 707.18}, "horizontal scaling"},
+        {"100 700 Td 0.5 Tc (AB) Tj",
+         {100, 697.93, 113.84, 707.18},
+         "character spacing after the first glyph (the run ends before the last spacing)"},
+        {"2 0 0 2 0 0 cm 50 350 Td (AB) Tj", {100, 695.86, 126.68, 714.36}, "cm scales too"},
+        {"q 2 0 0 2 0 0 cm Q 100 700 Td (AB) Tj",
+         {100, 697.93, 113.34, 707.18},
+         "Q restores the matrix"},
+        {"100 700 Td [(A) -100 (B)] TJ",
+         {100, 697.93, 114.34, 707.18},
+         "a TJ adjustment moves the next glyph"},
+    };
+    for (const TCase& c : cases) {
+        TOnePage pdf;
+        pdf.Content = "BT /F1 10 Tf " + c.Content + " ET";
+        const auto blocks = Extract(pdf.Bytes());
+        ASSERT_EQ(blocks.size(), 1u) << c.Why;
+        const auto& b = blocks[0].Bounds;
+        EXPECT_NEAR(b[0], c.Box[0], 0.01) << c.Why;
+        EXPECT_NEAR(b[1], c.Box[1], 0.01) << c.Why;
+        EXPECT_NEAR(b[4], c.Box[2], 0.01) << c.Why;
+        EXPECT_NEAR(b[5], c.Box[3], 0.01) << c.Why;
+    }
+}
+
+TEST(PageText, GapsSpacingAndColoursDecideTheBlocks)
+{
+    struct TCase
+    {
+        std::string Content;
+        TTexts Expected;
+        const char* Why;
+    };
+    // (AB) at 10 points ends at x = 113.34.
+    const TCase cases[] = {
+        {"100 700 Td (AB) Tj 1 0 0 1 114.34 700 Tm (CD) Tj",
+         {u"AB CD"},
+         "a gap of a tenth of the text size inserts a blank"},
+        {"100 700 Td (AB) Tj 1 0 0 1 114.24 700 Tm (CD) Tj",
+         {u"ABCD"},
+         "a smaller gap joins without one"},
+        {"100 700 Td (AB) Tj 1 0 0 1 116.34 700 Tm (CD) Tj",
+         {u"AB", u"CD"},
+         "beyond 2/7 of the text size a new block"},
+        {"100 700 Td [(AB) -150 (CD)] TJ", {u"AB CD"}, "a TJ gap of 1.5 points"},
+        {"100 700 Td (AB) Tj 1 0 0 rg (CD) Tj", {u"AB", u"CD"}, "another colour"},
+        {"100 700 Td 3 Tw (AB CD) Tj", {u"AB", u"CD"}, "word spacing above 1 splits at spaces"},
+        {"100 700 Td (AB  CD) Tj", {u"AB ", u"CD"}, "a double space splits"},
+        {"100 700 Td 2 Tc (AB) Tj", {u"A B"}, "letter-spaced glyphs are runs of their own"},
+    };
+    for (const TCase& c : cases) {
+        TOnePage pdf;
+        pdf.Content = "BT /F1 10 Tf " + c.Content + " ET";
+        EXPECT_EQ(Texts(Extract(pdf.Bytes())), c.Expected) << c.Why;
+    }
+}
+
+TEST(PageText, SplitWordsOption)
+{
+    TOnePage pdf;
+    pdf.Content = "BT /F1 10 Tf 100 700 Td (AB) Tj 1 0 0 1 114.34 700 Tm (CD) Tj ET";
+    EXPECT_EQ(Texts(Extract(pdf.Bytes(), 3)), TTexts{u"AB CD"});
+    EXPECT_EQ(Texts(Extract(pdf.Bytes(), 4)), (TTexts{u"AB", u"CD"}));
+}
+
+TEST(PageText, HostileContentEndsBounded)
+{
+    TOnePage bomb;
+    bomb.Content = "BT /F1 10 Tf 100 700 Td ";
+    for (int i = 0; i < 20000; ++i) {
+        bomb.Content += "q ";
+    }
+    bomb.Content += "(AB) Tj ";
+    for (int i = 0; i < 20000; ++i) {
+        bomb.Content += "Q ";
+    }
+    bomb.Content += "ET";
+    EXPECT_EQ(Texts(Extract(bomb.Bytes())), TTexts{u"AB"});
+
+    TOnePage numbers;
+    numbers.Content = "BT /F1 10 Tf 100 700 Td ";
+    while (numbers.Content.size() < (10u << 20)) {
+        numbers.Content += "12345.678 ";
+    }
+    numbers.Content += "(AB) Tj ET";
+    EXPECT_EQ(Texts(Extract(numbers.Bytes())), TTexts{u"AB"});
+}
+
+TEST(PageText, FacadeHandlesAndOptions)
+{
+    TOnePage pdf;
+    pdf.Content = "BT /F1 10 Tf 100 700 Td (AB) Tj ET";
+    TOnePage paths;
+    paths.Content = "0 0 m 100 100 l S";
+    TOnePage empty;
+    empty.PageEntries = " /Contents []";
+
+    struct TCase
+    {
+        std::string Bytes;
+        int Options;
+        bool Listed;
+        int Count;
+        const char* Why;
+    };
+    const TCase cases[] = {
+        {pdf.Bytes(), 2, false, 0, "option 2 is no extraction"},
+        {pdf.Bytes(), 5, false, 0, "option 5 neither"},
+        {paths.Bytes(), 3, true, 0, "a page of paths gives an empty list"},
+        {empty.Bytes(), 3, false, 0, "an empty /Contents array gives none"},
+    };
+    for (const TCase& c : cases) {
+        const TTempPdf file = WriteTempFile(c.Bytes);
+        TPelmarPDFLibrary library;
+        const auto handle =
+            library.DAOpenFileReadOnly(std::u16string(file.Path().begin(), file.Path().end()), u"");
+        const auto page = library.DAFindPage(handle, 1);
+        const auto list = library.DAExtractPageTextBlocks(handle, page, c.Options);
+        EXPECT_EQ(list != 0, c.Listed) << c.Why;
+        EXPECT_EQ(library.DAGetTextBlockCount(list), c.Count) << c.Why;
+    }
+
+    const TTempPdf file = WriteTempFile(pdf.Bytes());
+    TPelmarPDFLibrary library;
+    const auto handle =
+        library.DAOpenFileReadOnly(std::u16string(file.Path().begin(), file.Path().end()), u"");
+    const auto page = library.DAFindPage(handle, 1);
+    EXPECT_EQ(library.DAExtractPageTextBlocks(handle + 1, page, 3), 0) << "bad file handle";
+    EXPECT_EQ(library.DAExtractPageTextBlocks(handle, handle, 3), 0) << "bad page handle";
+    const auto list = library.DAExtractPageTextBlocks(handle, page, 3);
+    ASSERT_EQ(library.DAGetTextBlockCount(list), 1);
+    EXPECT_EQ(library.DAGetTextBlockText(list, 0), u"");
+    EXPECT_EQ(library.DAGetTextBlockText(list, 2), u"");
+    EXPECT_EQ(library.DAGetTextBlockBound(list, 2, 1), -1.0);
+    EXPECT_EQ(library.DAGetTextBlockBound(list, 1, 9), -1.0);
+    EXPECT_EQ(library.DAReleaseTextBlocks(list), 1);
+    EXPECT_EQ(library.DAReleaseTextBlocks(list), 0) << "released twice";
+    EXPECT_EQ(library.DAGetTextBlockCount(list), 0);
+    EXPECT_EQ(library.DAGetTextBlockText(list, 1), u"");
+    EXPECT_EQ(library.DAGetTextBlockBound(list, 1, 1), 0.0);
+    EXPECT_EQ(library.DAGetTextBlockCount(12345), 0) << "never issued";
+}
+
+} // namespace

@@ -1,0 +1,75 @@
+// pdf_text: the text blocks the built-in engine reads from a PDF file, page by page, one block
+// a line: page number, left, top, right, bottom and text, tab-separated. Positions are in
+// points with y measured down from the top of the page (the block's box around its four
+// corners), as other extractors print them. A file that does not open prints the library's
+// error code on stderr and exits with status 1.
+//
+//   pdf_text FILE [--password TEXT]
+
+#include "model/Runtime.h"
+#include "pdf/reader/Tamsel.h"
+#include "pdf/text/LibraryLog.h"
+#include "statement/PDFExtractorPelmar.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    std::string file;
+    std::string password;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--password" && i + 1 < argc) {
+            password = argv[++i];
+        } else if (file.empty() && arg.rfind("--", 0) != 0) {
+            file = arg;
+        } else {
+            std::fputs("usage: pdf_text FILE [--password TEXT]\n", stderr);
+            return 2;
+        }
+    }
+    if (file.empty()) {
+        std::fputs("usage: pdf_text FILE [--password TEXT]\n", stderr);
+        return 2;
+    }
+    SetPDFLibraryLog([](const std::string& Message) {
+        std::fprintf(stderr, "pdf_text: %s\n", Message.c_str());
+    });
+
+    TPelmarPDFLibrary library;
+    TPDFExtractorPelmar::SetExtractionOptions(library);
+    library.SetMeasurementUnits(0);
+    const std::int32_t handle = library.DAOpenFileReadOnly(FromUtf8(file), FromUtf8(password));
+    if (handle == 0) {
+        std::fprintf(stderr, "pdf_text: %s: cannot open (error %d)\n", file.c_str(),
+                     library.LastErrorCode());
+        return 1;
+    }
+    library.DASetTextExtractionWordGap(TPDFExtractorPelmar::WordGap);
+    const std::int32_t pages = library.DAGetPageCount(handle);
+    for (std::int32_t n = 1; n <= pages; ++n) {
+        const std::int32_t page = library.DAFindPage(handle, n);
+        if (page <= 0) {
+            continue;
+        }
+        const double height = library.DAGetPageHeight(handle, page);
+        const std::int32_t list = library.DAExtractPageTextBlocks(handle, page, 3);
+        const std::int32_t count = library.DAGetTextBlockCount(list);
+        for (std::int32_t i = 1; i <= count; ++i) {
+            double xs[4];
+            double ys[4];
+            for (int corner = 0; corner < 4; ++corner) {
+                xs[corner] = library.DAGetTextBlockBound(list, i, 2 * corner + 1);
+                ys[corner] = library.DAGetTextBlockBound(list, i, 2 * corner + 2);
+            }
+            std::printf("%d\t%.2f\t%.2f\t%.2f\t%.2f\t%s\n", n, *std::min_element(xs, xs + 4),
+                        height - *std::max_element(ys, ys + 4), *std::max_element(xs, xs + 4),
+                        height - *std::min_element(ys, ys + 4),
+                        ToUtf8(library.DAGetTextBlockText(list, i)).c_str());
+        }
+        library.DAReleaseTextBlocks(list);
+    }
+    return 0;
+}
