@@ -40,6 +40,14 @@ bool IsOneOf(const String& s, std::initializer_list<const char16_t*> words)
     return false;
 }
 
+// The text up to its first blank, leading blanks passed over.
+String FirstWord(const String& s)
+{
+    const String t = Trim(s);
+    const size_t blank = t.find(u' ');
+    return blank == String::npos ? t : t.substr(0, blank);
+}
+
 String WithoutBlanks(const String& s)
 {
     String result;
@@ -259,6 +267,17 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
         }
         if (MatchExact(item->Value(), u"\"DEBITCREDIT\"")) {
             item->SetValue(u"Amount");
+        }
+        // German money-out and money-in headings ("Belastung in EUR", "Gutschrift"), taken
+        // only as the first whole word of a text on the heading's row: "Gutschrift" is also a
+        // common description, and "Belastungsbuchung" no heading.
+        if (item == first || item->FitsLineHorizontally(header)) {
+            const String word = FirstWord(item->Value());
+            if (MatchExact(word, u"\"Belastung\"")) {
+                item->SetValue(u"MONEY OUT");
+            } else if (MatchExact(word, u"\"Gutschrift\"")) {
+                item->SetValue(u"MONEY IN");
+            }
         }
 
         const bool candidate =

@@ -475,6 +475,28 @@ TEST_F(StatementAcceptance, EuropeanDatesAndDecimalCommas)
     ExpectTransactions("european", pdf);
 }
 
+// German money-out and money-in headings: "Belastung in EUR" is a debit column, "Gutschrift
+// in EUR" a credit column. The words are headings only as the first whole word of a heading:
+// a description that begins with "Gutschrift" stays a description.
+TEST_F(StatementAcceptance, GermanDebitAndCreditHeadings)
+{
+    TTestPdf pdf;
+    pdf.AddPage();
+    pdf.TextAt300(150, 150, "Dreissigste Beispielbank", 14);
+    Row(pdf, 400,
+        {{cDate, "Datum"},
+         {cDesc, "Buchungstext"},
+         {cOut, "Belastung in EUR"},
+         {cIn, "Gutschrift in EUR"}});
+    int top = 400;
+    Row(pdf, top += RowStep, {{cDate, "29.10.2020"}, {cDesc, "Dauerauftrag"}, {cOut, "700,00"}});
+    Row(pdf, top += RowStep,
+        {{cDate, "29.10.2020"}, {cDesc, "Gutschrift Gehalt"}, {cIn, "1.700,00"}});
+    Row(pdf, top += RowStep,
+        {{cDate, "02.11.2020"}, {cDesc, "Belastungsbuchung Karte"}, {cOut, "1,00"}});
+    ExpectTransactions("german_debit_credit", pdf);
+}
+
 TEST_F(StatementAcceptance, TableContinuedOnNextPages)
 {
     TTestPdf pdf;
