@@ -60,7 +60,7 @@ void BM_OpenAndFindPages(benchmark::State& State)
     State.SetComplexityN(State.range(0));
 }
 
-BENCHMARK(BM_OpenFile)->RangeMultiplier(2)->Range(25, 400)->Complexity(benchmark::oN);
-BENCHMARK(BM_OpenAndFindPages)->RangeMultiplier(2)->Range(25, 400)->Complexity(benchmark::oN);
+BENCHMARK(BM_OpenFile)->DenseRange(100, 400, 100)->Arg(25)->Arg(50)->Complexity(benchmark::oN);
+BENCHMARK(BM_OpenAndFindPages)->DenseRange(100, 400, 100)->Arg(25)->Arg(50)->Complexity(benchmark::oN);
 
 } // namespace
