@@ -157,19 +157,36 @@ private:
 void TPDFType1Decoder::TCFFLoad::ReadIndex(TTamselStringList& List)
 {
     List.Clear();
-    const std::uint32_t Count = Card16();
+    std::int64_t Count = Card16();
+    if (Count == 0)
+    {
+        return;
+    }
+    const std::uint32_t Size = Card8();
+    // The count + 1 offsets come from the bytes that remain (an unknown offset size reads
+    // none, but still counts a byte an entry here). Offsets that do not all fit put every
+    // entry's data past the end, so the entries cut off would only have been empty; a few
+    // bytes claiming 65,535 entries again and again made each small program cost millions
+    // of empty entries.
+    const std::int64_t OffsetBytes = Size >= 1 && Size <= 4 ? Size : 0;
+    const std::int64_t Room = Left() / std::max<std::int64_t>(OffsetBytes, 1);
+    const bool OffsetsFit = Count + 1 <= Room;
+    Count = std::min(Count, std::max<std::int64_t>(Room - 1, 0));
     if (Count == 0 || Count > FIndexBudget)
     {
         return;
     }
     FIndexBudget -= Count;
-    const std::uint32_t Size = Card8();
     std::vector<std::uint32_t> Offsets(std::size_t(Count) + 1);
     for (auto& Value : Offsets)
     {
         Value = Offset(Size);
     }
-    for (std::size_t i = 0; i < Count; ++i)
+    if (!OffsetsFit)
+    {
+        FPos = std::int64_t(FData.size());
+    }
+    for (std::size_t i = 0; i < std::size_t(Count); ++i)
     {
         const std::int64_t Length = std::int64_t(Offsets[i + 1]) - std::int64_t(Offsets[i]);
         if (Length <= 0)

@@ -377,4 +377,36 @@ TEST(CFFReader, EmptyCharStringsLeaveTheEncodingEmpty)
     EXPECT_EQ(CffEncoding(Data)['A'], "");
 }
 
+TEST(CFFReader, IndexCountIsBoundedByTheBytesThatRemain)
+{
+    const auto Front = [](std::int32_t At) {
+        return std::string("\x01\x00\x04\x04", 4) + Index({"T"}) + Index({Int(At) + "\x11"}) +
+               Index({}) + Index({});
+    };
+    const std::string At = Front(std::int32_t(Front(0).size()));
+    struct TCase
+    {
+        std::string Index;
+        int Glyphs;
+        std::string LastGlyph;
+    };
+    const std::vector<TCase> Cases = {
+        // Complete: three offsets of one byte, two glyph programs "ab" and "c".
+        {U16(2) + "\x01\x01\x03\x04" "abc", 2, "c"},
+        // 65,535 claimed, room for the offsets of five: every entry lies past the end.
+        {U16(65535) + "\x01" + std::string(6, '\x01'), 5, ""},
+        // 65,535 claimed with 4-byte offsets and 9 bytes: room for one entry.
+        {U16(65535) + "\x04" + U32(1) + U32(2) + "x", 1, ""},
+        // An unknown offset size reads no offsets; the count is still cut at the bytes there.
+        {U16(65535) + "\x07" + "abc", 2, ""},
+    };
+    for (const TCase& Case : Cases)
+    {
+        TPDFType1Decoder Decoder;
+        CffEncoding(At + Case.Index, &Decoder);
+        ASSERT_EQ(Decoder.FCharStringValues.Count(), Case.Glyphs) << Case.Index.size();
+        EXPECT_EQ(Decoder.FCharStringValues.QGet(Case.Glyphs - 1), Case.LastGlyph);
+    }
+}
+
 } // namespace
