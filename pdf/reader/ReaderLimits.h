@@ -84,10 +84,29 @@ inline constexpr std::int64_t MaxInlineImageTrialBytes = std::int64_t{64} << 20;
 // times.
 inline constexpr std::int64_t MaxFontCmapCodes = std::int64_t{1} << 18;
 
-// INDEX entries one CFF program may make the reader walk, over all its INDEXes. A CID font
-// has at most 65,535 glyphs and a few thousand subroutines; a program with 65,535 Top or
-// Font DICTs each pointing at an INDEX of 65,535 entries would otherwise cost billions.
+// Format 4 segments and format 12 groups one font program's cmap table may make the reader
+// walk, over all its subtables. A sound font has a few thousand (a group a glyph at most,
+// 65,535 in a subtable); thousands of encoding records pointing at one subtable of 32,767
+// segments (eight bytes each) would otherwise walk it once per record.
+inline constexpr std::int64_t MaxFontCmapRanges = std::int64_t{1} << 18;
+
+// INDEX entries and glyphs of Font DICT selections one CFF program may make the reader walk,
+// over all its INDEXes and selections. A CID font has at most 65,535 glyphs and a few thousand
+// subroutines; a program with 65,535 Top or Font DICTs each pointing at an INDEX of 65,535
+// entries, or a selection whose ranges go back and forth over all glyphs, would otherwise
+// cost billions.
 inline constexpr std::int64_t MaxCFFIndexEntries = std::int64_t{1} << 20;
+
+// Bytes one CFF program of ProgramBytes may make the reader copy or decode out of it, as
+// INDEX entries, Private DICTs and strings named in its DICTs: twice its size and 64 KiB. A
+// sound program stores each of them once, the reader reads each once and a DICT names a
+// string once or twice; thousands of Top or Font DICTs pointing at one large INDEX or Private
+// DICT (the Font DICTs' subroutine lists are all kept), or naming one long string again and
+// again, would otherwise copy it hundreds of thousands of times.
+constexpr std::int64_t MaxCFFCopyBytes(std::int64_t ProgramBytes)
+{
+    return 2 * ProgramBytes + (std::int64_t{64} << 10);
+}
 
 // CIDs are 16-bit: a /W range or a code beyond 65,535 names no glyph, and the CID widths of a
 // font hold each CID once (the first width given wins), so a /W range of billions of CIDs

@@ -130,7 +130,7 @@ private:
         return true;
     }
     void ReadIndex(TTamselStringList& List);
-    std::string GetSID(std::int64_t SID) const;
+    std::string_view GetSID(std::int64_t SID) const;
     std::string DecodeDict(std::string_view Bytes, bool Private);
     TPDFDictionary* ParseDict(std::string_view Bytes, bool Private);
     TPDFDictionary* GetPrivateDict(TPDFDictionary* Dict);
@@ -152,6 +152,7 @@ private:
     std::int64_t FPrivateOffset = 0;
     bool FMatrixFound = false;
     std::int64_t FIndexBudget = ReaderLimits::MaxCFFIndexEntries;
+    std::int64_t FCopyBudget = ReaderLimits::MaxCFFCopyBytes(std::int64_t(FData.size()));
 };
 
 void TPDFType1Decoder::TCFFLoad::ReadIndex(TTamselStringList& List)
@@ -186,6 +187,18 @@ void TPDFType1Decoder::TCFFLoad::ReadIndex(TTamselStringList& List)
     {
         FPos = std::int64_t(FData.size());
     }
+    // Entries follow each other and reach at most to the end of the data.
+    std::int64_t Bytes = 0;
+    for (std::size_t i = 0; i < std::size_t(Count); ++i)
+    {
+        Bytes += std::max<std::int64_t>(0, std::int64_t(Offsets[i + 1]) - std::int64_t(Offsets[i]));
+    }
+    Bytes = std::min(Bytes, Left());
+    if (Bytes > FCopyBudget)
+    {
+        return;
+    }
+    FCopyBudget -= Bytes;
     for (std::size_t i = 0; i < std::size_t(Count); ++i)
     {
         const std::int64_t Length = std::int64_t(Offsets[i + 1]) - std::int64_t(Offsets[i]);
@@ -194,7 +207,6 @@ void TPDFType1Decoder::TCFFLoad::ReadIndex(TTamselStringList& List)
             List.Add("");
             continue;
         }
-        // An entry reaches at most to the end of the data.
         const std::int64_t Take = std::min(Length, Left());
         List.Add(std::string_view(FData).substr(std::size_t(std::min<std::int64_t>(FPos, FData.size())),
                                                 std::size_t(Take)));
@@ -202,7 +214,7 @@ void TPDFType1Decoder::TCFFLoad::ReadIndex(TTamselStringList& List)
     }
 }
 
-std::string TPDFType1Decoder::TCFFLoad::GetSID(std::int64_t SID) const
+std::string_view TPDFType1Decoder::TCFFLoad::GetSID(std::int64_t SID) const
 {
     if (SID < 0)
     {
@@ -212,7 +224,7 @@ std::string TPDFType1Decoder::TCFFLoad::GetSID(std::int64_t SID) const
     {
         return CFFStandardStrings[SID];
     }
-    return SID - 391 < FStrings.Count() ? FStrings.QGet(int(SID - 391)) : std::string();
+    return SID - 391 < FStrings.Count() ? std::string_view(FStrings.QGet(int(SID - 391))) : std::string_view();
 }
 
 std::string TPDFType1Decoder::TCFFLoad::DecodeDict(std::string_view Bytes, bool Private)
@@ -230,9 +242,17 @@ std::string TPDFType1Decoder::TCFFLoad::DecodeDict(std::string_view Bytes, bool 
         Stack.pop_back();
         return Top;
     };
+    // Nothing reads the strings back, but a DICT naming one long string again and again
+    // must not copy it without end: past the copy budget a string is written empty.
     const auto PopSID = [&]() {
         const std::string Top = Pop();
-        return Escaped(GetSID(Top.empty() ? -1 : ZarnStrToInt64Def(Top, -1)));
+        const std::string_view S = GetSID(Top.empty() ? -1 : ZarnStrToInt64Def(Top, -1));
+        if (std::int64_t(S.size()) > FCopyBudget)
+        {
+            return std::string();
+        }
+        FCopyBudget -= std::int64_t(S.size());
+        return Escaped(S);
     };
     const auto PopArray = [&Stack]() {
         std::string Text;
@@ -400,9 +420,15 @@ TPDFDictionary* TPDFType1Decoder::TCFFLoad::GetPrivateDict(TPDFDictionary* Dict)
     {
         return nullptr;
     }
-    FPrivateOffset = Offset;
     const std::int64_t Start = FBase + Offset;
     const std::int64_t Take = std::min<std::int64_t>(Size, std::int64_t(FData.size()) - Start);
+    // Every Font DICT may name the same large Private DICT.
+    if (Take > FCopyBudget)
+    {
+        return nullptr;
+    }
+    FCopyBudget -= Take;
+    FPrivateOffset = Offset;
     return ParseDict(std::string_view(FData).substr(std::size_t(Start), std::size_t(Take)), true);
 }
 
@@ -439,7 +465,14 @@ void TPDFType1Decoder::TCFFLoad::ReadCharset(std::int64_t Offset, const TTamselS
     for (std::int64_t g = 0; g < n; ++g)
     {
         const std::int64_t SID = SIDs[std::size_t(g)];
-        O.FCharStringNames.Add(O.FIsCIDFont ? "CID:" + ZarnInt64ToStr(SID) : GetSID(SID));
+        if (O.FIsCIDFont)
+        {
+            O.FCharStringNames.Add("CID:" + ZarnInt64ToStr(SID));
+        }
+        else
+        {
+            O.FCharStringNames.Add(GetSID(SID));
+        }
         O.FCharStringValues.Add(CharStrings.QGet(int(g)));
     }
 }
@@ -489,13 +522,12 @@ void TPDFType1Decoder::TCFFLoad::ReadEncoding(std::int64_t Offset)
         {
             const std::uint32_t First = Card8();
             const std::uint32_t More = Card8();
-            for (std::uint32_t k = 0; k <= More; ++k, ++g)
+            // Past code 255 or the last glyph the rest of the range assigns nothing.
+            for (std::uint32_t k = 0; k <= More && First + k <= 255 && g + int(k) < Glyphs; ++k)
             {
-                if (First + k <= 255 && g < Glyphs)
-                {
-                    O.FEncoding[First + k] = O.FCharStringNames.QGet(g);
-                }
+                O.FEncoding[First + k] = O.FCharStringNames.QGet(g + int(k));
             }
+            g += int(More) + 1;
         }
     }
 }
@@ -535,12 +567,20 @@ void TPDFType1Decoder::TCFFLoad::ReadFDSelect(std::int64_t Offset)
     else if (Format == 3)
     {
         // A range takes 3 bytes.
-        const std::int64_t Ranges = std::min<std::int64_t>(Card16(), Left() / 3);
+        const std::int64_t Claimed = Card16();
+        const std::int64_t Ranges = std::min<std::int64_t>(Claimed, Left() / 3);
         std::uint32_t First = Card16();
         for (std::int64_t r = 0; r < Ranges; ++r)
         {
             const std::int32_t FD = std::int32_t(Card8());
             const std::uint32_t Next = Card16();
+            // Ranges going back and forth would select the same glyphs again and again.
+            const std::int64_t Span = std::max<std::int64_t>(0, std::min<std::int64_t>(Next, Glyphs) - First);
+            if (Span > FIndexBudget)
+            {
+                break;
+            }
+            FIndexBudget -= Span;
             for (std::uint32_t g = First; g < Next && g < Glyphs; ++g)
             {
                 O.FCIDSelect[g] = FD;

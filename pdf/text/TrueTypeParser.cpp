@@ -127,9 +127,10 @@ void TPDFTrueTypeParser::Load(std::int64_t Start, std::int32_t FontIndex)
     {
         FttcfTable.tag = Version;
         FttcfTable.version = R.Fixed();
-        // Every offset takes four bytes of the font: a count beyond them is damage.
-        FttcfTable.numFonts =
-            std::uint32_t(std::min<std::int64_t>(R.ULong(), R.Remaining() / 4));
+        // Every offset takes four bytes of the font: a count beyond them is damage. (The
+        // count is read before the bytes after it are measured.)
+        const std::int64_t Fonts = R.ULong();
+        FttcfTable.numFonts = std::uint32_t(std::min<std::int64_t>(Fonts, R.Remaining() / 4));
         FttcfTable.offsets.resize(FttcfTable.numFonts);
         for (auto& Offset : FttcfTable.offsets)
         {
@@ -372,6 +373,8 @@ void TPDFTrueTypeParser::ReadCmap()
     }
     // Overlapping format 4 segments could list the same codes again and again.
     std::int64_t CodesLeft = ReaderLimits::MaxFontCmapCodes;
+    // Many records pointing at one large subtable would walk it once per record.
+    std::int64_t RangesLeft = ReaderLimits::MaxFontCmapRanges;
     for (auto& Record : FcmapTable.encodingRecords)
     {
         R.Seek(Start + Record.offset);
@@ -410,58 +413,49 @@ void TPDFTrueTypeParser::ReadCmap()
         }
         else if (Record.format == 4)
         {
-            const std::size_t Segments = R.UShort() / 2;
+            // The arrays are read in place: copying them for every record would cost a
+            // subtable's size again for each of thousands of records pointing at it.
+            const std::int64_t Segments = R.UShort() / 2;
             R.Skip(6);
-            std::vector<std::uint16_t> EndCode(Segments), StartCode(Segments), RangeOffset(Segments);
-            std::vector<std::int16_t> Delta(Segments);
-            for (auto& V : EndCode)
-            {
-                V = R.UShort();
-            }
-            R.Skip(2);
-            for (auto& V : StartCode)
-            {
-                V = R.UShort();
-            }
-            for (auto& V : Delta)
-            {
-                V = R.Short();
-            }
-            for (auto& V : RangeOffset)
-            {
-                V = R.UShort();
-            }
+            const std::int64_t EndAt = R.Position();
+            const std::int64_t StartAt = EndAt + 2 * Segments + 2;
+            const std::int64_t DeltaAt = StartAt + 2 * Segments;
+            const std::int64_t RangeAt = DeltaAt + 2 * Segments;
+            const std::int64_t GlyphsAt = RangeAt + 2 * Segments;
+            R.Seek(GlyphsAt);
             const std::int64_t Words = std::min<std::int64_t>(
-                std::max<std::int64_t>(0, (Length - 16 - 8 * std::int64_t(Segments)) / 2 + 1),
-                R.Remaining() / 2);
-            std::vector<std::uint16_t> GlyphIds(std::size_t(std::max<std::int64_t>(0, Words)));
-            for (auto& V : GlyphIds)
-            {
-                V = R.UShort();
-            }
+                std::max<std::int64_t>(0, (Length - 16 - 8 * Segments) / 2 + 1), R.Remaining() / 2);
+            const auto Word = [this](std::int64_t Array, std::int64_t k) {
+                return TReader(FData, Array + 2 * k).UShort();
+            };
+            const std::int64_t Walk = std::min(Segments, RangesLeft);
+            RangesLeft -= Walk;
             bool Full = false;
-            for (std::size_t k = 0; k < Segments && !Full; ++k)
+            for (std::int64_t k = 0; k < Walk && !Full; ++k)
             {
-                if (EndCode[k] == 0xFFFF || EndCode[k] < StartCode[k])
+                const std::uint32_t EndCode = Word(EndAt, k);
+                const std::uint32_t StartCode = Word(StartAt, k);
+                if (EndCode == 0xFFFF || EndCode < StartCode)
                 {
                     continue;
                 }
-                for (std::uint32_t c = StartCode[k]; c <= EndCode[k]; ++c)
+                const std::uint32_t Delta = std::uint32_t(std::int32_t(std::int16_t(Word(DeltaAt, k))));
+                const std::uint32_t RangeOffset = Word(RangeAt, k);
+                for (std::uint32_t c = StartCode; c <= EndCode; ++c)
                 {
                     std::uint32_t Glyph = 0;
-                    if (RangeOffset[k] == 0)
+                    if (RangeOffset == 0)
                     {
-                        Glyph = (c + std::uint32_t(std::int32_t(Delta[k]))) & 0xFFFF;
+                        Glyph = (c + Delta) & 0xFFFF;
                     }
                     else
                     {
-                        const std::int64_t Index = RangeOffset[k] / 2 + std::int64_t(c - StartCode[k]) -
-                                                   std::int64_t(Segments - k);
-                        if (Index >= 0 && Index < std::int64_t(GlyphIds.size()) &&
-                            GlyphIds[std::size_t(Index)] != 0)
+                        const std::int64_t Index =
+                            RangeOffset / 2 + std::int64_t(c - StartCode) - (Segments - k);
+                        const std::uint32_t Id = Index >= 0 && Index < Words ? Word(GlyphsAt, Index) : 0;
+                        if (Id != 0)
                         {
-                            Glyph = (GlyphIds[std::size_t(Index)] + std::uint32_t(std::int32_t(Delta[k]))) &
-                                    0xFFFF;
+                            Glyph = (Id + Delta) & 0xFFFF;
                         }
                     }
                     if (!Add(c, Glyph))
@@ -487,7 +481,9 @@ void TPDFTrueTypeParser::ReadCmap()
         else if (Record.format == 12)
         {
             // A group takes 12 bytes.
-            const std::int64_t Groups = std::min<std::int64_t>(R.ULong(), R.Remaining() / 12);
+            const std::int64_t Claimed = R.ULong();
+            const std::int64_t Groups = std::min({Claimed, R.Remaining() / 12, RangesLeft});
+            RangesLeft -= Groups;
             Record.Format12Records.resize(std::size_t(Groups));
             for (auto& Group : Record.Format12Records)
             {

@@ -493,6 +493,27 @@ bool TPDFType1Decoder::DecodeFontDict()
         T[std::size_t(i)] = List.QGet(i);
     }
     const std::size_t Count = T.size();
+    // The first token at or after From that Match accepts, Count when none. Nothing below
+    // makes a /ps:begin, /ps:def or /ps:readonly token, it only turns them into others, so
+    // a search goes on from where the last one of its kind stopped: searching from scratch,
+    // many dict or Encoding tokens with nothing after them cost the square of the tokens.
+    struct TCursor
+    {
+        std::size_t From = 0;
+        std::size_t Found = 0;
+    };
+    const auto Forward = [&T, Count](TCursor& Cursor, std::size_t From, auto Match) {
+        std::size_t j = From >= Cursor.From ? std::max(From, Cursor.Found) : From;
+        while (j < Count && !Match(T[j]))
+        {
+            ++j;
+        }
+        Cursor = {From, j};
+        return j;
+    };
+    TCursor Begins, Ends;
+    const auto IsBegin = [](const std::string& Token) { return Token == "/ps:begin"; };
+    const auto IsEnd = [](const std::string& Token) { return Token == "/ps:def" || Token == "/ps:readonly"; };
     for (std::size_t i = 0; i < Count; ++i)
     {
         std::string& Token = T[i];
@@ -529,13 +550,10 @@ bool TPDFType1Decoder::DecodeFontDict()
             {
                 T[i - 1].clear();
             }
-            for (std::size_t j = i + 1; j < Count; ++j)
+            const std::size_t j = Forward(Begins, i + 1, IsBegin);
+            if (j < Count)
             {
-                if (T[j] == "/ps:begin")
-                {
-                    T[j] = "<<";
-                    break;
-                }
+                T[j] = "<<";
             }
         }
         else if (Token == "/Encoding" && i + 2 < Count)
@@ -556,13 +574,10 @@ bool TPDFType1Decoder::DecodeFontDict()
                 {
                     T[j].clear();
                 }
-                for (; j < Count - 1; ++j)
+                j = Forward(Ends, j, IsEnd);
+                if (j < Count - 1)
                 {
-                    if (T[j] == "/ps:def" || T[j] == "/ps:readonly")
-                    {
-                        T[j] = "]";
-                        break;
-                    }
+                    T[j] = "]";
                 }
             }
         }

@@ -1,6 +1,7 @@
 // Embedded font programs built byte by byte in the tests: sfnt tables, Type 1 text with its
 // eexec portion, CFF INDEXes and DICTs.
 
+#include "pdf/reader/ReaderLimits.h"
 #include "pdf/text/FontCollection.h"
 #include "pdf/text/TrueTypeParser.h"
 #include "pdf/text/Type1Decoder.h"
@@ -132,6 +133,53 @@ TEST(TrueTypeParser, CmapFormat4)
     EXPECT_EQ(Pairs, Expected);
 }
 
+TEST(TrueTypeParser, CmapRecordsSharingOneLargeSubtableWalkItWithinABound)
+{
+    // 32,767 segments: 32,765 empty ones (end below start), 0x41 to glyph 9, then 0xFFFF.
+    const std::size_t Segments = 32767;
+    std::string Ends, Starts, Deltas, Offsets;
+    for (std::size_t k = 0; k + 2 < Segments; ++k)
+    {
+        Ends += U16(1);
+        Starts += U16(2);
+        Deltas += U16(0);
+        Offsets += U16(0);
+    }
+    Ends += U16(0x41) + U16(0xFFFF);
+    Starts += U16(0x41) + U16(0xFFFF);
+    Deltas += U16(9 - 0x41) + U16(1);
+    Offsets += U16(0) + U16(0);
+    const std::string Sub = U16(4) + U16(0) + U16(0) + U16(2 * Segments) + U16(0) + U16(0) + U16(0) +
+                            Ends + U16(0) + Starts + Deltas + Offsets;
+    // Twelve records point at it; eight walks of it fill the bound for the whole table.
+    const int Records = 12;
+    std::string Cmap = U16(0) + U16(Records);
+    for (int r = 0; r < Records; ++r)
+    {
+        Cmap += U16(3) + U16(1) + U32(4 + 8 * Records);
+    }
+    const auto Parser = Load(Sfnt({{"cmap", Cmap + Sub}, {"head", Head(1000)}}));
+    ASSERT_EQ(Parser.Getcmap(0).Codes, std::vector<std::uint16_t>{0x41});
+    EXPECT_EQ(Parser.Getcmap(0).GlyfID[0], 9);
+    EXPECT_EQ(Parser.Getcmap(7).Codes.size(), 1u);
+    EXPECT_TRUE(Parser.Getcmap(8).Codes.empty()) << "past the bound a record walks no further";
+    EXPECT_EQ(Parser.Getcmap(11).format, 4);
+}
+
+TEST(TrueTypeParser, CmapFormat12GroupsAreCompleteOnes)
+{
+    // Five groups claimed, two there and eight bytes of a third.
+    const std::string Groups = U32(0x41) + U32(0x42) + U32(3) + U32(0x1F600) + U32(0x1F600) + U32(9) +
+                               U32(0x50) + U32(0x50);
+    const std::string Sub = U16(12) + U16(0) + U32(0) + U32(0) + U32(5) + Groups;
+    const auto Parser = Load(Sfnt({{"head", Head(1000)},
+                                   {"cmap", U16(0) + U16(1) + U16(3) + U16(10) + U32(12) + Sub}}));
+    const auto Record = Parser.Getcmap(Parser.Findcmap(3, 10));
+    ASSERT_EQ(Record.Format12Records.size(), 2u);
+    EXPECT_EQ(Record.Format12Records[1].startCharCode, 0x1F600u);
+    EXPECT_EQ(Record.Format12Records[1].startGlyphID, 9u);
+}
+
 TEST(TrueTypeParser, VersionsAndDamage)
 {
     const auto Other = Load(Sfnt({{"head", Head(1000)}, {"hhea", Hhea(1)}, {"hmtx", Hmtx({500})}}, "abcd"));
@@ -203,6 +251,29 @@ TEST(Type1Decoder, ClearTextEncodings)
     TPDFCharsetNames Names;
     NoDup.GetEncoding(Names);
     EXPECT_EQ(Names['A'], "A") << "an array without dup entries sets no code";
+}
+
+TEST(Type1Decoder, NestedDictionariesAndManyUnclosedOnes)
+{
+    // Each dict opens at the first begin after it that no earlier dict took; each Encoding
+    // array closes at its own readonly or def. Thousands of dict and Encoding tokens with
+    // nothing after them follow the font dictionary.
+    std::string Text = "10 dict begin /Encoding 256 array 0 1 255 {1 index exch /.notdef put} for dup 65 /B put "
+                       "readonly def /FontInfo 2 dict dup begin /Notice (x) readonly def end readonly def "
+                       "currentdict end 0 ";
+    for (int i = 0; i < 10000; ++i)
+    {
+        Text += "dict /Encoding 1 array dup ";
+    }
+    TPDFType1Decoder Decoder;
+    Decoder.FClearTextPortion = Text;
+    ASSERT_TRUE(Decoder.DecodeFontDict());
+    TPDFCharsetNames Names;
+    Decoder.GetEncoding(Names);
+    EXPECT_EQ(Names['A'], "B");
+    const auto* Info = PDFCast<TPDFDictionary>(Decoder.FFontDict->FindValueByKeyName("FontInfo"));
+    ASSERT_NE(Info, nullptr);
+    EXPECT_EQ(Info->StringValue("Notice"), "x");
 }
 
 TEST(Type1Decoder, Tokens)
@@ -375,6 +446,103 @@ TEST(CFFReader, EmptyCharStringsLeaveTheEncodingEmpty)
     };
     const std::string Data = Front(std::int32_t(Front(0).size())) + Index({});
     EXPECT_EQ(CffEncoding(Data)['A'], "");
+}
+
+TEST(CFFReader, CopiesOutOfTheProgramAreBounded)
+{
+    // A long string named by /FullName over and over: past the bound it is written empty,
+    // and the dictionary still reads on to CharStrings and Encoding.
+    std::string Names;
+    for (int i = 0; i < 50; ++i)
+    {
+        Names += Int(392) + "\x02";
+    }
+    EXPECT_EQ(CffEncoding(Cff(Names, std::string("\x00\x02\x41\x42", 4), {"Glyph1", std::string(10000, 'n')}))['A'],
+              "Glyph1");
+
+    // A CID-keyed program whose 40 Font DICTs share one Private DICT and its subroutine
+    // INDEX of 20,000 bytes: the lists kept for them hold about twice the program, not 40
+    // copies.
+    const int FontDicts = 40;
+    std::string Program;
+    for (int Pass = 0, CharStringsAt = 0, FDArrayAt = 0, PrivateAt = 0; Pass < 2; ++Pass)
+    {
+        const std::string Top = Int(391) + Int(391) + Int(0) + "\x0c\x1e" + Int(CharStringsAt) + "\x11" +
+                                Int(FDArrayAt) + "\x0c\x24";
+        const std::string Private = Int(6) + "\x13";
+        const std::string FontDict = Int(std::int32_t(Private.size())) + Int(PrivateAt) + "\x12";
+        const std::string Front =
+            std::string("\x01\x00\x04\x04", 4) + Index({"T"}) + Index({Top}) + Index({}) + Index({});
+        const std::string CharStrings = Index({"\x0e", "\x0e"});
+        const std::string FDArray = Index(std::vector<std::string>(FontDicts, FontDict));
+        CharStringsAt = std::int32_t(Front.size());
+        FDArrayAt = CharStringsAt + std::int32_t(CharStrings.size());
+        PrivateAt = FDArrayAt + std::int32_t(FDArray.size());
+        Program = Front + CharStrings + FDArray + Private + Index({std::string(20000, 's')});
+    }
+    TPDFType1Decoder Decoder;
+    CffEncoding(Program, &Decoder);
+    ASSERT_EQ(Decoder.FCIDSubrs.size(), std::size_t(FontDicts));
+    ASSERT_EQ(Decoder.FCIDSubrs[0]->Count(), 1);
+    EXPECT_EQ(Decoder.FCIDSubrs[0]->QGet(0).size(), 20000u);
+    std::int64_t Held = 0;
+    for (const auto& Subrs : Decoder.FCIDSubrs)
+    {
+        Held += Subrs->Count() ? std::int64_t(Subrs->QGet(0).size()) : 0;
+    }
+    EXPECT_LE(Held, ReaderLimits::MaxCFFCopyBytes(std::int64_t(Program.size())));
+    EXPECT_TRUE(Decoder.FCIDSubrs.back()->Count() == 0);
+}
+
+// A CID-keyed program of Glyphs empty glyph programs with the given Font DICT selection.
+TFDSelect FontDictSelection(std::uint16_t Glyphs, const std::string& Select)
+{
+    std::string CharStrings = U16(Glyphs) + "\x01" + std::string(std::size_t(Glyphs) + 1, '\x01');
+    std::string Program;
+    for (int Pass = 0, CharStringsAt = 0, SelectAt = 0; Pass < 2; ++Pass)
+    {
+        const std::string Top = Int(391) + Int(391) + Int(0) + "\x0c\x1e" + Int(CharStringsAt) + "\x11" +
+                                Int(SelectAt) + "\x0c\x25";
+        const std::string Front =
+            std::string("\x01\x00\x04\x04", 4) + Index({"T"}) + Index({Top}) + Index({}) + Index({});
+        CharStringsAt = std::int32_t(Front.size());
+        SelectAt = CharStringsAt + std::int32_t(CharStrings.size());
+        Program = Front + CharStrings + Select;
+    }
+    TPDFType1Decoder Decoder;
+    CffEncoding(Program, &Decoder);
+    return Decoder.FCIDSelect;
+}
+
+// Format 3: the ranges as (Font DICT, first glyph of the next range) after the first glyph 0.
+std::string Ranges(const std::vector<std::pair<int, int>>& List)
+{
+    std::string Data = "\x03" + U16(std::uint16_t(List.size())) + U16(0);
+    for (const auto& [FD, Next] : List)
+    {
+        Data += char(FD) + U16(std::uint16_t(Next));
+    }
+    return Data;
+}
+
+TEST(CFFReader, FontDictSelection)
+{
+    EXPECT_EQ(FontDictSelection(3, std::string("\x00\x02\x00\x01", 4)), (TFDSelect{2, 0, 1}));
+    EXPECT_EQ(FontDictSelection(3, Ranges({{0, 2}, {1, 3}})), (TFDSelect{0, 0, 1}));
+    // A range going back selects nothing; the next one selects its glyphs again.
+    EXPECT_EQ(FontDictSelection(3, Ranges({{5, 3}, {6, 1}, {7, 2}})), (TFDSelect{5, 7, 5}));
+    // Twenty walks over 60,000 glyphs, there and back: the walks stop within the bound
+    // (the glyph programs took 60,000 of it), after the sixteenth.
+    std::vector<std::pair<int, int>> BackAndForth;
+    for (int FD = 1; FD <= 20; ++FD)
+    {
+        BackAndForth.emplace_back(FD, 60000);
+        BackAndForth.emplace_back(99, 0);
+    }
+    const TFDSelect Select = FontDictSelection(60000, Ranges(BackAndForth));
+    ASSERT_EQ(Select.size(), 60000u);
+    EXPECT_EQ(Select[0], 16);
+    EXPECT_EQ(Select[59999], 16);
 }
 
 TEST(CFFReader, IndexCountIsBoundedByTheBytesThatRemain)
