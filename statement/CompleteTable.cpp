@@ -179,14 +179,14 @@ bool TCompleteTable::InLines(const TTextElement* element) const
             return true;
         }
     }
-    for (const TLine* line : Lines) {
-        for (const TTextElement* e : line->Texts) {
-            if (e == element) {
-                return true;
-            }
+    // Asked for every element the walk meets under a table; scanning the lines each time
+    // would grow with the square of a long table.
+    for (; FIndexedLines < Lines.size(); ++FIndexedLines) {
+        for (const TTextElement* e : Lines[FIndexedLines]->Texts) {
+            FLineElements.insert(e);
         }
     }
-    return false;
+    return FLineElements.count(element) > 0;
 }
 
 void TCompleteTable::AddDateToHeader(TLine& line)

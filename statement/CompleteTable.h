@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class TParseArena;
@@ -26,6 +27,13 @@ class TCompleteTable
 
     TCompleteTable(const TCompleteTable&) = delete;
     TCompleteTable& operator=(const TCompleteTable&) = delete;
+
+    // The most cells a printed line, a heading row or a transaction line can hold. Three sets
+    // of statement columns side by side with wrapped descriptions stay under 50 (no corpus
+    // statement line has more than 46, no corpus document line more than 98); a line past
+    // this is drawn text of another kind (or a hostile file), and the table walk, whose steps
+    // look along a line, would spend time growing with the square of its length on it.
+    static constexpr int MaxCells = 256;
 
     bool reversed = false;
     bool debits = false;
@@ -61,7 +69,8 @@ class TCompleteTable
     static bool IsAmountColumn(const String& s);
     TTextElement* BalanceColumn() const;
     TTextElement* CheckColumn() const;
-    // By identity: the element is a heading or belongs to a line.
+    // By identity: the element is a heading or belongs to a line. A line must be complete when
+    // it joins Lines: its elements are looked up from an index made once.
     bool InLines(const TTextElement* element) const;
     void AddDateToHeader(TLine& line);
     void AddAmountToHeader(TLine& line);
@@ -92,4 +101,7 @@ class TCompleteTable
   private:
     std::unique_ptr<TParseArena> FOwnArena;
     TParseArena* FArena;
+    // The elements of Lines[0 .. FIndexedLines - 1], for InLines.
+    mutable std::unordered_set<const TTextElement*> FLineElements;
+    mutable size_t FIndexedLines = 0;
 };

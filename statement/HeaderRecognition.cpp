@@ -213,8 +213,11 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
     // Headings keep their text once taken, so the map grows with each one; recomputing it for
     // every element would make a long row of headings quadratic.
     std::uint8_t headerMap = 0;
-    while (a < count() - 1) {
+    while (a < count() - 1 && header.Texts.size() < static_cast<size_t>(TCompleteTable::MaxCells)) {
         TTextElement* item = at(a);
+        if (item->Crowded) {
+            break;
+        }
         if (a > 0 && MatchStart(item->Value(), SectionTitleWords) &&
             at(a - 1)->Bottom() < item->Top && item->Bottom() < at(a + 1)->Top) {
             break;
@@ -226,7 +229,8 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
             TTextElement::BreakHeader(item, a, page);
         }
         TTextElement* next = at(a + 1);
-        if (!next->Value().empty() && next->Value()[0] > 200 && next->Right() > item->Right()) {
+        if (!next->Crowded && !next->Value().empty() && next->Value()[0] > 200 &&
+            next->Right() > item->Right()) {
             item->Width = next->Right() - item->Left;
             arena.TakeText(page, a + 1);
             next = at(a + 1);
@@ -235,13 +239,13 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
             }
         }
         TPairTexts pair(item->Value(), next->Value());
-        if (PageScanPair(pair, *item, *next)) {
+        if (!next->Crowded && PageScanPair(pair, *item, *next)) {
             JoinInto(*item, *next, true);
             arena.TakeText(page, a + 1);
             joined = true;
             continue;
         }
-        if (MatchExact(pair.cur + pair.nxt, SureHeadingWords) &&
+        if (!next->Crowded && MatchExact(pair.cur + pair.nxt, SureHeadingWords) &&
             std::abs(item->Top - next->Top) <= 1) {
             JoinInto(*item, *next, false);
             arena.TakeText(page, a + 1);
@@ -328,7 +332,8 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
     for (int j = ifirst - 1; j >= 0; --j) {
         TTextElement* above = at(j);
         remembered = above;
-        if (above->Bottom() >= header.Top || header.Top - above->Bottom() >= above->Height ||
+        if (above->Crowded || above->Bottom() >= header.Top ||
+            header.Top - above->Bottom() >= above->Height ||
             MatchStart(above->Value(), SectionTitleWords)) {
             break;
         }

@@ -290,7 +290,7 @@ bool TCompleteTable::FirstInLine(TPage& page, TTextElement* first, int ifirst)
     if (startsLine) {
         for (size_t j = static_cast<size_t>(ifirst) + 1; j < page.Texts.size(); ++j) {
             TTextElement* e = page.Texts[j].get();
-            if (e->Middle() > probe.Bottom) {
+            if (e->Middle() > probe.Bottom || e->Crowded) {
                 break;
             }
             probe.AddText(e);

@@ -187,6 +187,9 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
         ++i;
         TTextElement* t = at(i);
         TTextElement* next = at(i + 1);
+        if (t->Crowded || line->Texts.size() >= static_cast<size_t>(MaxCells)) {
+            break;
+        }
 
         if (t->isText()) {
             if (MatchAnywhere(t->Value(), words.SureHeading) && Pos(u" ", t->Value()) == 0) {
@@ -386,7 +389,8 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
             }
             if (t->isText() && t->Left > line->Left) {
                 bool amountFollows = false;
-                for (int j = i + 1; j < count() && at(j)->Top <= t->Middle(); ++j) {
+                for (int j = i + 1; j < count() && at(j)->Top <= t->Middle() && !at(j)->Crowded;
+                     ++j) {
                     const TTextElement* e = at(j);
                     if (e->isAmount() && (headings.empty() || e->Left < Header.Right)) {
                         amountFollows = true;

@@ -327,7 +327,7 @@ bool TPDFStatementParser::SectionTitleStep(TPage& page, int& i, TRunState& state
         int j = i;
         while (j < static_cast<int>(page.Texts.size()) - 1) {
             TTextElement* t = page.Texts[j].get();
-            if (t->Top == e->Top) {
+            if (t->Top == e->Top && !t->Crowded) {
                 e->SetValue(e->Value() + u" " + t->Value());
                 e->Width = t->Right() - e->Left;
                 RemoveText(page, j);

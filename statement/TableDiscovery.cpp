@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
 
 namespace {
 
@@ -101,6 +102,27 @@ bool MatchesSplitPart(const String& s, const char16_t* words)
     return Exactly(s, words);
 }
 
+// A printed line of more cells than any statement table has is read as text: its cells are
+// marked, the walk passes over them and heading rows and transaction lines end at them.
+void MarkCrowdedLines(TPage& page)
+{
+    std::map<int, int> cells;
+    for (const std::unique_ptr<TTextElement>& e : page.Texts) {
+        if (e->LineNumber > 0) {
+            ++cells[e->LineNumber];
+        }
+    }
+    for (const std::unique_ptr<TTextElement>& e : page.Texts) {
+        e->Crowded = e->LineNumber > 0 && cells[e->LineNumber] > TCompleteTable::MaxCells;
+    }
+    for (const auto& [line, count] : cells) {
+        if (count > TCompleteTable::MaxCells) {
+            log(u"line " + IntToStr(line) + u" of page " + IntToStr(page.Number) + u" holds " +
+                IntToStr(count) + u" cells: read as text");
+        }
+    }
+}
+
 TTextElement* At(TPage& page, int i)
 {
     return (i >= 0 && i < static_cast<int>(page.Texts.size())) ? page.Texts[i].get() : nullptr;
@@ -129,7 +151,7 @@ bool TPDFStatementParser::PageHoldsHeadingRow(TPage& page)
     const String none;
     for (int i = 0; i + 2 < TextCount(page); ++i) {
         TTextElement* e = page.Texts[i].get();
-        if (SureHeading(e->Value(), page.Texts[i + 1]->Value(), none) &&
+        if (!e->Crowded && SureHeading(e->Value(), page.Texts[i + 1]->Value(), none) &&
             TTextElement::TextOnlyOnLine(e, i, page)) {
             return true;
         }
@@ -294,6 +316,7 @@ void TPDFStatementParser::ReadLeapDayAsDate(TTextElement& e)
 
 void TPDFStatementParser::WalkPage(TPage& page, TRunState& state)
 {
+    MarkCrowdedLines(page);
     if (!CurrentTable) {
         FlushTable(false, String(), false);
         log(u"flush for new page");
@@ -310,6 +333,10 @@ void TPDFStatementParser::WalkPage(TPage& page, TRunState& state)
     while (i < TextCount(page) - 1) {
         const int start = i;
         TTextElement* e = page.Texts[i].get();
+        if (e->Crowded) {
+            ++i;
+            continue;
+        }
         if (e->Value() == u"DETAILED") {
             log(u"0");
         }

@@ -257,6 +257,7 @@ std::unique_ptr<TTextElement> TTextElement::Duplicate(const TTextElement& e)
     copy->Left = e.Left;
     copy->Height = e.Height;
     copy->Width = e.Width;
+    copy->LineNumber = e.LineNumber;
     return copy;
 }
 

@@ -51,8 +51,8 @@ public:
     // switch is as it was at the last classification: the answer would be the same. Only for
     // stretches where the switch can only go off (extraction and line grouping).
     void RefreshValue(const String& aValue);
-    // A new element with e's text, position and size, classified as SetValue would (taking
-    // e's classification over under the condition of RefreshValue).
+    // A new element with e's text, position, size and line number, classified as SetValue
+    // would (taking e's classification over under the condition of RefreshValue).
     static std::unique_ptr<TTextElement> Duplicate(const TTextElement& e);
 
     // Year for dates written without one; 0 = the process-wide statement year.
@@ -66,8 +66,12 @@ public:
     TTextElementType ElementType = tetext;
     // Heading of the column this element was assigned to; not owned.
     TTextElement* HeaderElement = nullptr;
-    // 1-based line number on its page for raw runs; 0 until line grouping sets it.
+    // 1-based line number on its page for raw runs and the cells merged from them; 0 until
+    // line grouping sets it, and for texts split off later.
     int LineNumber = 0;
+    // On a printed line of more cells than any statement table has: text that no heading row
+    // or transaction line takes in.
+    bool Crowded = false;
     TPDFRect OriginalRect;
 
     int Right() const { return Left + Width - 1; }

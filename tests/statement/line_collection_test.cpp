@@ -346,9 +346,10 @@ TEST_F(LineCollectionTest, ThousandsOfOverlappingAndZeroSizedRunsOnOneRowEnd)
 
     TLine* line = Find(0);
 
-    EXPECT_EQ(Index, static_cast<int>(Page.Texts.size()) - 1) << "the row runs to the page's end";
+    EXPECT_LT(Index, static_cast<int>(Page.Texts.size()) - 1)
+        << "the line stops at the most cells a table line holds";
     EXPECT_GE(line->Texts.size(), Table.Header.Texts.size());
-    EXPECT_LE(line->Texts.size(), Page.Texts.size() + Table.Header.Texts.size());
+    EXPECT_LE(line->Texts.size(), TCompleteTable::MaxCells + Table.Header.Texts.size());
 }
 
 TEST_F(LineCollectionTest, TotalLineWordsHasItsSixtyFiveWords)
