@@ -23,7 +23,11 @@ namespace {
 using FPDF_DOCUMENT = void*;
 using FPDF_PAGE = void*;
 using FPDF_TEXTPAGE = void*;
+using FPDF_PAGEOBJECT = void*;
 using FPDF_BOOL = int;
+
+constexpr int FPDF_PAGEOBJ_TEXT = 1;
+constexpr int FPDF_PAGEOBJ_FORM = 5;
 
 constexpr unsigned long FPDF_ERR_UNKNOWN = 1;
 constexpr unsigned long FPDF_ERR_FILE = 2;
@@ -57,6 +61,11 @@ struct TPdfiumApi
     (FPDF_TEXTPAGE, int index, double* left, double* right, double* bottom, double* top) = nullptr;
     unsigned int (*TextGetUnicode)(FPDF_TEXTPAGE, int index) = nullptr;
     FPDF_BOOL (*TextGetCharOrigin)(FPDF_TEXTPAGE, int index, double* x, double* y) = nullptr;
+    int (*PageCountObjects)(FPDF_PAGE) = nullptr;
+    FPDF_PAGEOBJECT (*PageGetObject)(FPDF_PAGE, int index) = nullptr;
+    int (*PageObjGetType)(FPDF_PAGEOBJECT) = nullptr;
+    int (*FormObjCountObjects)(FPDF_PAGEOBJECT) = nullptr;
+    FPDF_PAGEOBJECT (*FormObjGetObject)(FPDF_PAGEOBJECT, unsigned long index) = nullptr;
 };
 
 std::mutex GLibraryMutex;
@@ -130,6 +139,15 @@ const TPdfiumApi& Api()
     // Only the character table needs it; without it PDFium answers every text call itself.
     api->TextGetCharOrigin =
         reinterpret_cast<decltype(api->TextGetCharOrigin)>(dlsym(handle, "FPDFText_GetCharOrigin"));
+    // Only the count of a page's text objects needs these; without them pages are not counted.
+    std::string unused;
+    if (!(Bind(handle, "FPDFPage_CountObjects", api->PageCountObjects, unused) &&
+          Bind(handle, "FPDFPage_GetObject", api->PageGetObject, unused) &&
+          Bind(handle, "FPDFPageObj_GetType", api->PageObjGetType, unused) &&
+          Bind(handle, "FPDFFormObj_CountObjects", api->FormObjCountObjects, unused) &&
+          Bind(handle, "FPDFFormObj_GetObject", api->FormObjGetObject, unused))) {
+        api->PageCountObjects = nullptr;
+    }
     api->InitLibrary();
     // The library stays loaded for the life of the process.
     GApi = api.release();
@@ -320,6 +338,99 @@ bool IsFloat(double v)
     return std::isfinite(v) && static_cast<double>(static_cast<float>(v)) == v;
 }
 
+// ---- Bounded work per page ---------------------------------------------------------------
+
+// PDFium's text page joins each text object to the objects of its line it has met so far, so
+// loading the text of a page of many objects on one line takes time growing with the square
+// of their number (10,000 in reverse order: a second; a 10 MB content stream: minutes). A
+// statement page holds a few hundred text objects, one drawn glyph by glyph some thousands.
+constexpr int MaxTextObjects = 10000;
+
+// The page's text objects, those inside forms included, counted up to limit + 1; 0 when the
+// library cannot count them.
+int CountTextObjects(const TPdfiumApi& api, FPDF_PAGE page, int limit)
+{
+    if (api.PageCountObjects == nullptr) {
+        return 0;
+    }
+    struct TLevel
+    {
+        FPDF_PAGEOBJECT Form; // nullptr for the page itself
+        int Count;
+        int Next;
+    };
+    std::vector<TLevel> levels{{nullptr, std::max(api.PageCountObjects(page), 0), 0}};
+    int texts = 0;
+    while (!levels.empty() && texts <= limit) {
+        TLevel& level = levels.back();
+        if (level.Next >= level.Count) {
+            levels.pop_back();
+            continue;
+        }
+        const int index = level.Next++;
+        FPDF_PAGEOBJECT object =
+            level.Form == nullptr
+                ? api.PageGetObject(page, index)
+                : api.FormObjGetObject(level.Form, static_cast<unsigned long>(index));
+        if (object == nullptr) {
+            continue;
+        }
+        const int type = api.PageObjGetType(object);
+        if (type == FPDF_PAGEOBJ_TEXT) {
+            ++texts;
+        } else if (type == FPDF_PAGEOBJ_FORM) {
+            levels.push_back({object, std::max(api.FormObjCountObjects(object), 0), 0});
+        }
+    }
+    return texts;
+}
+
+// A page that would cost more than it may: it is skipped.
+class EPageTooComplex : public std::exception
+{
+};
+
+// The characters a document's text calls may look at. Each rectangle's text looks at the
+// characters near it (the character table) or at all of the page's (PDFium's own calls), and
+// rectangles that overlap look at the same characters again. A statement page looks at each
+// of its characters a few times; a page drawn to make every rectangle cover the others, or
+// one the table cannot read so that PDFium must answer rectangle by rectangle, would take
+// time growing with the square of its size. A page that would look at more than is left is
+// skipped.
+class TTextBudget
+{
+public:
+    // Through the table, a page's share per character: no corpus page looks at each more
+    // than 45 times.
+    static constexpr long long PerCharacter = 64;
+    // And once for the document, for odd pages: well under a second.
+    static constexpr long long TableBase = 1 << 24;
+    // Through PDFium's calls, once for the document: read that way, no corpus document looks
+    // at more than 125 million characters (PDFium looks at one in about 13 ns).
+    static constexpr long long PdfiumBase = 1 << 28;
+
+    // A new page's share; what a skipped page overspent is forgiven.
+    void AddPage(int characters)
+    {
+        FTableLeft = std::max(FTableLeft, 0LL) + PerCharacter * std::max(characters, 0);
+    }
+
+    void Spend(long long characters) { Take(FTableLeft, characters); }
+    void SpendInPdfium(long long characters) { Take(FPdfiumLeft, characters); }
+
+private:
+    static void Take(long long& left, long long characters)
+    {
+        left -= characters;
+        if (left < 0) {
+            throw EPageTooComplex();
+        }
+    }
+
+    long long FTableLeft = TableBase;
+    long long FPdfiumLeft = PdfiumBase;
+};
+
 // FPDFText_GetBoundedText and FPDFText_GetCharIndexAtPos walk all characters of the page for
 // every call, and a statement page asks them once or twice per rectangle. This table reads
 // the characters once and answers both by the same rules from a grid of cells. Where it
@@ -335,6 +446,9 @@ public:
     // page can give a box the size of the page).
     static constexpr long long MaxCellsPerCharacter = 9;
     static constexpr int MaxGridSide = 1024;
+
+    // What the table's lookups spend; none when not set.
+    void SetBudget(TTextBudget* budget) { FBudget = budget; }
 
     // False when the page does not fit the table; it must not be asked anything then.
     bool Load(const TPdfiumApi& api, FPDF_TEXTPAGE textPage, int count)
@@ -458,7 +572,7 @@ public:
 
     // FPDFText_GetCharIndexAtPos with zero tolerances: the first character whose box holds
     // the point, edges included; -1 for none. False when the table cannot tell.
-    bool IndexAtPos(double x, double y, int& index) const
+    bool IndexAtPos(double x, double y, int& index)
     {
         const float px = static_cast<float>(x);
         const float py = static_cast<float>(y);
@@ -480,6 +594,7 @@ public:
         for (int i : FWide) {
             consider(i);
         }
+        Spend(FCellStart[cell + 1] - FCellStart[cell] + static_cast<long long>(FWide.size()));
         return true;
     }
 
@@ -492,9 +607,11 @@ public:
         NextQuery();
         const int row1 = Row(t);
         const int column1 = Column(r);
+        long long looked = static_cast<long long>(FWide.size());
         for (int row = Row(b); row <= row1; ++row) {
             for (int column = Column(l); column <= column1; ++column) {
                 const size_t cell = static_cast<size_t>(row) * FColumns + column;
+                looked += 1 + FCellStart[cell + 1] - FCellStart[cell];
                 for (int k = FCellStart[cell]; k < FCellStart[cell + 1]; ++k) {
                     const int i = FCellChars[static_cast<size_t>(k)];
                     if (FSeen[static_cast<size_t>(i)] != FQuery) {
@@ -507,9 +624,17 @@ public:
         for (int i : FWide) {
             f(i);
         }
+        Spend(looked);
     }
 
 private:
+    void Spend(long long looked)
+    {
+        if (FBudget != nullptr) {
+            FBudget->Spend(looked);
+        }
+    }
+
     struct TChar
     {
         float Left = 0;
@@ -661,6 +786,7 @@ private:
     std::vector<int> FSeen;
     int FQuery = 0;
     std::vector<int> FFound;
+    TTextBudget* FBudget = nullptr;
 };
 
 std::atomic<bool> GUseCharacterTable{true};
@@ -671,9 +797,11 @@ std::atomic<bool> GUseCharacterTable{true};
 class TPageText
 {
 public:
-    TPageText(const TPdfiumApi& api, FPDF_TEXTPAGE textPage, std::vector<unsigned short>& buffer)
-        : FApi(api), FTextPage(textPage), FBuffer(buffer), FCount(api.TextCountChars(textPage))
+    TPageText(const TPdfiumApi& api, FPDF_TEXTPAGE textPage, std::vector<unsigned short>& buffer,
+              int count, TTextBudget& budget)
+        : FApi(api), FTextPage(textPage), FBuffer(buffer), FCount(count), FBudget(budget)
     {
+        FTable.SetBudget(&FBudget);
     }
 
     int CountChars() const { return std::max(FCount, 0); }
@@ -684,6 +812,8 @@ public:
         if (Table() && FTable.BoundedText(left, top, right, bottom, text)) {
             return text;
         }
+        // PDFium walks the whole page, twice when the text is long.
+        FBudget.SpendInPdfium(2LL * CountChars() + 1);
         return PdfiumBoundedText(FApi, FTextPage, left, top, right, bottom, FBuffer);
     }
 
@@ -693,11 +823,13 @@ public:
         if (Table() && FTable.IndexAtPos(x, y, index)) {
             return index;
         }
+        FBudget.SpendInPdfium(CountChars() + 1LL);
         return FApi.TextGetCharIndexAtPos(FTextPage, x, y, 0, 0);
     }
 
     TCharBox CharBox(int index)
     {
+        FBudget.Spend(1);
         if (Table()) {
             return FTable.Box(index);
         }
@@ -741,6 +873,7 @@ private:
     FPDF_TEXTPAGE FTextPage;
     std::vector<unsigned short>& FBuffer;
     int FCount;
+    TTextBudget& FBudget;
     TTableState FTableState = TTableState::NotRead;
     TCharacterTable FTable;
 };
@@ -978,6 +1111,49 @@ void ResplitRuns(TPageText& text, TPage& page, const TRunOwners& owners,
     page.Chars = std::move(result);
 }
 
+// One rectangle's text, one raw run, then the runs split again where cells were joined.
+void ReadRuns(const TPdfiumApi& api, FPDF_TEXTPAGE textPage, int characters, TTextBudget& budget,
+              std::vector<unsigned short>& textBuffer, TPage& page)
+{
+    const bool logging = LogSinkAttached();
+    const int rectangles = std::max(api.TextCountRects(textPage, 0, INT_MAX), 0);
+    TPageText text(api, textPage, textBuffer, characters, budget);
+    std::vector<TPDFRect> rects;
+    std::vector<bool> read;
+    for (int i = 0; i < rectangles; ++i) {
+        TPDFRect rect;
+        read.push_back(
+            api.TextGetRect(textPage, i, &rect.Left, &rect.Top, &rect.Right, &rect.Bottom) != 0);
+        rects.push_back(read.back() ? rect : TPDFRect{NAN, NAN, NAN, NAN});
+    }
+    const TRunOwners owners(rectangles > 0 ? text.Characters() : nullptr, rects);
+    std::unordered_map<const TTextElement*, int> rectOf;
+    for (int i = 0; i < rectangles; ++i) {
+        if (!read[static_cast<size_t>(i)]) {
+            continue;
+        }
+        const TPDFRect& q = owners.Query(i);
+        const String value = FixSpace(text.BoundedText(q.Left, q.Top, q.Right, q.Bottom));
+        if (value.empty()) {
+            continue;
+        }
+        // The run covers its own characters: its neighbours' boundary characters are
+        // not in it, so it does not overlap them either.
+        auto run = std::make_unique<TTextElement>(
+            value, page.Height - TPDFExtractorPDFium::Position(q.Top),
+            TPDFExtractorPDFium::Position(q.Left), TPDFExtractorPDFium::Extent(q.Bottom, q.Top),
+            TPDFExtractorPDFium::Extent(q.Left, q.Right));
+        run->OriginalRect = rects[static_cast<size_t>(i)];
+        if (logging) {
+            log(DescribeRun(u"character: p. ", page.Number, *run));
+        }
+        rectOf.emplace(run.get(), i);
+        page.Chars.push_back(std::move(run));
+    }
+    SortElements(page.Chars, TextElementCharComparer);
+    ResplitRuns(text, page, owners, rectOf);
+}
+
 } // namespace
 
 int TPDFExtractorPDFium::Position(double points)
@@ -1064,8 +1240,8 @@ void TPDFExtractorPDFium::Parse(const String& fileName, TPageList& pages)
     }
 
     const int pageCount = std::max(api.GetPageCount(document.Get()), 0);
-    const bool logging = LogSinkAttached();
     std::vector<unsigned short> textBuffer;
+    TTextBudget budget;
     for (int n = 1; n <= pageCount; ++n) {
         TPdfPage pdfPage(api, api.LoadPage(document.Get(), n - 1));
         if (pdfPage.Get() == nullptr) {
@@ -1080,44 +1256,28 @@ void TPDFExtractorPDFium::Parse(const String& fileName, TPageList& pages)
             page.Filename = fileName;
         }
 
+        auto skip = [&](const String& why) {
+            page.Chars.clear();
+            log(u"page " + IntToStr(n) + u" too complex: " + why + u", skipped");
+        };
+        if (CountTextObjects(api, pdfPage.Get(), MaxTextObjects) > MaxTextObjects) {
+            skip(u"more than " + IntToStr(MaxTextObjects) + u" text objects");
+            continue;
+        }
         TTextPage textPage(api, api.TextLoadPage(pdfPage.Get()));
         if (textPage.Get() == nullptr) {
             throw EPdfError(u"Cannot open text page");
         }
-        const int rectangles = std::max(api.TextCountRects(textPage.Get(), 0, INT_MAX), 0);
-        TPageText text(api, textPage.Get(), textBuffer);
-        std::vector<TPDFRect> rects;
-        std::vector<bool> read;
-        for (int i = 0; i < rectangles; ++i) {
-            TPDFRect rect;
-            read.push_back(api.TextGetRect(textPage.Get(), i, &rect.Left, &rect.Top, &rect.Right,
-                                           &rect.Bottom) != 0);
-            rects.push_back(read.back() ? rect : TPDFRect{NAN, NAN, NAN, NAN});
+        const int characters = std::max(api.TextCountChars(textPage.Get()), 0);
+        if (characters > TCharacterTable::MaxCharacters) {
+            skip(u"more than " + IntToStr(TCharacterTable::MaxCharacters) + u" characters");
+            continue;
         }
-        const TRunOwners owners(rectangles > 0 ? text.Characters() : nullptr, rects);
-        std::unordered_map<const TTextElement*, int> rectOf;
-        for (int i = 0; i < rectangles; ++i) {
-            if (!read[static_cast<size_t>(i)]) {
-                continue;
-            }
-            const TPDFRect& q = owners.Query(i);
-            const String value = FixSpace(text.BoundedText(q.Left, q.Top, q.Right, q.Bottom));
-            if (value.empty()) {
-                continue;
-            }
-            // The run covers its own characters: its neighbours' boundary characters are
-            // not in it, so it does not overlap them either.
-            auto run = std::make_unique<TTextElement>(value, page.Height - Position(q.Top),
-                                                      Position(q.Left), Extent(q.Bottom, q.Top),
-                                                      Extent(q.Left, q.Right));
-            run->OriginalRect = rects[static_cast<size_t>(i)];
-            if (logging) {
-                log(DescribeRun(u"character: p. ", page.Number, *run));
-            }
-            rectOf.emplace(run.get(), i);
-            page.Chars.push_back(std::move(run));
+        budget.AddPage(characters);
+        try {
+            ReadRuns(api, textPage.Get(), characters, budget, textBuffer, page);
+        } catch (const EPageTooComplex&) {
+            skip(u"its text would take too long to read");
         }
-        SortElements(page.Chars, TextElementCharComparer);
-        ResplitRuns(text, page, owners, rectOf);
     }
 }

@@ -1,0 +1,188 @@
+// Pages made to cost time (thousands of cells on one line, text rectangles that all cover one
+// another, tens of thousands of text objects) are read in bounded time: the crowded line as
+// text, the others skipped with a note, and the statement around them as usual.
+
+#include "page_builder_support.h"
+
+#include "model/ParsedTransaction.h"
+#include "model/ParserCommons.h"
+#include "statement/CompleteTable.h"
+#include "statement/PDFExtractor.h"
+#include "statement/PDFExtractorPDFium.h"
+#include "statement/PDFStatementParser.h"
+#include "support/TestPdf.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class HostilePagesTest : public TTableTest
+{
+protected:
+    void TearDown() override
+    {
+        FreeParsedAccounts();
+        TTableTest::TearDown();
+    }
+
+    // Groups the raw runs into lines and cells as an engine's text is, then recognises.
+    static std::vector<std::string> Recognise(TPageList& pages)
+    {
+        TStringList engines;
+        TPDFStatementParser::FillPDFLibraries(engines);
+        TPDFStatementParser parser(static_cast<std::uint8_t>(PDFiumIndex));
+        for (const std::unique_ptr<TPage>& page : pages) {
+            TPDFExtractor::GroupLines(*page);
+        }
+        TParsedTransactionList transactions;
+        parser.Run(pages, transactions);
+        return Lines(transactions);
+    }
+
+    static std::vector<std::string> RecogniseFile(const TTestPdf& pdf)
+    {
+        TStringList engines;
+        TPDFStatementParser::FillPDFLibraries(engines);
+        const TTempPdf file = pdf.WriteTemp();
+        TPDFStatementParser parser(static_cast<std::uint8_t>(PDFiumIndex));
+        TParsedTransactionList transactions;
+        parser.Parse(FromUtf8(file.Path()), transactions, [](int, const String&) {});
+        return Lines(transactions);
+    }
+
+    static std::vector<std::string> Lines(TParsedTransactionList& transactions)
+    {
+        std::vector<std::string> lines;
+        for (const std::unique_ptr<TParsedTransaction>& T : transactions) {
+            FillPayeeAndMemo(*T, true);
+            lines.push_back(TransactionDumpLine(*T));
+        }
+        return lines;
+    }
+
+    // A Date / Description / Amount table with two lines, in points from the top.
+    static void StatementTable(TTestPdf& pdf)
+    {
+        pdf.Text(72, 700, "Date");
+        pdf.Text(150, 700, "Description");
+        pdf.Text(400, 700, "Amount");
+        pdf.Text(72, 680, "01/15/2019");
+        pdf.Text(150, 680, "COFFEE SHOP");
+        pdf.Text(400, 680, "-4.50");
+        pdf.Text(72, 660, "01/17/2019");
+        pdf.Text(150, 660, "BOOK STORE");
+        pdf.Text(400, 660, "-12.00");
+    }
+
+    const std::vector<std::string> TableLines = {
+        "2019-01-15\t-4.50\tCOFFEE SHOP\tCOFFEE SHOP\t\t0.00",
+        "2019-01-17\t-12.00\tBOOK STORE\tBOOK STORE\t\t0.00",
+    };
+};
+
+// Under a heading, a line of dates, shops and amounts is read as cells of the table up to the
+// most cells a table line can hold; one cell more and the whole line is text.
+TEST_F(HostilePagesTest, LineOfMoreCellsThanATableHoldsIsReadAsText)
+{
+    for (const int cells : {TCompleteTable::MaxCells, TCompleteTable::MaxCells + 1}) {
+        TPageList pages;
+        pages.push_back(std::make_unique<TPage>());
+        TPage& page = *pages.back();
+        page.Number = 1;
+        page.Width = 2550;
+        page.Height = 3300;
+        auto add = [&](const char16_t* value, int top, int left) {
+            page.Chars.push_back(std::make_unique<TTextElement>(value, top, left, 30, 100));
+        };
+        add(u"Date", 100, 100);
+        add(u"Description", 100, 400);
+        add(u"Amount", 100, 1200);
+        add(u"01/15/2019", 160, 100);
+        add(u"COFFEE", 160, 400);
+        add(u"4.50", 160, 1200);
+        const char16_t* row[] = {u"01/16/2019", u"SHOP", u"1.00"};
+        for (int k = 0; k < cells; ++k) {
+            add(row[k % 3], 220, 100 + 150 * k);
+        }
+        const std::vector<std::string> lines = Recognise(pages);
+        ASSERT_EQ(lines.size(), 1u);
+        if (cells > TCompleteTable::MaxCells) {
+            EXPECT_EQ(lines[0], "2019-01-15\t4.50\tCOFFEE\tCOFFEE\t\t0.00");
+            EXPECT_TRUE(
+                Logged(u"line 3 of page 1 holds " + IntToStr(cells) + u" cells: read as text"));
+        } else {
+            // Read as cells: the line below continues the transaction above it.
+            EXPECT_NE(lines[0].find("COFFEE SHOP 1.00 01/16/2019"), std::string::npos) << lines[0];
+        }
+    }
+}
+
+class HostileFilesTest : public HostilePagesTest
+{
+protected:
+    void SetUp() override
+    {
+        HostilePagesTest::SetUp();
+        if (!TPDFExtractorPDFium::LibraryAvailable()) {
+            GTEST_SKIP() << "libpdfium.so is not beside the test program";
+        }
+    }
+};
+
+// Thousands of short texts side by side on one baseline (the line runs far off the page): the
+// table above them is read as usual, the line as text.
+TEST_F(HostileFilesTest, ThousandsOfTextsOnOneBaseline)
+{
+    TTestPdf pdf;
+    pdf.AddPage();
+    StatementTable(pdf);
+    const char* texts[] = {"01/16", "SHOP", "1.00", "12/31/2019", "Amount", "-"};
+    double x = 72;
+    for (int k = 0; k < 3000; ++k) {
+        pdf.Text(x, 600, texts[k % 6], 9);
+        x += 40;
+    }
+    EXPECT_EQ(RecogniseFile(pdf), TableLines);
+    EXPECT_TRUE(Logged(u"line 4 of page 1 holds 3000 cells: read as text")) << LogText();
+}
+
+// Long texts drawn over one another, so that every text rectangle covers all the others:
+// reading each rectangle's text would look at the whole page again. The page is skipped; the
+// next one is read.
+TEST_F(HostileFilesTest, PageOfTextRectanglesCoveringOneAnotherIsSkipped)
+{
+    TTestPdf pdf;
+    pdf.AddPage();
+    std::string line;
+    for (int k = 0; k < 9; ++k) {
+        line += "0123456789 ";
+    }
+    for (int k = 0; k < 300; ++k) {
+        pdf.Text(20 + (k % 7) * 3, 700 - (k % 11) * 0.7, line);
+    }
+    pdf.AddPage();
+    StatementTable(pdf);
+    EXPECT_EQ(RecogniseFile(pdf), TableLines);
+    EXPECT_TRUE(Logged(u"page 1 too complex: its text would take too long to read, skipped"))
+        << LogText();
+}
+
+// PDFium's text page would join each of ten thousand text objects on one line (drawn right to
+// left) to all it met before; the page is skipped before its text is loaded.
+TEST_F(HostileFilesTest, PageOfTooManyTextObjectsIsSkipped)
+{
+    TTestPdf pdf;
+    TTestPage& crowded = pdf.AddPage();
+    crowded.ExtraContent = "BT /F1 9 Tf 500 700 Td\n";
+    for (int k = 0; k <= 10000; ++k) {
+        crowded.ExtraContent += "(ab) Tj -0.05 0 Td\n";
+    }
+    crowded.ExtraContent += "ET\n";
+    pdf.AddPage();
+    StatementTable(pdf);
+    EXPECT_EQ(RecogniseFile(pdf), TableLines);
+    EXPECT_TRUE(Logged(u"page 1 too complex: more than 10000 text objects, skipped")) << LogText();
+}
+
+} // namespace
