@@ -1,6 +1,11 @@
 #include "model/AmountHelper.h"
 
+#include "model/internal/GeneralRecognisers.h"
+
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -167,6 +172,60 @@ void RemoveSignsAndMarkers(String& w)
     ReplaceAllIn(w, u"'", u"");
 }
 
+// An optional minus and digits, optionally grouped by commas and then with a point and
+// digits ("-1,234.56", "12.5", "100"): the numbers QIF files and most exports write. For such
+// a text the general path removes nothing but the commas and reads the rest with the locale's
+// decimal separator in the point's place, strict or not. No answer for any other text (commas
+// without a point are read as decimals or groups by their count), nor under a decimal
+// separator other than a point or a comma.
+std::optional<bool> ReadPlainAmount(const String& s, double& value)
+{
+    constexpr size_t MaxLength = 40;
+    const char16_t decimal = FormatSettings().DecimalSeparator;
+    if (s.empty() || s.size() > MaxLength || (decimal != u'.' && decimal != u',')) {
+        return std::nullopt;
+    }
+    char number[MaxLength];
+    size_t length = 0;
+    size_t i = 0;
+    if (s[0] == u'-') {
+        number[length++] = '-';
+        ++i;
+    }
+    // A comma or the point must follow a digit, and a digit must end the text.
+    bool afterDigit = false;
+    bool grouped = false;
+    bool point = false;
+    for (; i < s.size(); ++i) {
+        const char16_t c = s[i];
+        if (c >= u'0' && c <= u'9') {
+            number[length++] = static_cast<char>(c);
+            afterDigit = true;
+        } else if ((c == u',' || c == u'.') && afterDigit && !point) {
+            if (c == u'.') {
+                number[length++] = '.';
+                point = true;
+            }
+            grouped = grouped || c == u',';
+            afterDigit = false;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!afterDigit || (grouped && !point)) {
+        return std::nullopt;
+    }
+    value = 0;
+    double parsed = 0;
+    const auto [end, ec] = std::from_chars(number, number + length, parsed);
+    if (ec != std::errc() || end != number + length || !std::isfinite(parsed) ||
+        parsed > LargestAmount) {
+        return false;
+    }
+    value = parsed;
+    return true;
+}
+
 } // namespace
 
 String TAmountHelper::PrepareAmountFormat(uint8_t n)
@@ -199,6 +258,14 @@ String TAmountHelper::AmountCleanup(const String& s)
 
 bool TAmountHelper::TryConvertAmount(const String& s, double& value, bool strict)
 {
+    if (const std::optional<bool> plain = ReadPlainAmount(s, value)) {
+        return *plain;
+    }
+    return GeneralRecognisers::TryConvertAmount(s, value, strict);
+}
+
+bool GeneralRecognisers::TryConvertAmount(const String& s, double& value, bool strict)
+{
     value = 0;
     if (Length(s) > MaxAmountLength) {
         return false;
@@ -207,7 +274,7 @@ bool TAmountHelper::TryConvertAmount(const String& s, double& value, bool strict
         return false;
     }
     try {
-        String w = AmountCleanup(s);
+        String w = TAmountHelper::AmountCleanup(s);
 
         // '1.234.56' is damage, not an amount; '1,234.56' is fine.
         if (ThirdFromEnd(w) == u'.') {

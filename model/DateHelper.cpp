@@ -1,10 +1,13 @@
 #include "model/DateHelper.h"
 
 #include "model/MatchHelper.h"
+#include "model/internal/GeneralRecognisers.h"
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <cmath>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -56,7 +59,7 @@ TDateState& State()
 }
 
 // The integer that x spells (optional sign, decimal digits, nothing else), or d.
-int64_t NumberOr(const String& x, int64_t d)
+int64_t NumberOr(std::u16string_view x, int64_t d)
 {
     size_t i = 0;
     bool negative = false;
@@ -161,7 +164,7 @@ int PartIndex(const String& order, char16_t letter)
     return -1;
 }
 
-bool IsWholeNumber(const String& w)
+bool IsWholeNumber(std::u16string_view w)
 {
     size_t i = 0;
     if (i < w.size() && (w[i] == u'+' || w[i] == u'-')) {
@@ -186,7 +189,22 @@ struct TOrderResult
     int64_t WrittenYear = 0;
 };
 
-TOrderResult ReadParts(const std::vector<String>& parts, const String& order, int currentYear)
+// The three pieces of a date, day, month and year in some order.
+using TDateParts = std::array<std::u16string_view, 3>;
+
+// s without the characters up to U+0020 at either end, as Trim cuts them.
+std::u16string_view TrimmedView(std::u16string_view s)
+{
+    while (!s.empty() && s.front() <= u' ') {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && s.back() <= u' ') {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+TOrderResult ReadParts(const TDateParts& parts, const String& order, int currentYear)
 {
     TOrderResult result;
     const int dayIndex = PartIndex(order, u'd');
@@ -196,7 +214,7 @@ TOrderResult ReadParts(const std::vector<String>& parts, const String& order, in
         return result;
     }
 
-    const String dayText = Trim(parts[static_cast<size_t>(dayIndex)]);
+    const std::u16string_view dayText = TrimmedView(parts[static_cast<size_t>(dayIndex)]);
     if (dayText.size() > 2) {
         return result;
     }
@@ -207,7 +225,7 @@ TOrderResult ReadParts(const std::vector<String>& parts, const String& order, in
 
     // A word in the year's place ("01/15 COFFEE") is the start of a description, not the
     // year 2000: it makes this order fail like an empty year does.
-    const String yearText = Trim(parts[static_cast<size_t>(yearIndex)]);
+    const std::u16string_view yearText = TrimmedView(parts[static_cast<size_t>(yearIndex)]);
     const int64_t writtenYear = yearText.empty() ? -1 : NumberOr(yearText, -1);
     int64_t year = writtenYear;
     const bool yearAccepted = year >= 0 && year < 9999 &&
@@ -220,12 +238,12 @@ TOrderResult ReadParts(const std::vector<String>& parts, const String& order, in
         year += year >= 50 ? 1900 : 2000;
     }
 
-    const String monthText = Trim(parts[static_cast<size_t>(monthIndex)]);
+    const std::u16string_view monthText = TrimmedView(parts[static_cast<size_t>(monthIndex)]);
     int64_t month = -1;
     if (!monthText.empty()) {
         month = NumberOr(monthText, INT64_MIN);
         if (month == INT64_MIN) {
-            month = TDateHelper::LocateMonth(monthText);
+            month = TDateHelper::LocateMonth(String(monthText));
         }
     }
     if (month < 1) {
@@ -281,8 +299,115 @@ bool MayHoldLetters(const String& s)
 
 } // namespace
 
-bool TDateHelper::ConvertDate(const String& s, TDateTime& aDate, const String& aDateFormat,
-                              int YearToUse)
+namespace {
+
+// Reads the parts in the order tried first, then in the other two; the first order that gives
+// a date wins. w is the text the parts were cut from, input the text as the caller gave it.
+bool ReadInOrders(const TDateParts& parts, std::u16string_view w, std::u16string_view input,
+                  const String& dateFormat, const TDateState& state, TDateTime& aDate)
+{
+    const TStringList& orders = TDateHelper::GetDefaultDateFormats();
+    int first = 0;
+    for (int i = 0; i < orders.Count(); ++i) {
+        if (SameText(orders[i], dateFormat)) {
+            first = i;
+            break;
+        }
+    }
+    bool result = false;
+    for (int step = 0; step < orders.Count(); ++step) {
+        const String& order = orders[(first + step) % orders.Count()];
+        const TOrderResult read = ReadParts(parts, order, state.CurrentYear);
+        if (!read.Ok) {
+            continue;
+        }
+        result = true;
+        aDate = read.Date;
+        // Only a date that cannot be read another way, written with a plausible year,
+        // confirms its order.
+        if (read.Day >= 13 && read.Day <= 31 && !IsWholeNumber(w)) {
+            // The clock is read only when the written year leaves the question open: most
+            // dates carry a separator and a four-digit year.
+            std::optional<int> clockYear;
+            const auto thisYear = [&clockYear] {
+                if (!clockYear) {
+                    clockYear = YearOf(Now());
+                }
+                return *clockYear;
+            };
+            const int64_t written = read.WrittenYear;
+            const bool hasSeparator = input.find_first_of(u"/.-") != std::u16string_view::npos;
+            if ((hasSeparator || (written > 2000 && written < thisYear() + 100)) &&
+                (written > 2000 ||
+                 (thisYear() % 100 - 5 < written && written <= thisYear() % 100))) {
+                TDateHelper::SetConfirmedDateFormat(order);
+            }
+        }
+        break;
+    }
+    if (aDate > 0) {
+        aDate = std::floor(aDate) + 780.0 / 1440.0;
+    }
+    return result;
+}
+
+// Digits in three runs of one to four parted by "/", "'", "-" or "." ("01/15/2023", "1/15'23",
+// "15.01.2023", "2023-01-15"): the forms QIF files and most exports write. For such a text the
+// general path's steps before the split do nothing but turn each separator into "/" (a "."
+// only while dots count as separators; each run of digits passes every test for words, money
+// and times unchanged), so the runs are the parts. No answer for any other text, nor for the
+// few such texts where a step would act: all digits 0 (no date), dots that are no separators,
+// or a locale whose date separator is a digit.
+std::optional<bool> ReadPlainDate(const String& s, const String& dateFormat,
+                                  const TDateState& state, TDateTime& aDate)
+{
+    constexpr size_t MaxRun = 4;
+    constexpr size_t MaxLength = 3 * MaxRun + 2;
+    if (s.size() < 5 || s.size() > MaxLength) {
+        return std::nullopt;
+    }
+    const std::u16string_view text(s);
+    TDateParts parts;
+    char16_t slashed[MaxLength];
+    size_t part = 0;
+    size_t runStart = 0;
+    bool nonZero = false;
+    bool dot = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c >= u'0' && c <= u'9') {
+            if (i - runStart == MaxRun) {
+                return std::nullopt;
+            }
+            nonZero = nonZero || c != u'0';
+            slashed[i] = c;
+            continue;
+        }
+        if ((c != u'/' && c != u'\'' && c != u'-' && c != u'.') || i == runStart || part == 2) {
+            return std::nullopt;
+        }
+        dot = dot || c == u'.';
+        parts[part++] = text.substr(runStart, i - runStart);
+        slashed[i] = u'/';
+        runStart = i + 1;
+    }
+    if (part != 2 || runStart == text.size() || !nonZero || (dot && !state.DotIsSeparator)) {
+        return std::nullopt;
+    }
+    parts[2] = text.substr(runStart);
+    for (const String& separator : TDateHelper::GetDateSeparators()) {
+        if (std::any_of(separator.begin(), separator.end(), IsDigit)) {
+            return std::nullopt;
+        }
+    }
+    return ReadInOrders(parts, std::u16string_view(slashed, text.size()), text, dateFormat, state,
+                        aDate);
+}
+
+} // namespace
+
+bool GeneralRecognisers::ConvertDate(const String& s, TDateTime& aDate, const String& aDateFormat,
+                                     int YearToUse)
 {
     TDateState& state = State();
     const String input = s;
@@ -453,7 +578,7 @@ bool TDateHelper::ConvertDate(const String& s, TDateTime& aDate, const String& a
         return false;
     }
 
-    w = MonthToEnglish(w);
+    w = TDateHelper::MonthToEnglish(w);
 
     // '15JAN2019' -> '15/JAN/2019'.
     {
@@ -478,7 +603,7 @@ bool TDateHelper::ConvertDate(const String& s, TDateTime& aDate, const String& a
             return false;
         }
         const int p = Pos(u".", w);
-        if (LocateMonth(Copy(w, 1, p - 1)) > 0) {
+        if (TDateHelper::LocateMonth(Copy(w, 1, p - 1)) > 0) {
             w[static_cast<size_t>(p - 1)] = u'/';
         }
         if (Pos(u".", w) == 3) {
@@ -487,7 +612,7 @@ bool TDateHelper::ConvertDate(const String& s, TDateTime& aDate, const String& a
     }
     ReplaceAllIn(w, u", ", u"/");
     ReplaceAllIn(w, u",", u"/");
-    for (const String& separator : GetDateSeparators()) {
+    for (const String& separator : TDateHelper::GetDateSeparators()) {
         if (separator != u"/") {
             ReplaceAllIn(w, separator, u"/");
         }
@@ -520,40 +645,19 @@ bool TDateHelper::ConvertDate(const String& s, TDateTime& aDate, const String& a
         }
     }
 
-    const TStringList& orders = GetDefaultDateFormats();
-    int first = 0;
-    for (int i = 0; i < orders.Count(); ++i) {
-        if (SameText(orders[i], dateFormat)) {
-            first = i;
-            break;
-        }
+    return ReadInOrders({parts[0], parts[1], parts[2]}, w, input, dateFormat, state, aDate);
+}
+
+bool TDateHelper::ConvertDate(const String& s, TDateTime& aDate, const String& aDateFormat,
+                              int YearToUse)
+{
+    const TDateState& state = State();
+    aDate = 0;
+    const String& dateFormat = aDateFormat.empty() ? state.Preferred : aDateFormat;
+    if (const std::optional<bool> plain = ReadPlainDate(s, dateFormat, state, aDate)) {
+        return *plain;
     }
-    bool result = false;
-    for (int step = 0; step < orders.Count(); ++step) {
-        const String& order = orders[(first + step) % orders.Count()];
-        const TOrderResult read = ReadParts(parts, order, state.CurrentYear);
-        if (!read.Ok) {
-            continue;
-        }
-        result = true;
-        aDate = read.Date;
-        // Only a date that cannot be read another way, written with a plausible year,
-        // confirms its order.
-        const int thisYear = YearOf(Now());
-        const int yy = thisYear % 100;
-        const bool hasSeparator =
-            Contains(input, u"/") || Contains(input, u".") || Contains(input, u"-");
-        if (read.Day >= 13 && read.Day <= 31 && !IsWholeNumber(w) &&
-            (hasSeparator || (read.WrittenYear > 2000 && read.WrittenYear < thisYear + 100)) &&
-            (read.WrittenYear > 2000 || (yy - 5 < read.WrittenYear && read.WrittenYear <= yy))) {
-            SetConfirmedDateFormat(order);
-        }
-        break;
-    }
-    if (aDate > 0) {
-        aDate = std::floor(aDate) + 780.0 / 1440.0;
-    }
-    return result;
+    return GeneralRecognisers::ConvertDate(s, aDate, aDateFormat, YearToUse);
 }
 
 bool TDateHelper::ConvertDate(const String& s, TDateTime& aDate, int YearToUse)

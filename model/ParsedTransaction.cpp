@@ -131,7 +131,11 @@ String TParsedTransaction::CleanupText(const String& s)
 {
     // None of the three signs has a case form and no character upper-cases to one, so a text
     // without them (nearly every text) comes back as it is, without the locale-aware search.
-    if (s.find_first_of(u"\u00B7\u2022\u2018") == String::npos) {
+    // Looked for in one pass (find_first_of compares every character with each sign in turn).
+    const bool hasSign = std::any_of(s.begin(), s.end(), [](char16_t c) {
+        return c >= u'\u00B7' && (c == u'\u00B7' || c == u'\u2022' || c == u'\u2018');
+    });
+    if (!hasSign) {
         return s;
     }
     String result = StringReplace(s, u"\u00B7", u"-", rfReplaceAll | rfIgnoreCase);

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <memory>
@@ -57,16 +59,33 @@ std::string ToUtf8(const String& s)
 
 String FromUtf8(std::string_view s)
 {
-    String out;
-    out.reserve(s.size());
+    // Written in place: no sequence gives more UTF-16 units than it has bytes, and whole files
+    // pass through here, so appending unit by unit would cost more than the decoding.
+    String out(s.size(), u'\0');
+    char16_t* to = out.data();
     size_t i = 0;
     while (i < s.size()) {
+        // Eight ASCII bytes at a time: most text is nothing else.
+        if (uint64_t word = 0; s.size() - i >= sizeof word) {
+            std::memcpy(&word, s.data() + i, sizeof word);
+            if ((word & 0x8080808080808080u) == 0) {
+                for (size_t k = 0; k < sizeof word; ++k) {
+                    to[k] = static_cast<unsigned char>(s[i + k]);
+                }
+                to += sizeof word;
+                i += sizeof word;
+                continue;
+            }
+        }
         const auto b = static_cast<unsigned char>(s[i]);
         uint32_t c = 0;
         int extra = 0;
         if (b < 0x80) {
-            c = b;
-        } else if ((b & 0xE0) == 0xC0) {
+            *to++ = b;
+            ++i;
+            continue;
+        }
+        if ((b & 0xE0) == 0xC0) {
             c = b & 0x1F;
             extra = 1;
         } else if ((b & 0xF0) == 0xE0) {
@@ -76,7 +95,7 @@ String FromUtf8(std::string_view s)
             c = b & 0x07;
             extra = 3;
         } else {
-            out += u'\uFFFD';
+            *to++ = u'\uFFFD';
             ++i;
             continue;
         }
@@ -91,19 +110,20 @@ String FromUtf8(std::string_view s)
         }
         const uint32_t minimum[] = {0, 0x80, 0x800, 0x10000};
         if (!valid || c < minimum[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-            out += u'\uFFFD';
+            *to++ = u'\uFFFD';
             ++i;
             continue;
         }
         if (c >= 0x10000) {
             c -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (c >> 10));
-            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+            *to++ = static_cast<char16_t>(0xD800 + (c >> 10));
+            *to++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
         } else {
-            out += static_cast<char16_t>(c);
+            *to++ = static_cast<char16_t>(c);
         }
         i += static_cast<size_t>(extra) + 1;
     }
+    out.resize(static_cast<size_t>(to - out.data()));
     return out;
 }
 

@@ -216,6 +216,7 @@ private:
     // Address lines of the pending transaction, joined once at its end (joining them into the
     // transaction line by line would copy the growing text every time).
     String FAddress;
+    String FValue;
     std::unique_ptr<TParsedCategory> FCategory;
     String FSecurityName;
     String FSecuritySymbol;
@@ -478,19 +479,28 @@ void TQIFRun::ReadTransaction(const TQIFFields& v)
     }
     TParsedTransaction& T = *FTransaction;
     const TView tag = v.Tag;
-    const String value(v.Value);
+    // One buffer for every line's value: the setters copy what they keep.
+    FValue.assign(v.Value);
+    const String& value = FValue;
     if (tag == u"D") {
         T.SetRawDate(value);
         TDateTime date = 0;
-        if (!TDateHelper::ConvertDate(WithoutSpaces(value), date, FDateFormat, 0)) {
+        String unspaced;
+        const String* dateText = &value;
+        if (value.find(u' ') != String::npos) {
+            unspaced = WithoutSpaces(value);
+            dateText = &unspaced;
+        }
+        if (!TDateHelper::ConvertDate(*dateText, date, FDateFormat, 0)) {
             throw EStatementFormatError(u"Line " + IntToStr(static_cast<int64_t>(FLineNumber)) +
                                         u": the date \"" + value + u"\" cannot be read.");
         }
         T.SetDate(date);
     } else if (tag == u"M") {
-        const String memo(v.FullValue);
-        T.SetRawMemo(memo);
-        T.SetMemo(memo);
+        // The memo keeps a colon and what stands before it.
+        FValue.assign(v.FullValue);
+        T.SetRawMemo(FValue);
+        T.SetMemo(FValue);
     } else if (tag == u"P") {
         T.SetRawName(value);
         T.SetPayee(value);

@@ -3,6 +3,7 @@
 #include "statement-formats/FormatLimits.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -44,6 +45,14 @@ bool IsValidUtf8(std::string_view bytes)
     size_t i = 0;
     const size_t n = bytes.size();
     while (i < n) {
+        // Eight ASCII bytes at a time: most statement files are nothing else.
+        if (uint64_t word = 0; n - i >= sizeof word) {
+            std::memcpy(&word, bytes.data() + i, sizeof word);
+            if ((word & 0x8080808080808080u) == 0) {
+                i += sizeof word;
+                continue;
+            }
+        }
         const auto b = static_cast<unsigned char>(bytes[i]);
         if (b < 0x80) {
             ++i;
@@ -130,9 +139,10 @@ TLineViews SplitLines(std::u16string_view text)
     TLineViews lines;
     size_t start = 0;
     while (start < text.size()) {
-        size_t stop = text.find_first_of(u"\r\n", start);
-        if (stop == std::u16string_view::npos) {
-            stop = text.size();
+        // A plain loop: find_first_of compares every character with each break in turn.
+        size_t stop = start;
+        while (stop < text.size() && text[stop] != u'\n' && text[stop] != u'\r') {
+            ++stop;
         }
         lines.push_back(text.substr(start, stop - start));
         if (stop + 1 < text.size() && text[stop] == u'\r' && text[stop + 1] == u'\n') {

@@ -1,6 +1,13 @@
 #include "model/AmountHelper.h"
 
+#include "model/internal/GeneralRecognisers.h"
+
 #include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -204,6 +211,86 @@ TEST_F(AmountHelperTest, RandomTextsGiveAnAnswer)
                 EXPECT_LE(value, 999999999999.99) << ToUtf8(text);
             }
         }
+    }
+}
+
+void ExpectSameAsGeneralPath(const String& text)
+{
+    for (const bool strict : {true, false}) {
+        double quick = -1;
+        double general = -1;
+        const bool quickOk = TAmountHelper::TryConvertAmount(text, quick, strict);
+        const bool generalOk = GeneralRecognisers::TryConvertAmount(text, general, strict);
+        // Bit for bit: -0.00 stays a negative zero on both paths.
+        EXPECT_EQ(quickOk, generalOk) << ToUtf8(text) << (strict ? " strict" : " lenient");
+        EXPECT_EQ(std::bit_cast<uint64_t>(quick), std::bit_cast<uint64_t>(general))
+            << ToUtf8(text) << (strict ? " strict" : " lenient") << ": " << quick << " vs "
+            << general;
+    }
+}
+
+// The shortcut for plain numbers answers as the general path does, strict or lenient, under
+// a decimal point, a decimal comma and separators it leaves to the general path.
+TEST_F(AmountHelperTest, PlainNumbersReadAsTheGeneralPathReadsThem)
+{
+    const char16_t* const samples[] = {
+        u"-1,234.56",
+        u"1,234.56",
+        u"12.5",
+        u"100",
+        u"-0.00",
+        u"0",
+        u"007",
+        u"1.234",
+        u"1,234",
+        u"1,23.45",
+        u"1,2345.6",
+        u"1,234,567.8",
+        u"12,345,678,901.25",
+        u".5",
+        u"5.",
+        u"-",
+        u"--5",
+        u"-.5",
+        u"1.2.3",
+        u"1,,234.5",
+        u"999999999999.99",
+        u"999999999999.995",
+        u"1000000000000",
+        u"-1000000000000",
+        u"0.000000000000000000001",
+    };
+    std::vector<String> texts(std::begin(samples), std::end(samples));
+    // Around the shortcut's length limit.
+    texts.push_back(u"1" + String(39, u'0'));
+    texts.push_back(u"1" + String(40, u'0'));
+    texts.push_back(u"-" + String(39, u'9'));
+    const char16_t decimals[] = {u'.', u',', u' ', u'\u066B'};
+    for (const char16_t decimal : decimals) {
+        FormatSettings().DecimalSeparator = decimal;
+        for (const String& text : texts) {
+            ExpectSameAsGeneralPath(text);
+        }
+    }
+}
+
+TEST_F(AmountHelperTest, RandomNumericTextsReadAsTheGeneralPathReadsThem)
+{
+    // Mostly digits, points, commas and minus signs, now and then a sign or marker.
+    const char16_t alphabet[] = u"01234567890123456789-.,-.,-., $+ED(";
+    uint32_t seed = 5;
+    const auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int i = 0; i < 6000; ++i) {
+        FormatSettings().DecimalSeparator = i % 4 == 0 ? u',' : u'.';
+        String text;
+        const uint32_t length = next(20);
+        for (uint32_t k = 0; k < length; ++k) {
+            text += alphabet[next(sizeof(alphabet) / sizeof(alphabet[0]) - 1)];
+        }
+        ExpectSameAsGeneralPath(text);
     }
 }
 

@@ -1,6 +1,10 @@
 #include "model/DateHelper.h"
 
+#include "model/internal/GeneralRecognisers.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdint>
 
 namespace {
 
@@ -407,6 +411,84 @@ TEST_F(DateHelperTest, RandomTextsGiveAnAnswer)
         } else {
             EXPECT_NE(date, 0.0) << "success never delivers day 0: " << ToUtf8(text);
         }
+    }
+}
+
+// What one reading gives: the answer, the date and the order it leaves confirmed.
+struct TReading
+{
+    bool Ok;
+    TDateTime Date;
+    String Confirmed;
+    bool operator==(const TReading&) const = default;
+};
+
+template <typename TConvert>
+TReading ReadWith(TConvert convert, const String& text, const String& order, int yearToUse)
+{
+    TDateHelper::SetConfirmedDateFormat(u"none");
+    TDateTime date = -1;
+    const bool ok = convert(text, date, order, yearToUse);
+    return TReading{ok, date, TDateHelper::ConfirmedDateFormat()};
+}
+
+void ExpectSameAsGeneralPath(const String& text, const String& order, int yearToUse)
+{
+    const TReading quick = ReadWith([](const String& s, TDateTime& d, const String& o,
+                                       int y) { return TDateHelper::ConvertDate(s, d, o, y); },
+                                    text, order, yearToUse);
+    const TReading general = ReadWith(GeneralRecognisers::ConvertDate, text, order, yearToUse);
+    EXPECT_EQ(quick, general) << "\"" << ToUtf8(text) << "\" first " << ToUtf8(order) << ", dots "
+                              << TDateHelper::IsDotConsideredAsSeparator() << ", locale separator "
+                              << ToUtf8(String(1, FormatSettings().DateSeparator));
+}
+
+// The shortcut for plain numeric dates answers as the general path does, confirmed order
+// included, whatever order is tried first, with dots on or off, and under a locale whose
+// date separator is a dot, a dash or (absurdly) a digit.
+TEST_F(DateHelperTest, PlainDatesReadAsTheGeneralPathReadsThem)
+{
+    const char16_t* const texts[] = {
+        u"01/15/2023", u"1/15'23",    u"1'15'23",    u"13'01'26",    u"13'01'2026", u"15.01.2023",
+        u"1.5.2023",   u"2023-01-15", u"15-01-23",   u"31/12/99",    u"13/01/26",   u"01/13/2026",
+        u"02/29/2019", u"02/29/2020", u"00/00/0000", u"0/15/2023",   u"1/2/3",      u"2023/1/2",
+        u"9999/12/31", u"1901/1/13",  u"12345/1/2",  u"01/15/20231", u"1//2",       u"1/2/",
+        u"/1/2",       u"1/2",        u"1/2/3/4",    u"01.15-2023",  u"5'6/0070",   u"0001/01/13",
+    };
+    const char16_t* const orders[] = {u"m/d/y", u"d/m/y", u"y/m/d", u"", u"YYYY-MM-DD"};
+    const char16_t localeSeparators[] = {u'/', u'.', u'-', u'1'};
+    for (const char16_t localeSeparator : localeSeparators) {
+        FormatSettings().DateSeparator = localeSeparator;
+        for (const bool dots : {true, false}) {
+            TDateHelper::ConsiderDotAsSeparator(dots);
+            for (const char16_t* order : orders) {
+                for (const char16_t* text : texts) {
+                    ExpectSameAsGeneralPath(text, order, 0);
+                }
+            }
+        }
+    }
+}
+
+TEST_F(DateHelperTest, RandomNumericTextsReadAsTheGeneralPathReadsThem)
+{
+    // Mostly digits and separators, now and then a character that sends the text elsewhere.
+    const char16_t alphabet[] = u"0123456789012345678901/'-./'-./ A,+:";
+    const char16_t* const orders[] = {u"m/d/y", u"d/m/y", u"y/m/d"};
+    const int yearsToUse[] = {0, -1, 2021};
+    uint32_t seed = 3;
+    const auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int i = 0; i < 6000; ++i) {
+        TDateHelper::ConsiderDotAsSeparator(i % 5 != 0);
+        String text;
+        const uint32_t length = next(16);
+        for (uint32_t k = 0; k < length; ++k) {
+            text += alphabet[next(sizeof(alphabet) / sizeof(alphabet[0]) - 1)];
+        }
+        ExpectSameAsGeneralPath(text, orders[i % 3], yearsToUse[next(3)]);
     }
 }
 

@@ -74,6 +74,14 @@ TEST(Runtime, Utf8RoundTripAndDamage)
     EXPECT_EQ(FromUtf8(ToUtf8(text)), text);
     EXPECT_EQ(FromUtf8("\xC3"), u"\uFFFD");
     EXPECT_EQ(FromUtf8("a\xE2\x82"), u"a\uFFFD\uFFFD");
+    // Each byte of a refused sequence is one replacement; the text written in place keeps
+    // exactly the units decoded.
+    EXPECT_EQ(FromUtf8("\x80x"), u"\uFFFDx");
+    EXPECT_EQ(FromUtf8("\xC0\xAF"), u"\uFFFD\uFFFD");              // overlong "/"
+    EXPECT_EQ(FromUtf8("\xED\xA0\x80"), u"\uFFFD\uFFFD\uFFFD");    // a surrogate
+    EXPECT_EQ(FromUtf8("\xF4\x90\x80\x80"), String(4, u'\uFFFD')); // past U+10FFFF
+    EXPECT_EQ(FromUtf8("\xF0\x9F\x98\x80\xF0\x9F\x98"), u"\U0001F600\uFFFD\uFFFD\uFFFD");
+    EXPECT_EQ(FromUtf8(""), u"");
 }
 
 TEST(Runtime, SortedStringListIgnoresCaseAndDuplicates)
