@@ -4,6 +4,7 @@
 
 #include "pdf/reader/LibraryHelpers.h"
 #include "pdf/reader/ReaderLimits.h"
+#include "pdf/text/InlineImage.h"
 #include "pdf/text/LibraryLog.h"
 #include "pdf/text/RenderContext.h"
 
@@ -60,6 +61,7 @@ enum class TOp
     BDC,
     BMC,
     EMC,
+    BI,
     PopTwo,
     PopFour,
     PopSix,
@@ -69,22 +71,23 @@ enum class TOp
 const std::unordered_map<std::string_view, TOp>& Operators()
 {
     static const std::unordered_map<std::string_view, TOp> table = {
-        {"BT", TOp::BT},     {"Tf", TOp::Tf},     {"Tm", TOp::Tm},    {"Td", TOp::Td},
-        {"TD", TOp::TD},     {"T*", TOp::TStar},  {"Tz", TOp::Tz},    {"Ts", TOp::Ts},
-        {"Tr", TOp::Tr},     {"Tc", TOp::Tc},     {"Tw", TOp::Tw},    {"TL", TOp::TL},
-        {"Tj", TOp::Tj},     {"TJ", TOp::TJ},     {"'", TOp::Quote},  {"\"", TOp::DoubleQuote},
-        {"[", TOp::Array},   {"q", TOp::q},       {"Q", TOp::Q},      {"cm", TOp::cm},
-        {"gs", TOp::gs},     {"w", TOp::w},       {"J", TOp::J},      {"j", TOp::j},
-        {"M", TOp::M},       {"d", TOp::d},       {"d1", TOp::d1},    {"ri", TOp::ri},
-        {"g", TOp::g},       {"rg", TOp::rg},     {"k", TOp::k},      {"G", TOp::G},
-        {"RG", TOp::RG},     {"K", TOp::K},       {"cs", TOp::cs},    {"CS", TOp::CS},
-        {"sc", TOp::sc},     {"SC", TOp::SC},     {"scn", TOp::scn},  {"SCN", TOp::SCN},
-        {"sh", TOp::sh},     {"Do", TOp::Do},     {"BDC", TOp::BDC},  {"BMC", TOp::BMC},
-        {"EMC", TOp::EMC},   {"m", TOp::PopTwo},  {"l", TOp::PopTwo}, {"re", TOp::PopFour},
-        {"v", TOp::PopFour}, {"y", TOp::PopFour}, {"c", TOp::PopSix}, {"h", TOp::Paint},
-        {"n", TOp::Paint},   {"f", TOp::Paint},   {"f*", TOp::Paint}, {"F", TOp::Paint},
-        {"S", TOp::Paint},   {"s", TOp::Paint},   {"b", TOp::Paint},  {"b*", TOp::Paint},
-        {"B", TOp::Paint},   {"B*", TOp::Paint},  {"W", TOp::Paint},  {"W*", TOp::Paint},
+        {"BT", TOp::BT},      {"Tf", TOp::Tf},     {"Tm", TOp::Tm},     {"Td", TOp::Td},
+        {"TD", TOp::TD},      {"T*", TOp::TStar},  {"Tz", TOp::Tz},     {"Ts", TOp::Ts},
+        {"Tr", TOp::Tr},      {"Tc", TOp::Tc},     {"Tw", TOp::Tw},     {"TL", TOp::TL},
+        {"Tj", TOp::Tj},      {"TJ", TOp::TJ},     {"'", TOp::Quote},   {"\"", TOp::DoubleQuote},
+        {"[", TOp::Array},    {"q", TOp::q},       {"Q", TOp::Q},       {"cm", TOp::cm},
+        {"gs", TOp::gs},      {"w", TOp::w},       {"J", TOp::J},       {"j", TOp::j},
+        {"M", TOp::M},        {"d", TOp::d},       {"d1", TOp::d1},     {"ri", TOp::ri},
+        {"g", TOp::g},        {"rg", TOp::rg},     {"k", TOp::k},       {"G", TOp::G},
+        {"RG", TOp::RG},      {"K", TOp::K},       {"cs", TOp::cs},     {"CS", TOp::CS},
+        {"sc", TOp::sc},      {"SC", TOp::SC},     {"scn", TOp::scn},   {"SCN", TOp::SCN},
+        {"sh", TOp::sh},      {"Do", TOp::Do},     {"BDC", TOp::BDC},   {"BMC", TOp::BMC},
+        {"EMC", TOp::EMC},    {"BI", TOp::BI},     {"m", TOp::PopTwo},  {"l", TOp::PopTwo},
+        {"re", TOp::PopFour}, {"v", TOp::PopFour}, {"y", TOp::PopFour}, {"c", TOp::PopSix},
+        {"h", TOp::Paint},    {"n", TOp::Paint},   {"f", TOp::Paint},   {"f*", TOp::Paint},
+        {"F", TOp::Paint},    {"S", TOp::Paint},   {"s", TOp::Paint},   {"b", TOp::Paint},
+        {"b*", TOp::Paint},   {"B", TOp::Paint},   {"B*", TOp::Paint},  {"W", TOp::Paint},
+        {"W*", TOp::Paint},
     };
     return table;
 }
@@ -401,6 +404,16 @@ void TPDFRenderContext::Dispatch(const std::string& Token)
         // Form XObjects come with their own reader; until then a Do shows nothing.
         Tokens.PopString();
         break;
+    case TOp::BI: {
+        // The image's bytes are passed over, never read as operators; what follows its
+        // data is read on (for most filters starting with the EI, an ordinary operand).
+        TPDFInlineImage image;
+        DecodeInlineImage(
+            Tokens.Content(), Tokens.ContentPos, image, Resources,
+            [this](TPDFIndRef* Ref) { return Renderer.FindObject(Ref); },
+            &Renderer.FInlineImageBudget);
+        break;
+    }
     case TOp::BDC:
         Tokens.PopString();
         Tokens.PopString();

@@ -68,6 +68,7 @@ void TPDFRenderer::Render()
     FMaxY = std::int32_t(ZarnRound(top)) + 1;
     StartMatrix = CanvasMat;
     FContentBytes = 0;
+    FInlineImageBudget = ReaderLimits::MaxInlineImageTrialBytes;
     SubRender(FPageDict, nullptr, std::string());
     FHasPageContent = false;
     FPageContent.clear();

@@ -115,6 +115,8 @@ private:
     std::vector<TPDFColorSpaceObject*> FIntCasts;
     // Decoded content bytes interpreted for the current page.
     std::size_t FContentBytes = 0;
+    // Bytes that finding the ends of Flate-encoded inline images may still inflate.
+    std::int64_t FInlineImageBudget = 0;
     bool FHasPageContent = false;
     std::string FPageContent;
 };

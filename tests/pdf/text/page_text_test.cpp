@@ -201,6 +201,15 @@ TEST(PageText, GapsSpacingAndColoursDecideTheBlocks)
     }
 }
 
+TEST(PageText, InlineImageBytesAreNotOperators)
+{
+    // Sixteen bytes of image data holding the words of a text operator.
+    TOnePage pdf;
+    pdf.Content = "BT /F1 10 Tf 100 700 Td BI /W 4 /H 4 /BPC 8 /CS /G ID (Bad) Tj (Ba) Tj "
+                  "EI (Hello) Tj ET";
+    EXPECT_EQ(Texts(Extract(pdf.Bytes())), TTexts{u"Hello"});
+}
+
 TEST(PageText, SplitWordsOption)
 {
     TOnePage pdf;
