@@ -36,9 +36,12 @@ std::string DumpMat(const TPDFXForm& M)
            ZarnDoubleToStr(M.eM22, 4);
 }
 
+// Rounded half to even, held within +-2^29 so that a far-off block's box, its size and
+// its centre stay 32-bit numbers.
 std::int32_t Rounded(double Value)
 {
-    return std::int32_t(ZarnRound(Value));
+    constexpr std::int64_t bound = std::int64_t{1} << 29;
+    return std::int32_t(std::clamp(ZarnRound(Value), -bound, bound));
 }
 
 // Keeps units First..Last of the run and moves its start to the first of them, as trimming
@@ -101,6 +104,7 @@ int TPDFTextFunnel::FindBlock(const TPDFDoublePoint& S, int Key, double TextSize
     const std::size_t first = FSpecialMatch ? FTextBlocks.size() - 1 : 0;
     const auto eligible = [&](std::size_t i) { return FBlockKeys[i] == Key; };
     FComparisons += 2 * std::int64_t(FTextBlocks.size() - first);
+    const double limit = TextSize / 10;
 
     for (std::size_t i = first; i < FTextBlocks.size(); ++i) {
         if (!eligible(i)) {
@@ -110,10 +114,13 @@ int TPDFTextFunnel::FindBlock(const TPDFDoublePoint& S, int Key, double TextSize
         double distance;
         if (S.Y == b.P2.Y) {
             distance = (b.P1.X < S.X && S.X < b.P2.X) ? 0 : std::fabs(S.X - b.P2.X);
+        } else if (std::fabs(S.X - b.P2.X) >= limit || std::fabs(S.Y - b.P2.Y) >= limit) {
+            // The distance is at least the larger of the two differences.
+            continue;
         } else {
             distance = Distance(S, b.P2);
         }
-        if (distance < TextSize / 10) {
+        if (distance < limit) {
             PassOne = true;
             return int(i);
         }
@@ -124,8 +131,11 @@ int TPDFTextFunnel::FindBlock(const TPDFDoublePoint& S, int Key, double TextSize
             continue;
         }
         const TPDFTextFunnelBlock& b = FTextBlocks[i];
+        if (!(std::fabs(b.P2.Y - S.Y) < 2.0) || std::fabs(S.X - b.P2.X) >= gap) {
+            continue;
+        }
         const double distance = Distance(S, b.P2);
-        if (std::fabs(b.P2.Y - S.Y) < 2.0 && distance < gap) {
+        if (distance < gap) {
             Tight = distance < 0.15 * gap;
             return int(i);
         }
@@ -142,7 +152,14 @@ void TPDFTextFunnel::AddText(const TPDFXForm& Mat, const std::u16string& AText,
     if (FComparisons > ReaderLimits::MaxFunnelComparisons) {
         return;
     }
-    const std::string matDump = DumpMat(Mat);
+    // Runs of one text line share their matrix: its key is made once.
+    if (Mat.eM11 != FLastKeyMatrix.eM11 || Mat.eM12 != FLastKeyMatrix.eM12 ||
+        Mat.eM21 != FLastKeyMatrix.eM21 || Mat.eM22 != FLastKeyMatrix.eM22 ||
+        FLastMatDump.empty()) {
+        FLastKeyMatrix = Mat;
+        FLastMatDump = DumpMat(Mat);
+    }
+    const std::string& matDump = FLastMatDump;
 
     std::u16string t;
     std::vector<double> D;

@@ -142,4 +142,6 @@ private:
     // Blocks compared with runs since Clear; the search stops at a bound so that a page of
     // millions of runs cannot take quadratic time.
     std::int64_t FComparisons = 0;
+    TPDFXForm FLastKeyMatrix;
+    std::string FLastMatDump;
 };

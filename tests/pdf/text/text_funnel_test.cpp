@@ -265,6 +265,17 @@ TEST(TextFunnel, NonFiniteGeometryIsDropped)
     EXPECT_EQ(Texts(f), TTexts{u"ok"});
 }
 
+TEST(TextFunnel, FarOffBlocksKeepTheirBoxInRange)
+{
+    TPDFTextFunnel f = EngineFunnel();
+    f.AddText({1, 0, 0, 1, -1e15, -1e15}, u"far", Black, "F", 10, 0, 0, 2e15, 2e15, {0, 1, 2});
+    f.UpdateSList();
+    const TPDFTextFunnelBlock& b = f.TextBlock(0);
+    EXPECT_GT(b.Width, 0);
+    EXPECT_GT(b.Height, 0);
+    EXPECT_EQ(b.Width, b.Right - b.Left);
+}
+
 TEST(TextFunnel, AHostilePageStopsAtTheSearchBound)
 {
     // Runs far apart never join: every run is compared with every block before it.
