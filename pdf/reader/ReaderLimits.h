@@ -69,6 +69,18 @@ inline constexpr int MaxOperands = 65536;
 // further runs are dropped rather than let the search grow quadratically for minutes.
 inline constexpr std::int64_t MaxFunnelComparisons = 100'000'000;
 
+// Form XObjects and annotation appearances inside one another. Generators nest forms two
+// or three deep (a page template, a logo inside it); every level is one more interpreter on
+// the stack, so a deep chain of distinct forms stops here instead of at the stack's end.
+inline constexpr int MaxFormDepth = 32;
+
+// Form XObjects and annotation appearances interpreted for one page, all levels together.
+// Pages invoke a handful of forms, and the most form-happy generators (one form per text
+// line or per table cell) a few thousand. Ten levels of forms that each invoke the next ten
+// times would mean ten billion interpretations within the depth bound: past this many, further
+// forms and appearances of the page are not interpreted.
+inline constexpr int MaxNestedContentsPerPage = 20000;
+
 // Bytes that trial inflation may produce for one page while it looks for the ends of
 // Flate-encoded inline images (each possible end is tested by the size of what the data
 // before it inflates to). Inline images are small by design (a few KiB; a logo a few

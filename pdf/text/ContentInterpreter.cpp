@@ -133,7 +133,9 @@ TPDFObject* TPDFRenderContext::FindResource(const char* Category, const std::str
 void TPDFRenderContext::Run()
 {
     Renderer.FErrorDesc.clear();
-    StateStack.assign(100, TPDFGraphicsState());
+    // Saved states are made as q needs them: a form interpreted thousands of times a page
+    // must not build a hundred states each time.
+    StateStack.clear();
     StateDepth = 0;
     UncoloredGlyph = false;
 
@@ -145,7 +147,7 @@ void TPDFRenderContext::Run()
             }
         } else {
             Resources = PDFCast<TPDFDictionary>(Renderer.GetInheritedValue(dict, "Resources"));
-            // The highlight annotations' pass comes here, with annotation appearances.
+            RenderAnnotations(true);
         }
         Renderer.FStructure = dict->Owner();
     } else if (auto* stream = PDFCast<TPDFStream>(Source)) {
@@ -173,6 +175,7 @@ void TPDFRenderContext::Run()
     Visible = true;
     State.CTM = Renderer.CanvasMat;
 
+    bool failed = false;
     if (!Renderer.FGDIPlusSettings.RenderFormFieldsOnly || Renderer.FDrawingAnnot) {
         VisibilityStack.clear();
         try {
@@ -186,6 +189,7 @@ void TPDFRenderContext::Run()
         } catch (const std::bad_alloc&) {
             throw;
         } catch (const std::exception& e) {
+            failed = true;
             Renderer.FErrorDesc = std::string("Rendering exception: ") + e.what() + "\r\n" +
                                   "Token position " + ZarnInt64ToStr(Tokens.ContentPos);
             PDFLibraryLog(Renderer.FErrorDesc);
@@ -196,7 +200,11 @@ void TPDFRenderContext::Run()
     if (StateDepth > 0) {
         RestoreState(true);
     }
-    // The other annotations' pass comes here, when no error was recorded on a page.
+    // A failure inside a form or an appearance ends only that content: the page's other
+    // annotations are still read.
+    if (!failed && PDFCast<TPDFDictionary>(Source) && DirectContent.empty()) {
+        RenderAnnotations(false);
+    }
 }
 
 std::string TPDFRenderContext::GetContents()
@@ -401,8 +409,7 @@ void TPDFRenderContext::Dispatch(const std::string& Token)
         SetFillColor();
         break;
     case TOp::Do:
-        // Form XObjects come with their own reader; until then a Do shows nothing.
-        Tokens.PopString();
+        DrawXObject(Tokens.PopString());
         break;
     case TOp::BI: {
         // The image's bytes are passed over, never read as operators; what follows its
@@ -414,22 +421,16 @@ void TPDFRenderContext::Dispatch(const std::string& Token)
             &Renderer.FInlineImageBudget);
         break;
     }
-    case TOp::BDC:
-        Tokens.PopString();
-        Tokens.PopString();
-        VisibilityStack.push_back(Visible);
+    case TOp::BDC: {
+        const std::string properties = Tokens.PopString();
+        BeginMarkedContent(Tokens.PopString(), properties);
         break;
+    }
     case TOp::BMC:
-        Tokens.PopString();
-        VisibilityStack.push_back(Visible);
+        BeginMarkedContent(Tokens.PopString(), std::string());
         break;
     case TOp::EMC:
-        if (VisibilityStack.empty()) {
-            Visible = true;
-        } else {
-            Visible = VisibilityStack.back();
-            VisibilityStack.pop_back();
-        }
+        EndMarkedContent();
         break;
     case TOp::PopSix:
         Tokens.PopDouble();
@@ -455,11 +456,12 @@ void TPDFRenderContext::SaveState()
         return;
     }
     ++StateDepth;
-    if (StateDepth >= int(StateStack.size())) {
-        StateStack.resize(StateStack.size() + 100);
-    }
     State.ClipRegion = 0;
-    StateStack[std::size_t(StateDepth - 1)] = State;
+    if (StateDepth > int(StateStack.size())) {
+        StateStack.push_back(State);
+    } else {
+        StateStack[std::size_t(StateDepth - 1)] = State;
+    }
 }
 
 void TPDFRenderContext::RestoreState(bool Reselect)

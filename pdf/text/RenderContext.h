@@ -32,6 +32,14 @@ public:
     TPDFObject* FindColorSpaceResource(const std::string& Key);
     TPDFTextColor GetHexColor();
     void ExtractText();
+    // Forms, marked content and optional content (FormXObjects.cpp).
+    void DrawXObject(const std::string& Name);
+    void BeginMarkedContent(const std::string& Tag, const std::string& Properties);
+    void EndMarkedContent();
+    bool ProcessOCGMembershipDict(TPDFDictionary* Dict);
+    // Annotation appearances of a page (AnnotationAppearances.cpp).
+    void RenderAnnotations(bool HighlightPass);
+    void DrawAnnot(TPDFDictionary* Annot);
 
     TPDFRenderer& Renderer;
     TPDFObject* Source;
@@ -57,4 +65,9 @@ private:
     // Pops the components a colour-space designation takes and gives its colour; false when
     // the designation takes none.
     bool ApplyColor(const std::string& Space, bool Fill);
+    // Whether an optional-content group is on: only the renderer's states switch one off.
+    bool GroupIsOn(const TPDFIndRef* Group) const;
+    // Visibility and the /OC value of a section or a form: a group or membership
+    // dictionary through a reference may hide it.
+    bool OptionalContentVisible(TPDFObject* Value, bool Visibility);
 };

@@ -68,6 +68,8 @@ void TPDFRenderer::Render()
     FMaxY = std::int32_t(ZarnRound(top)) + 1;
     StartMatrix = CanvasMat;
     FContentBytes = 0;
+    FNestedChain.clear();
+    FNestedContents = 0;
     FInlineImageBudget = ReaderLimits::MaxInlineImageTrialBytes;
     SubRender(FPageDict, nullptr, std::string());
     FHasPageContent = false;
@@ -145,6 +147,10 @@ bool TPDFRenderer::GetPageBox(std::string_view BoxName, double& Left, double& Bo
 
 std::string TPDFRenderer::StreamContent(TPDFStream* Stream, TPDFIndRef* Ref)
 {
+    // A page past its content bound decodes nothing more (a form invoked again and again).
+    if (FContentBytes >= ReaderLimits::MaxPageContentBytes) {
+        return {};
+    }
     if (FOnDecrypt && Ref) {
         FOnDecrypt(Stream, Ref);
     }

@@ -34,6 +34,15 @@ enum TPDFRenderDest : std::uint8_t
     rdHTML5 = 9
 };
 
+// The on/off state of one optional-content group, named by its object and generation number.
+struct TZarnOCGState
+{
+    std::int32_t ObjNum = 0;
+    std::int32_t GenNum = 0;
+    bool Show = true;
+};
+using TZarnOCGStateList = std::vector<TZarnOCGState>;
+
 class TPDFRenderer
 {
 public:
@@ -95,6 +104,8 @@ public:
     // 1 MediaBox, 2 CropBox, 3 BleedBox, 4 TrimBox, 5 ArtBox.
     std::int32_t FCropType = 2;
     bool FDrawingAnnot = false;
+    // Groups switched off or on; empty on the text road, where every group is on.
+    TZarnOCGStateList FOCGStateList;
     // Text of the last interpreter failure; cleared at every interpreter start.
     std::string FErrorDesc;
 
@@ -119,4 +130,25 @@ private:
     std::int64_t FInlineImageBudget = 0;
     bool FHasPageContent = false;
     std::string FPageContent;
+
+    // Forms and appearances being interpreted, outermost first, and how many the page has
+    // interpreted: a form is not entered again on its own chain, and both are bounded.
+    std::vector<const TPDFStream*> FNestedChain;
+    int FNestedContents = 0;
+    bool EnterNestedContent(const TPDFStream* Stream);
+    void LeaveNestedContent();
+    // Holds a nested content entered for as long as it lives.
+    class TNestedContent
+    {
+    public:
+        TNestedContent(TPDFRenderer& Renderer, const TPDFStream* Stream);
+        ~TNestedContent();
+        TNestedContent(const TNestedContent&) = delete;
+        TNestedContent& operator=(const TNestedContent&) = delete;
+        bool Entered() const { return FEntered; }
+
+    private:
+        TPDFRenderer& FRenderer;
+        bool FEntered;
+    };
 };

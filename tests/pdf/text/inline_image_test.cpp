@@ -1,5 +1,7 @@
 #include "pdf/text/InlineImage.h"
 
+#include "OnePagePdf.h"
+
 #include "pdf/reader/ReaderLimits.h"
 #include "pdf/text/ContentTokenizer.h"
 #include "tests/pdf/reader/TestBytes.h"
@@ -272,6 +274,23 @@ TEST(InlineImage, DamagedDictionariesEndTheContent)
     const TSkipped s = Skip("BI /W 4 /H 4 ID");
     EXPECT_TRUE(s.Result);
     EXPECT_TRUE(s.Rest.empty());
+}
+
+TEST(InlineImage, PageTextAroundImages)
+{
+    // Image bytes that would show text if they were read as operators, on the page and in a
+    // form; the text after each image is read.
+    const std::string fake = "BT /F1 10 Tf 300 300 Td (Fake) Tj ET";
+    const std::string flate = Deflate("EI " + fake, 0);
+    TOnePage pdf;
+    pdf.Content = "q BI /W " + std::to_string(fake.size()) + " /H 1 /BPC 8 /CS /G ID " + fake +
+                  "\nEI Q BT /F1 10 Tf 100 700 Td (One) Tj ET BI /W 40 /H 1 /BPC 8 /F /Fl ID " + flate +
+                  "\nEI BT /F1 10 Tf 100 600 Td (Two) Tj ET /Fm0 Do";
+    pdf.Resources = "<< /Font << /F1 5 0 R >> /XObject << /Fm0 6 0 R >> >>";
+    pdf.Extra.push_back(Stream("BI /W 2 /H 2 /F /A85 ID " + fake + " ~>\nEI BT /F1 10 Tf 100 500 "
+                               "Td (Three) Tj ET",
+                               " /Subtype /Form /BBox [0 0 612 792]"));
+    EXPECT_EQ(Texts(Extract(pdf.Bytes())), (TTexts{u"One", u"Two", u"Three"}));
 }
 
 } // namespace

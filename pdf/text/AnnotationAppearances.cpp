@@ -1,0 +1,158 @@
+// Annotation appearances for the content-stream interpreter: the normal appearance stream of
+// each shown annotation (filled-in form fields, free-text notes, stamps) is placed in its
+// rectangle and interpreted like a form, highlights before the page's content and the
+// others after it. Annotations without an appearance stream show no text.
+
+#include "pdf/reader/LibraryHelpers.h"
+#include "pdf/text/LibraryLog.h"
+#include "pdf/text/RenderContext.h"
+
+#include <algorithm>
+#include <new>
+
+namespace {
+
+// Exactly four numbers written in place, as a rectangle's corners.
+bool FourNumbers(const TPDFArray* Array, double (&Values)[4])
+{
+    if (!Array || Array->GetCount() != 4 || !Array->AllItemsNumeric()) {
+        return false;
+    }
+    for (int i = 0; i < 4; ++i) {
+        Values[i] = PDFCast<TPDFNumeric>(Array->GetItem(i))->AsDouble();
+    }
+    return true;
+}
+
+} // namespace
+
+void TPDFRenderContext::RenderAnnotations(bool HighlightPass)
+{
+    auto* page = PDFCast<TPDFDictionary>(Source);
+    const auto* annots =
+        page ? PDFCast<TPDFArray>(Resolve(page->FindValueByKeyName("Annots"))) : nullptr;
+    if (!annots) {
+        return;
+    }
+    const TGDIPlusSettings& settings = Renderer.FGDIPlusSettings;
+    for (int i = 0; i < annots->GetCount(); ++i) {
+        auto* ref = PDFCast<TPDFIndRef>(annots->GetItem(i));
+        auto* annot = PDFCast<TPDFDictionary>(ref ? Renderer.FindObject(ref) : nullptr);
+        if (!annot) {
+            continue;
+        }
+        const auto* flagValue = PDFCast<TPDFNumeric>(Resolve(annot->FindValueByKeyName("F")));
+        const std::int32_t flags = flagValue ? flagValue->AsInteger() : 0;
+        const auto* subtype = PDFCast<TPDFName>(Resolve(annot->FindValueByKeyName("Subtype")));
+        const bool highlight = subtype && subtype->Name() == "Highlight";
+        const bool field = annot->FindIndexByKeyName("FT") >= 0;
+        if ((field && !settings.RenderFormFields) || (!field && !settings.RenderAnnotations) ||
+            (!field && settings.RenderFormFieldsOnly) || highlight != HighlightPass) {
+            continue;
+        }
+        Renderer.CanvasMat = Renderer.StartMatrix;
+        const bool hidden = (flags & 2) != 0;
+        const bool shown = Renderer.FDestination == rdPrinter ? !hidden && (flags & 4) != 0
+                                                              : !hidden && (flags & 32) == 0;
+        if (shown) {
+            // One annotation whose appearance cannot be read leaves the others and the page's
+            // text as they are.
+            try {
+                DrawAnnot(annot);
+            } catch (const std::bad_alloc&) {
+                throw;
+            } catch (const std::exception& e) {
+                PDFLibraryLog(std::string("Annotation not read: ") + e.what());
+            }
+        }
+        Renderer.CanvasMat = Renderer.StartMatrix;
+    }
+}
+
+void TPDFRenderContext::DrawAnnot(TPDFDictionary* Annot)
+{
+    double rect[4];
+    if (!FourNumbers(PDFCast<TPDFArray>(Resolve(Annot->FindValueByKeyName("Rect"))), rect)) {
+        return;
+    }
+    const double left = std::min(rect[0], rect[2]);
+    const double right = std::max(rect[0], rect[2]);
+    const double bottom = std::min(rect[1], rect[3]);
+    const double top = std::max(rect[1], rect[3]);
+
+    // Without an appearance dictionary only links and stamps draw something, and that is
+    // paths only.
+    const auto* ap = PDFCast<TPDFDictionary>(Resolve(Annot->FindValueByKeyName("AP")));
+    if (!ap) {
+        return;
+    }
+    // The normal appearance: a stream, or the entry of the appearance state /AS in a
+    // dictionary of states; reached through a reference either way.
+    TPDFObject* n = ap->FindValueByKeyName("N");
+    auto* ref = PDFCast<TPDFIndRef>(n);
+    n = Resolve(n);
+    if (const auto* states = PDFCast<TPDFDictionary>(n)) {
+        TPDFObject* as = Annot->FindValueByKeyName("AS");
+        if (const auto* state = PDFCast<TPDFName>(as)) {
+            ref = PDFCast<TPDFIndRef>(states->FindValueByKeyName(state->Name()));
+        } else {
+            ref = PDFCast<TPDFIndRef>(as);
+        }
+        n = ref ? Renderer.FindObject(ref) : nullptr;
+    }
+    auto* appearance = PDFCast<TPDFStream>(n);
+    if (!appearance || !ref) {
+        return;
+    }
+    TPDFDictionary* dict = appearance->Dictionary();
+    double bbox[4];
+    if (!FourNumbers(PDFCast<TPDFArray>(Resolve(dict->FindValueByKeyName("BBox"))), bbox)) {
+        return;
+    }
+    TPDFXForm matrix;
+    const auto* m = PDFCast<TPDFArray>(Resolve(dict->FindValueByKeyName("Matrix")));
+    if (m && m->AllItemsNumeric() && m->GetCount() >= 6) {
+        const auto item = [&](int i) { return PDFCast<TPDFNumeric>(m->GetItem(i))->AsDouble(); };
+        matrix = {item(0), item(1), item(2), item(3), item(4), item(5)};
+    }
+
+    // The box, mapped by the matrix, is fitted into the rectangle.
+    const TPDFDoublePoint p1 = TPDFRenderer::TranslateUsing({bbox[0], bbox[1]}, matrix);
+    const TPDFDoublePoint p2 = TPDFRenderer::TranslateUsing({bbox[2], bbox[3]}, matrix);
+    const double xlo = std::min(p1.X, p2.X);
+    const double xhi = std::max(p1.X, p2.X);
+    const double ylo = std::min(p1.Y, p2.Y);
+    const double yhi = std::max(p1.Y, p2.Y);
+    if (!(xhi - xlo > 0) || !(yhi - ylo > 0)) {
+        return;
+    }
+    const double sx = (right - left) / (xhi - xlo);
+    const double sy = (top - bottom) / (yhi - ylo);
+    const TPDFXForm fit = {sx, 0, 0, sy, left - xlo * sx, top - yhi * sy};
+    TPDFXForm placement;
+    CombinePDFXForm(placement, matrix, fit);
+
+    // An appearance already being interpreted on this chain, too deep a chain, or a page
+    // that has spent its budget: not interpreted.
+    const TPDFRenderer::TNestedContent nested(Renderer, appearance);
+    if (!nested.Entered()) {
+        return;
+    }
+    SaveState();
+    const TPDFXForm before = Renderer.CanvasMat;
+    CombinePDFXForm(Renderer.CanvasMat, placement, Renderer.CanvasMat);
+    Renderer.ParentResources = Resources;
+    Renderer.FDrawingAnnot = true;
+    try {
+        Renderer.SubRender(appearance, ref, std::string());
+    } catch (...) {
+        Renderer.FDrawingAnnot = false;
+        Renderer.CanvasMat = before;
+        RestoreState(false);
+        throw;
+    }
+    Renderer.FDrawingAnnot = false;
+    Renderer.CanvasMat = before;
+    RestoreState(true);
+    Renderer.CanvasMat = before;
+}

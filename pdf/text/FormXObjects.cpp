@@ -1,0 +1,220 @@
+// Form XObjects and optional content for the content-stream interpreter: the Do operator
+// interprets a form's content like page text, marked-content sections (BDC, BMC, EMC) keep
+// the visibility that optional content gives them, and hidden forms are not interpreted.
+// Nested contents (forms and annotation appearances) are bounded here for the whole page.
+
+#include "pdf/reader/ReaderLimits.h"
+#include "pdf/text/RenderContext.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsHexDigit(char C)
+{
+    return (C >= '0' && C <= '9') || (C >= 'a' && C <= 'f') || (C >= 'A' && C <= 'F');
+}
+
+int HexValue(char C)
+{
+    return C <= '9' ? C - '0' : (C | 0x20) - 'a' + 10;
+}
+
+// The name a content token such as /Fm#201 stands for, as the object parser reads it (up to
+// the first byte that ends a name, #xx escapes decoded); false when the token is no name.
+// Read here rather than parsed into an object, so that a page of a million Do operators adds
+// nothing to the document.
+bool DecodeNameToken(const std::string& Token, std::string& Name)
+{
+    if (Token.empty() || Token[0] != '/') {
+        return false;
+    }
+    static constexpr char endBytes[] = "()<>[]{}/%\0\t\n\f\r ";
+    static constexpr std::string_view ends(endBytes, sizeof endBytes - 1);
+    Name.clear();
+    for (std::size_t i = 1; i < Token.size() && ends.find(Token[i]) == std::string_view::npos;
+         ++i) {
+        if (Token[i] == '#' && i + 2 < Token.size() && IsHexDigit(Token[i + 1]) &&
+            IsHexDigit(Token[i + 2])) {
+            Name += char(HexValue(Token[i + 1]) << 4 | HexValue(Token[i + 2]));
+            i += 2;
+        } else {
+            Name += Token[i];
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool TPDFRenderer::EnterNestedContent(const TPDFStream* Stream)
+{
+    if (int(FNestedChain.size()) >= ReaderLimits::MaxFormDepth ||
+        FNestedContents >= ReaderLimits::MaxNestedContentsPerPage ||
+        std::find(FNestedChain.begin(), FNestedChain.end(), Stream) != FNestedChain.end()) {
+        return false;
+    }
+    ++FNestedContents;
+    FNestedChain.push_back(Stream);
+    return true;
+}
+
+void TPDFRenderer::LeaveNestedContent()
+{
+    FNestedChain.pop_back();
+}
+
+TPDFRenderer::TNestedContent::TNestedContent(TPDFRenderer& Renderer, const TPDFStream* Stream)
+    : FRenderer(Renderer), FEntered(Renderer.EnterNestedContent(Stream))
+{
+}
+
+TPDFRenderer::TNestedContent::~TNestedContent()
+{
+    if (FEntered) {
+        FRenderer.LeaveNestedContent();
+    }
+}
+
+bool TPDFRenderContext::GroupIsOn(const TPDFIndRef* Group) const
+{
+    if (!Group) {
+        return true;
+    }
+    return std::none_of(Renderer.FOCGStateList.begin(), Renderer.FOCGStateList.end(),
+                        [&](const TZarnOCGState& State) {
+                            return !State.Show && State.ObjNum == Group->ObjNum &&
+                                   State.GenNum == Group->GenNum;
+                        });
+}
+
+bool TPDFRenderContext::ProcessOCGMembershipDict(TPDFDictionary* Dict)
+{
+    // The groups, each by its reference (nullptr for one written in place, which no state
+    // can switch off).
+    std::vector<const TPDFIndRef*> groups;
+    TPDFObject* ocgs = Dict->FindValueByKeyName("OCGs");
+    const auto* ocgsRef = PDFCast<TPDFIndRef>(ocgs);
+    ocgs = Resolve(ocgs);
+    if (PDFCast<TPDFDictionary>(ocgs)) {
+        groups.push_back(ocgsRef);
+    } else if (const auto* array = PDFCast<TPDFArray>(ocgs)) {
+        for (int i = 0; i < array->GetCount(); ++i) {
+            TPDFObject* item = array->GetItem(i);
+            if (PDFCast<TPDFDictionary>(Resolve(item))) {
+                groups.push_back(PDFCast<TPDFIndRef>(item));
+            }
+        }
+    }
+    const auto* policy = PDFCast<TPDFName>(Resolve(Dict->FindValueByKeyName("P")));
+    const std::string p = policy ? policy->Name() : "AnyOn";
+    const auto on = std::count_if(groups.begin(), groups.end(),
+                                  [&](const TPDFIndRef* g) { return GroupIsOn(g); });
+    const auto off = std::ptrdiff_t(groups.size()) - on;
+    if (p == "AllOn") {
+        return on == std::ptrdiff_t(groups.size());
+    }
+    if (p == "AnyOn") {
+        return on > 0;
+    }
+    if (p == "AllOff") {
+        return off == std::ptrdiff_t(groups.size());
+    }
+    if (p == "AnyOff") {
+        return off > 0;
+    }
+    return false;
+}
+
+bool TPDFRenderContext::OptionalContentVisible(TPDFObject* Value, bool Visibility)
+{
+    // Only a group or membership dictionary reached through a reference counts.
+    auto* ref = PDFCast<TPDFIndRef>(Value);
+    auto* dict = PDFCast<TPDFDictionary>(ref ? Renderer.FindObject(ref) : nullptr);
+    if (!dict) {
+        return Visibility;
+    }
+    const std::string type = dict->DictType();
+    if (type == "OCG") {
+        return Visibility && GroupIsOn(ref);
+    }
+    if (type == "OCMD") {
+        return Visibility && ProcessOCGMembershipDict(dict);
+    }
+    return Visibility;
+}
+
+void TPDFRenderContext::BeginMarkedContent(const std::string& Tag, const std::string& Properties)
+{
+    VisibilityStack.push_back(Visible);
+    if (Tag != "/OC" || !Resources || Properties.empty()) {
+        return;
+    }
+    const auto* properties =
+        PDFCast<TPDFDictionary>(Resolve(Resources->FindValueByKeyName("Properties")));
+    if (properties) {
+        Visible =
+            OptionalContentVisible(properties->FindValueByKeyName(Properties.substr(1)), Visible);
+    }
+}
+
+void TPDFRenderContext::EndMarkedContent()
+{
+    if (VisibilityStack.empty()) {
+        Visible = true;
+    } else {
+        Visible = VisibilityStack.back();
+        VisibilityStack.pop_back();
+    }
+}
+
+void TPDFRenderContext::DrawXObject(const std::string& Name)
+{
+    std::string name;
+    if (!Visible || !Resources || !DecodeNameToken(Name, name)) {
+        return;
+    }
+    const auto* xobjects =
+        PDFCast<TPDFDictionary>(Resolve(Resources->FindValueByKeyName("XObject")));
+    if (!xobjects) {
+        return;
+    }
+    TPDFObject* entry = xobjects->FindValueByKeyName(name);
+    auto* ref = PDFCast<TPDFIndRef>(entry);
+    auto* stream = PDFCast<TPDFStream>(Resolve(entry));
+    if (!stream) {
+        return;
+    }
+    TPDFDictionary* dict = stream->Dictionary();
+    if (!OptionalContentVisible(dict->FindValueByKeyName("OC"), Visible)) {
+        return;
+    }
+    const auto* subtype = PDFCast<TPDFName>(Resolve(dict->FindValueByKeyName("Subtype")));
+    // Images and anything else show no text.
+    if (!subtype || subtype->Name() != "Form") {
+        return;
+    }
+    // A form already being interpreted on this chain, too deep a chain, or a page that has
+    // spent its budget: not interpreted (again).
+    const TPDFRenderer::TNestedContent nested(Renderer, stream);
+    if (!nested.Entered()) {
+        return;
+    }
+
+    TPDFXForm matrix;
+    const auto* m = PDFCast<TPDFArray>(Resolve(dict->FindValueByKeyName("Matrix")));
+    if (m && m->GetCount() == 6 && m->AllItemsNumeric()) {
+        const auto item = [&](int i) { return PDFCast<TPDFNumeric>(m->GetItem(i))->AsDouble(); };
+        matrix = {item(0), item(1), item(2), item(3), item(4), item(5)};
+    }
+    const TPDFXForm before = Renderer.CanvasMat;
+    CombinePDFXForm(Renderer.CanvasMat, matrix, Renderer.CanvasMat);
+    Renderer.ParentResources = Resources;
+    SaveState();
+    Renderer.FUseInitialState = true;
+    Renderer.FInitialState = State;
+    Renderer.SubRender(stream, ref, std::string());
+    RestoreState(true);
+    // Also when the saved states were at their bound and Q restored nothing.
+    Renderer.CanvasMat = before;
+}
