@@ -3,9 +3,7 @@
 // a Type 3 font), a graphics state with a font, and colour spaces of every family the
 // interpreter makes objects for.
 
-#include "pdf/reader/PDFObjects.h"
-#include "pdf/text/FontCollection.h"
-#include "pdf/text/Renderer.h"
+#include "fuzz/FuzzPageText.h"
 
 #include <cstdint>
 #include <map>
@@ -48,31 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const char* source : Objects) {
         objects[number++] = structure.Decode(source);
     }
-    const auto find = [&](TPDFIndRef* Ref) -> TPDFObject* {
-        const auto found = objects.find(Ref->ObjNum);
-        return found == objects.end() ? nullptr : found->second;
-    };
-    TPDFFontCollection fonts;
-    fonts.FInstallFonts = true;
-    fonts.FUsingTextFunnel = true;
-    fonts.FOnFindObject = find;
-    TPDFRenderer renderer(&fonts);
-    renderer.FOnFindObject = find;
-    renderer.FDestination = rdTextFunnel;
-    renderer.FPageDict = PDFCast<TPDFDictionary>(objects[1]);
-    TPDFTextFunnel& funnel = renderer.TextFunnel();
-    funnel.FPageWidth = 612;
-    funnel.FPageHeight = 792;
-    funnel.FWordGap = 0.2;
-    funnel.FIgnoreRotated = true;
-    funnel.FIgnoreDuplicates = true;
-    funnel.FSplitOnDoubleSpace = true;
-    renderer.SetPageContent(std::string(reinterpret_cast<const char*>(data), size));
-    renderer.Render();
-    const auto list = funnel.GetTextList();
-    for (int i = 1; i <= list->TextCount(); ++i) {
-        list->TextString(i);
-        list->TextBounds(i, 1);
-    }
+    FuzzPageText(objects, std::string(reinterpret_cast<const char*>(data), size));
     return 0;
 }

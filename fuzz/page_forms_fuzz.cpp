@@ -4,9 +4,7 @@
 // a broken form sit beside them, and the page's annotations use the appearance, a form as a
 // highlight's appearance and a state dictionary. Inline images come with the content.
 
-#include "pdf/reader/PDFObjects.h"
-#include "pdf/text/FontCollection.h"
-#include "pdf/text/Renderer.h"
+#include "fuzz/FuzzPageText.h"
 
 #include <cstdint>
 #include <map>
@@ -95,30 +93,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         objects[o.Number] =
             structure.NewStreamWithDict(o.Part > 0 ? parts[std::size_t(o.Part)] : o.Data, dict);
     }
-    const auto find = [&](TPDFIndRef* Ref) -> TPDFObject* {
-        const auto found = objects.find(Ref->ObjNum);
-        return found == objects.end() ? nullptr : found->second;
-    };
-    TPDFFontCollection fonts;
-    fonts.FInstallFonts = true;
-    fonts.FUsingTextFunnel = true;
-    fonts.FOnFindObject = find;
-    TPDFRenderer renderer(&fonts);
-    renderer.FOnFindObject = find;
-    renderer.FDestination = rdTextFunnel;
-    renderer.FPageDict = PDFCast<TPDFDictionary>(objects[1]);
-    TPDFTextFunnel& funnel = renderer.TextFunnel();
-    funnel.FPageWidth = 612;
-    funnel.FPageHeight = 792;
-    funnel.FWordGap = 0.2;
-    funnel.FIgnoreRotated = true;
-    funnel.FIgnoreDuplicates = true;
-    renderer.SetPageContent(parts[0]);
-    renderer.Render();
-    const auto list = funnel.GetTextList();
-    for (int i = 1; i <= list->TextCount(); ++i) {
-        list->TextString(i);
-        list->TextBounds(i, 1);
-    }
+    FuzzPageText(objects, parts[0]);
     return 0;
 }

@@ -20,6 +20,16 @@ void FreeTextList(TPDFTextList* List)
     std::default_delete<TPDFTextList>()(List);
 }
 
+bool HasAnnotations(TPDFRenderer& Renderer, TPDFDictionary* Page)
+{
+    TPDFObject* annots = Page->FindValueByKeyName("Annots");
+    if (auto* ref = PDFCast<TPDFIndRef>(annots)) {
+        annots = Renderer.FindObject(ref);
+    }
+    const auto* array = PDFCast<TPDFArray>(annots);
+    return array && array->GetCount() > 0;
+}
+
 } // namespace
 
 std::unique_ptr<TPDFTextList>
@@ -49,8 +59,10 @@ TSmartPDFDocument::GetPageTextList(TPDFIndRef* PageRef, std::int32_t Options,
     renderer.FPageDict = page;
 
     // The content is decoded once: the test for an empty page and the rendering share it.
+    // A page without content still shows the text of its annotations (form fields filled in
+    // on a blank page): only a page with neither gives no list.
     std::string content = renderer.GetPageContents(page);
-    if (content.empty()) {
+    if (content.empty() && !HasAnnotations(renderer, page)) {
         return nullptr;
     }
     renderer.SetPageContent(std::move(content));

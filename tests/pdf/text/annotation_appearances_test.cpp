@@ -74,6 +74,12 @@ TEST(AnnotationAppearances, ChoosesTheNormalAppearance)
         EXPECT_EQ(Texts(Extract(pdf.Bytes())), c.Expected) << c.Why;
     }
 
+    // A page with no content of its own still shows its annotations.
+    const TOnePage blank = Annotated(
+        "", "[6 0 R]",
+        {"<< /Subtype /Widget /FT /Tx /AP << /N 7 0 R >>" + rect + " >>", Appearance("Value")});
+    EXPECT_EQ(Texts(Extract(blank.Bytes())), TTexts{u"Value"});
+
     // Written in place instead of through a reference: skipped.
     const TOnePage direct = Annotated(
         "0 0 m 1 1 l S", "[<< /Subtype /FreeText /AP << /N 6 0 R >>" + rect + " >>]",
