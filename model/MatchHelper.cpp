@@ -221,10 +221,17 @@ public:
             Clear();
             FLocale = locale;
         }
-        TSlot& slot = FSlots[SlotIndex(list)];
-        if (slot.Entry != nullptr && slot.Data == list.data() &&
-            SameText(slot.Entry->first, list)) {
-            return slot.Entry->second;
+        // Two slots per list: lists made for one call (a list joined on the spot) pass through
+        // the second, and lists in constant use that meet in one slot do not keep pushing each
+        // other out; every miss hashes and compares the whole list text.
+        const size_t first = SlotIndex(list);
+        const size_t second = first ^ 1;
+        for (const size_t k : {first, second}) {
+            const TSlot& slot = FSlots[k];
+            if (slot.Entry != nullptr && slot.Data == list.data() &&
+                SameText(slot.Entry->first, list)) {
+                return slot.Entry->second;
+            }
         }
         auto found = FByText.find(list);
         if (found == FByText.end()) {
@@ -233,7 +240,7 @@ public:
             }
             found = FByText.emplace(list, Parse(list)).first;
         }
-        slot = TSlot{list.data(), &*found};
+        FSlots[FSlots[first].Entry == nullptr ? first : second] = TSlot{list.data(), &*found};
         return found->second;
     }
 
@@ -264,7 +271,7 @@ private:
         // Stays valid while FByText keeps the entry: unordered_map never moves its nodes.
         const TEntry* Entry = nullptr;
     };
-    static constexpr size_t SlotCount = 64;
+    static constexpr size_t SlotCount = 256;
     // Far more than the program's own lists; lists made of page text stop growing here.
     static constexpr size_t MaxLists = 1024;
 

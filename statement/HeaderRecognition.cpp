@@ -276,10 +276,12 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
         // only as the first whole word of a text on the heading's row: "Gutschrift" is also a
         // common description, and "Belastungsbuchung" no heading.
         if (item == first || item->FitsLineHorizontally(header)) {
+            static const String MoneyOutWord = u"\"Belastung\"";
+            static const String MoneyInWord = u"\"Gutschrift\"";
             const String word = FirstWord(item->Value());
-            if (MatchExact(word, u"\"Belastung\"")) {
+            if (MatchExact(word, MoneyOutWord)) {
                 item->SetValue(u"MONEY OUT");
-            } else if (MatchExact(word, u"\"Gutschrift\"")) {
+            } else if (MatchExact(word, MoneyInWord)) {
                 item->SetValue(u"MONEY IN");
             }
         }

@@ -602,7 +602,7 @@ public:
 
     // Calls f once with each character whose cell the rectangle (Left <= Right, Bottom <= Top)
     // touches: every character that overlaps it or holds a point of it, and a few more.
-    template <typename F> void ForEachNear(float l, float t, float r, float b, F f)
+    template <typename F> void ForEachNear(double l, double t, double r, double b, F f)
     {
         NextQuery();
         const int row1 = Row(t);
@@ -895,22 +895,32 @@ public:
             return;
         }
         FOwner.assign(static_cast<size_t>(FCharacters->Count()), -1);
+        // Only a rectangle that a character overlaps without holding its centre may have to
+        // be narrowed; on most pages none does.
+        std::vector<bool> overlapped(rects.size(), false);
         for (size_t r = 0; r < rects.size(); ++r) {
             const TPDFRect& q = rects[r];
             if (!Plain(q)) {
                 continue;
             }
-            // Widened by a float step: the grid works on floats, the centre test on doubles.
-            FCharacters->ForEachNear(Below(q.Left), Above(q.Top), Above(q.Right), Below(q.Bottom),
-                                     [&](int c) {
-                                         int& owner = FOwner[static_cast<size_t>(c)];
-                                         if (owner < 0 && HoldsCentre(q, FCharacters->Box(c))) {
-                                             owner = static_cast<int>(r);
-                                         }
-                                     });
+            FCharacters->ForEachNear(q.Left, q.Top, q.Right, q.Bottom, [&](int c) {
+                const TCharBox box = FCharacters->Box(c);
+                if (!HoldsCentre(q, box)) {
+                    if (AreaOverlap(box, q)) {
+                        overlapped[r] = true;
+                    }
+                    return;
+                }
+                int& owner = FOwner[static_cast<size_t>(c)];
+                if (owner < 0) {
+                    owner = static_cast<int>(r);
+                }
+            });
         }
         for (size_t r = 0; r < rects.size(); ++r) {
-            Narrow(static_cast<int>(r));
+            if (overlapped[r]) {
+                Narrow(static_cast<int>(r));
+            }
         }
     }
 
@@ -933,8 +943,6 @@ private:
         return std::isfinite(q.Left) && std::isfinite(q.Right) && std::isfinite(q.Top) &&
                std::isfinite(q.Bottom) && q.Left <= q.Right && q.Bottom <= q.Top;
     }
-    static float Below(double v) { return std::nextafter(static_cast<float>(v), -INFINITY); }
-    static float Above(double v) { return std::nextafter(static_cast<float>(v), INFINITY); }
 
     static bool HoldsCentre(const TPDFRect& q, const TCharBox& box)
     {
@@ -962,12 +970,11 @@ private:
             return;
         }
         FTaken.clear();
-        FCharacters->ForEachNear(Below(q.Left), Above(q.Top), Above(q.Right), Below(q.Bottom),
-                                 [&](int c) {
-                                     if (AreaOverlap(FCharacters->Box(c), q)) {
-                                         FTaken.push_back(c);
-                                     }
-                                 });
+        FCharacters->ForEachNear(q.Left, q.Top, q.Right, q.Bottom, [&](int c) {
+            if (AreaOverlap(FCharacters->Box(c), q)) {
+                FTaken.push_back(c);
+            }
+        });
         TPDFRect narrowed = q;
         bool cut = false;
         FKept.clear();

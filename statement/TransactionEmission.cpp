@@ -324,7 +324,7 @@ String DateOfCell(const TTextElement& cell)
 {
     String date;
     String rest;
-    if (cell.DateValue() <= 0 && cell.ExtractDate(date, rest)) {
+    if (!cell.isDate() && cell.ExtractDate(date, rest)) {
         return date;
     }
     return cell.Value();
