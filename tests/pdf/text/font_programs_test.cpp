@@ -251,6 +251,12 @@ TEST(Type1Decoder, ClearTextEncodings)
     TPDFCharsetNames Names;
     NoDup.GetEncoding(Names);
     EXPECT_EQ(Names['A'], "A") << "an array without dup entries sets no code";
+    const auto NoNumbers = Encoding("1 dict begin /Encoding 256 array dup /A put dup /B put readonly def end");
+    EXPECT_EQ(NoNumbers[0], "B") << "names without codes go to code 0, the last one winning";
+    EXPECT_EQ(NoNumbers['A'], "A");
+    TPDFType1Decoder Directory;
+    Directory.FClearTextPortion = "FontDirectory /T known { /T findfont } if 1 begin /Encoding StandardEncoding def end";
+    EXPECT_FALSE(Directory.DecodeFontDict()) << "FontDirectory without a dict after it removes the rest";
 }
 
 TEST(Type1Decoder, NestedDictionariesAndManyUnclosedOnes)
@@ -288,6 +294,8 @@ TEST(Type1Decoder, Tokens)
         {"(a(b)c) x", {"(a(b)c)", "/ps:x"}},
         {"(abc x", {}},
         {"/a % note\n b", {"/a", "/ps:b"}},
+        // The << reads as a hexadecimal token up to the first >; the second ends the reading.
+        {"<< /a 1 >> x", {"< /a 1 "}},
     };
     for (const TCase& Case : Cases)
     {
@@ -369,7 +377,8 @@ std::string Int(std::int32_t V)
 // A font of three glyphs (.notdef and SIDs 391, 36) with the given extra Top DICT bytes;
 // Charset and Encoding are placed after the CharStrings and their offsets filled in.
 std::string Cff(const std::string& TopExtra, const std::string& EncodingData,
-                const std::vector<std::string>& Strings = {"Glyph1"})
+                const std::vector<std::string>& Strings = {"Glyph1"},
+                const std::string& Header = std::string("\x01\x00\x04\x04", 4))
 {
     const std::string Charset = std::string(1, '\0') + U16(391) + U16(36);
     const std::string CharStrings = Index({"\x0e", "\x0e", "\x0e"});
@@ -381,8 +390,7 @@ std::string Cff(const std::string& TopExtra, const std::string& EncodingData,
         {
             Top += Int(EncodingAt) + "\x10";
         }
-        const std::string Front = std::string("\x01\x00\x04\x04", 4) + Index({"T"}) + Index({Top}) +
-                                  Index(Strings) + Index({});
+        const std::string Front = Header + Index({"T"}) + Index({Top}) + Index(Strings) + Index({});
         CharStringsAt = int(Front.size());
         CharsetAt = CharStringsAt + int(CharStrings.size());
         EncodingAt = CharsetAt + int(Charset.size());
@@ -412,6 +420,34 @@ TEST(CFFReader, Encodings)
     EXPECT_EQ(Standard['a'], "a");
     EXPECT_EQ(Standard[0xE8], "Lslash");
     EXPECT_EQ(Standard[0x80], ".notdef");
+    EXPECT_EQ(CffEncoding(Cff("", std::string("\x00\x01\x41", 3), {"Glyph1"}, std::string("\x01\x00\x05\x04x", 5)))['A'],
+              "Glyph1")
+        << "a header of five bytes";
+}
+
+TEST(CFFReader, EncodingRanges)
+{
+    // Format 1: ranges of a first code and a count of further codes over glyphs 1 and 2
+    // ("Glyph1" and "C"); codes past 255 are passed over, their glyphs still counted.
+    struct TCase
+    {
+        std::string Ranges;
+        std::vector<std::pair<int, std::string>> Codes;
+    };
+    const std::vector<TCase> Cases = {
+        {std::string("\x01\x01\x41\x01", 4), {{0x41, "Glyph1"}, {0x42, "C"}, {0x43, ".notdef"}}},
+        {std::string("\x01\x02\xff\x00\x41\x00", 6), {{0xFF, "Glyph1"}, {0x41, "C"}}},
+        {std::string("\x01\x02\xff\x01\x41\x00", 6), {{0xFF, "Glyph1"}, {0x41, ".notdef"}}},
+        {std::string("\x01\x01\x41\xff", 4), {{0x41, "Glyph1"}, {0x42, "C"}, {0x43, ".notdef"}}},
+    };
+    for (const TCase& Case : Cases)
+    {
+        const auto Names = CffEncoding(Cff("", Case.Ranges));
+        for (const auto& [Code, Name] : Case.Codes)
+        {
+            EXPECT_EQ(Names[std::size_t(Code)], Name) << Code;
+        }
+    }
 }
 
 TEST(CFFReader, StringWithParenthesisKeepsTheEncoding)
