@@ -28,44 +28,51 @@ bool FourNumbers(const TPDFArray* Array, double (&Values)[4])
 
 void TPDFRenderContext::RenderAnnotations(bool HighlightPass)
 {
+    // One annotation that cannot be read (its dictionaries or its appearance's content) is
+    // logged and left out: the page's other annotations and its own text stay.
+    const auto guarded = [](const auto& Step) {
+        try {
+            Step();
+        } catch (const std::bad_alloc&) {
+            throw;
+        } catch (const std::exception& e) {
+            PDFLibraryLog(std::string("Annotation not read: ") + e.what());
+        }
+    };
     auto* page = PDFCast<TPDFDictionary>(Source);
-    const auto* annots =
-        page ? PDFCast<TPDFArray>(Resolve(page->FindValueByKeyName("Annots"))) : nullptr;
-    if (!annots) {
+    const TPDFArray* annots = nullptr;
+    guarded([&] {
+        annots = page ? PDFCast<TPDFArray>(Resolve(page->FindValueByKeyName("Annots"))) : nullptr;
+    });
+    for (int i = 0; annots && i < annots->GetCount(); ++i) {
+        guarded([&] { RenderAnnotation(annots->GetItem(i), HighlightPass); });
+        Renderer.CanvasMat = Renderer.StartMatrix;
+    }
+}
+
+void TPDFRenderContext::RenderAnnotation(TPDFObject* Item, bool HighlightPass)
+{
+    auto* ref = PDFCast<TPDFIndRef>(Item);
+    auto* annot = PDFCast<TPDFDictionary>(ref ? Renderer.FindObject(ref) : nullptr);
+    if (!annot) {
         return;
     }
     const TGDIPlusSettings& settings = Renderer.FGDIPlusSettings;
-    for (int i = 0; i < annots->GetCount(); ++i) {
-        auto* ref = PDFCast<TPDFIndRef>(annots->GetItem(i));
-        auto* annot = PDFCast<TPDFDictionary>(ref ? Renderer.FindObject(ref) : nullptr);
-        if (!annot) {
-            continue;
-        }
-        const auto* flagValue = PDFCast<TPDFNumeric>(Resolve(annot->FindValueByKeyName("F")));
-        const std::int32_t flags = flagValue ? flagValue->AsInteger() : 0;
-        const auto* subtype = PDFCast<TPDFName>(Resolve(annot->FindValueByKeyName("Subtype")));
-        const bool highlight = subtype && subtype->Name() == "Highlight";
-        const bool field = annot->FindIndexByKeyName("FT") >= 0;
-        if ((field && !settings.RenderFormFields) || (!field && !settings.RenderAnnotations) ||
-            (!field && settings.RenderFormFieldsOnly) || highlight != HighlightPass) {
-            continue;
-        }
-        Renderer.CanvasMat = Renderer.StartMatrix;
-        const bool hidden = (flags & 2) != 0;
-        const bool shown = Renderer.FDestination == rdPrinter ? !hidden && (flags & 4) != 0
-                                                              : !hidden && (flags & 32) == 0;
-        if (shown) {
-            // One annotation whose appearance cannot be read leaves the others and the page's
-            // text as they are.
-            try {
-                DrawAnnot(annot);
-            } catch (const std::bad_alloc&) {
-                throw;
-            } catch (const std::exception& e) {
-                PDFLibraryLog(std::string("Annotation not read: ") + e.what());
-            }
-        }
-        Renderer.CanvasMat = Renderer.StartMatrix;
+    const auto* flagValue = PDFCast<TPDFNumeric>(Resolve(annot->FindValueByKeyName("F")));
+    const std::int32_t flags = flagValue ? flagValue->AsInteger() : 0;
+    const auto* subtype = PDFCast<TPDFName>(Resolve(annot->FindValueByKeyName("Subtype")));
+    const bool highlight = subtype && subtype->Name() == "Highlight";
+    const bool field = annot->FindIndexByKeyName("FT") >= 0;
+    if ((field && !settings.RenderFormFields) || (!field && !settings.RenderAnnotations) ||
+        (!field && settings.RenderFormFieldsOnly) || highlight != HighlightPass) {
+        return;
+    }
+    Renderer.CanvasMat = Renderer.StartMatrix;
+    const bool hidden = (flags & 2) != 0;
+    const bool shown = Renderer.FDestination == rdPrinter ? !hidden && (flags & 4) != 0
+                                                          : !hidden && (flags & 32) == 0;
+    if (shown) {
+        DrawAnnot(annot);
     }
 }
 

@@ -213,7 +213,14 @@ void TPDFRenderContext::DrawXObject(const std::string& Name)
     SaveState();
     Renderer.FUseInitialState = true;
     Renderer.FInitialState = State;
-    Renderer.SubRender(stream, ref, std::string());
+    try {
+        Renderer.SubRender(stream, ref, std::string());
+    } catch (...) {
+        // The form's content could not be fetched: the caller's state must not pass on to
+        // the next content stream.
+        Renderer.FUseInitialState = false;
+        throw;
+    }
     RestoreState(true);
     // Also when the saved states were at their bound and Q restored nothing.
     Renderer.CanvasMat = before;

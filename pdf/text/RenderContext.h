@@ -39,6 +39,8 @@ public:
     bool ProcessOCGMembershipDict(TPDFDictionary* Dict);
     // Annotation appearances of a page (AnnotationAppearances.cpp).
     void RenderAnnotations(bool HighlightPass);
+    // One item of /Annots, when it is shown in this pass.
+    void RenderAnnotation(TPDFObject* Item, bool HighlightPass);
     void DrawAnnot(TPDFDictionary* Annot);
 
     TPDFRenderer& Renderer;

@@ -214,6 +214,14 @@ TEST(AnnotationAppearances, AnUnreadableAnnotationCostsOnlyItsOwnText)
     };
     EXPECT_EQ(TFailingPage(objects, 11).Texts(), (TTexts{u"Page", u"First", u"Third"}))
         << "the second annotation's appearance dictionary cannot be read";
+    objects[3] = "<< /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> "
+                 "/Annots [6 0 R 11 0 R 8 0 R] >>";
+    EXPECT_EQ(TFailingPage(objects, 11).Texts(), (TTexts{u"Page", u"First", u"Third"}))
+        << "the second annotation cannot be read";
+    objects[3] = "<< /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> /Annots 11 0 R >>";
+    EXPECT_EQ(TFailingPage(objects, 11).Texts(), TTexts{u"Page"}) << "/Annots cannot be read";
+    objects[3] = "<< /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> "
+                 "/Annots [6 0 R 7 0 R 8 0 R] >>";
 
     // A highlight whose appearance fails inside its own content: the other annotations are
     // still read after the page.
