@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <iterator>
 
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
@@ -145,6 +144,10 @@ String TParsedTransaction::CleanupText(const String& s)
 
 void TParsedTransaction::SetDate(TDateTime Value)
 {
+    if (FAccount) {
+        // Dates a removal left owing count the date this transaction had until now.
+        FAccount->SettleDates();
+    }
     FDate = Value;
     if (FInitiatedDate == 0) {
         FInitiatedDate = Value;
@@ -574,6 +577,9 @@ TParsedAccount::TParsedAccount(const String& AFileName) : FFileName(AFileName)
 TParsedAccount::~TParsedAccount()
 {
     FDestroying = true;
+    // The views notified below may still read the dates as they stand.
+    SettleDates();
+    CloseGaps();
     while (!FTransactions.empty()) {
         TParsedTransaction* T = FTransactions.back();
         Detach(T, false);
@@ -603,18 +609,91 @@ TParsedAccount::~TParsedAccount()
 
 void TParsedAccount::Detach(TParsedTransaction* T, bool refresh)
 {
-    // Searched from the end: transactions mostly leave newest first (a reader dropping the
-    // record it just made, an account emptied last to first), which keeps that constant-time.
-    const auto found = std::find(FTransactions.rbegin(), FTransactions.rend(), T);
-    if (found != FTransactions.rend()) {
-        FTransactions.erase(std::next(found).base());
-    }
+    // The list holds exactly the transactions linked to this account, each at its index.
     if (T && T->FAccount == this) {
+        // Without a refresh, or when T is the last one, the dates stay as they stand: a
+        // recomputation still owed is made first, with T still counted.
+        if (!refresh || FTransactions.size() - FGaps == 1) {
+            SettleDates();
+        }
+        FTransactions[T->FAccountIndex] = nullptr;
+        ++FGaps;
+        // Gaps at the end go at once (transactions mostly leave newest first); a list that is
+        // half gaps is closed, so one freed oldest first, or used as a queue, stays small.
+        while (!FTransactions.empty() && FTransactions.back() == nullptr) {
+            FTransactions.pop_back();
+            --FGaps;
+        }
+        if (FGaps > FTransactions.size() / 2) {
+            CloseGaps();
+        }
         T->FAccount = nullptr;
     }
-    if (refresh && !FTransactions.empty()) {
-        RefreshMinMaxDate();
+    if (refresh && HasTransactions()) {
+        FDatesOwed = true;
     }
+}
+
+void TParsedAccount::CloseGaps() const
+{
+    if (FGaps == 0) {
+        return;
+    }
+    size_t kept = 0;
+    for (TParsedTransaction* T : FTransactions) {
+        if (T) {
+            T->FAccountIndex = kept;
+            FTransactions[kept++] = T;
+        }
+    }
+    FTransactions.resize(kept);
+    FGaps = 0;
+}
+
+void TParsedAccount::SettleDates() const
+{
+    if (!FDatesOwed) {
+        return;
+    }
+    FDatesOwed = false;
+    FMinDate = 0;
+    FMaxDate = 0;
+    for (const TParsedTransaction* T : FTransactions) {
+        if (T) {
+            WidenDates(T->Date());
+        }
+    }
+}
+
+void TParsedAccount::WidenDates(TDateTime d) const
+{
+    if (d == 0) {
+        return;
+    }
+    if (FMinDate == 0 || d < FMinDate) {
+        FMinDate = d;
+    }
+    if (d > FMaxDate) {
+        FMaxDate = d;
+    }
+}
+
+const std::vector<TParsedTransaction*>& TParsedAccount::Transactions() const
+{
+    CloseGaps();
+    return FTransactions;
+}
+
+TDateTime TParsedAccount::MinDate() const
+{
+    SettleDates();
+    return FMinDate;
+}
+
+TDateTime TParsedAccount::MaxDate() const
+{
+    SettleDates();
+    return FMaxDate;
 }
 
 void TParsedAccount::AddTransaction(TParsedTransaction* T)
@@ -630,6 +709,7 @@ void TParsedAccount::AddTransaction(TParsedTransaction* T)
     if (T->FAccount && T->FAccount != this) {
         T->FAccount->RemoveTransaction(T);
     }
+    T->FAccountIndex = FTransactions.size();
     FTransactions.push_back(T);
     T->FAccount = this;
     UpdateMinMaxDateForTransaction(T);
@@ -653,27 +733,15 @@ void TParsedAccount::RemoveTransaction(TParsedTransaction* T)
 
 void TParsedAccount::RefreshMinMaxDate()
 {
-    FMinDate = 0;
-    FMaxDate = 0;
-    for (const TParsedTransaction* T : FTransactions) {
-        UpdateMinMaxDateForTransaction(T);
-    }
+    FDatesOwed = true;
+    SettleDates();
 }
 
 void TParsedAccount::UpdateMinMaxDateForTransaction(const TParsedTransaction* T)
 {
-    if (!T) {
-        return;
-    }
-    const TDateTime d = T->Date();
-    if (d == 0) {
-        return;
-    }
-    if (FMinDate == 0 || d < FMinDate) {
-        FMinDate = d;
-    }
-    if (d > FMaxDate) {
-        FMaxDate = d;
+    SettleDates();
+    if (T) {
+        WidenDates(T->Date());
     }
 }
 
@@ -702,6 +770,7 @@ String TParsedAccount::FinalAccountType() const
 
 void TParsedAccount::ApplyBalance(bool FromBeginning, bool Backwards)
 {
+    CloseGaps();
     double converted = 0;
     if (TryStrToFloat(FRawBalance, converted)) {
         FBalance = converted;
@@ -740,7 +809,7 @@ void TParsedAccount::PopulateSecurities()
     if (!SecuritiesAssigned()) {
         return;
     }
-    for (TParsedTransaction* T : FTransactions) {
+    for (TParsedTransaction* T : Transactions()) {
         T->PopulateSecurityById();
     }
 }

@@ -15,7 +15,10 @@
 //   and frees those it was given to own (AdoptTransaction), last to first.
 // - TParsedAccount::RemoveTransaction is the one path by which a transaction leaves an
 //   account; the transaction's destructor, the account's destructor and moves between
-//   accounts all go through it.
+//   accounts all go through it. It takes constant time: a transaction knows its place in its
+//   account's list, the place is left empty and the list closes its gaps when it is next
+//   read (or when half of it is gaps), and the account's dates are recomputed when next read.
+//   So freeing a large statement's transactions in any order stays linear.
 // - ParsedAccounts() lists every account in creation order and owns those still alive at
 //   program end; NewParsedAccount makes one, FreeParsedAccount frees one early (it leaves the
 //   list). FreeParsedAccounts() frees them all (tests use it to start clean).
@@ -296,6 +299,8 @@ private:
     std::vector<TParsedTransaction*> FSplitOf;
     // Set while the account this transaction is attached to is its owner.
     bool FOwnedByAccount = false;
+    // The transaction's place in its account's list while it has an account.
+    size_t FAccountIndex = 0;
 };
 
 // ---- Account ---------------------------------------------------------------------------
@@ -352,11 +357,13 @@ public:
 
     // -- read-only properties
     // In insertion order; the account does not own them (see AdoptTransaction).
-    const std::vector<TParsedTransaction*>& Transactions() const { return FTransactions; }
+    const std::vector<TParsedTransaction*>& Transactions() const;
     const String& ListID() const { return FListID; }
     TParsedAccount* ParentAccount() const { return FParentAccount; }
-    TDateTime MinDate() const { return FMinDate; }
-    TDateTime MaxDate() const { return FMaxDate; }
+    // Widened by every transaction added or dated, recomputed from the transactions left
+    // after a removal (RemoveTransaction) that leaves any.
+    TDateTime MinDate() const;
+    TDateTime MaxDate() const;
 
     // -- methods
     // Appends T unless it is already here; T leaves any other account first.
@@ -367,7 +374,7 @@ public:
     void RemoveTransaction(TParsedTransaction* T);
     void RefreshMinMaxDate();
     void UpdateMinMaxDateForTransaction(const TParsedTransaction* T);
-    bool HasTransactions() const { return !FTransactions.empty(); }
+    bool HasTransactions() const { return FTransactions.size() > FGaps; }
     String AccountLabel() const;
     String QBJAccountName() const;
     String FinalAccountType() const;
@@ -384,9 +391,18 @@ private:
 
     // The one way out of the list: drops T and clears its link to this account.
     void Detach(TParsedTransaction* T, bool refresh);
+    // Closes the gaps removals left in the list.
+    void CloseGaps() const;
+    // Recomputes the dates if a removal left that owing: before a change that the
+    // recomputation must not see (a transaction re-dated, or removed without a refresh).
+    void SettleDates() const;
+    void WidenDates(TDateTime d) const;
 
-    TDateTime FMinDate = 0;
-    TDateTime FMaxDate = 0;
+    // Removals leave gaps (null entries) that CloseGaps closes; the dates are recomputed when
+    // FDatesOwed says so. Both happen on a read, so they are mutable.
+    mutable TDateTime FMinDate = 0;
+    mutable TDateTime FMaxDate = 0;
+    mutable bool FDatesOwed = false;
     String FAccountName;
     String FBankID;
     String FBranchID;
@@ -397,7 +413,8 @@ private:
     String FCurrency;
     String FRawBalance;
     double FBalance = 0;
-    std::vector<TParsedTransaction*> FTransactions;
+    mutable std::vector<TParsedTransaction*> FTransactions;
+    mutable size_t FGaps = 0;
     String FFileName;
     String FIntuBID;
     String FFinancialOrganization;

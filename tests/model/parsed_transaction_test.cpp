@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -773,6 +775,136 @@ TEST_F(ParsedModel, ClearRoutineFreesAccountsNewestFirst)
     EXPECT_EQ(ParsedAccounts().size(), 3u);
     FreeParsedAccounts();
     EXPECT_EQ(freed, (std::vector<String>{u"three", u"two", u"one"}));
+}
+
+// Every order of freeing five of the window's transactions and their account (which owns a
+// sixth): what is left stays listed in its order and linked, and nothing is freed twice or
+// touched once freed (the address checker watches).
+TEST_F(ParsedModel, EveryFreeingOrderOfWindowAndAccount)
+{
+    constexpr int WindowCount = 5;
+    std::vector<int> order = {0, 1, 2, 3, 4, WindowCount}; // WindowCount: the account
+    int orders = 0;
+    do {
+        auto* account = new TParsedAccount();
+        TParsedTransactionList window;
+        for (int i = 0; i < WindowCount; ++i) {
+            window.push_back(Make(account, 100 + i));
+        }
+        TParsedTransaction* adopted =
+            account->AdoptTransaction(std::make_unique<TParsedTransaction>());
+        bool accountAlive = true;
+        for (const int freed : order) {
+            if (freed == WindowCount) {
+                delete account; // frees the adopted one, detaches the rest
+                accountAlive = false;
+            } else {
+                window[static_cast<size_t>(freed)].reset();
+            }
+            std::vector<TParsedTransaction*> expected;
+            for (const auto& T : window) {
+                if (T) {
+                    EXPECT_EQ(T->Account(), accountAlive ? account : nullptr);
+                    expected.push_back(T.get());
+                }
+            }
+            if (accountAlive) {
+                expected.push_back(adopted);
+                EXPECT_EQ(account->Transactions(), expected);
+            }
+        }
+        ++orders;
+    } while (std::next_permutation(order.begin(), order.end()));
+    EXPECT_EQ(orders, 720);
+}
+
+// Random additions, re-datings, removals (with and without the dates' refresh) and reads
+// against an account that recomputes its dates at every removal, as the model's rules say:
+// the list and the dates read the same whenever they are read, and at any point.
+TEST_F(ParsedModel, RandomRemovalsKeepTheListAndDatesAnEagerAccountWould)
+{
+    struct TReference
+    {
+        std::vector<TParsedTransaction*> List;
+        TDateTime Min = 0;
+        TDateTime Max = 0;
+        void Widen(TDateTime d)
+        {
+            if (d != 0) {
+                Min = Min == 0 || d < Min ? d : Min;
+                Max = d > Max ? d : Max;
+            }
+        }
+        void Recompute()
+        {
+            Min = 0;
+            Max = 0;
+            for (const TParsedTransaction* T : List) {
+                Widen(T->Date());
+            }
+        }
+        void Remove(TParsedTransaction* T, bool refresh)
+        {
+            List.erase(std::find(List.begin(), List.end(), T));
+            if (refresh && !List.empty()) {
+                Recompute();
+            }
+        }
+    };
+    const TDateTime dates[] = {0, 100, 150, 200, 300};
+    uint32_t seed = 9;
+    const auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int round = 0; round < 40; ++round) {
+        TParsedAccount A;
+        TReference reference;
+        std::vector<std::unique_ptr<TParsedTransaction>> owned;
+        TParsedTransaction outsider; // never in the account
+        for (int step = 0; step < 200; ++step) {
+            const uint32_t what = next(owned.empty() ? 2 : 8);
+            const size_t pick = owned.empty() ? 0 : next(static_cast<uint32_t>(owned.size()));
+            TParsedTransaction* T = owned.empty() ? nullptr : owned[pick].get();
+            if (what == 0) {
+                owned.push_back(Make(&A, dates[next(5)]));
+                reference.List.push_back(owned.back().get());
+                reference.Widen(owned.back()->Date());
+            } else if (what == 1) {
+                // Dated before it joins.
+                owned.push_back(Make(nullptr, dates[next(5)]));
+                A.AddTransaction(owned.back().get());
+                reference.List.push_back(owned.back().get());
+                reference.Widen(owned.back()->Date());
+            } else if (what == 2) {
+                const TDateTime d = dates[next(5)];
+                T->SetDate(d);
+                reference.Widen(d);
+            } else if (what == 3 || what == 4) {
+                reference.Remove(T, true);
+                owned.erase(owned.begin() + static_cast<std::ptrdiff_t>(pick));
+            } else if (what == 5) {
+                reference.Remove(T, false);
+                TParsedTransaction::DestroyButKeepAccount(std::move(owned[pick]));
+                owned.erase(owned.begin() + static_cast<std::ptrdiff_t>(pick));
+            } else if (what == 6) {
+                A.RemoveTransaction(&outsider);
+                if (!reference.List.empty()) {
+                    reference.Recompute();
+                }
+            } else if (next(2) == 0) {
+                A.RefreshMinMaxDate();
+                reference.Recompute();
+            }
+            // Reads now and then, so removals pile up between them.
+            if (next(4) == 0) {
+                ASSERT_EQ(A.HasTransactions(), !reference.List.empty()) << round << "/" << step;
+                ASSERT_EQ(A.MinDate(), reference.Min) << round << "/" << step;
+                ASSERT_EQ(A.MaxDate(), reference.Max) << round << "/" << step;
+                ASSERT_EQ(A.Transactions(), reference.List) << round << "/" << step;
+            }
+        }
+    }
 }
 
 // Left for the program's end to free (the leak checker watches): an account holding an adopted
