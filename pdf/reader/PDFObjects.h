@@ -321,6 +321,11 @@ public:
     // so far; never raises. Lookup resolves indirect /Filter values (TPDFIndRef::Obj when
     // it is empty).
     std::string GetDecodedStreamWithLookup(const TPDFFindObjectEvent& Lookup) const;
+    // The first MaxBytes bytes of GetDecodedStreamWithLookup (all of it when shorter). A plain
+    // Flate stream is inflated no further, so a reader that needs the head of a large stream
+    // does not pay for the rest.
+    std::string GetDecodedPrefixWithLookup(const TPDFFindObjectEvent& Lookup,
+                                           std::size_t MaxBytes) const;
     std::string GetDecodedStream() const;
     // GetDecodedStream as a PDF text string.
     std::u16string GetDecodedTextStream() const;

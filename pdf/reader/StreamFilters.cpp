@@ -9,6 +9,7 @@
 #include "pdf/reader/RunLengthDecode.h"
 #include "pdf/reader/TextStrings.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -64,7 +65,16 @@ std::string Decode(std::string_view Filter, std::string Data, const TPDFDictiona
 
 } // namespace
 
-std::string TPDFStream::GetDecodedStreamWithLookup(const TPDFFindObjectEvent& Lookup) const
+namespace {
+
+// The filters of a stream's /Filter with the /DecodeParms (or /DP) dictionary of each.
+struct TFilterChain
+{
+    std::vector<std::string_view> Filters;
+    std::vector<const TPDFDictionary*> Parms;
+};
+
+TFilterChain FilterChain(const TPDFDictionary* Dictionary, const TPDFFindObjectEvent& Lookup)
 {
     const auto resolve = [&Lookup](TPDFObject* Value) -> TPDFObject* {
         auto* ref = PDFCast<TPDFIndRef>(Value);
@@ -74,8 +84,9 @@ std::string TPDFStream::GetDecodedStreamWithLookup(const TPDFFindObjectEvent& Lo
         return Lookup ? Lookup(ref) : ref->Obj();
     };
 
-    std::vector<std::string_view> filters;
-    TPDFObject* filter = resolve(FDictionary->FindValueByKeyName("Filter", false));
+    TFilterChain chain;
+    auto& filters = chain.Filters;
+    TPDFObject* filter = resolve(Dictionary->FindValueByKeyName("Filter", false));
     if (const auto* name = PDFCast<TPDFName>(filter)) {
         filters.push_back(name->Name());
     } else if (const auto* array = PDFCast<TPDFArray>(filter)) {
@@ -88,13 +99,14 @@ std::string TPDFStream::GetDecodedStreamWithLookup(const TPDFFindObjectEvent& Lo
         }
     }
     if (filters.empty()) {
-        return FStream;
+        return chain;
     }
 
-    std::vector<const TPDFDictionary*> parms(filters.size(), nullptr);
+    auto& parms = chain.Parms;
+    parms.assign(filters.size(), nullptr);
     const char* parmsKey =
-        FDictionary->FindIndexByKeyName("DecodeParms") >= 0 ? "DecodeParms" : "DP";
-    TPDFObject* decodeParms = FDictionary->FindValueByKeyName(parmsKey, true);
+        Dictionary->FindIndexByKeyName("DecodeParms") >= 0 ? "DecodeParms" : "DP";
+    TPDFObject* decodeParms = Dictionary->FindValueByKeyName(parmsKey, true);
     if (const auto* dict = PDFCast<TPDFDictionary>(decodeParms)) {
         parms[0] = dict;
     } else if (const auto* array = PDFCast<TPDFArray>(decodeParms)) {
@@ -102,13 +114,43 @@ std::string TPDFStream::GetDecodedStreamWithLookup(const TPDFFindObjectEvent& Lo
             parms[i] = PDFCast<TPDFDictionary>(array->GetItem(int(i)));
         }
     }
+    return chain;
+}
 
+} // namespace
+
+std::string TPDFStream::GetDecodedStreamWithLookup(const TPDFFindObjectEvent& Lookup) const
+{
+    const TFilterChain chain = FilterChain(FDictionary, Lookup);
+    if (chain.Filters.empty()) {
+        return FStream;
+    }
     std::string data = FStream;
-    for (std::size_t i = 0; i < filters.size(); ++i) {
-        data = Decode(filters[i], std::move(data), parms[i]);
+    for (std::size_t i = 0; i < chain.Filters.size(); ++i) {
+        data = Decode(chain.Filters[i], std::move(data), chain.Parms[i]);
     }
     if (data.size() > ReaderLimits::MaxDecodedStream) {
         data.resize(ReaderLimits::MaxDecodedStream); // a stream that was stored that large
+    }
+    return data;
+}
+
+std::string TPDFStream::GetDecodedPrefixWithLookup(const TPDFFindObjectEvent& Lookup,
+                                                   std::size_t MaxBytes) const
+{
+    MaxBytes = std::min(MaxBytes, ReaderLimits::MaxDecodedStream);
+    const TFilterChain chain = FilterChain(FDictionary, Lookup);
+    if (chain.Filters.empty()) {
+        return FStream.substr(0, MaxBytes);
+    }
+    // Inflation stops once it has made the bytes asked for; other chains decode in full.
+    const std::string_view only = chain.Filters.size() == 1 ? chain.Filters[0] : "";
+    if ((only == "FlateDecode" || only == "Fl") && ParametersOf(chain.Parms[0]).Predictor < 2) {
+        return InflateStr(FStream, MaxBytes);
+    }
+    std::string data = GetDecodedStreamWithLookup(Lookup);
+    if (data.size() > MaxBytes) {
+        data.resize(MaxBytes);
     }
     return data;
 }

@@ -8,6 +8,7 @@
 #include "pdf/text/TrueTypeParser.h"
 #include "pdf/text/Type1Decoder.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -124,6 +125,10 @@ int CharsetCodePage(const std::string& CMapName, const std::string& Collection)
     return 0;
 }
 
+// Decoded bytes of an embedded TrueType program read at first: the directory and head table
+// of real programs lie within the first few hundred bytes, or at the end of a small subset.
+constexpr std::size_t ProgramHeadBytes = 4096;
+
 } // namespace
 
 // The working values of one AnalyseFont call.
@@ -192,6 +197,32 @@ private:
         Use(Stream);
         return true;
     }
+    // Bytes of a font program from its start; Whole when they are all there are.
+    struct TProgramBytes
+    {
+        std::string Bytes;
+        bool Whole = true;
+    };
+    TProgramBytes ProgramPrefix(TPDFObject* Raw, std::size_t Wanted)
+    {
+        // A prefix of the decoded-stream bound is as much as a whole decode gives.
+        Wanted = std::min(Wanted, ReaderLimits::MaxDecodedStream);
+        TProgramBytes Data;
+        WithStream(Raw, [&](TPDFStream* Stream) {
+            Data.Bytes = Stream->GetDecodedPrefixWithLookup(
+                [this](TPDFIndRef* Ref) { return C.FindObject(Ref); }, Wanted);
+        });
+        Data.Whole = Data.Bytes.size() < Wanted || Wanted == ReaderLimits::MaxDecodedStream;
+        return Data;
+    }
+    void WholeProgram(TPDFObject* Raw, TProgramBytes& Data)
+    {
+        if (!Data.Whole)
+        {
+            Data = {StreamData(Raw), true};
+        }
+    }
+    bool LoadProgramHead(TPDFObject* Raw, TProgramBytes& Data, TPDFTrueTypeRasterizer2& TrueType);
     std::string StreamData(TPDFObject* Raw)
     {
         std::string Data;
@@ -534,13 +565,16 @@ void TPDFFontCollection::TAnalysis::TrueTypeFamily()
     {
         return;
     }
-    std::string Data;
+    // The program is decoded as far as its kind and its head table go: text takes the
+    // widths and names of a TrueType font from the font dictionary, and the rest of such a
+    // program (mostly outlines) can be hundreds of KiB on every page that uses the font.
+    TProgramBytes Data;
     if (PDFCast<TPDFStream>(Resolve(Program)))
     {
         Embedded = true;
-        Data = StreamData(Program);
+        Data = ProgramPrefix(Program, ProgramHeadBytes);
     }
-    if (Data.empty())
+    if (Data.Bytes.empty())
     {
         if (!CIDEncoding.empty() || CIDSystemInfo == "Adobe-Identity-0")
         {
@@ -548,11 +582,12 @@ void TPDFFontCollection::TAnalysis::TrueTypeFamily()
         }
         return;
     }
-    if (Data.substr(0, 100).find("!PS-AdobeFont") != std::string::npos)
+    if (Data.Bytes.substr(0, 100).find("!PS-AdobeFont") != std::string::npos)
     {
+        WholeProgram(Program, Data);
         auto Decoder = std::make_unique<TPDFType1Decoder>();
         Decoder->FOnFindObject = C.FOnFindObject;
-        Decoder->LoadPFBFromString(Data);
+        Decoder->LoadPFBFromString(Data.Bytes);
         Decoder->DecodeFontDict();
         Decoder->DecodeEncryptedPortion();
         if (N.empty() || (Flags & 4) != 0)
@@ -563,11 +598,7 @@ void TPDFFontCollection::TAnalysis::TrueTypeFamily()
         return;
     }
     auto TrueType = std::make_unique<TPDFTrueTypeRasterizer2>();
-    try
-    {
-        TrueType->FParser->LoadFromString(Data);
-    }
-    catch (const EPDFFontError&)
+    if (!LoadProgramHead(Program, Data, *TrueType))
     {
         // A damaged program (unitsPerEm 0) is treated as no program: the font still shows
         // its text through the default holder's widths.
@@ -575,9 +606,10 @@ void TPDFFontCollection::TAnalysis::TrueTypeFamily()
     }
     if (TrueType->FParser->GetCFFDataPosition() > 0)
     {
+        WholeProgram(Program, Data);
         auto Decoder = std::make_unique<TPDFType1Decoder>();
         Decoder->FOnFindObject = C.FOnFindObject;
-        TTamselMemoryStream Stream(std::move(Data));
+        TTamselMemoryStream Stream(std::move(Data.Bytes));
         Decoder->LoadCFFFromStream(Stream);
         Holder = std::move(Decoder);
         return;
@@ -597,6 +629,37 @@ void TPDFFontCollection::TAnalysis::TrueTypeFamily()
         }
     }
     Holder = std::move(TrueType);
+}
+
+// Reads the directory and head table of a TrueType program into the holder, decoding more of
+// the program while the head lies past the bytes at hand; false for a damaged program.
+bool TPDFFontCollection::TAnalysis::LoadProgramHead(TPDFObject* Raw, TProgramBytes& Data,
+                                                    TPDFTrueTypeRasterizer2& TrueType)
+{
+    for (;;)
+    {
+        auto Parser = std::make_unique<TPDFTrueTypeParser>();
+        Parser->HeadOnly = true;
+        bool Damaged = false;
+        try
+        {
+            Parser->LoadFromString(Data.Bytes);
+        }
+        catch (const EPDFFontError&)
+        {
+            Damaged = true;
+        }
+        if (Data.Whole || Parser->HeadExtent() <= std::int64_t(Data.Bytes.size()))
+        {
+            TrueType.FParser = std::move(Parser);
+            return !Damaged;
+        }
+        // Each round at least doubles the prefix, up to the whole program.
+        const std::size_t Wanted = std::size_t(std::min<std::int64_t>(
+            std::max<std::int64_t>(Parser->HeadExtent(), 2 * std::int64_t(Data.Bytes.size())),
+            std::int64_t(ReaderLimits::MaxDecodedStream)));
+        Data = ProgramPrefix(Raw, Wanted);
+    }
 }
 
 void TPDFFontCollection::TAnalysis::Type0()

@@ -116,11 +116,17 @@ void TPDFTrueTypeParser::LoadTablesFromStream(TStream& Stream)
 
 void TPDFTrueTypeParser::Load(std::int64_t Start, std::int32_t FontIndex)
 {
+    // The version comes first, whatever the data.
+    FHeadExtent = Start + 4;
     if (Start >= std::int64_t(FData.size()))
     {
         return;
     }
     TReader R(FData, Start);
+    // Every read below goes forward from Start but the seek to a collection's font, so the
+    // furthest position reached, with the counts taken as the font gives them, is what a
+    // prefix must hold to read the same directory.
+    const auto Reached = [this](std::int64_t End) { FHeadExtent = std::max(FHeadExtent, End); };
     std::uint32_t Version = R.ULong();
     FOffsetTable.snftVersion = std::int32_t(Version) / 65536.0;
     if (TagText(Version) == "ttcf")
@@ -130,6 +136,7 @@ void TPDFTrueTypeParser::Load(std::int64_t Start, std::int32_t FontIndex)
         // Every offset takes four bytes of the font: a count beyond them is damage. (The
         // count is read before the bytes after it are measured.)
         const std::int64_t Fonts = R.ULong();
+        Reached(R.Position() + 4 * Fonts);
         FttcfTable.numFonts = std::uint32_t(std::min<std::int64_t>(Fonts, R.Remaining() / 4));
         FttcfTable.offsets.resize(FttcfTable.numFonts);
         for (auto& Offset : FttcfTable.offsets)
@@ -151,9 +158,11 @@ void TPDFTrueTypeParser::Load(std::int64_t Start, std::int32_t FontIndex)
         {
             R.Seek(FttcfTable.offsets[std::size_t(FontIndex)]);
         }
+        Reached(R.Position());
         Version = R.ULong();
         FOffsetTable.snftVersion = std::int32_t(Version) / 65536.0;
     }
+    Reached(R.Position());
     const std::string Tag = TagText(Version);
     if (Version != 0x00010000 && Tag != "true" && Tag != "typ1" && Tag != "OTTO")
     {
@@ -163,6 +172,7 @@ void TPDFTrueTypeParser::Load(std::int64_t Start, std::int32_t FontIndex)
     FOffsetTable.searchRange = R.UShort();
     FOffsetTable.entrySelector = R.UShort();
     FOffsetTable.rangeShift = R.UShort();
+    Reached(R.Position() + 16 * std::int64_t(FOffsetTable.numTables));
     // A directory entry takes 16 bytes.
     const std::int64_t Tables = std::min<std::int64_t>(FOffsetTable.numTables, R.Remaining() / 16);
     FTableDirectory.resize(std::size_t(Tables));
@@ -179,7 +189,16 @@ void TPDFTrueTypeParser::Load(std::int64_t Start, std::int32_t FontIndex)
     {
         return;
     }
+    const std::int32_t Head = FindTable("head");
+    if (Head >= 0)
+    {
+        Reached(std::int64_t(FTableDirectory[std::size_t(Head)].offset) + HeadTableBytes);
+    }
     ReadHead();
+    if (HeadOnly)
+    {
+        return;
+    }
     ReadMaxp();
     ReadPost();
     ReadCmap();
@@ -231,6 +250,7 @@ void TPDFTrueTypeParser::ReadHead()
         return;
     }
     TReader R(FData, Start);
+    static_assert(HeadTableBytes == 54, "the fields read below");
     FheadTable.version = R.Fixed();
     FheadTable.fontRevision = R.Fixed();
     R.Skip(8); // checkSumAdjustment, magicNumber

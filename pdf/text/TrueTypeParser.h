@@ -198,6 +198,14 @@ public:
     // Do not read post names.
     bool SkipGlyphs = false;
     bool OnlyTables = false;
+    // Read the directory and the head table only: all that decides whether a program can be
+    // used (unitsPerEm), for a reader that takes names and widths from elsewhere.
+    bool HeadOnly = false;
+    // Bytes from the start that the last load's directory and head table take, with the font's
+    // own counts before they are held to the data. A load of any prefix at least this long
+    // reads the same directory and head as a load of the whole program (the rest of the
+    // tables aside); a shorter prefix may not.
+    std::int64_t HeadExtent() const { return FHeadExtent; }
 
 private:
     class TReader;
@@ -212,6 +220,9 @@ private:
     void ReadHmtx();
     void ReadOS2();
 
+    // Bytes of the head table's fields that ReadHead reads.
+    static constexpr std::int64_t HeadTableBytes = 54;
+
     // The font bytes from the stream's start; queries that read raw tables use them.
     std::string FData;
     TPDFTTttcfTable FttcfTable;
@@ -225,6 +236,7 @@ private:
     TPDFTThmtxTable FhmtxTable;
     TPDFTTOS2Table FOS2Table;
     std::int32_t FFontCollectionCount = 0;
+    std::int64_t FHeadExtent = 0;
     // Post name to its last glyph, built on the first HasPostName.
     mutable std::unordered_map<std::string, std::int32_t> FPostIndex;
     mutable bool FPostIndexed = false;

@@ -186,6 +186,16 @@ TEST(StreamFilters, TheChainFollowsFilterAndDecodeParms)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(DecodeWith(c.Dictionary, c.Stored), c.Expected) << c.Dictionary << " " << c.Why;
+        // A prefix is the decoded data cut, whichever way the chain gets there.
+        TPDFStructure s;
+        TPDFStream* stream =
+            s.NewStreamWithDict(c.Stored, PDFCast<TPDFDictionary>(s.Decode(c.Dictionary)));
+        for (const std::size_t bytes : {std::size_t{0}, std::size_t{1}, std::size_t{5},
+                                        c.Expected.size(), c.Expected.size() + 1}) {
+            EXPECT_EQ(stream->GetDecodedPrefixWithLookup(nullptr, bytes),
+                      c.Expected.substr(0, bytes))
+                << c.Dictionary << " " << c.Why << ", prefix of " << bytes;
+        }
     }
     EXPECT_EQ(DecodeWith("<</Filter /A85>>", "9jqo^BlbD-BleB1DJ+*+F(f,q~>"),
               "Man is distinguished");
@@ -219,6 +229,13 @@ TEST(StreamFilters, FlateKeepsWhatCameBeforeDamage)
     const std::string before = InflateStr(damaged);
     ASSERT_GT(before.size(), 1000u) << "damage keeps what was inflated before it";
     EXPECT_EQ(before.substr(0, 1000), text.substr(0, 1000));
+    // A prefix of a damaged or cut stream is the same prefix of what a whole decode keeps.
+    TPDFStructure s;
+    TPDFStream* stream = s.NewStreamWithDict(
+        flate.substr(0, flate.size() / 2),
+        PDFCast<TPDFDictionary>(s.Decode("<</Filter /FlateDecode>>")));
+    EXPECT_EQ(stream->GetDecodedPrefixWithLookup(nullptr, 4096), cut.substr(0, 4096));
+    EXPECT_EQ(stream->GetDecodedPrefixWithLookup(nullptr, 1u << 20), cut);
     EXPECT_EQ(InflateStr(""), "");
     EXPECT_EQ(InflateStr("not zlib at all"), "");
     EXPECT_EQ(InflateStrParms("not zlib", {12, 1, 8, 4, false, {}}), "");

@@ -2,12 +2,16 @@
 // eexec portion, CFF INDEXes and DICTs.
 
 #include "pdf/reader/ReaderLimits.h"
+#include "tests/pdf/reader/TestBytes.h"
+#include "tests/pdf/reader/TestStreamData.h"
 #include "pdf/text/FontCollection.h"
 #include "pdf/text/TrueTypeParser.h"
 #include "pdf/text/Type1Decoder.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -25,10 +29,12 @@ std::string U32(std::uint32_t V)
 
 using TTables = std::vector<std::pair<std::string, std::string>>;
 
-std::string Sfnt(const TTables& Tables, const std::string& Version = U32(0x10000))
+// Base: where the font starts in its file (table offsets count from the file's start).
+std::string Sfnt(const TTables& Tables, const std::string& Version = U32(0x10000),
+                 std::size_t Base = 0)
 {
     std::string Dir, Body;
-    const std::size_t Start = 12 + 16 * Tables.size();
+    const std::size_t Start = Base + 12 + 16 * Tables.size();
     for (const auto& [Tag, Data] : Tables)
     {
         Dir += Tag + U32(0) + U32(std::uint32_t(Start + Body.size())) + U32(std::uint32_t(Data.size()));
@@ -210,6 +216,151 @@ TEST(TrueTypeParser, CollectionWithIndexOutOfRangeReadsTheFirstFont)
     EXPECT_EQ(Parser.FontCollectionCount(), 2);
     EXPECT_EQ(Parser.TableDirectory().size(), 3u);
     (void)Font;
+}
+
+// What a head-only load of Data reads: the directory, unitsPerEm, or that it is damaged.
+struct THeadLoad
+{
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> Directory;
+    std::uint16_t UnitsPerEm = 0;
+    bool Damaged = false;
+    std::int64_t Extent = 0;
+    bool operator==(const THeadLoad& Other) const
+    {
+        return Directory == Other.Directory && UnitsPerEm == Other.UnitsPerEm &&
+               Damaged == Other.Damaged;
+    }
+};
+
+THeadLoad LoadHead(const std::string& Data)
+{
+    TPDFTrueTypeParser Parser;
+    Parser.HeadOnly = true;
+    THeadLoad Result;
+    try
+    {
+        Parser.LoadFromString(Data);
+    }
+    catch (const EPDFFontError&)
+    {
+        Result.Damaged = true;
+    }
+    for (const auto& Entry : Parser.TableDirectory())
+    {
+        Result.Directory.emplace_back(Entry.tag, Entry.offset);
+    }
+    Result.UnitsPerEm = Parser.GetHeadTable().unitsPerEm;
+    Result.Extent = Parser.HeadExtent();
+    return Result;
+}
+
+TEST(TrueTypeParser, PrefixCoveringTheHeadExtentReadsAsTheWholeProgram)
+{
+    const std::string Glyphs(3000, 'g');
+    const std::string Collection = "ttcf" + U32(0x10000) + U32(1) + U32(16) +
+                                   Sfnt({{"glyf", Glyphs}, {"head", Head(1000)}}, U32(0x10000), 16);
+    struct TCase
+    {
+        std::string Font;
+        bool HeadEarly; // the head is read from a prefix that leaves outlines out
+        const char* Why;
+    };
+    const TCase Cases[] = {
+        {Sfnt({{"head", Head(1000)}, {"glyf", Glyphs}}), true, "head before the outlines"},
+        {Sfnt({{"glyf", Glyphs}, {"head", Head(1000)}}), false, "head after the outlines"},
+        {Sfnt({{"glyf", Glyphs}, {"head", Head(0)}}), false, "unitsPerEm 0 after the outlines"},
+        {Sfnt({{"head", Head(0)}, {"glyf", Glyphs}}), true, "unitsPerEm 0 at once"},
+        {Sfnt({{"glyf", Glyphs}}), true, "no head"},
+        {Collection, false, "a collection's font"},
+        {U32(0x10000) + U16(0xFFFF) + std::string(6, '\0') + "head" + U32(0) + U32(28) + U32(54) +
+             Head(1000),
+         false, "65535 tables claimed in a few bytes"},
+        {"abcd" + Glyphs, true, "no sfnt"},
+    };
+    for (const TCase& Case : Cases)
+    {
+        const THeadLoad Whole = LoadHead(Case.Font);
+        bool ShorterSuffices = false;
+        for (std::size_t Length = 0; Length <= Case.Font.size(); ++Length)
+        {
+            const THeadLoad Prefix = LoadHead(Case.Font.substr(0, Length));
+            if (Prefix.Extent <= std::int64_t(Length))
+            {
+                ASSERT_EQ(Prefix, Whole) << Case.Why << ", prefix of " << Length;
+                ShorterSuffices = ShorterSuffices || Length + 100 < Case.Font.size();
+            }
+        }
+        EXPECT_EQ(ShorterSuffices, Case.HeadEarly) << Case.Why;
+    }
+}
+
+// Font dictionaries whose program is an object of the fixture, as a page's resources give it.
+class TProgramFixture
+{
+public:
+    TProgramFixture()
+    {
+        Fonts.FInstallFonts = true;
+        Fonts.FUsingTextFunnel = true;
+        Fonts.FOnFindObject = [this](TPDFIndRef* Ref) -> TPDFObject* {
+            const auto It = Objects.find(Ref->ObjNum);
+            return It == Objects.end() ? nullptr : It->second;
+        };
+    }
+    const TPDFFontCollectionData& TrueType(const std::string& Program, std::string_view Filter)
+    {
+        const int Number = int(Objects.size()) + 1;
+        Objects[Number] = Structure.NewStreamWithDict(
+            Program, PDFCast<TPDFDictionary>(Structure.Decode(std::string(Filter))));
+        Objects[Number + 1] = Structure.Decode(
+            "<< /Subtype /TrueType /BaseFont /X /FontDescriptor << /Flags 32 /MissingWidth 100 "
+            "/FontFile2 " + std::to_string(Number) + " 0 R >> >>");
+        Fonts.GetFontData(Structure.NewIndirectRef(Number + 1, 0));
+        return *Fonts.FFoundFontData;
+    }
+
+    TPDFStructure Structure;
+    std::map<int, TPDFObject*> Objects;
+    TPDFFontCollection Fonts;
+};
+
+TEST(FontAnalysis, TrueTypeProgramIsUsableByItsHeadWhereverItLies)
+{
+    // A program without usable head (unitsPerEm 0) counts as none: widths 750 from code 29.
+    // Outlines of 20,000 bytes put a late head beyond the first bytes decoded.
+    const std::string Glyphs(20000, 'g');
+    struct TCase
+    {
+        std::string Program;
+        double Width;
+        const char* Why;
+    };
+    const TCase Cases[] = {
+        {Sfnt({{"head", Head(1000)}, {"glyf", Glyphs}}), 100, "head first"},
+        {Sfnt({{"glyf", Glyphs}, {"head", Head(1000)}}), 100, "head last"},
+        {Sfnt({{"glyf", Glyphs}, {"head", Head(0)}}), 750, "damaged head last"},
+        {Sfnt({{"head", Head(0)}, {"glyf", Glyphs}}), 750, "damaged head first"},
+    };
+    for (const TCase& Case : Cases)
+    {
+        for (const char* Filter : {"<< >>", "<< /Filter /FlateDecode >>",
+                                   "<< /Filter [/FlateDecode /ASCIIHexDecode] >>"})
+        {
+            TProgramFixture F;
+            std::string Stored = Case.Program;
+            if (std::string_view(Filter).find("Flate") != std::string_view::npos)
+            {
+                Stored = Deflate(Case.Program);
+            }
+            if (std::string_view(Filter).find("Hex") != std::string_view::npos)
+            {
+                Stored = Deflate(ToHex(Case.Program));
+            }
+            const auto& Font = F.TrueType(Stored, Filter);
+            EXPECT_TRUE(Font.Embedded);
+            EXPECT_EQ(Font.Widths['A'], Case.Width) << Case.Why << ", " << Filter;
+        }
+    }
 }
 
 // ---- Type 1 ------------------------------------------------------------------------------------
