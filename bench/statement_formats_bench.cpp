@@ -2,6 +2,12 @@
 // single-line OFX file of a given size (banks often export the whole file as one line). The
 // bytes-per-second figure is the one to watch: it stays the same as the files grow when the
 // readers are linear.
+//
+// A read makes about 2 KB of objects per transaction. Freed memory is kept in the process
+// (see KeepFreedMemory), so every iteration after the first measures the reading rather than
+// the first touch of fresh pages: that costs little on bare metal but about 40 µs a page on
+// the virtual machines this runs on, and whether an iteration pays it again would otherwise
+// depend on where the allocator's last long-lived block happens to lie.
 
 #include "model/ParsedTransaction.h"
 #include "statement-formats/OFXParser.h"
@@ -12,6 +18,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <string>
 #include <unistd.h>
 
@@ -73,11 +80,17 @@ private:
     std::string FPath;
 };
 
-// The accounts go first, so each transaction is freed without a search of its account.
+const bool KeepFreedMemory = [] {
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    return true;
+}();
+
+// As the window frees a file's transactions: its list first, oldest first.
 void FreeAll(TParsedTransactionList& list)
 {
-    FreeParsedAccounts();
     list.clear();
+    FreeParsedAccounts();
 }
 
 void BM_ReadQIF(benchmark::State& state)

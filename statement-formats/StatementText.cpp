@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include <unicode/ucnv.h>
 
@@ -113,6 +115,13 @@ std::string ReadStatementFile(const String& FileName)
         throw EStatementFormatError(FileError(FileName, std::strerror(errno)));
     }
     std::string bytes;
+    // Room for the whole of a regular file at once (growing by doubling would copy it and
+    // touch twice the memory); anything else, or a size past the limit, grows as it reads.
+    std::error_code sizeError;
+    const uintmax_t expected = std::filesystem::file_size(path, sizeError);
+    if (!sizeError && expected <= TFormatLimits::MaxFileSize) {
+        bytes.reserve(static_cast<size_t>(expected));
+    }
     char chunk[1 << 16];
     while (true) {
         const size_t got = std::fread(chunk, 1, sizeof chunk, file.get());
@@ -136,7 +145,14 @@ std::string ReadStatementFile(const String& FileName)
 
 TLineViews SplitLines(std::u16string_view text)
 {
+    // Counted first: a file of a million lines would otherwise grow the list by doubling.
+    size_t breaks = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        breaks += text[i] == u'\n' ||
+                  (text[i] == u'\r' && (i + 1 == text.size() || text[i + 1] != u'\n'));
+    }
     TLineViews lines;
+    lines.reserve(breaks + 1);
     size_t start = 0;
     while (start < text.size()) {
         // A plain loop: find_first_of compares every character with each break in turn.
