@@ -4,6 +4,7 @@
 #include "model/QIFParser.h"
 
 #include "model/ParsedTransaction.h"
+#include "support/Program.h"
 
 #include <gtest/gtest.h>
 
@@ -124,23 +125,6 @@ TReadFile ParseReaderOutput(const std::string& output)
     return file;
 }
 
-std::string RunCommand(const std::string& command, int& status)
-{
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        status = -1;
-        return output;
-    }
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        output.append(buffer, n);
-    }
-    status = pclose(pipe);
-    return output;
-}
-
 std::string TwoDigits(int v)
 {
     char text[8];
@@ -162,9 +146,7 @@ class QIFStructure : public testing::Test
 protected:
     void SetUp() override
     {
-        int status = 0;
-        RunCommand("perl -MFinance::QIF -e 1 2>/dev/null", status);
-        if (status != 0) {
+        if (RunProgram({"perl", "-MFinance::QIF", "-e", "1"}).ExitCode != 0) {
             GTEST_SKIP() << "perl with Finance::QIF (libfinance-qif-perl) is not available";
         }
         FSavedSettings = FormatSettings();
@@ -341,11 +323,10 @@ protected:
 
     TReadFile Read(const std::filesystem::path& path)
     {
-        int status = 0;
-        const std::string output = RunCommand("perl '" + (FDirectory / "read.pl").string() + "' '" +
-                                                  path.string() + "' 2>&1",
-                                              status);
-        EXPECT_EQ(status, 0) << output;
+        const TProgramResult run =
+            RunProgram({"perl", (FDirectory / "read.pl").string(), path.string()}, true);
+        const std::string output = run.Out + run.Err;
+        EXPECT_EQ(run.ExitCode, 0) << output;
         return ParseReaderOutput(output);
     }
 

@@ -4,6 +4,7 @@
 // independent reader of Debian's ofx package) with every transaction, date and amount.
 
 #include "ReaderSupport.h"
+#include "support/Program.h"
 
 #include "model/QIFParser.h"
 #include "statement-formats/OFXParser.h"
@@ -11,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -208,14 +208,7 @@ bool OfxdumpAvailable()
 // offset 0, and TZ is UTC, so its dates are the written ones).
 std::vector<std::string> Ofxdump(const std::string& path)
 {
-    const std::string command = "ofxdump '" + path + "' 2>/dev/null";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    std::string out;
-    std::array<char, 4096> buffer{};
-    size_t n = 0;
-    while (pipe && (n = fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0) {
-        out.append(buffer.data(), n);
-    }
+    const std::string out = RunProgram({"ofxdump", path}, true).Out;
     static const char* const Months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     std::vector<std::string> result;

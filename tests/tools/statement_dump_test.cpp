@@ -9,12 +9,9 @@
 
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -23,18 +20,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs the tool with the arguments (already quoted) and returns what it printed.
-std::string RunDump(const std::string& arguments)
+// Runs the tool with the arguments and returns what it printed.
+std::string RunDump(std::vector<std::string> arguments)
 {
-    const std::string command = ProgramFolder() + "/statement_dump " + arguments + " 2>/dev/null";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    std::string out;
-    std::array<char, 4096> buffer{};
-    size_t n = 0;
-    while (pipe && (n = fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0) {
-        out.append(buffer.data(), n);
-    }
-    return out;
+    arguments.insert(arguments.begin(), ProgramFolder() + "/statement_dump");
+    return RunProgram(arguments, true).Out;
 }
 
 TTempPdf Statement(const char* memo, const char* amount)
@@ -65,7 +55,7 @@ protected:
 TEST_F(StatementDumpTest, PrintsTransactionLines)
 {
     const TTempPdf file = Statement("COFFEE SHOP", "-4.50");
-    EXPECT_EQ(RunDump("'" + file.Path() + "'"),
+    EXPECT_EQ(RunDump({file.Path()}),
               "2019-01-15\t-4.50\tCOFFEE SHOP\tCOFFEE SHOP\t\t0.00\n");
 }
 
@@ -73,7 +63,7 @@ TEST_F(StatementDumpTest, QifOptionPrintsWhatConvertWrites)
 {
     const TTempPdf first = Statement("COFFEE SHOP", "-4.50");
     const TTempPdf second = Statement("SALARY", "1,000.00");
-    EXPECT_EQ(RunDump("--qif 'Quicken 2017 for PC' '" + first.Path() + "' '" + second.Path() + "'"),
+    EXPECT_EQ(RunDump({"--qif", "Quicken 2017 for PC", first.Path(), second.Path()}),
               "!Option:AutoSwitch\n"
               "!ACCOUNT\nNChecking\nTBank\n^\n!ACCOUNT\nNChecking1\nTBank\n^\n"
               "!Clear:AutoSwitch\n"
@@ -81,7 +71,7 @@ TEST_F(StatementDumpTest, QifOptionPrintsWhatConvertWrites)
               "D01/15'2019\nT-4.50\nC*\nMCOFFEE SHOP\nPCOFFEE SHOP\n^\n"
               "!ACCOUNT\nNChecking1\nTBank\n^\n!Type:Bank\n"
               "D01/15'2019\nT1000.00\nC*\nMSALARY\nPSALARY\n^\n");
-    EXPECT_EQ(RunDump("--qif 'No Such Program' '" + first.Path() + "'"), "");
+    EXPECT_EQ(RunDump({"--qif", "No Such Program", first.Path()}), "");
 }
 
 TEST_F(StatementDumpTest, FileThatCannotBeReadFailsNamingIt)
