@@ -84,7 +84,7 @@ std::unordered_map<std::string_view, std::size_t> NameIndex(const std::array<TRo
     return Index;
 }
 
-// Position in the table of a Latin or Symbol glyph name, exact match; -1 when absent.
+// Position in the table of a Latin glyph name, exact match; -1 when absent.
 std::int64_t LatinIndex(std::string_view Name)
 {
     static const auto Index = NameIndex(StandardLatinGlyphs);
@@ -92,8 +92,36 @@ std::int64_t LatinIndex(std::string_view Name)
     return It == Index.end() ? -1 : std::int64_t(It->second);
 }
 
+// The value of a name as GetUnicodeNames writes it: "U+" and four upper-case hexadecimal
+// digits; -1 for any other name.
+std::int32_t UnicodeNameValue(std::string_view Name)
+{
+    if (Name.size() != 6 || !ZarnStartsWith(Name, "U+"))
+    {
+        return -1;
+    }
+    std::int32_t Value = 0;
+    for (const char C : Name.substr(2))
+    {
+        const bool Digit = C >= '0' && C <= '9';
+        if (!Digit && !(C >= 'A' && C <= 'F'))
+        {
+            return -1;
+        }
+        Value = Value * 16 + (Digit ? C - '0' : C - 'A' + 10);
+    }
+    return Value;
+}
+
+// Position of a Symbol glyph by its name, or by the value a "U+" name carries; -1 when absent.
 std::int64_t SymbolIndex(std::string_view Name)
 {
+    if (const std::int32_t Value = UnicodeNameValue(Name); Value >= 0)
+    {
+        const auto It = std::find_if(SymbolGlyphs.begin(), SymbolGlyphs.end(),
+                                     [Value](const TSymbolGlyph& Glyph) { return Glyph.Unicode == Value; });
+        return It == SymbolGlyphs.end() ? -1 : std::int64_t(It - SymbolGlyphs.begin());
+    }
     static const auto Index = NameIndex(SymbolGlyphs);
     const auto It = Index.find(Name);
     return It == Index.end() ? -1 : std::int64_t(It->second);
@@ -278,6 +306,11 @@ std::uint16_t GetGlyphUnicode(std::string_view Name)
         {
             Value = (Value * 10 + std::uint32_t(C - '0')) & 0xFFFF;
         }
+        Result = std::uint16_t(Value);
+    }
+    // The Symbol font's names, which carry their value in the name.
+    if (const std::int32_t Value = UnicodeNameValue(Name); Value >= 0)
+    {
         Result = std::uint16_t(Value);
     }
     return Result;

@@ -33,12 +33,13 @@ void GetWinAnsiDisplay(const TPDFCharsetNames& Names, TPDFCharsetNames& Display)
 // A font's /Differences: a number sets the current code, a name is stored there (codes 0 to
 // 255 only) and moves the code on by one; other items are skipped.
 void ApplyDifferencesArray(TPDFCharsetNames& Names, const TPDFArray& Differences);
-// Fonts 1 to 12 and 13: the font's width of each name, 750 for a name it lacks; font 14: the
-// ZapfDingbats widths of codes 32 to 254 whatever the names; other numbers change nothing.
+// Fonts 1 to 12 and 13: the font's width of each name, 750 for a name it lacks (font 13 also
+// knows its glyphs by the "U+" names of GetUnicodeNames); font 14: the ZapfDingbats widths of
+// codes 32 to 254 whatever the names; other numbers change nothing.
 void GetAFMWidths(int FontNumber, const TPDFCharsetNames& Names, TPDFCharsetWidths& Widths);
 
-// The UTF-16 value of a glyph name of the Adobe Glyph List, or of "C" and decimal digits
-// (the number's low 16 bits); 0 for any other name.
+// The UTF-16 value of a glyph name of the Adobe Glyph List, of "C" and decimal digits (the
+// number's low 16 bits), or of a "U+" name of GetUnicodeNames; 0 for any other name.
 std::uint16_t GetGlyphUnicode(std::string_view Name);
 // The name of the first Latin glyph, else the first Symbol glyph, with that value; Name is
 // left as it was when none has it.

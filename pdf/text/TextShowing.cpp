@@ -299,6 +299,16 @@ void TPDFRenderContext::ExtractText()
                         const std::int32_t v = fonts->ResourceCMapGetValue(font->GIDToCIDMap, c);
                         if (v != -1) {
                             c = v;
+                            // The CID a predefined CMap gives reads as text through the
+                            // character collection's table (a font's own CID-to-GID map
+                            // holds glyphs, not text).
+                            if (font->CIDToGIDMap && !font->HasOwnCIDToGIDMap) {
+                                const std::uint16_t g =
+                                    font->CIDToGIDMap->GetValue(std::uint16_t(c));
+                                if (g != 0) {
+                                    fonts->GetWideMap(g, T);
+                                }
+                            }
                         }
                     } else if (font->CIDToGIDMap) {
                         const std::uint16_t g = font->CIDToGIDMap->GetValue(std::uint16_t(c));

@@ -115,6 +115,26 @@ TEST(FontCollection, StandardFonts)
     }
 }
 
+// Symbol reads its own encoding: Greek letters and mathematical signs with the Symbol widths;
+// /Differences still rename codes.
+TEST(FontCollection, SymbolFontReadsItsOwnEncoding)
+{
+    TFontFixture F;
+    const auto& Font = F.Analyse("<< /Subtype /Type1 /BaseFont /Symbol /Encoding << "
+                                 "/Differences [98 /theta] >> >>");
+    EXPECT_EQ(Font.Encoding[97], "U+03B1");
+    const std::pair<int, std::u16string> Texts[] = {
+        {'a', u"\u03B1"}, {'A', u"\u0391"}, {'b', u"\u03B8"}, {0xA3, u"\u2264"}, {0xD6, u"\u221A"}};
+    for (const auto& [Code, Text] : Texts)
+    {
+        EXPECT_EQ(Wide(F.Fonts, Code), Text) << Code;
+    }
+    EXPECT_EQ(Font.Widths['a'], 631) << "alpha";
+    EXPECT_EQ(Font.Widths['A'], 722) << "Alpha";
+    EXPECT_EQ(Font.Widths['b'], 521) << "theta by /Differences";
+    EXPECT_EQ(Font.Widths[0xF0], 750) << "no Symbol glyph at 240";
+}
+
 TEST(FontCollection, WidthsArrayAndMissingWidth)
 {
     TFontFixture F;

@@ -135,6 +135,9 @@ TEST(FontConstants, GlyphNames)
         {"", 0, "empty"},
         {"_A", 0, "first byte outside A to z"},
         {"Aa", 0, "absent name"},
+        {"U+0391", 0x0391, "a Symbol name as GetUnicodeNames writes it"},
+        {"U+03b1", 0, "GetUnicodeNames writes upper-case digits"},
+        {"U+391", 0, "four digits"},
     };
     for (const TCase& Case : Cases)
     {
@@ -215,7 +218,7 @@ TEST(FontConstants, StandardFontWidths)
         {5, "degree", 400},    {5, "onehalf", 834},    {5, "uni0041", 750}, {6, "A", 722},
         {7, "Euro", 556},      {9, "space", 250},      {9, "A", 722},       {9, "onehalf", 750},
         {11, "A", 611},        {12, "Euro", 500},      {13, "Alpha", 722},  {13, "Euro", 750},
-        {13, "A", 750},        {10, "Alpha", 750},
+        {13, "A", 750},        {10, "Alpha", 750},     {13, "U+0391", 722}, {13, "U+0041", 750},
     };
     for (const TCase& Case : Cases)
     {

@@ -58,6 +58,46 @@ TEST(PageText, SimpleFontPaths)
     }
 }
 
+// Type0 fonts without program or ToUnicode map: the CID that the encoding CMap gives reads as
+// text through the character collection's table; a font's own CID-to-GID map holds glyphs and
+// leaves the code as the text.
+TEST(PageText, CompositeFontPaths)
+{
+    std::string gids(2 * 0x42, '\0');
+    gids[2 * 0x41 + 1] = 5;
+    struct TCase
+    {
+        std::string Encoding;
+        std::string Descendant;
+        std::string Shown;
+        std::u16string Text;
+        double Right;
+        const char* Why;
+    };
+    const std::string japan1 = "/CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) "
+                               "/Supplement 2 >> /FontDescriptor << /Flags 4 /Ascent 800 >>";
+    const TCase cases[] = {
+        {"/Identity-H", "/Subtype /CIDFontType0 " + japan1 + " /W [34 [500 600]]", "<00220023>",
+         u"AB", 111, "CIDs 34 and 35 of Adobe-Japan1 are A and B; widths by CID"},
+        {"/UniJIS-UCS2-H", "/Subtype /CIDFontType0 " + japan1, "<00410042>", u"AB", 120,
+         "Unicode codes to CIDs and back to text; the default width 1000"},
+        {"/Identity-H", "/Subtype /CIDFontType2 " + japan1 + " /CIDToGIDMap 6 0 R", "<0041>",
+         u"A", 110, "an own CID-to-GID map: the code itself, not its glyph 5"},
+    };
+    for (const TCase& c : cases) {
+        TOnePage pdf;
+        pdf.Extra = {"<< /Type /Font /Subtype /Type0 /BaseFont /Mincho /Encoding " + c.Encoding +
+                         " /DescendantFonts [<< /Type /Font /BaseFont /Mincho " + c.Descendant +
+                         " >>] >>",
+                     Stream(gids)};
+        pdf.Content = "BT /F1 10 Tf 100 700 Td " + c.Shown + " Tj ET";
+        const auto blocks = Extract(pdf.Bytes());
+        ASSERT_EQ(blocks.size(), 1u) << c.Why;
+        EXPECT_EQ(blocks[0].Text, c.Text) << c.Why;
+        EXPECT_NEAR(blocks[0].Bounds[2], c.Right, 1e-6) << c.Why;
+    }
+}
+
 TEST(PageText, TextStateMovesAndScalesRuns)
 {
     struct TCase
