@@ -223,6 +223,30 @@ private:
         }
     }
     bool LoadProgramHead(TPDFObject* Raw, TProgramBytes& Data, TPDFTrueTypeRasterizer2& TrueType);
+    // A string value's bytes; in an encrypted file the reader hands them out as stored, so
+    // they are decrypted with the key of the object they belong to (as a stream's data would
+    // be: one cipher serves both).
+    std::string StringValue(const TPDFDictionary* Dict, std::string_view Key, TPDFIndRef* Owner)
+    {
+        TPDFObject* Raw = Dict ? Dict->FindValueByKeyName(Key) : nullptr;
+        if (auto* Ref = PDFCast<TPDFIndRef>(Raw))
+        {
+            Owner = Ref;
+        }
+        const auto* S = PDFCast<TPDFString>(Resolve(Raw));
+        if (!S)
+        {
+            return {};
+        }
+        if (!Owner || !C.FOnDecrypt)
+        {
+            return S->AsString();
+        }
+        TPDFStructure Scratch;
+        TPDFStream* Bytes = Scratch.NewStreamWithDict(S->AsString(), Scratch.NewDictionary());
+        C.FOnDecrypt(Bytes, Owner);
+        return Bytes->Stream();
+    }
     std::string StreamData(TPDFObject* Raw)
     {
         std::string Data;
@@ -282,6 +306,9 @@ private:
     void UnicodeStep(TPDFFontCollectionData& Record);
 
     TPDFFontCollection& C;
+    // The indirect object that D's direct values belong to: an encrypted file's strings in
+    // them are decrypted with its key.
+    TPDFIndRef* Container = nullptr;
     TPDFDictionary* D = nullptr;
     TPDFDictionary* FD = nullptr;
     std::string FontName = "Arial";
@@ -322,6 +349,10 @@ void TPDFFontCollection::AnalyseFont(TPDFObject* RefOrDict, TPDFDictionary* Pare
 void TPDFFontCollection::TAnalysis::Run(TPDFObject* RefOrDict, TPDFDictionary* ParentDict)
 {
     GetCharsetNames(0, Names);
+    if (auto* Ref = PDFCast<TPDFIndRef>(RefOrDict))
+    {
+        Container = Ref;
+    }
     D = PDFCast<TPDFDictionary>(Resolve(RefOrDict));
     if (!D)
     {
@@ -672,7 +703,9 @@ void TPDFFontCollection::TAnalysis::Type0()
         const auto* Kind = Descendant ? PDFCast<TPDFName>(Value(Descendant, "Subtype")) : nullptr;
         if (Descendants->GetCount() == 1 && !(Kind && Kind->Name() == "Type0"))
         {
-            C.AnalyseFont(Descendants->GetItem(0), D);
+            TAnalysis Descendant(C);
+            Descendant.Container = Container;
+            Descendant.Run(Descendants->GetItem(0), D);
         }
     }
     // Without a descendant record the font gets one of its own: composite, no widths, no
@@ -688,11 +721,12 @@ void TPDFFontCollection::TAnalysis::Type0()
 
 void TPDFFontCollection::TAnalysis::DescendantSteps(TPDFDictionary* ParentDict)
 {
-    if (const auto* Info = PDFCast<TPDFDictionary>(Value(D, "CIDSystemInfo")))
+    TPDFObject* RawInfo = D->FindValueByKeyName("CIDSystemInfo");
+    if (const auto* Info = PDFCast<TPDFDictionary>(Resolve(RawInfo)))
     {
-        const auto Text = [this, Info](std::string_view Key) {
-            const auto* S = PDFCast<TPDFString>(Value(Info, Key));
-            return S ? S->AsString() : std::string();
+        auto* InfoRef = PDFCast<TPDFIndRef>(RawInfo);
+        const auto Text = [this, Info, InfoRef](std::string_view Key) {
+            return StringValue(Info, Key, InfoRef ? InfoRef : Container);
         };
         const auto* Supplement = PDFCast<TPDFNumeric>(Value(Info, "Supplement"));
         CIDSystemInfo = Text("Registry") + "-" + Text("Ordering") + "-" +

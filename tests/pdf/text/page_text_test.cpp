@@ -1,8 +1,12 @@
 #include "OnePagePdf.h"
 
+#include "support/Program.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -96,6 +100,39 @@ TEST(PageText, CompositeFontPaths)
         EXPECT_EQ(blocks[0].Text, c.Text) << c.Why;
         EXPECT_NEAR(blocks[0].Bounds[2], c.Right, 1e-6) << c.Why;
     }
+}
+
+// In an encrypted file the reader hands out a font's strings as stored; the character
+// collection's name is read with the key of the object it belongs to: the descendant font's
+// own object, or the collection dictionary's when that is an object of its own. RC4 keys
+// differ per object, so a wrong one reads no collection.
+TEST(PageText, EncryptedFileNamesItsCharacterCollection)
+{
+    if (!QpdfAvailable()) {
+        GTEST_SKIP() << "qpdf is not installed";
+    }
+    const std::string japan1 = "<< /Registry (Adobe) /Ordering (Japan1) /Supplement 2 >>";
+    const std::string descendant =
+        "/Subtype /CIDFontType0 /BaseFont /Mincho /FontDescriptor << /Flags 4 /Ascent 800 >>";
+    TOnePage pdf;
+    pdf.Resources = "<< /Font << /F1 5 0 R /F2 6 0 R >> >>";
+    pdf.Extra = {"<< /Type /Font /Subtype /Type0 /BaseFont /Mincho /Encoding /Identity-H "
+                 "/DescendantFonts [<< /Type /Font " +
+                     descendant + " /CIDSystemInfo " + japan1 + " >>] >>",
+                 "<< /Type /Font /Subtype /Type0 /BaseFont /Mincho /Encoding /Identity-H "
+                 "/DescendantFonts [7 0 R] >>",
+                 "<< /Type /Font " + descendant + " /CIDSystemInfo 8 0 R >>", japan1};
+    pdf.Content = "BT /F1 10 Tf 100 700 Td <00220023> Tj /F2 10 Tf 0 -100 Td <00240025> Tj ET";
+    const TTempPdf plain = WriteTempFile(pdf.Bytes());
+    const TTempPdf encrypted = WriteTempFile("");
+    const int code =
+        RunProgram({"qpdf", "--allow-weak-crypto", "--object-streams=disable", "--encrypt", "",
+                    "owner", "128", "--use-aes=n", "--", plain.Path(), encrypted.Path()})
+            .ExitCode;
+    ASSERT_TRUE(code == 0 || code == 3);
+    std::ifstream in(encrypted.Path(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(Texts(Extract(bytes)), (TTexts{u"AB", u"CD"}));
 }
 
 TEST(PageText, TextStateMovesAndScalesRuns)
