@@ -367,10 +367,10 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
         accepted = accepted || table->skip;
     }
 
-    // Rejection: keep the debit and credit headings for a header made up later.
+    // Rejection: keep the debit and credit headings for a header made up later. The last
+    // heading counts too: money in is often the row's rightmost column.
     if (!accepted) {
-        for (size_t k = 0; k + 1 < header.Texts.size(); ++k) {
-            TTextElement* heading = header.Texts[k];
+        for (TTextElement* heading : header.Texts) {
             if (MatchExact(heading->Value(), CreditWords)) {
                 table->CreditColumn = heading;
             } else if (MatchExact(heading->Value(), DebitWords)) {

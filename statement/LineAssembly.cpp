@@ -14,6 +14,25 @@
 
 namespace {
 
+// The horizontal reach of a group of made-up headings; empty until one is added.
+struct TSpan
+{
+    bool Empty = true;
+    int Left = 0;
+    int Right = 0;
+
+    void Add(const TTextElement& heading)
+    {
+        Left = Empty ? heading.Left : std::min(Left, heading.Left);
+        Right = Empty ? heading.Right() : std::max(Right, heading.Right());
+        Empty = false;
+    }
+    bool Covers(const TTextElement& e) const
+    {
+        return !Empty && e.Left <= Right && e.Right() >= Left;
+    }
+};
+
 const char16_t* BoolText(bool value)
 {
     return value ? u"True" : u"False";
@@ -217,13 +236,25 @@ void TCompleteTable::ArtificialHeader(TLine& line)
     }
     const int aTop = Header.Texts.empty() ? line.Top - 2 : Header.Top;
     Header.Clear();
-    const bool debitAndCredit = DebitColumn && CreditColumn;
-    if (debitAndCredit) {
-        Header.AddText(
-            Arena().NewElement(u"Debit", aTop, DebitColumn->Left, 1, DebitColumn->Width));
-        Header.AddText(
-            Arena().NewElement(u"Credit", aTop, CreditColumn->Left, 1, CreditColumn->Width));
+    // A rejected heading row's debit and credit columns make the line's money columns when
+    // one of its amounts lies under them; a line printed in other columns is read without.
+    TSpan moneySpan;
+    if (DebitColumn && CreditColumn) {
+        moneySpan.Add(*DebitColumn);
+        moneySpan.Add(*CreditColumn);
+        const auto under = [&](const TTextElement* e) {
+            return e->isAmount() && moneySpan.Covers(*e);
+        };
+        if (std::any_of(line.Texts.begin(), line.Texts.end(), under)) {
+            Header.AddText(
+                Arena().NewElement(u"Debit", aTop, DebitColumn->Left, 1, DebitColumn->Width));
+            Header.AddText(
+                Arena().NewElement(u"Credit", aTop, CreditColumn->Left, 1, CreditColumn->Width));
+        } else {
+            moneySpan = TSpan();
+        }
     }
+    TSpan ownSpan; // the headings made from the line's own elements
 
     const auto& texts = line.Texts;
     int amounts = 0;
@@ -236,9 +267,10 @@ void TCompleteTable::ArtificialHeader(TLine& line)
         if (e->Value() == u"^" || e->Value() == u"*") {
             continue;
         }
-        // Fragments under a heading already made belong to that column. An empty header has no
-        // span (its bounds are only zeroed), so nothing is passed over then.
-        if (!Header.Texts.empty() && e->Left <= Header.Right && e->Right() >= Header.Left) {
+        // Fragments under a heading already made belong to that column. The debit and credit
+        // headings are measured apart: made first, at the right of most lines, their reach
+        // joined with the line's own headings would cover the description as well.
+        if (ownSpan.Covers(*e) || moneySpan.Covers(*e)) {
             continue;
         }
         int width = e->Width;
@@ -255,7 +287,9 @@ void TCompleteTable::ArtificialHeader(TLine& line)
             name = u"Check";
         } else if (ei == 0 && e->isWholeNumber() && Length(e->Value()) < 5) {
             name = u"Row #";
-        } else if (e->isAmount() && !debitAndCredit) {
+        } else if (e->isAmount()) {
+            // Not under the debit and credit headings (a balance): a column of its own, so
+            // that neither of them takes it.
             ++amounts;
             name = amounts == 1 ? String(u"Amount") : u"Amount " + IntToStr(amounts);
         } else if (!e->isDate() || (StatementOption == 6 && dates > 0)) {
@@ -270,6 +304,7 @@ void TCompleteTable::ArtificialHeader(TLine& line)
             name = dates == 1 ? String(u"Date") : u"Date " + IntToStr(dates);
         }
         Header.AddText(Arena().NewElement(name, aTop, e->Left, 1, width));
+        ownSpan.Add(*Header.Texts.back());
     }
     SortElements(Header.Texts, TextElementColumnComparer);
     IsHeaderArtificial = true;

@@ -525,5 +525,9 @@ int TPDFStatementParser::DispatchWithoutHeader(TPage& page, int i, TRunState& st
     SortElements(line->Texts, TextElementColumnComparer);
     table->AdjustLineToHeader(*line);
     FlushTable(false, CurrentTable->HeaderText, true);
+    // The refused heading row's debit and credit columns stand over all the lines below it,
+    // not only the first.
+    CurrentTable->DebitColumn = table->DebitColumn;
+    CurrentTable->CreditColumn = table->CreditColumn;
     return i;
 }

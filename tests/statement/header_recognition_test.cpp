@@ -123,6 +123,19 @@ TEST_F(HeaderRecognitionTest, RejectedHeaderKeepsItsDebitAndCreditHeadings)
     EXPECT_EQ(Table->CreditColumn, credit);
 }
 
+// The row's last heading counts too: money in is often the rightmost column.
+TEST_F(HeaderRecognitionTest, RejectedHeaderEndingInItsCreditHeading)
+{
+    Builder.Row({{u"Debit", 500, 600, 60}, {u"Credit", 500, 800, 70}});
+    TransactionRow();
+    TTextElement* debit = Page.Texts[0].get();
+    TTextElement* credit = Page.Texts[1].get();
+
+    EXPECT_FALSE(Find(0));
+    EXPECT_EQ(Table->DebitColumn, debit);
+    EXPECT_EQ(Table->CreditColumn, credit);
+}
+
 TEST_F(HeaderRecognitionTest, RejectedHeaderWithoutExactWordsSetsNeitherColumn)
 {
     Builder.Row({{u"Withdrawals", 500, 300, 100},

@@ -26,20 +26,6 @@ protected:
         TTableTest::TearDown();
     }
 
-    // Groups the raw runs into lines and cells as an engine's text is, then recognises.
-    static std::vector<std::string> Recognise(TPageList& pages)
-    {
-        TStringList engines;
-        TPDFStatementParser::FillPDFLibraries(engines);
-        TPDFStatementParser parser(static_cast<std::uint8_t>(PDFiumIndex));
-        for (const std::unique_ptr<TPage>& page : pages) {
-            TPDFExtractor::GroupLines(*page);
-        }
-        TParsedTransactionList transactions;
-        parser.Run(pages, transactions);
-        return Lines(transactions);
-    }
-
     static std::vector<std::string> RecogniseFile(const TTestPdf& pdf)
     {
         TStringList engines;
@@ -48,17 +34,7 @@ protected:
         TPDFStatementParser parser(static_cast<std::uint8_t>(PDFiumIndex));
         TParsedTransactionList transactions;
         parser.Parse(FromUtf8(file.Path()), transactions, [](int, const String&) {});
-        return Lines(transactions);
-    }
-
-    static std::vector<std::string> Lines(TParsedTransactionList& transactions)
-    {
-        std::vector<std::string> lines;
-        for (const std::unique_ptr<TParsedTransaction>& T : transactions) {
-            FillPayeeAndMemo(*T, true);
-            lines.push_back(TransactionDumpLine(*T));
-        }
-        return lines;
+        return DumpLines(transactions);
     }
 
     // A Date / Description / Amount table with two lines, in points from the top.
@@ -87,13 +63,9 @@ TEST_F(HostilePagesTest, LineOfMoreCellsThanATableHoldsIsReadAsText)
 {
     for (const int cells : {TCompleteTable::MaxCells, TCompleteTable::MaxCells + 1}) {
         TPageList pages;
-        pages.push_back(std::make_unique<TPage>());
-        TPage& page = *pages.back();
-        page.Number = 1;
-        page.Width = 2550;
-        page.Height = 3300;
+        TPage& page = AddRunPage(pages);
         auto add = [&](const char16_t* value, int top, int left) {
-            page.Chars.push_back(std::make_unique<TTextElement>(value, top, left, 30, 100));
+            AddRawRun(page, {value, top, left, 100});
         };
         add(u"Date", 100, 100);
         add(u"Description", 100, 400);
@@ -105,7 +77,7 @@ TEST_F(HostilePagesTest, LineOfMoreCellsThanATableHoldsIsReadAsText)
         for (int k = 0; k < cells; ++k) {
             add(row[k % 3], 220, 100 + 150 * k);
         }
-        const std::vector<std::string> lines = Recognise(pages);
+        const std::vector<std::string> lines = RecogniseRuns(pages);
         ASSERT_EQ(lines.size(), 1u);
         if (cells > TCompleteTable::MaxCells) {
             EXPECT_EQ(lines[0], "2019-01-15\t4.50\tCOFFEE\tCOFFEE\t\t0.00");

@@ -3,6 +3,8 @@
 
 #include "page_builder_support.h"
 
+#include "model/DateHelper.h"
+#include "model/ParsedTransaction.h"
 #include "statement/CompleteTable.h"
 #include "statement/ParseArena.h"
 #include "statement/StatementColumnMatches.h"
@@ -235,21 +237,56 @@ TEST_F(LineAssemblyTest, ArtificialHeaderNamesDatesAmountsAndOneMemo)
     EXPECT_EQ(Arena.ElementCount(), 5u);
 }
 
+// A rejected heading row's debit (500-559) and credit (650-709) columns. Made first, they
+// must not swallow the line's description; an amount outside them gets a column of its own;
+// a line with no amount under them is read without them.
 TEST_F(LineAssemblyTest, ArtificialHeaderUsesARejectedHeadersDebitAndCredit)
 {
-    TTextElement* debit = Builder.Add({u"Debit", 500, 500, 60});
-    TTextElement* credit = Builder.Add({u"Credit", 500, 650, 60});
-    Table.DebitColumn = debit;
-    Table.CreditColumn = credit;
-    MakeLine({{u"03/15", 600, 100, 60}, {u"COFFEE", 600, 250, 80}, {u"12.50", 600, 510, 60}});
+    struct TCase
+    {
+        std::vector<TRun> Amounts;
+        std::vector<std::u16string> Headings;
+        std::vector<std::u16string> Cells;
+        const char* Why;
+    };
+    const TCase cases[] = {
+        {{{u"12.50", 600, 510, 60}},
+         {u"Date", u"Memo", u"Debit", u"Credit"},
+         {u"03/15", u"COFFEE SHOP", u"12.50", u""},
+         "under debit"},
+        {{{u"12.50", 600, 660, 60}, {u"987.50", 600, 800, 70}},
+         {u"Date", u"Memo", u"Debit", u"Credit", u"Amount"},
+         {u"03/15", u"COFFEE SHOP", u"", u"12.50", u"987.50"},
+         "under credit, a balance beside"},
+        {{{u"12.50", 600, 1000, 60}},
+         {u"Date", u"Memo", u"Amount"},
+         {u"03/15", u"COFFEE SHOP", u"12.50"},
+         "in another column"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Why);
+        TCompleteTable table(&Arena);
+        table.DebitColumn = Builder.Add({u"Debit", 500, 500, 60});
+        table.CreditColumn = Builder.Add({u"Credit", 500, 650, 60});
+        TLine line;
+        line.AddText(Builder.Add({u"03/15", 600, 100, 60}));
+        line.AddText(Builder.Add({u"COFFEE", 600, 250, 80}));
+        line.AddText(Builder.Add({u"SHOP", 600, 340, 60}));
+        for (const TRun& amount : c.Amounts) {
+            line.AddText(Builder.Add(amount));
+        }
 
-    Table.ArtificialHeader(Line);
+        table.ArtificialHeader(line);
 
-    // COFFEE and the amount lie within the span of the headings made so far.
-    ASSERT_EQ(Values(Table.Header), (std::vector<std::u16string>{u"Date", u"Debit", u"Credit"}));
-    EXPECT_EQ(Table.Header.Texts[1]->Left, 500);
-    EXPECT_EQ(Table.Header.Texts[2]->Width, 60);
-    EXPECT_EQ(Table.Header.Texts[1]->Top, 598);
+        ASSERT_EQ(Values(table.Header), c.Headings);
+        EXPECT_EQ(table.Header.Texts[0]->Top, 598);
+        if (c.Headings.size() > 3) {
+            EXPECT_EQ(table.Header.Texts[2]->Left, 500);
+            EXPECT_EQ(table.Header.Texts[3]->Width, 60);
+        }
+        table.AdjustLineToHeader(line);
+        EXPECT_EQ(Values(line), c.Cells) << "one cell per heading";
+    }
 }
 
 TEST_F(LineAssemblyTest, ArtificialHeaderLeavesAFoundHeader)
@@ -319,6 +356,79 @@ TEST_F(LineAssemblyTest, UncalledHelpers)
     EXPECT_FALSE(Table.LineComplete(partial));
 
     EXPECT_FALSE(Table.OnlyInLine(Page, Page.Texts[0].get(), 0)) << "amounts beside it";
+}
+
+// The whole recogniser over lines under a heading row that is refused (no date or description
+// heading among its debit and credit headings): each line is read under a made-up header, and
+// the row's debit and credit columns give every line its sign, not only the first.
+TEST_F(LineAssemblyTest, LinesUnderARefusedDebitAndCreditRowKeepTheirSigns)
+{
+    struct TCase
+    {
+        const char16_t* DateOrder;
+        std::vector<TRun> Runs;
+        std::vector<std::string> Transactions;
+        const char* Why;
+    };
+    const TCase cases[] = {
+        {u"d/m/y",
+         {{u"Bu.Tag", 1050, 223, 103},
+          {u"Wert", 1050, 416, 72},
+          {u"Wir haben f\u00fcr Sie gebucht", 1050, 608, 452},
+          {u"Belastung in EUR", 1050, 1663, 287},
+          {u"Gutschrift in EUR", 1050, 2035, 309},
+          {u"29.10.", 1130, 226, 99},
+          {u"29.10.", 1130, 416, 101},
+          {u"Dauerauftrag", 1130, 608, 217},
+          {u"700,00", 1130, 1862, 111},
+          {u"Max Mustermann", 1175, 611, 305},
+          {u"29.10.", 1285, 226, 99},
+          {u"29.10.", 1285, 416, 101},
+          {u"Zahlungseingang", 1285, 608, 286},
+          {u"700,00", 1285, 2232, 111},
+          {u"Max Mustermann", 1330, 611, 305},
+          {u"02.11.", 1440, 226, 99},
+          {u"02.11.", 1440, 416, 101},
+          {u"Dauerauftrag", 1440, 608, 217},
+          {u"1,00", 1440, 1905, 68},
+          {u"Max Mustermann", 1485, 611, 305}},
+         {"2019-10-29\t-700.00\tDauerauftrag Max Mustermann\tDauerauftrag Max Mustermann\t\t0.00",
+          "2019-10-29\t700.00\tZahlungseingang Max Mustermann\tZahlungseingang Max "
+          "Mustermann\t\t0.00",
+          "2019-11-02\t-1.00\tDauerauftrag Max Mustermann\tDauerauftrag Max Mustermann\t\t0.00"},
+         "value dates, descriptions over two printed lines"},
+        {u"m/d/y",
+         {{u"Debit", 500, 1300, 100},
+          {u"Credit", 500, 1600, 100},
+          {u"Balance", 500, 1900, 120},
+          {u"03/02", 580, 100, 80},
+          {u"COFFEE SHOP", 580, 300, 200},
+          {u"4.50", 580, 1330, 60},
+          {u"995.50", 580, 1920, 90},
+          {u"03/05", 640, 100, 80},
+          {u"SALARY", 640, 300, 120},
+          {u"1,000.00", 640, 1600, 110},
+          {u"1,995.50", 640, 1910, 100},
+          {u"03/09", 700, 100, 80},
+          {u"BAKERY", 700, 300, 120},
+          {u"2.25", 700, 1340, 60},
+          {u"1,993.25", 700, 1910, 100}},
+         {"2019-03-02\t-4.50\tCOFFEE SHOP\tCOFFEE SHOP\t\t0.00",
+          "2019-03-05\t1000.00\tSALARY\tSALARY\t\t0.00",
+          "2019-03-09\t-2.25\tBAKERY\tBAKERY\t\t0.00"},
+         "a balance column beside"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Why);
+        TDateHelper::SetPreferredDateFormat(c.DateOrder);
+        TPageList pages;
+        TPage& page = AddRunPage(pages);
+        for (const TRun& run : c.Runs) {
+            AddRawRun(page, run);
+        }
+        EXPECT_EQ(RecogniseRuns(pages), c.Transactions) << LogText();
+        FreeParsedAccounts();
+    }
 }
 
 } // namespace

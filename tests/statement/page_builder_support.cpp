@@ -1,6 +1,11 @@
 #include "page_builder_support.h"
 
 #include "model/DateHelper.h"
+#include "model/ParsedTransaction.h"
+#include "model/ParserCommons.h"
+#include "statement/PDFExtractor.h"
+#include "statement/PDFExtractorPDFium.h"
+#include "statement/PDFStatementParser.h"
 #include "statement/StatementColumnMatches.h"
 
 TTextElement* TPageBuilder::Add(const TRun& run)
@@ -72,6 +77,45 @@ std::string TTableTest::LogText() const
         text += ToUtf8(line) + "\n";
     }
     return text;
+}
+
+TPage& AddRunPage(TPageList& pages)
+{
+    pages.push_back(std::make_unique<TPage>());
+    TPage& page = *pages.back();
+    page.Number = static_cast<int>(pages.size());
+    page.Width = 2550;
+    page.Height = 3300;
+    return page;
+}
+
+void AddRawRun(TPage& page, const TRun& run)
+{
+    page.Chars.push_back(
+        std::make_unique<TTextElement>(run.Value, run.Top, run.Left, run.Height, run.Width));
+}
+
+std::vector<std::string> RecogniseRuns(TPageList& pages)
+{
+    TStringList engines;
+    TPDFStatementParser::FillPDFLibraries(engines);
+    TPDFStatementParser parser(static_cast<std::uint8_t>(PDFiumIndex));
+    for (const std::unique_ptr<TPage>& page : pages) {
+        TPDFExtractor::GroupLines(*page);
+    }
+    TParsedTransactionList transactions;
+    parser.Run(pages, transactions);
+    return DumpLines(transactions);
+}
+
+std::vector<std::string> DumpLines(TParsedTransactionList& transactions)
+{
+    std::vector<std::string> lines;
+    for (const std::unique_ptr<TParsedTransaction>& T : transactions) {
+        FillPayeeAndMemo(*T, true);
+        lines.push_back(TransactionDumpLine(*T));
+    }
+    return lines;
 }
 
 std::vector<std::u16string> Values(const TLine& line)

@@ -3,6 +3,7 @@
 // and a fixture that pins the process-wide state the recogniser reads (locale, clock, date
 // orders, statement year, profile and type) and collects its log lines.
 
+#include "model/ParsedTransaction.h"
 #include "model/Runtime.h"
 #include "model/applog.h"
 #include "statement/TextElements.h"
@@ -50,6 +51,18 @@ class TTableTest : public ::testing::Test
 
     TLogCapture Log;
 };
+
+// Appends a letter-size page, numbered after the pages before it, for raw runs (Chars).
+TPage& AddRunPage(TPageList& pages);
+// Adds a raw run, as an engine hands it over, to the page's Chars.
+void AddRawRun(TPage& page, const TRun& run);
+
+// Groups the raw runs (Chars) of each page into lines and cells as an engine's text is, then
+// recognises them; one dump line (as statement_dump prints it) per transaction. The caller
+// frees the parsed accounts.
+std::vector<std::string> RecogniseRuns(TPageList& pages);
+// Payee and memo filled as the window fills them, then the dump line of each transaction.
+std::vector<std::string> DumpLines(TParsedTransactionList& transactions);
 
 // The values of a line's (or header's) elements, in order.
 std::vector<std::u16string> Values(const TLine& line);
