@@ -9,15 +9,21 @@
 #include "support/Program.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
-#include <unistd.h>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace PdftotextCharacters {
 
@@ -102,13 +108,6 @@ inline std::vector<std::string> PopplerArguments(int LastPage)
     return arguments;
 }
 
-inline TPages Poppler(const fs::path& File, int LastPage = 0)
-{
-    std::vector<std::string> command = PopplerArguments(LastPage);
-    command.insert(command.end(), {File.string(), "-"});
-    return ParsePoppler(RunProgram(command, true).Out);
-}
-
 // Poppler of every file, four processes at a time: most of the time of one run is the
 // program's start.
 inline std::vector<TPages> PopplerAll(const std::vector<fs::path>& Files, int LastPage = 0)
@@ -141,7 +140,8 @@ inline std::vector<TPages> PopplerAll(const std::vector<fs::path>& Files, int La
     return result;
 }
 
-inline TPages Brisfen(const fs::path& File, bool& Opened, int LastPage = 0)
+// Pages FirstPage to LastPage (0: to the last page).
+inline TPages Brisfen(const fs::path& File, bool& Opened, int LastPage = 0, int FirstPage = 1)
 {
     TPages pages;
     TPelmarPDFLibrary library;
@@ -153,7 +153,7 @@ inline TPages Brisfen(const fs::path& File, bool& Opened, int LastPage = 0)
     }
     library.DASetTextExtractionWordGap(TPDFExtractorPelmar::WordGap);
     const std::int32_t count = library.DAGetPageCount(handle);
-    for (std::int32_t n = 1; n <= (LastPage > 0 ? std::min(count, LastPage) : count); ++n) {
+    for (std::int32_t n = FirstPage; n <= (LastPage > 0 ? std::min(count, LastPage) : count); ++n) {
         TCharacters& characters = pages[n];
         const std::int32_t list =
             library.DAExtractPageTextBlocks(handle, library.DAFindPage(handle, n), 3);
@@ -163,6 +163,95 @@ inline TPages Brisfen(const fs::path& File, bool& Opened, int LastPage = 0)
         library.DAReleaseTextBlocks(list);
     }
     return pages;
+}
+
+// Brisfen of every file, in worker processes that take the next part of the work as they
+// become free: a process each shares nothing (the engine is single-threaded and keeps some
+// tables process-wide). Files are cut into parts of a few pages by the page counts pdftotext
+// found (Theirs), so that one long file does not hold up the rest; pages past those counts
+// belong to each file's last part. Opened[i] tells whether file i opened. A worker that does
+// not end normally (a crash in the engine) fails the test.
+inline std::vector<TPages> BrisfenAll(const std::vector<fs::path>& Files,
+                                      const std::vector<TPages>& Theirs, std::vector<bool>& Opened,
+                                      int LastPage = 0)
+{
+    constexpr int PartPages = 6;
+    struct TPart
+    {
+        std::size_t File;
+        int First;
+        int Last;
+    };
+    std::vector<TPart> parts;
+    for (std::size_t i = 0; i < Files.size(); ++i) {
+        const int counted = Theirs[i].empty() ? 1 : Theirs[i].rbegin()->first;
+        for (int first = 1; first <= counted; first += PartPages) {
+            const bool last = first + PartPages > counted;
+            parts.push_back({i, first, last ? LastPage : first + PartPages - 1});
+        }
+    }
+    const fs::path folder =
+        fs::temp_directory_path() / ("tallowby-brisfen-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    static_assert(std::atomic<std::size_t>::is_always_lock_free);
+    void* shared = mmap(nullptr, sizeof(std::atomic<std::size_t>), PROT_READ | PROT_WRITE,
+                        MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED) {
+        ADD_FAILURE() << "no shared memory for the workers";
+        return {};
+    }
+    auto* next = new (shared) std::atomic<std::size_t>(0);
+    const int workers = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    std::vector<pid_t> children;
+    std::fflush(nullptr);
+    for (int w = 0; w < workers; ++w) {
+        const pid_t child = fork();
+        if (child == 0) {
+            for (std::size_t k = next->fetch_add(1); k < parts.size(); k = next->fetch_add(1)) {
+                const TPart& part = parts[k];
+                bool opened = false;
+                const TPages pages = Brisfen(Files[part.File], opened, part.Last, part.First);
+                std::ofstream out(folder / std::to_string(k));
+                out << opened << '\n';
+                for (const auto& [page, characters] : pages) {
+                    for (const auto& [c, n] : characters) {
+                        out << page << ' ' << std::uint32_t(c) << ' ' << n << '\n';
+                    }
+                }
+            }
+            std::fflush(nullptr);
+            _exit(0);
+        }
+        if (child > 0) {
+            children.push_back(child);
+        }
+    }
+    EXPECT_FALSE(children.empty()) << "no worker started";
+    for (const pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a worker ended abnormally";
+    }
+    munmap(shared, sizeof(std::atomic<std::size_t>));
+    std::vector<TPages> result(Files.size());
+    Opened.assign(Files.size(), false);
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        std::ifstream in(folder / std::to_string(k));
+        bool opened = false;
+        if (!(in >> opened)) {
+            ADD_FAILURE() << Files[parts[k].File] << ": pages " << parts[k].First << " on not read";
+            continue;
+        }
+        Opened[parts[k].File] = opened;
+        int page = 0;
+        std::uint32_t c = 0;
+        int n = 0;
+        while (in >> page >> c >> n) {
+            result[parts[k].File][page][char32_t(c)] = n;
+        }
+    }
+    fs::remove_all(folder);
+    return result;
 }
 
 // Characters both read on the same page, and all that each read.

@@ -15,9 +15,10 @@ namespace {
 using namespace PdftotextCharacters;
 
 // Files whose text the two extractors read differently for a known reason; each is printed
-// with its own figure and left out of the score. Until the reader recovers a stream without
-// /Length, its files are listed too.
-const char* const NoLength = "a content stream without /Length, which the reader does not recover";
+// with its own figure and left out of the score. The reader takes an object for a stream only
+// when its /Length is a number (a damaged file gives less text, as the reader does not search
+// for the data's end), and it does not rebuild a damaged cross-reference table.
+const char* const NoLength = "a stream without /Length, which the reader does not read as a stream";
 const std::map<std::string, const char*> KnownDifferences = {
     {"pdfium/hello_world.pdf", NoLength},
     {"pdfium/bug_602650.pdf", NoLength},
@@ -30,7 +31,12 @@ const std::map<std::string, const char*> KnownDifferences = {
     {"qpdf/bad35.pdf", "a damaged cross-reference table the reader does not rebuild"},
     {"qpdf/xref-errors.pdf", "a damaged cross-reference table the reader does not rebuild"},
     {"pdfium/form_object_with_text.pdf", NoLength},
-    {"pdfjs/TAMReview.pdf", "embedded Type 1C fonts whose glyphs the engine reads differently"},
+    {"pdfjs/TAMReview.pdf",
+     "glyph names such as g483 without Unicode: the engine gives the codes, pdftotext reads the "
+     "number as a character (U+01E3)"},
+    {"pdfjs/standard_fonts.pdf",
+     "ZapfDingbats read through StandardEncoding names and Symbol codes without a glyph: the "
+     "engine gives letters and the codes, pdftotext the dingbats and nothing"},
     {"pdfjs/annotation-tx.pdf",
      "a field without appearance stream: pdftotext makes one from its value"},
     {"pdfjs/bug1865341.pdf",
@@ -62,15 +68,21 @@ TEST(PdftotextAgreement, CharactersOfSimpleFontFiles)
     if (const std::string why = Unavailable(corpus); !why.empty()) {
         GTEST_SKIP() << why;
     }
+    const std::vector<std::string> names = CatalogFiles(corpus / "CATALOG.md", SimpleFonts);
+    std::vector<fs::path> files;
+    for (const std::string& name : names) {
+        files.push_back(corpus / "pdf" / name);
+    }
+    const std::vector<TPages> theirs = PopplerAll(files);
+    std::vector<bool> opened;
+    const std::vector<TPages> mine = BrisfenAll(files, theirs, opened);
     TAgreement all;
-    for (const std::string& name : CatalogFiles(corpus / "CATALOG.md", SimpleFonts)) {
-        const fs::path file = corpus / "pdf" / name;
-        bool opened = false;
-        const TPages mine = Brisfen(file, opened);
-        if (!opened) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string& name = names[i];
+        if (!opened[i]) {
             continue; // a password or a file the reader refuses: nothing to compare
         }
-        const TAgreement a = Compare(mine, Poppler(file));
+        const TAgreement a = Compare(mine[i], theirs[i]);
         const auto known = KnownDifferences.find(name);
         if (known == KnownDifferences.end()) {
             all += a;

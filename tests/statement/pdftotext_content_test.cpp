@@ -26,7 +26,6 @@ const char* const NoAppearance =
 const char* const NeedAppearances =
     "/NeedAppearances: pdftotext makes new field appearances from the values, the engine reads "
     "the appearance streams the file holds";
-const char* const Fonts = "fonts read differently (composite or embedded font programs)";
 const std::map<std::string, const char*> KnownDifferences = {
     {"pdfjs/annotation-tx.pdf", NoAppearance},
     {"pdfjs/bug1865341.pdf", NoAppearance},
@@ -38,15 +37,15 @@ const std::map<std::string, const char*> KnownDifferences = {
      "Type 3 glyphs without Unicode: the engine gives their codes, pdftotext private-use "
      "characters"},
     {"pdfium/form_object_with_text.pdf",
-     "a content stream whose /Length is wrong, which the reader does not recover"},
+     "a form XObject without /Length, which the reader does not read as a stream"},
     {"pdfjs/poppler-90-0-fuzzed.pdf",
      "a fuzzed content stream: its bytes are read on to the end, pdftotext stops at the damage"},
-    {"pdfjs/standard_fonts.pdf",
-     "Symbol and ZapfDingbats text: read without the fonts' own encodings"},
-    {"pdfjs/TAMReview.pdf", Fonts},
-    {"pdfjs/issue15053.pdf", Fonts},
-    {"pdfjs/mixedfonts.pdf", Fonts},
-    {"pdfminer/nonfree/kampo.pdf", Fonts},
+    {"pdfjs/TAMReview.pdf",
+     "glyph names such as g483 without Unicode: the engine gives the codes, pdftotext reads the "
+     "number as a character (U+01E3)"},
+    {"pdfminer/nonfree/kampo.pdf",
+     "vertical text in a CID-keyed font without program: the engine gives the character "
+     "collection's characters (U+3001), pdftotext their vertical forms (U+FE11)"},
 };
 
 bool NestedContent(const std::string& Line)
@@ -68,16 +67,16 @@ TEST(PdftotextContent, FormsAnnotationsAndInlineImagesPerFile)
         files.push_back(corpus / "pdf" / name);
     }
     const std::vector<TPages> theirs = PopplerAll(files, Pages);
+    std::vector<bool> opened;
+    const std::vector<TPages> mine = BrisfenAll(files, theirs, opened, Pages);
     int compared = 0;
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string& name = names[i];
-        bool opened = false;
-        const TPages mine = Brisfen(files[i], opened, Pages);
-        if (!opened) {
+        if (!opened[i]) {
             continue; // a password or a file the reader refuses: nothing to compare
         }
         ++compared;
-        const TAgreement a = Compare(mine, theirs[i]);
+        const TAgreement a = Compare(mine[i], theirs[i]);
         const auto known = KnownDifferences.find(name);
         std::printf("pdftotext: %s: %lld common, %lld ours, %lld theirs, F1 %.4f%s%s\n",
                     name.c_str(), a.Common, a.Ours, a.Theirs, a.F1(),
