@@ -217,7 +217,8 @@ const std::map<std::string, const char*> EngineDifferences = {
     {"coding_simba/us_woodforest_checking.pdf",
      "the statement period is read, so the year is 2022 instead of the current year"},
     {"de_dkb_dkb-parser/Kontoauszug_1061733174_Nr_2020_011_per_2020_11_02.pdf",
-     "text inside form XObjects is not read yet"},
+     "stacked description lines overlap (runs as high as the text size), so their words "
+     "interleave; a kerning gap gives S VWZ+ where PDFium gives SVWZ+"},
     {"monopoly_sg/examples/example_statement.pdf",
      "word gaps: MORNING BITES CAFE where PDFium gives MORNING BITESCAFE"},
     {"nz_bank_statement_ocr/anz_investmentfunds_statement_guide_sample.pdf",
