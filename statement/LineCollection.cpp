@@ -420,6 +420,19 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
     }
 
     log(u"line complete");
+    // A made-up date is for a row that prints none. A line opened by a mark set above its row
+    // (a small raised "(pending)") may yet hold the row's own date in the date column: that
+    // date is the row's, not the one carried over from the row before.
+    if (line->DateText && line->DateText->IsArtificial) {
+        const auto own = std::find_if(line->Texts.begin(), line->Texts.end(), [&](const auto* e) {
+            return e->isDate() && !e->IsArtificial && e->Left < h0()->Right();
+        });
+        if (own != line->Texts.end()) {
+            TTextElement* madeUp = line->DateText;
+            line->DateText = *own;
+            line->Texts.erase(std::find(line->Texts.begin(), line->Texts.end(), madeUp));
+        }
+    }
     SortElements(line->Texts, TextElementColumnComparer);
     if (headings.size() > 1 && (HeaderMap() & 16) == 0) {
         AddDateToHeader(*line);

@@ -104,6 +104,22 @@ TEST_F(LineCollectionTest, RowWithoutADateCarriesTheLastDate)
     EXPECT_EQ(date->Year, 2019);
 }
 
+TEST_F(LineCollectionTest, MarkRaisedAboveARowLeavesTheRowItsOwnDate)
+{
+    // A small "(pending)" set higher than its row sorts before the row and opens the line.
+    BankHeader();
+    Table.LastDate = u"01/10";
+    Builder.Row({{u"(pending)", 590, 400, 60, 15}});
+    Builder.Row({{u"01/16", 600, 100, 60}, {u"COFFEE", 600, 250, 100}, {u"12.50", 600, 610, 60}});
+
+    TLine* line = Find(0);
+
+    EXPECT_EQ(Values(*line),
+              (std::vector<std::u16string>{u"01/16", u"COFFEE (pending)", u"12.50", u""}));
+    ASSERT_NE(line->DateText, nullptr);
+    EXPECT_EQ(line->DateText->Value(), u"01/16");
+}
+
 TEST_F(LineCollectionTest, DateBeforeADescriptionHeadingGetsAColumn)
 {
     for (const TRun& heading :
