@@ -202,31 +202,49 @@ std::string DateOrderFor(const fs::path& relative)
 }
 
 // Statements on which the built-in engine gives other transactions than PDFium, by design,
-// with the reason (the README lists them too). The engines group text differently: PDFium
-// hands out its text rectangles, the built-in engine its funnel's blocks (joined at word gaps
-// of up to 2/7 of the text size, their top at the lower edge of the text).
+// with the reason and the engine that is closer to what the statement prints (the README lists
+// them too). The engines group text differently: PDFium hands out its text rectangles, tight
+// around the glyphs; the built-in engine its funnel's blocks, joined at word gaps of up to 2/7
+// of the text size with a blank from a tenth of it, a block as tall as its font's ascent to
+// descent and its top at the lower edge of the text.
 const std::map<std::string, const char*> EngineDifferences = {
     {"coding_simba/uk_generic_bank_statement_example_ocr.pdf",
-     "OCR layer: its words are grouped into other runs, two lines are not read"},
+     "PDFium reads all 13 rows, Brisfen 11 but with the printed year: the OCR layer sets 50.00 "
+     "slightly turned (the engine drops a block whose corners 1 and 4 differ in x) and draws "
+     "40.00 in three greys (colours keep runs apart: 4, 0 00, .); Brisfen's period \"1 February "
+     "to 1 March, 2019\" is one block, PDFium's words give no period and the current year"},
     {"coding_simba/uk_monzo_current.pdf",
-     "a pending line takes another row's date; the footer joins the last payee"},
+     "PDFium is right: the footer under the last row lies less than two text heights below "
+     "Brisfen's box of that row (top at the lower edge, ascent to descent tall), so the table "
+     "is not closed there and the footer joins the last payee"},
     {"coding_simba/uk_santander_everyday_current.pdf",
-     "the summary line \"Average credit balance\" is read as a transaction"},
+     "PDFium is right: in the summary row \"11th Mar, Average credit balance\" Brisfen's 11 and "
+     "Mar share their top (one baseline) and join into a date, so the row becomes a "
+     "transaction; PDFium's tops differ by a unit and the row has no date"},
     {"coding_simba/us_pnc_access_checking.pdf",
-     "stacked description lines go to the neighbouring transaction"},
+     "Brisfen is right: a description line printed above its row (\"Corp. ACH * Cash APP\") "
+     "reaches that row with Brisfen's box and goes with it; PDFium gives it to the row above"},
     {"coding_simba/us_woodforest_checking.pdf",
-     "the statement period is read, so the year is 2022 instead of the current year"},
+     "Brisfen is right: its period \"February 1 - April 30, 2022\" is one block and dates the "
+     "rows 2022; PDFium's two runs give no period and the current year"},
     {"de_dkb_dkb-parser/Kontoauszug_1061733174_Nr_2020_011_per_2020_11_02.pdf",
      "stacked description lines overlap (runs as high as the text size), so their words "
      "interleave; a kerning gap gives S VWZ+ where PDFium gives SVWZ+"},
     {"monopoly_sg/examples/example_statement.pdf",
-     "word gaps: MORNING BITES CAFE where PDFium gives MORNING BITESCAFE"},
+     "Brisfen is closer: word gaps give MORNING BITES CAFE and six other payees as printed "
+     "where PDFium runs the words together, and no footer joins a payee; but FLAVORFUL "
+     "MARKETPLAC, two blocks 3 pt apart, is joined without a blank, and a raised E gives "
+     "SUNNY CAF E"},
     {"nz_bank_statement_ocr/anz_investmentfunds_statement_guide_sample.pdf",
-     "Investment where PDFium cuts nvestment; one line fewer"},
+     "Brisfen is closer: Investment where PDFium cuts nvestment; but the callout 6 beside the "
+     "table is a box 52 units tall from its lower edge down, so the first two rows form one "
+     "line and are lost"},
     {"nz_bank_statement_ocr/sample_everyday_statement.pdf",
-     "word gaps: SALARY ACME LTD where PDFium gives SALARYACME LTD"},
+     "Brisfen is right: word gaps give SALARY ACME LTD where PDFium gives SALARYACME LTD"},
     {"nz_bank_statement_ocr/westpac_how_to_read_credit_card_statement_guide.pdf",
-     "one line of the worked example is read as a transaction"},
+     "Brisfen is closer: the guide's side column enters the example table's header differently "
+     "with each engine's boxes; Brisfen reads one example row (03 June, Interest Brought "
+     "Forward, -23.40), PDFium none"},
 };
 
 TEST(StatementCorpus, EveryStatementWithoutCrashAndWithFigures)
@@ -253,6 +271,7 @@ TEST(StatementCorpus, EveryStatementWithoutCrashAndWithFigures)
     std::sort(files.begin(), files.end());
 
     int totalRight = 0;
+    int totalBrisfenRight = 0;
     int totalExpected = 0;
     int sameEngines = 0;
     for (const fs::path& file : files) {
@@ -295,6 +314,7 @@ TEST(StatementCorpus, EveryStatementWithoutCrashAndWithFigures)
             const std::vector<std::string> expected = Lines(ReadFile(truth));
             const int right = CountRight(expected, output);
             totalRight += right;
+            totalBrisfenRight += CountRight(expected, Lines(builtIn.Out));
             totalExpected += static_cast<int>(expected.size());
             std::printf("corpus: %s: %d of %zu right (%zu out)\n", relative.c_str(), right,
                         expected.size(), output.size());
@@ -304,6 +324,7 @@ TEST(StatementCorpus, EveryStatementWithoutCrashAndWithFigures)
         }
     }
     std::printf("corpus: total %d of %d right\n", totalRight, totalExpected);
+    std::printf("corpus: Brisfen: total %d of %d right\n", totalBrisfenRight, totalExpected);
     std::printf("corpus: Brisfen gives PDFium's transactions on %d of %zu statements\n",
                 sameEngines, files.size());
     fs::remove_all(work);
