@@ -130,6 +130,6 @@ void BM_ReadSingleLineOFX(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
     state.counters["transactions"] = transactions;
 }
-BENCHMARK(BM_ReadSingleLineOFX)->Arg(2)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadSingleLineOFX)->Arg(2)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace

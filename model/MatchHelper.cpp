@@ -1,10 +1,14 @@
 #include "model/MatchHelper.h"
 
+#include "model/internal/MatchText.h"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -12,7 +16,7 @@
 namespace {
 
 // Signs that page text carries around headings and that never take part in a keyword.
-bool IsIgnoredSign(char16_t c)
+constexpr bool IsIgnoredSign(char16_t c)
 {
     switch (c) {
     case u'(':
@@ -42,7 +46,7 @@ bool IsIgnoredSign(char16_t c)
     }
 }
 
-String NormaliseText(const String& s)
+String GeneralNormalise(const String& s)
 {
     String text;
     text.reserve(s.size());
@@ -75,6 +79,60 @@ String NormaliseText(const String& s)
         upper = AnsiUpperCase(text);
     }
     return ReplaceAll(upper, u" ", u"");
+}
+
+// What an ASCII character becomes in a normalised text: its upper case, or 0 for a sign that
+// goes.
+constexpr std::array<char16_t, 128> AsciiForms = [] {
+    std::array<char16_t, 128> forms{};
+    for (char16_t c = 0; c < 128; ++c) {
+        forms[c] = IsIgnoredSign(c)         ? u'\0'
+                   : c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32)
+                                            : c;
+    }
+    return forms;
+}();
+
+// GeneralNormalise in one pass for a text whose kept characters are all ASCII (nearly every
+// text): a table gives each character's form, then "PAYMENT S" turns into "PAYMENT_S" and the
+// spaces go in a second pass over the shorter text. "PAYMENT S" cannot overlap itself, so
+// replacing it where it starts, left to right, is what replacing every occurrence does.
+String NormaliseText(const String& s)
+{
+    String text(s.size(), u'\0');
+    size_t n = 0;
+    for (const char16_t c : s) {
+        if (c >= 128) {
+            if (IsIgnoredSign(c)) {
+                continue;
+            }
+            return GeneralNormalise(s);
+        }
+        // NUL is kept like any other character, so it cannot stand for "dropped" here.
+        const char16_t form = AsciiForms[c];
+        if (form != u'\0' || c == u'\0') {
+            text[n++] = form;
+        }
+    }
+    constexpr std::u16string_view from = u"PAYMENT S";
+    constexpr std::u16string_view to = u"PAYMENT_S";
+    size_t w = 0;
+    for (size_t r = 0; r < n;) {
+        const char16_t c = text[r];
+        if (c == u' ') {
+            ++r;
+        } else if (c == u'P' && n - r >= from.size() &&
+                   std::u16string_view(text).substr(r, from.size()) == from) {
+            std::copy(to.begin(), to.end(), text.begin() + static_cast<std::ptrdiff_t>(w));
+            w += to.size();
+            r += from.size();
+        } else {
+            text[w++] = c;
+            ++r;
+        }
+    }
+    text.resize(w);
+    return text;
 }
 
 // Comma-separated items, each optionally in double quotes with "" standing for one quote.
@@ -369,6 +427,16 @@ bool MatchParsed(const String& s, const TKeywordList& items, bool HasToBeExact, 
 }
 
 } // namespace
+
+String NormaliseMatchText(const String& s)
+{
+    return NormaliseText(s);
+}
+
+String GeneralRecognisers::NormaliseMatchText(const String& s)
+{
+    return GeneralNormalise(s);
+}
 
 TKeywords::TKeywords(String list) : FText(std::move(list)), FId(NextKeywordsId()) {}
 

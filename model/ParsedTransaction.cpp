@@ -72,17 +72,24 @@ String SecurityNameKey(const String& name)
 }
 
 // Generic card-purchase phrases that say nothing about who was paid.
-const String GenericPurchasePhrases =
+const TKeywords GenericPurchasePhrases(
     u"\"DEBIT PURCHASE\",\"DEBIT CARD PURCHASE\",\"Mobile Purchase Sign Based\","
     u"\"DEBIT PIN PURCHASE\",\"POS PURCHASE\",\"BILL PAYMENT\",\"ACH ELECTRONIC CREDIT\","
-    u"\"OTHER DECREASE\",\"INCOMING WIRE TRANSFER\"";
+    u"\"OTHER DECREASE\",\"INCOMING WIRE TRANSFER\"");
 
-String CollapseDoubleSpaces(String s)
+// Every run of spaces as one space.
+void CollapseDoubleSpaces(String& s)
 {
-    while (s.find(u"  ") != String::npos) {
-        s = ReplaceAll(s, u"  ", u" ");
+    size_t w = 0;
+    bool afterSpace = false;
+    for (const char16_t c : s) {
+        if (c == u' ' && afterSpace) {
+            continue;
+        }
+        afterSpace = c == u' ';
+        s[w++] = c;
     }
-    return s;
+    s.resize(w);
 }
 
 }  // namespace
@@ -549,19 +556,18 @@ void TParsedTransaction::RegisterSecurityByName()
 
 void TParsedTransaction::EnhanceMemo()
 {
-    const String payee = FPayee;
-    const String memo = FMemo;
-    if (TMatchHelper::Match(payee, GenericPurchasePhrases, true, true)) {
-        FPayee = memo;
-    } else if (TMatchHelper::Match(payee, GenericPurchasePhrases, false, true) && !memo.empty() &&
-               payee != memo) {
-        FPayee = memo;
-        FMemo = memo + u" " + payee;
-    } else if (payee != memo && TMatchHelper::Match(memo, GenericPurchasePhrases, false, true)) {
-        FMemo = payee + u" " + memo;
+    if (TMatchHelper::Match(FPayee, GenericPurchasePhrases, true, true)) {
+        FPayee = FMemo;
+    } else if (TMatchHelper::Match(FPayee, GenericPurchasePhrases, false, true) && !FMemo.empty() &&
+               FPayee != FMemo) {
+        String payee = std::move(FPayee);
+        FPayee = FMemo;
+        FMemo += u" " + payee;
+    } else if (FPayee != FMemo && TMatchHelper::Match(FMemo, GenericPurchasePhrases, false, true)) {
+        FMemo = FPayee + u" " + FMemo;
     }
-    FPayee = CollapseDoubleSpaces(FPayee);
-    FMemo = CollapseDoubleSpaces(FMemo);
+    CollapseDoubleSpaces(FPayee);
+    CollapseDoubleSpaces(FMemo);
 }
 
 // ---- TParsedAccount ------------------------------------------------------------------------

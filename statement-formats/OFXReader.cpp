@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -120,14 +122,19 @@ struct TTagInfo
     int Slot = -1; // the value slot of a transaction tag
 };
 
-// Tags by their exact text, brackets included ("<STMTTRN>").
-const std::unordered_map<String, TTagInfo>& TagTable()
+char16_t UpperAscii(char16_t c)
 {
-    static const std::unordered_map<String, TTagInfo> table = [] {
-        std::unordered_map<String, TTagInfo> t;
-        auto add = [&t](const char16_t* name, TTag tag, int slot = -1) {
-            t[String(name)] = TTagInfo{tag, slot};
-        };
+    return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - (u'a' - u'A')) : c;
+}
+
+// Tags by their text, brackets included ("<STMTTRN>"), in ASCII upper case: an open-addressed
+// table with a short hash, looked up straight from the text read (a few dozen tags are looked
+// up for every record of a statement).
+class TTagTable
+{
+public:
+    TTagTable()
+    {
         add(u"<SECLIST>", TTag::SecList);
         add(u"</SECLIST>", TTag::SecListEnd);
         add(u"<SECINFO>", TTag::SecInfo);
@@ -160,8 +167,8 @@ const std::unordered_map<String, TTagInfo>& TagTable()
         add(u"<STMTTRN>", TTag::TransactionStart);
         add(u"</STMTTRN>", TTag::TransactionEnd);
         for (const char16_t* name : InvestmentNames) {
-            add((u"<" + String(name) + u">").c_str(), TTag::InvestmentStart);
-            add((u"</" + String(name) + u">").c_str(), TTag::InvestmentEnd);
+            add(u"<" + String(name) + u">", TTag::InvestmentStart);
+            add(u"</" + String(name) + u">", TTag::InvestmentEnd);
         }
         add(u"<TRNTYPE>", TTag::TrnType, slTrnType);
         add(u"<DTPOSTED>", TTag::DatePosted, slDatePosted);
@@ -186,16 +193,82 @@ const std::unordered_map<String, TTagInfo>& TagTable()
         add(u"<OPTSELLTYPE>", TTag::OptSellType, slOptSellType);
         add(u"<OPTBUYTYPE>", TTag::OptBuyType, slOptBuyType);
         add(u"<FEES>", TTag::Fees, slFees);
-        return t;
-    }();
+    }
+
+    // The tag's entry, its letters compared in ASCII upper case; Other when it is none.
+    TTagInfo Find(std::u16string_view tag) const
+    {
+        if (tag.size() > FLongest) {
+            return TTagInfo{};
+        }
+        for (size_t k = Hash(tag) & Mask;; k = (k + 1) & Mask) {
+            const TEntry& entry = FEntries[k];
+            if (entry.Name.empty()) {
+                return TTagInfo{};
+            }
+            if (entry.Name.size() == tag.size() &&
+                std::equal(tag.begin(), tag.end(), entry.Name.begin(),
+                           [](char16_t c, char16_t upper) { return UpperAscii(c) == upper; })) {
+                return entry.Info;
+            }
+        }
+    }
+
+private:
+    struct TEntry
+    {
+        String Name;
+        TTagInfo Info;
+    };
+    // Room for about three times the tags, so that probes stay short.
+    static constexpr size_t Size = 256;
+    static constexpr size_t Mask = Size - 1;
+
+    static size_t Hash(std::u16string_view tag)
+    {
+        size_t h = tag.size();
+        for (const char16_t c : tag) {
+            h = h * 31 + UpperAscii(c);
+        }
+        return h ^ (h >> 7);
+    }
+
+    void add(const String& name, TTag tag, int slot = -1)
+    {
+        size_t k = Hash(name) & Mask;
+        while (!FEntries[k].Name.empty()) {
+            k = (k + 1) & Mask;
+        }
+        FEntries[k] = TEntry{name, TTagInfo{tag, slot}};
+        FLongest = std::max(FLongest, name.size());
+    }
+
+    std::array<TEntry, Size> FEntries;
+    size_t FLongest = 0;
+};
+
+const TTagTable& TagTable()
+{
+    static const TTagTable table;
     return table;
 }
 
-void UpperCaseAscii(String& s)
+// s with every "&amp;" (in any letter case) as "&", written to result.
+void ConvertSpecialCharactersTo(std::u16string_view s, String& result)
 {
-    for (char16_t& c : s) {
-        if (c >= u'a' && c <= u'z') {
-            c = static_cast<char16_t>(c - (u'a' - u'A'));
+    result.clear();
+    size_t from = 0;
+    while (true) {
+        const size_t amp = FindEitherUnit(s, from, u'&', u'&');
+        if (amp == std::u16string_view::npos) {
+            result.append(s.substr(from));
+            return;
+        }
+        result.append(s.substr(from, amp + 1 - from));
+        from = amp + 1;
+        if (s.size() - from >= 4 && (s[from] | 0x20) == u'a' && (s[from + 1] | 0x20) == u'm' &&
+            (s[from + 2] | 0x20) == u'p' && s[from + 3] == u';') {
+            from += 4;
         }
     }
 }
@@ -240,8 +313,10 @@ private:
     // Where the search for the next bracket goes on after more input came in.
     size_t FScan = 0;
 
-    String FTag;
-    String FValue;
+    // The current pair, in the buffer (the tag as written): a pair is read whole before the
+    // next one, and is processed again (replay) without more input.
+    std::u16string_view FTag;
+    std::u16string_view FValue;
     TTagInfo FInfo;
     bool FReplay = false;
 
@@ -332,7 +407,7 @@ bool TOFXRun::ReadPair()
     // The tag: text from a "<" to the next ">"; a ">" before any "<" is dropped with the text
     // before it.
     while (true) {
-        const size_t at = FBuffer.find_first_of(u"<>", std::max(FPos, FScan));
+        const size_t at = FindEitherUnit(FBuffer, std::max(FPos, FScan), u'<', u'>');
         if (at != String::npos) {
             // Text before a "<" belongs to no tag; a ">" before any "<" goes with it.
             if (FBuffer[at] == u'<') {
@@ -351,10 +426,11 @@ bool TOFXRun::ReadPair()
             return false;
         }
     }
-    // FPos is at the "<" now; more input may move the buffer, never FPos's text.
+    // FPos is at the "<" now and stays there until the value is complete too: more input may
+    // move the buffer, and drops only what lies before FPos.
     size_t gt = String::npos;
     while (true) {
-        gt = FBuffer.find(u'>', FScan);
+        gt = FindEitherUnit(FBuffer, FScan, u'>', u'>');
         if (gt != String::npos) {
             break;
         }
@@ -363,16 +439,13 @@ bool TOFXRun::ReadPair()
             break; // the end of the input closes the tag
         }
     }
-    const size_t tagEnd = gt == String::npos ? FBuffer.size() : gt + 1;
-    FTag.assign(FBuffer, FPos, tagEnd - FPos);
-    UpperCaseAscii(FTag);
-    FPos = tagEnd;
-    FScan = FPos;
+    const size_t tagSize = (gt == String::npos ? FBuffer.size() : gt + 1) - FPos;
+    FScan = FPos + tagSize;
 
     // The value: the text up to the next "<", which stays for the next tag.
     size_t next = String::npos;
     while (true) {
-        next = FBuffer.find(u'<', FScan);
+        next = FindEitherUnit(FBuffer, FScan, u'<', u'<');
         if (next != String::npos) {
             break;
         }
@@ -381,14 +454,15 @@ bool TOFXRun::ReadPair()
             break;
         }
     }
+    const size_t valueStart = FPos + tagSize;
     const size_t valueEnd = next == String::npos ? FBuffer.size() : next;
-    FValue = TrimView(std::u16string_view(FBuffer).substr(FPos, valueEnd - FPos));
+    const std::u16string_view buffer(FBuffer);
+    FTag = buffer.substr(FPos, tagSize);
+    FValue = TrimView(buffer.substr(valueStart, valueEnd - valueStart));
     FPos = valueEnd;
     FScan = FPos;
 
-    const auto& table = TagTable();
-    const auto found = table.find(FTag);
-    FInfo = found == table.end() ? TTagInfo{} : found->second;
+    FInfo = TagTable().Find(FTag);
     // A value may be stored several times over (raw and cleaned forms).
     FBudget.ChargeText(FValue.size() + FTag.size(), 4);
     return true;
@@ -409,9 +483,9 @@ void TOFXRun::Process()
     switch (tag) {
     case TTag::AccountID:
         if (!FInCCTo) {
-            CurrentAccount().SetAccountID(FValue);
+            CurrentAccount().SetAccountID(String(FValue));
         } else if (CurrentAccount().SubAccountID().empty()) {
-            FAccount->SetSubAccountID(FValue);
+            FAccount->SetSubAccountID(String(FValue));
         } else if (FAccount->SubAccountID() != FValue) {
             // Transfers to a second card account: from here on an account of its own.
             TParsedAccount* previous = FAccount;
@@ -423,7 +497,7 @@ void TOFXRun::Process()
             account->SetBankID(previous->BankID());
             account->SetBranchID(previous->BranchID());
             account->SetIntuBID(previous->IntuBID());
-            account->SetSubAccountID(FValue);
+            account->SetSubAccountID(String(FValue));
         }
         break;
     case TTag::CCAccountTo:
@@ -433,28 +507,29 @@ void TOFXRun::Process()
         FInCCTo = false;
         break;
     case TTag::BankID:
-        CurrentAccount().SetBankID(FValue);
+        CurrentAccount().SetBankID(String(FValue));
         break;
     case TTag::BranchID:
-        CurrentAccount().SetBranchID(FValue);
+        CurrentAccount().SetBranchID(String(FValue));
         break;
     case TTag::IntuBID:
-        CurrentAccount().SetIntuBID(FValue);
+        CurrentAccount().SetIntuBID(String(FValue));
         break;
     case TTag::Org:
-        CurrentAccount().SetFinancialOrganization(FValue);
+        CurrentAccount().SetFinancialOrganization(String(FValue));
         break;
     case TTag::FID:
-        CurrentAccount().SetFinancialOrganizationID(FValue);
+        CurrentAccount().SetFinancialOrganizationID(String(FValue));
         break;
     case TTag::Currency:
-        CurrentAccount().SetCurrency(FValue);
+        CurrentAccount().SetCurrency(String(FValue));
         break;
     case TTag::AccountType: {
         TParsedAccount& account = CurrentAccount();
-        account.SetAccountName(FValue);
-        account.SetAccountRawType(FValue);
-        account.SetAccountType(TParsedAccount::GetAccountType(FValue));
+        const String type(FValue);
+        account.SetAccountName(type);
+        account.SetAccountRawType(type);
+        account.SetAccountType(TParsedAccount::GetAccountType(type));
         break;
     }
     case TTag::DateStart:
@@ -469,7 +544,7 @@ void TOFXRun::Process()
         break;
     case TTag::BalanceAmount:
         if (FInLedger) {
-            String balance = FValue;
+            String balance(FValue);
             const char16_t separator = FormatSettings().DecimalSeparator;
             if (separator != u'.') {
                 const size_t dot = balance.find(u'.');
@@ -483,7 +558,10 @@ void TOFXRun::Process()
     case TTag::TransactionStart:
     case TTag::InvestmentStart:
         if (tag == TTag::InvestmentStart) {
-            FInvestmentAction = FTag.substr(1, FTag.size() - 2);
+            FInvestmentAction.clear();
+            for (const char16_t c : FTag.substr(1, FTag.size() - 2)) {
+                FInvestmentAction += UpperAscii(c);
+            }
         } else {
             FInvestmentAction.clear();
         }
@@ -526,9 +604,11 @@ void TOFXRun::Process()
     }
     if (FInTransaction && FInfo.Slot >= 0) {
         const auto slot = static_cast<size_t>(FInfo.Slot);
-        FValues[slot] = tag == TTag::Name || tag == TTag::Memo
-                            ? TOFXParser::ConvertSpecialCharacters(FValue)
-                            : FValue;
+        if (tag == TTag::Name || tag == TTag::Memo) {
+            ConvertSpecialCharactersTo(FValue, FValues[slot]);
+        } else {
+            FValues[slot] = FValue;
+        }
         FPresent[slot] = true;
     }
 }
@@ -805,27 +885,69 @@ int TOFXParser::ParseStrings(const TStringList& Lines, const String& FileName,
     return run.Run();
 }
 
+namespace {
+
+// Characters index to index + count - 1 (from 0) of text as an integer, 0 when there are none
+// or they do not read as one.
+int DatePart(std::u16string_view text, size_t index, size_t count)
+{
+    if (index >= text.size()) {
+        return 0;
+    }
+    const std::u16string_view part = text.substr(index, count);
+    int value = 0;
+    for (const char16_t c : part) {
+        if (c < u'0' || c > u'9') {
+            // Signs, blanks and the like: as the integer reader takes them.
+            return StrToIntDef(String(part), 0);
+        }
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+// The fraction of a second written from its "." on, in milliseconds (1000 when it does not fit
+// below a second), read with the user's decimal separator; 0 when it does not read.
+int FractionMilliseconds(std::u16string_view fraction)
+{
+    const TFormatSettings& settings = FormatSettings();
+    double value = 0;
+    // A "." and digits, as OFX writes it: read as the number reader would read that text.
+    char ascii[24];
+    bool plain = settings.DecimalSeparator == u'.' && fraction.size() >= 2 &&
+                 fraction.size() <= sizeof ascii;
+    for (size_t i = 0; plain && i < fraction.size(); ++i) {
+        const char16_t c = fraction[i];
+        plain = i == 0 || (c >= u'0' && c <= u'9');
+        ascii[i] = static_cast<char>(c);
+    }
+    if (plain) {
+        std::from_chars(ascii, ascii + fraction.size(), value);
+    } else if (!TryStrToFloat(String(fraction), value, settings) || !std::isfinite(value)) {
+        return 0;
+    }
+    const double ms = std::trunc(value * 1000);
+    return ms >= 0 && ms < 1000 ? static_cast<int>(ms) : 1000;
+}
+
+} // namespace
+
 TDateTime TOFXParser::OFXStrToDate(const String& s)
 {
-    String text = s.substr(0, s.find(u'['));
+    std::u16string_view text(s);
+    text = text.substr(0, text.find(u'['));
     int milliseconds = 0;
     const size_t dot = text.find(u'.');
-    if (dot != String::npos) {
-        double fraction = 0;
-        if (TryStrToFloat(text.substr(dot), fraction, FormatSettings()) &&
-            std::isfinite(fraction)) {
-            const double ms = std::trunc(fraction * 1000);
-            milliseconds = ms >= 0 && ms < 1000 ? static_cast<int>(ms) : 1000;
-        }
-        text.resize(dot);
+    if (dot != std::u16string_view::npos) {
+        milliseconds = FractionMilliseconds(text.substr(dot));
+        text = text.substr(0, dot);
     }
-    auto part = [&text](int index, int count) { return StrToIntDef(Copy(text, index, count), 0); };
-    const int year = part(1, 4);
-    const int month = part(5, 2);
-    const int day = part(7, 2);
-    const int hour = part(9, 2);
-    const int minute = part(11, 2);
-    const int second = part(13, 2);
+    const int year = DatePart(text, 0, 4);
+    const int month = DatePart(text, 4, 2);
+    const int day = DatePart(text, 6, 2);
+    const int hour = DatePart(text, 8, 2);
+    const int minute = DatePart(text, 10, 2);
+    const int second = DatePart(text, 12, 2);
     TDateTime date = 0;
     if (!TryEncodeDate(year, month, day, date) || hour < 0 || hour > 23 || minute < 0 ||
         minute > 59 || second < 0 || second > 59 || milliseconds > 999) {
@@ -836,19 +958,7 @@ TDateTime TOFXParser::OFXStrToDate(const String& s)
 
 String TOFXParser::ConvertSpecialCharacters(const String& s)
 {
-    if (s.find(u'&') == String::npos) {
-        return s;
-    }
     String result;
-    result.reserve(s.size());
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == u'&' && i + 5 <= s.size() && (s[i + 1] | 0x20) == u'a' &&
-            (s[i + 2] | 0x20) == u'm' && (s[i + 3] | 0x20) == u'p' && s[i + 4] == u';') {
-            result += u'&';
-            i += 4;
-        } else {
-            result += s[i];
-        }
-    }
+    ConvertSpecialCharactersTo(s, result);
     return result;
 }

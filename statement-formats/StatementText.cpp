@@ -2,6 +2,7 @@
 
 #include "statement-formats/FormatLimits.h"
 
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +12,10 @@
 #include <system_error>
 
 #include <unicode/ucnv.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -143,22 +148,50 @@ std::string ReadStatementFile(const String& FileName)
     return bytes;
 }
 
+size_t FindEitherUnit(std::u16string_view s, size_t from, char16_t a, char16_t b)
+{
+    const size_t n = s.size();
+    size_t i = from;
+#if defined(__SSE2__)
+    const __m128i wantA = _mm_set1_epi16(static_cast<short>(a));
+    const __m128i wantB = _mm_set1_epi16(static_cast<short>(b));
+    for (; i < n && n - i >= 8; i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
+        const __m128i hits =
+            _mm_or_si128(_mm_cmpeq_epi16(units, wantA), _mm_cmpeq_epi16(units, wantB));
+        // Two mask bits per unit.
+        if (const int mask = _mm_movemask_epi8(hits); mask != 0) {
+            return i + static_cast<size_t>(std::countr_zero(static_cast<unsigned>(mask))) / 2;
+        }
+    }
+#endif
+    for (; i < n; ++i) {
+        if (s[i] == a || s[i] == b) {
+            return i;
+        }
+    }
+    return std::u16string_view::npos;
+}
+
 TLineViews SplitLines(std::u16string_view text)
 {
+    constexpr size_t npos = std::u16string_view::npos;
     // Counted first: a file of a million lines would otherwise grow the list by doubling.
     size_t breaks = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        breaks += text[i] == u'\n' ||
-                  (text[i] == u'\r' && (i + 1 == text.size() || text[i + 1] != u'\n'));
+    for (size_t at = FindEitherUnit(text, 0, u'\n', u'\r'); at != npos;
+         at = FindEitherUnit(text, at + 1, u'\n', u'\r')) {
+        if (text[at] == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n') {
+            ++at;
+        }
+        ++breaks;
     }
     TLineViews lines;
     lines.reserve(breaks + 1);
     size_t start = 0;
     while (start < text.size()) {
-        // A plain loop: find_first_of compares every character with each break in turn.
-        size_t stop = start;
-        while (stop < text.size() && text[stop] != u'\n' && text[stop] != u'\r') {
-            ++stop;
+        size_t stop = FindEitherUnit(text, start, u'\n', u'\r');
+        if (stop == npos) {
+            stop = text.size();
         }
         lines.push_back(text.substr(start, stop - start));
         if (stop + 1 < text.size() && text[stop] == u'\r' && text[stop + 1] == u'\n') {

@@ -31,6 +31,10 @@ using TLineViews = std::vector<std::u16string_view>;
 TLineViews SplitLines(std::u16string_view text);
 // Views of the list's lines.
 TLineViews LinesOf(const TStringList& list);
+// Index of the first unit of s at or after from that is a or b; npos when there is none (also
+// when from is past the end). Eight units at a time: the readers look for brackets and line
+// breaks in texts of many megabytes.
+size_t FindEitherUnit(std::u16string_view s, size_t from, char16_t a, char16_t b);
 // s without the characters up to U+0020 at either end, as Trim cuts them.
 std::u16string_view TrimView(std::u16string_view s);
 // The file-name part of a path (after the last "/" or "\").

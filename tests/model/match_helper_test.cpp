@@ -1,7 +1,10 @@
 #include "model/MatchHelper.h"
+#include "model/internal/MatchText.h"
 #include "model/utils_cmd.h"
 
 #include <gtest/gtest.h>
+
+#include <iterator>
 
 namespace {
 
@@ -185,6 +188,38 @@ TEST(MatchHelper, KeptListsAnswerAsTheirText)
     EXPECT_FALSE(TMatchHelper::Match(u"DI\u015E", list, true));
     FormatSettings() = saved;
     EXPECT_TRUE(TMatchHelper::Match(u"DI\u015E", list, true));
+}
+
+TEST(MatchHelper, TextsNormaliseAsTheGeneralPathNormalisesThem)
+{
+    // Pieces that meet every branch of the shortcut: letters of both cases, signs that go
+    // (ASCII and not), spaces around "payment s", NUL, and characters outside ASCII that send
+    // the text to the general path (one upper-cases to two letters, one only in Turkish).
+    const char16_t* const pieces[] = {
+        u"a",          u"Z",       u"q",      u" ",      u"  ",     u"payment s", u"PAYMENT S",
+        u"Payment. S", u"payment", u"s",      u"P",      u".",      u"-",         u"(",
+        u"$",          u"*",       u"`",      u"_",      u"7",      u"@",         u"[",
+        u"{",          u"~",       u"\u20AC", u"\u2122", u"\u00C2", u"\u00E9",    u"\u00DF",
+        u"i",          u"\u0131",  u"\u0130", u"\t",     u"" /* NUL, added below */};
+    uint32_t seed = 15;
+    const auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    const TFormatSettings saved = FormatSettings();
+    for (int i = 0; i < 6000; ++i) {
+        FormatSettings().LocaleName = i % 4 == 0 ? u"tr_TR" : saved.LocaleName;
+        String text;
+        const uint32_t count = next(12);
+        for (uint32_t k = 0; k < count; ++k) {
+            // Non-ASCII pieces rarer, so that most texts stay on the shortcut.
+            const uint32_t piece = next(4) == 0 ? next(std::size(pieces)) : next(23);
+            text += piece == std::size(pieces) - 1 ? String(1, u'\0') : String(pieces[piece]);
+        }
+        EXPECT_EQ(NormaliseMatchText(text), GeneralRecognisers::NormaliseMatchText(text))
+            << ToUtf8(text);
+    }
+    FormatSettings() = saved;
 }
 
 TEST(UtilsCmd, SmallHelpers)

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+
 namespace {
 
 using OFXReaderTest = FormatsTest;
@@ -241,6 +244,100 @@ TEST(OFXDateTest, ReadsDatesAsWritten)
 
     EXPECT_EQ(TOFXParser::ConvertSpecialCharacters(u"A&amp;B &AMP; &lt; &amp;amp;"),
               u"A&B & &lt; &amp;");
+}
+
+// The date and "&amp;" readers as first written, plainly after their description: the
+// readers now take shortcuts that must give the same.
+TDateTime ReferenceOFXStrToDate(const String& s)
+{
+    String text = s.substr(0, s.find(u'['));
+    int milliseconds = 0;
+    const size_t dot = text.find(u'.');
+    if (dot != String::npos) {
+        double fraction = 0;
+        if (TryStrToFloat(text.substr(dot), fraction, FormatSettings()) &&
+            std::isfinite(fraction)) {
+            const double ms = std::trunc(fraction * 1000);
+            milliseconds = ms >= 0 && ms < 1000 ? static_cast<int>(ms) : 1000;
+        }
+        text.resize(dot);
+    }
+    auto part = [&text](int index, int count) { return StrToIntDef(Copy(text, index, count), 0); };
+    TDateTime date = 0;
+    const int hour = part(9, 2);
+    const int minute = part(11, 2);
+    const int second = part(13, 2);
+    if (!TryEncodeDate(part(1, 4), part(5, 2), part(7, 2), date) || hour < 0 || hour > 23 ||
+        minute < 0 || minute > 59 || second < 0 || second > 59 || milliseconds > 999) {
+        return 0;
+    }
+    return date + EncodeTime(hour, minute, second, milliseconds);
+}
+
+String ReferenceConvertSpecialCharacters(const String& s)
+{
+    String result;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == u'&' && i + 5 <= s.size() && (s[i + 1] | 0x20) == u'a' &&
+            (s[i + 2] | 0x20) == u'm' && (s[i + 3] | 0x20) == u'p' && s[i + 4] == u';') {
+            result += u'&';
+            i += 4;
+        } else {
+            result += s[i];
+        }
+    }
+    return result;
+}
+
+TEST(OFXDateTest, RandomTextsReadAsFirstWritten)
+{
+    // Mostly dates as written, with the signs, blanks and separators that leave the shortcut.
+    const std::u16string_view units = u"01234567890123456789012301.[.]+- ,\tx\u0661";
+    const std::u16string_view pieces[] = {u"2018013112", u"20180131235959", u".500", u".029",
+                                          u".9999",      u"[-5:EST]",       u"0",    u"-1"};
+    uint32_t seed = 5;
+    const auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int i = 0; i < 8000; ++i) {
+        FormatSettings() = TFormatSettings::EnglishUS();
+        if (i % 3 == 0) {
+            FormatSettings().DecimalSeparator = u',';
+        }
+        String text;
+        const uint32_t count = next(8);
+        for (uint32_t k = 0; k < count; ++k) {
+            if (next(3) == 0) {
+                text += pieces[next(std::size(pieces))];
+            } else {
+                text += units[next(static_cast<uint32_t>(units.size()))];
+            }
+        }
+        ASSERT_EQ(TOFXParser::OFXStrToDate(text), ReferenceOFXStrToDate(text)) << ToUtf8(text);
+    }
+    FormatSettings() = TFormatSettings::EnglishUS();
+}
+
+TEST(OFXDateTest, AmpersandsConvertAsFirstWritten)
+{
+    const std::u16string_view pieces[] = {u"&", u"amp;", u"AMP;",   u"aMp",   u";",
+                                          u"x", u"&amp", u"\u0126", u"&amp;", u"Amp;"};
+    uint32_t seed = 9;
+    const auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int i = 0; i < 4000; ++i) {
+        String text;
+        const uint32_t count = next(10);
+        for (uint32_t k = 0; k < count; ++k) {
+            text += pieces[next(std::size(pieces))];
+        }
+        ASSERT_EQ(TOFXParser::ConvertSpecialCharacters(text),
+                  ReferenceConvertSpecialCharacters(text))
+            << ToUtf8(text);
+    }
 }
 
 } // namespace

@@ -1,0 +1,83 @@
+// Reading a statement's text: the search for either of two units (eight at a time) and line
+// splitting, each against a plain character loop over random texts.
+
+#include "statement-formats/StatementText.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace std::literals;
+
+uint32_t NextRandom(uint32_t& seed, uint32_t n)
+{
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+}
+
+// Texts of the given units, of every length up to a few blocks of eight.
+String RandomText(uint32_t& seed, std::u16string_view units)
+{
+    String text;
+    const uint32_t length = NextRandom(seed, 40);
+    for (uint32_t k = 0; k < length; ++k) {
+        text += units[NextRandom(seed, static_cast<uint32_t>(units.size()))];
+    }
+    return text;
+}
+
+TEST(StatementTextTest, FindsEitherUnitAsACharacterLoopDoes)
+{
+    uint32_t seed = 7;
+    for (int i = 0; i < 3000; ++i) {
+        // Mostly other units; 0xFF3C shares its low byte with "<".
+        const String text = RandomText(seed, u"aaaaaaaaaaaaaaaa<>\u0000\uFF3C\u3C00"sv);
+        for (size_t from = 0; from <= text.size() + 1; ++from) {
+            for (const auto [a, b] : {std::pair{u'<', u'>'}, std::pair{u'>', u'>'}}) {
+                size_t expected = std::u16string_view::npos;
+                for (size_t k = from; k < text.size(); ++k) {
+                    if (text[k] == a || text[k] == b) {
+                        expected = k;
+                        break;
+                    }
+                }
+                ASSERT_EQ(FindEitherUnit(text, from, a, b), expected) << i << " from " << from;
+            }
+        }
+    }
+}
+
+TEST(StatementTextTest, SplitsLinesAsACharacterLoopDoes)
+{
+    uint32_t seed = 11;
+    for (int i = 0; i < 3000; ++i) {
+        const String text = RandomText(seed, u"aaaaaaaa\r\n\n\r "sv);
+        std::vector<std::u16string_view> expected;
+        size_t start = 0;
+        while (start < text.size()) {
+            size_t stop = start;
+            while (stop < text.size() && text[stop] != u'\n' && text[stop] != u'\r') {
+                ++stop;
+            }
+            expected.push_back(std::u16string_view(text).substr(start, stop - start));
+            if (stop + 1 < text.size() && text[stop] == u'\r' && text[stop + 1] == u'\n') {
+                ++stop;
+            }
+            start = stop + 1;
+        }
+        const TLineViews lines = SplitLines(text);
+        ASSERT_EQ(lines.size(), expected.size()) << i;
+        for (size_t k = 0; k < lines.size(); ++k) {
+            // The same views into the text, not only equal texts.
+            EXPECT_EQ(lines[k].data(), expected[k].data()) << i;
+            EXPECT_EQ(lines[k].size(), expected[k].size()) << i;
+        }
+    }
+}
+
+} // namespace
