@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -98,50 +99,19 @@ inline TPages ParsePoppler(const std::string& Output)
     return pages;
 }
 
-// LastPage 0: every page.
-inline std::vector<std::string> PopplerArguments(int LastPage)
+// pdftotext -bbox of pages 1 to LastPage (0: every page).
+inline TPages Poppler(const fs::path& File, int LastPage)
 {
-    std::vector<std::string> arguments = {"pdftotext", "-bbox"};
+    std::vector<std::string> command = {"pdftotext", "-bbox"};
     if (LastPage > 0) {
-        arguments.insert(arguments.end(), {"-l", std::to_string(LastPage)});
+        command.insert(command.end(), {"-l", std::to_string(LastPage)});
     }
-    return arguments;
-}
-
-// Poppler of every file, four processes at a time: most of the time of one run is the
-// program's start.
-inline std::vector<TPages> PopplerAll(const std::vector<fs::path>& Files, int LastPage = 0)
-{
-    const fs::path folder =
-        fs::temp_directory_path() / ("tallowby-pdftotext-" + std::to_string(getpid()));
-    fs::create_directories(folder);
-    std::string run;
-    for (const std::string& a : PopplerArguments(LastPage)) {
-        run += a + " ";
-    }
-    std::vector<std::string> command = {
-        "sh", "-c",
-        "out=$1; shift; i=0; for f in \"$@\"; do " + run +
-            "\"$f\" \"$out/$i\" 2>/dev/null & i=$((i+1)); "
-            "[ $((i % 4)) -eq 0 ] && wait; done; wait",
-        "sh", folder.string()};
-    for (const fs::path& file : Files) {
-        command.push_back(file.string());
-    }
-    RunProgram(command);
-    std::vector<TPages> result;
-    for (std::size_t i = 0; i < Files.size(); ++i) {
-        std::ifstream in(folder / std::to_string(i), std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        result.push_back(ParsePoppler(text.str()));
-    }
-    fs::remove_all(folder);
-    return result;
+    command.insert(command.end(), {File.string(), "-"});
+    return ParsePoppler(RunProgram(command, true).Out);
 }
 
 // Pages FirstPage to LastPage (0: to the last page).
-inline TPages Brisfen(const fs::path& File, bool& Opened, int LastPage = 0, int FirstPage = 1)
+inline TPages Brisfen(const fs::path& File, bool& Opened, int FirstPage, int LastPage)
 {
     TPages pages;
     TPelmarPDFLibrary library;
@@ -163,95 +133,6 @@ inline TPages Brisfen(const fs::path& File, bool& Opened, int LastPage = 0, int 
         library.DAReleaseTextBlocks(list);
     }
     return pages;
-}
-
-// Brisfen of every file, in worker processes that take the next part of the work as they
-// become free: a process each shares nothing (the engine is single-threaded and keeps some
-// tables process-wide). Files are cut into parts of a few pages by the page counts pdftotext
-// found (Theirs), so that one long file does not hold up the rest; pages past those counts
-// belong to each file's last part. Opened[i] tells whether file i opened. A worker that does
-// not end normally (a crash in the engine) fails the test.
-inline std::vector<TPages> BrisfenAll(const std::vector<fs::path>& Files,
-                                      const std::vector<TPages>& Theirs, std::vector<bool>& Opened,
-                                      int LastPage = 0)
-{
-    constexpr int PartPages = 6;
-    struct TPart
-    {
-        std::size_t File;
-        int First;
-        int Last;
-    };
-    std::vector<TPart> parts;
-    for (std::size_t i = 0; i < Files.size(); ++i) {
-        const int counted = Theirs[i].empty() ? 1 : Theirs[i].rbegin()->first;
-        for (int first = 1; first <= counted; first += PartPages) {
-            const bool last = first + PartPages > counted;
-            parts.push_back({i, first, last ? LastPage : first + PartPages - 1});
-        }
-    }
-    const fs::path folder =
-        fs::temp_directory_path() / ("tallowby-brisfen-" + std::to_string(getpid()));
-    fs::create_directories(folder);
-    static_assert(std::atomic<std::size_t>::is_always_lock_free);
-    void* shared = mmap(nullptr, sizeof(std::atomic<std::size_t>), PROT_READ | PROT_WRITE,
-                        MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (shared == MAP_FAILED) {
-        ADD_FAILURE() << "no shared memory for the workers";
-        return {};
-    }
-    auto* next = new (shared) std::atomic<std::size_t>(0);
-    const int workers = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
-    std::vector<pid_t> children;
-    std::fflush(nullptr);
-    for (int w = 0; w < workers; ++w) {
-        const pid_t child = fork();
-        if (child == 0) {
-            for (std::size_t k = next->fetch_add(1); k < parts.size(); k = next->fetch_add(1)) {
-                const TPart& part = parts[k];
-                bool opened = false;
-                const TPages pages = Brisfen(Files[part.File], opened, part.Last, part.First);
-                std::ofstream out(folder / std::to_string(k));
-                out << opened << '\n';
-                for (const auto& [page, characters] : pages) {
-                    for (const auto& [c, n] : characters) {
-                        out << page << ' ' << std::uint32_t(c) << ' ' << n << '\n';
-                    }
-                }
-            }
-            std::fflush(nullptr);
-            _exit(0);
-        }
-        if (child > 0) {
-            children.push_back(child);
-        }
-    }
-    EXPECT_FALSE(children.empty()) << "no worker started";
-    for (const pid_t child : children) {
-        int status = 0;
-        waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a worker ended abnormally";
-    }
-    munmap(shared, sizeof(std::atomic<std::size_t>));
-    std::vector<TPages> result(Files.size());
-    Opened.assign(Files.size(), false);
-    for (std::size_t k = 0; k < parts.size(); ++k) {
-        std::ifstream in(folder / std::to_string(k));
-        bool opened = false;
-        if (!(in >> opened)) {
-            ADD_FAILURE() << Files[parts[k].File] << ": pages " << parts[k].First << " on not read";
-            continue;
-        }
-        Opened[parts[k].File] = opened;
-        int page = 0;
-        std::uint32_t c = 0;
-        int n = 0;
-        while (in >> page >> c >> n) {
-            result[parts[k].File][page][char32_t(c)] = n;
-        }
-    }
-    fs::remove_all(folder);
-    return result;
 }
 
 // Characters both read on the same page, and all that each read.
@@ -303,18 +184,171 @@ inline TAgreement Compare(const TPages& Mine, const TPages& Other)
     return a;
 }
 
-// The corpus files (names below pdf/) whose catalogue line Select accepts.
-inline std::vector<std::string> CatalogFiles(const fs::path& Catalog,
-                                             const std::function<bool(const std::string&)>& Select)
+// A corpus file (its name below pdf/) and the pages its catalogue line counts (0: none said).
+struct TCatalogFile
 {
-    std::vector<std::string> files;
+    std::string Name;
+    int Pages = 0;
+};
+
+// The corpus files whose catalogue line Select accepts.
+inline std::vector<TCatalogFile> CatalogFiles(const fs::path& Catalog,
+                                              const std::function<bool(const std::string&)>& Select)
+{
+    std::vector<TCatalogFile> files;
     std::ifstream in(Catalog);
     for (std::string line; std::getline(in, line);) {
         if (line.rfind("| `pdf/", 0) == 0 && Select(line)) {
-            files.push_back(line.substr(7, line.find('`', 7) - 7));
+            const auto pages = line.find("pages:");
+            files.push_back({line.substr(7, line.find('`', 7) - 7),
+                             pages == std::string::npos ? 0 : std::atoi(line.c_str() + pages + 6)});
         }
     }
     return files;
+}
+
+// Pages as text for the workers: whether the file opened, then "page character count" lines.
+inline std::string WritePages(const TPages& Pages, bool Opened)
+{
+    std::ostringstream out;
+    out << Opened << '\n';
+    for (const auto& [page, characters] : Pages) {
+        for (const auto& [c, n] : characters) {
+            out << page << ' ' << std::uint32_t(c) << ' ' << n << '\n';
+        }
+    }
+    return out.str();
+}
+
+// Adds what WritePages wrote to Pages; false when the text holds nothing.
+inline bool ReadPages(const std::string& Text, TPages& Pages, bool& Opened)
+{
+    std::istringstream in(Text);
+    if (!(in >> Opened)) {
+        return false;
+    }
+    int page = 0;
+    std::uint32_t c = 0;
+    int n = 0;
+    while (in >> page >> c >> n) {
+        Pages[page][char32_t(c)] = n;
+    }
+    return true;
+}
+
+// Runs Work(0) to Work(Count - 1) in up to four worker processes, each taking the next item
+// as it becomes free, and gives each item's text. Processes rather than threads: the engine
+// is single-threaded and fills some process-wide tables on first use. A worker that does not
+// end normally (a crash) fails the test.
+inline std::vector<std::string> RunInWorkers(std::size_t Count,
+                                             const std::function<std::string(std::size_t)>& Work)
+{
+    using TCounter = std::atomic<std::size_t>;
+    static_assert(TCounter::is_always_lock_free);
+    void* shared =
+        mmap(nullptr, sizeof(TCounter), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED) {
+        ADD_FAILURE() << "no shared memory for the workers";
+        return std::vector<std::string>(Count);
+    }
+    auto* next = new (shared) TCounter(0);
+    const fs::path folder =
+        fs::temp_directory_path() / ("tallowby-workers-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    std::vector<pid_t> children;
+    std::fflush(nullptr);
+    for (unsigned w = 0; w < workers; ++w) {
+        const pid_t child = fork();
+        if (child == 0) {
+            for (std::size_t k = next->fetch_add(1); k < Count; k = next->fetch_add(1)) {
+                std::ofstream(folder / std::to_string(k), std::ios::binary) << Work(k);
+            }
+            std::fflush(nullptr);
+            _exit(0);
+        }
+        if (child > 0) {
+            children.push_back(child);
+        }
+    }
+    EXPECT_FALSE(children.empty()) << "no worker started";
+    for (const pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a worker ended abnormally";
+    }
+    munmap(shared, sizeof(TCounter));
+    std::vector<std::string> texts(Count);
+    for (std::size_t k = 0; k < Count; ++k) {
+        std::ifstream in(folder / std::to_string(k), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        texts[k] = text.str();
+    }
+    fs::remove_all(folder);
+    return texts;
+}
+
+// Both readings of each file.
+struct TReadings
+{
+    std::vector<TPages> Mine;
+    std::vector<bool> Opened; // whether the engine opened the file
+    std::vector<TPages> Theirs;
+};
+
+// Both readings of pages 1 to LastPage (0: every page) of each file, side by side in the
+// workers: pdftotext once per file (most of its time is the program's start), the engine in
+// parts of a few pages by the catalogue's count (a file's last part runs to its last page),
+// so that one long file does not hold up the rest.
+inline TReadings ReadAll(const fs::path& Corpus, const std::vector<TCatalogFile>& Files,
+                         int LastPage = 0)
+{
+    constexpr int PartPages = 6;
+    struct TItem
+    {
+        std::size_t File;
+        int First; // 0: pdftotext's reading
+        int Last;
+    };
+    std::vector<TItem> items;
+    for (std::size_t i = 0; i < Files.size(); ++i) {
+        items.push_back({i, 0, 0});
+        const int pages = LastPage > 0 ? std::min(LastPage, Files[i].Pages) : Files[i].Pages;
+        for (int first = 1;; first += PartPages) {
+            const bool last = first + PartPages > pages;
+            items.push_back({i, first, last ? LastPage : first + PartPages - 1});
+            if (last) {
+                break;
+            }
+        }
+    }
+    const auto path = [&](std::size_t i) { return Corpus / "pdf" / Files[i].Name; };
+    const std::vector<std::string> texts = RunInWorkers(items.size(), [&](std::size_t k) {
+        const TItem& item = items[k];
+        if (item.First == 0) {
+            return WritePages(Poppler(path(item.File), LastPage), true);
+        }
+        bool opened = false;
+        const TPages pages = Brisfen(path(item.File), opened, item.First, item.Last);
+        return WritePages(pages, opened);
+    });
+    TReadings readings;
+    readings.Mine.resize(Files.size());
+    readings.Opened.resize(Files.size());
+    readings.Theirs.resize(Files.size());
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        const TItem& item = items[k];
+        bool opened = false;
+        TPages& pages = item.First == 0 ? readings.Theirs[item.File] : readings.Mine[item.File];
+        if (!ReadPages(texts[k], pages, opened)) {
+            ADD_FAILURE() << Files[item.File].Name << ": the reading from page " << item.First
+                          << " was not made";
+        } else if (item.First != 0) {
+            readings.Opened[item.File] = opened;
+        }
+    }
+    return readings;
 }
 
 // Why a comparison cannot run here, or empty.

@@ -68,21 +68,15 @@ TEST(PdftotextAgreement, CharactersOfSimpleFontFiles)
     if (const std::string why = Unavailable(corpus); !why.empty()) {
         GTEST_SKIP() << why;
     }
-    const std::vector<std::string> names = CatalogFiles(corpus / "CATALOG.md", SimpleFonts);
-    std::vector<fs::path> files;
-    for (const std::string& name : names) {
-        files.push_back(corpus / "pdf" / name);
-    }
-    const std::vector<TPages> theirs = PopplerAll(files);
-    std::vector<bool> opened;
-    const std::vector<TPages> mine = BrisfenAll(files, theirs, opened);
+    const std::vector<TCatalogFile> files = CatalogFiles(corpus / "CATALOG.md", SimpleFonts);
+    const TReadings readings = ReadAll(corpus, files);
     TAgreement all;
     for (std::size_t i = 0; i < files.size(); ++i) {
-        const std::string& name = names[i];
-        if (!opened[i]) {
+        const std::string& name = files[i].Name;
+        if (!readings.Opened[i]) {
             continue; // a password or a file the reader refuses: nothing to compare
         }
-        const TAgreement a = Compare(mine[i], theirs[i]);
+        const TAgreement a = Compare(readings.Mine[i], readings.Theirs[i]);
         const auto known = KnownDifferences.find(name);
         if (known == KnownDifferences.end()) {
             all += a;

@@ -61,22 +61,16 @@ TEST(PdftotextContent, FormsAnnotationsAndInlineImagesPerFile)
     if (const std::string why = Unavailable(corpus); !why.empty()) {
         GTEST_SKIP() << why;
     }
-    const std::vector<std::string> names = CatalogFiles(corpus / "CATALOG.md", NestedContent);
-    std::vector<fs::path> files;
-    for (const std::string& name : names) {
-        files.push_back(corpus / "pdf" / name);
-    }
-    const std::vector<TPages> theirs = PopplerAll(files, Pages);
-    std::vector<bool> opened;
-    const std::vector<TPages> mine = BrisfenAll(files, theirs, opened, Pages);
+    const std::vector<TCatalogFile> files = CatalogFiles(corpus / "CATALOG.md", NestedContent);
+    const TReadings readings = ReadAll(corpus, files, Pages);
     int compared = 0;
     for (std::size_t i = 0; i < files.size(); ++i) {
-        const std::string& name = names[i];
-        if (!opened[i]) {
+        const std::string& name = files[i].Name;
+        if (!readings.Opened[i]) {
             continue; // a password or a file the reader refuses: nothing to compare
         }
         ++compared;
-        const TAgreement a = Compare(mine[i], theirs[i]);
+        const TAgreement a = Compare(readings.Mine[i], readings.Theirs[i]);
         const auto known = KnownDifferences.find(name);
         std::printf("pdftotext: %s: %lld common, %lld ours, %lld theirs, F1 %.4f%s%s\n",
                     name.c_str(), a.Common, a.Ours, a.Theirs, a.F1(),
