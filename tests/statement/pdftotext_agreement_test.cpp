@@ -19,6 +19,7 @@ using namespace PdftotextCharacters;
 // when its /Length is a number (a damaged file gives less text, as the reader does not search
 // for the data's end), and it does not rebuild a damaged cross-reference table.
 const char* const NoLength = "a stream without /Length, which the reader does not read as a stream";
+const char* const OutsidePage = "text outside the page, which pdftotext drops";
 const std::map<std::string, const char*> KnownDifferences = {
     {"pdfium/hello_world.pdf", NoLength},
     {"pdfium/bug_602650.pdf", NoLength},
@@ -44,6 +45,17 @@ const std::map<std::string, const char*> KnownDifferences = {
     {"qpdf/need-appearances.pdf",
      "/NeedAppearances: pdftotext makes new field appearances from the values"},
     {"pdfium/rotated_text_90.pdf", "rotated text is dropped with the engine's settings"},
+    {"pypdf/imagemagick-images.pdf", OutsidePage},
+    {"sample-files/007-imagemagick-images/imagemagick-images.pdf", OutsidePage},
+    {"pdfjs/issue19326.pdf", OutsidePage},
+    {"qpdf/bad-encryption-length.pdf",
+     "an /Encrypt dictionary with a wrong /Length: pdftotext opens nothing, the engine reads it"},
+    {"qpdf/xref-compressed-in-compressed.pdf",
+     "damaged: a misspelt \"endstream\" (pdftotext recovers that stream, the reader does not) "
+     "and a page tree listing a page twice (the two read different pages there)"},
+    {"pdfjs/issue20513.pdf",
+     "text drawn four times a little apart: with the engine's settings overprinted copies stay, "
+     "pdftotext keeps one"},
     {"pdfjs/poppler-90-0-fuzzed.pdf",
      "a fuzzed content stream: its bytes are read on to the end, pdftotext stops at the damage"},
     {"pdfjs/sci-notation.pdf",
