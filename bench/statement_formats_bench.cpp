@@ -4,10 +4,12 @@
 // readers are linear.
 //
 // A read makes about 2 KB of objects per transaction. Freed memory is kept in the process
-// (see KeepFreedMemory), so every iteration after the first measures the reading rather than
-// the first touch of fresh pages: that costs little on bare metal but about 40 µs a page on
-// the virtual machines this runs on, and whether an iteration pays it again would otherwise
-// depend on where the allocator's last long-lived block happens to lie.
+// (see KeepFreedMemory) and one untimed read comes first, so every iteration measures the
+// reading rather than the first touch of fresh pages: that costs little on bare metal but
+// 20-40 µs a page on the virtual machines this runs on (a 10 MB file makes about 150 MB of
+// objects), and whether an iteration pays it again would otherwise depend on where the
+// allocator's last long-lived block happens to lie. Without the untimed read, a file whose
+// first read takes longer than the minimum time would be measured by that read alone.
 
 #include "model/ParsedTransaction.h"
 #include "statement-formats/OFXParser.h"
@@ -99,6 +101,8 @@ void BM_ReadQIF(benchmark::State& state)
     const TBenchFile file(text);
     TParsedTransactionList list;
     const auto keep = [&list](TParsedTransaction* T) { list.emplace_back(T); };
+    TQIFReader::ParseFile(file.Path(), nullptr, keep, nullptr, nullptr, nullptr, u"m/d/y", u"USD");
+    FreeAll(list);
     for (auto _ : state) {
         const int n = TQIFReader::ParseFile(file.Path(), nullptr, keep, nullptr, nullptr, nullptr,
                                             u"m/d/y", u"USD");
@@ -120,6 +124,8 @@ void BM_ReadSingleLineOFX(benchmark::State& state)
     const TBenchFile file(text);
     TParsedTransactionList list;
     const auto keep = [&list](TParsedTransaction* T) { list.emplace_back(T); };
+    TOFXParser::ParseFile(file.Path(), nullptr, keep);
+    FreeAll(list);
     int transactions = 0;
     for (auto _ : state) {
         transactions = TOFXParser::ParseFile(file.Path(), nullptr, keep);

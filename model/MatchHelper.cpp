@@ -93,46 +93,42 @@ constexpr std::array<char16_t, 128> AsciiForms = [] {
     return forms;
 }();
 
-// GeneralNormalise in one pass for a text whose kept characters are all ASCII (nearly every
-// text): a table gives each character's form, then "PAYMENT S" turns into "PAYMENT_S" and the
-// spaces go in a second pass over the shorter text. "PAYMENT S" cannot overlap itself, so
-// replacing it where it starts, left to right, is what replacing every occurrence does.
-String NormaliseText(const String& s)
+// GeneralNormalise(s) into text (keeping its room), in one pass when the characters kept are all
+// ASCII (nearly every text): a table gives each character's form, and "PAYMENT S" is followed
+// as it is read. No part of "PAYMENT S" both ends and begins it, so its occurrences cannot
+// overlap (each is replaced, as replacing left to right does) and a character that breaks a
+// match can only begin a new one with its "P". The underscore takes a dropped space's room, so
+// the text never grows.
+void NormaliseText(const String& s, String& text)
 {
-    String text(s.size(), u'\0');
-    size_t n = 0;
+    constexpr std::u16string_view payment = u"PAYMENT S";
+    text.resize(s.size());
+    char16_t* to = text.data();
+    size_t matched = 0;
     for (const char16_t c : s) {
         if (c >= 128) {
             if (IsIgnoredSign(c)) {
                 continue;
             }
-            return GeneralNormalise(s);
+            text = GeneralNormalise(s);
+            return;
         }
-        // NUL is kept like any other character, so it cannot stand for "dropped" here.
         const char16_t form = AsciiForms[c];
-        if (form != u'\0' || c == u'\0') {
-            text[n++] = form;
+        // NUL is kept like any other character, so it cannot stand for "dropped" in the table.
+        if (form == u'\0' && c != u'\0') {
+            continue;
         }
-    }
-    constexpr std::u16string_view from = u"PAYMENT S";
-    constexpr std::u16string_view to = u"PAYMENT_S";
-    size_t w = 0;
-    for (size_t r = 0; r < n;) {
-        const char16_t c = text[r];
-        if (c == u' ') {
-            ++r;
-        } else if (c == u'P' && n - r >= from.size() &&
-                   std::u16string_view(text).substr(r, from.size()) == from) {
-            std::copy(to.begin(), to.end(), text.begin() + static_cast<std::ptrdiff_t>(w));
-            w += to.size();
-            r += from.size();
-        } else {
-            text[w++] = c;
-            ++r;
+        matched = form == payment[matched] ? matched + 1 : form == payment[0] ? 1 : 0;
+        if (form == u' ') {
+            continue;
         }
+        if (matched == payment.size()) {
+            *to++ = u'_';
+            matched = 0;
+        }
+        *to++ = form;
     }
-    text.resize(w);
-    return text;
+    text.resize(static_cast<size_t>(to - text.data()));
 }
 
 // Comma-separated items, each optionally in double quotes with "" standing for one quote.
@@ -389,7 +385,7 @@ const String& NormalisedText(const String& s)
     thread_local TLast last;
     const String& locale = FormatSettings().LocaleName;
     if (!last.Valid || last.Text != s || last.Locale != locale) {
-        last.Normalised = NormaliseText(s);
+        NormaliseText(s, last.Normalised);
         last.Text = s;
         last.Locale = locale;
         last.Valid = true;
@@ -430,7 +426,9 @@ bool MatchParsed(const String& s, const TKeywordList& items, bool HasToBeExact, 
 
 String NormaliseMatchText(const String& s)
 {
-    return NormaliseText(s);
+    String text;
+    NormaliseText(s, text);
+    return text;
 }
 
 String GeneralRecognisers::NormaliseMatchText(const String& s)

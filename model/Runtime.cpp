@@ -19,6 +19,10 @@
 #include <unicode/unistr.h>
 #include <unicode/ustring.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // ---- Exceptions -----------------------------------------------------------------------
 
 Exception::Exception(String message) : FMessage(std::move(message)), FUtf8(ToUtf8(FMessage)) {}
@@ -65,7 +69,22 @@ String FromUtf8(std::string_view s)
     char16_t* to = out.data();
     size_t i = 0;
     while (i < s.size()) {
-        // Eight ASCII bytes at a time: most text is nothing else.
+        // Runs of ASCII bytes in blocks: most text is nothing else.
+#if defined(__SSE2__)
+        if (s.size() - i >= 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
+            if (_mm_movemask_epi8(bytes) == 0) {
+                // Each byte widened to a unit (the units are little-endian, like the machine).
+                const __m128i zero = _mm_setzero_si128();
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_unpacklo_epi8(bytes, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 8),
+                                 _mm_unpackhi_epi8(bytes, zero));
+                to += 16;
+                i += 16;
+                continue;
+            }
+        }
+#endif
         if (uint64_t word = 0; s.size() - i >= sizeof word) {
             std::memcpy(&word, s.data() + i, sizeof word);
             if ((word & 0x8080808080808080u) == 0) {

@@ -198,7 +198,7 @@ public:
     // The tag's entry, its letters compared in ASCII upper case; Other when it is none.
     TTagInfo Find(std::u16string_view tag) const
     {
-        if (tag.size() > FLongest) {
+        if (tag.size() < FShortest || tag.size() > FLongest) {
             return TTagInfo{};
         }
         for (size_t k = Hash(tag) & Mask;; k = (k + 1) & Mask) {
@@ -224,13 +224,13 @@ private:
     static constexpr size_t Size = 256;
     static constexpr size_t Mask = Size - 1;
 
+    // From the length and three letters (every tag has at least "<", two letters and ">"); the
+    // 0x20 bit, which tells a letter's case, is left out.
     static size_t Hash(std::u16string_view tag)
     {
-        size_t h = tag.size();
-        for (const char16_t c : tag) {
-            h = h * 31 + UpperAscii(c);
-        }
-        return h ^ (h >> 7);
+        const size_t n = tag.size();
+        const auto unit = [&tag](size_t k) { return static_cast<size_t>(tag[k] & ~0x20u); };
+        return n * 97 + unit(1) * 31 + unit(2) * 7 + unit(n - 2);
     }
 
     void add(const String& name, TTag tag, int slot = -1)
@@ -240,10 +240,12 @@ private:
             k = (k + 1) & Mask;
         }
         FEntries[k] = TEntry{name, TTagInfo{tag, slot}};
+        FShortest = std::min(FShortest, name.size());
         FLongest = std::max(FLongest, name.size());
     }
 
     std::array<TEntry, Size> FEntries;
+    size_t FShortest = Size;
     size_t FLongest = 0;
 };
 

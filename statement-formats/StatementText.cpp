@@ -52,7 +52,14 @@ bool IsValidUtf8(std::string_view bytes)
     size_t i = 0;
     const size_t n = bytes.size();
     while (i < n) {
-        // Eight ASCII bytes at a time: most statement files are nothing else.
+        // ASCII bytes in blocks: most statement files are nothing else.
+#if defined(__SSE2__)
+        if (n - i >= 16 && _mm_movemask_epi8(_mm_loadu_si128(
+                               reinterpret_cast<const __m128i*>(bytes.data() + i))) == 0) {
+            i += 16;
+            continue;
+        }
+#endif
         if (uint64_t word = 0; n - i >= sizeof word) {
             std::memcpy(&word, bytes.data() + i, sizeof word);
             if ((word & 0x8080808080808080u) == 0) {

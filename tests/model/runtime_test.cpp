@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
+#include <string>
+
 TEST(Runtime, PositionsAreOneBasedAndClipped)
 {
     EXPECT_EQ(Pos(u"b", u"abcb"), 2);
@@ -82,6 +86,42 @@ TEST(Runtime, Utf8RoundTripAndDamage)
     EXPECT_EQ(FromUtf8("\xF4\x90\x80\x80"), String(4, u'\uFFFD')); // past U+10FFFF
     EXPECT_EQ(FromUtf8("\xF0\x9F\x98\x80\xF0\x9F\x98"), u"\U0001F600\uFFFD\uFFFD\uFFFD");
     EXPECT_EQ(FromUtf8(""), u"");
+}
+
+TEST(Runtime, Utf8DecodesLongTextsAsTheirPieces)
+{
+    // ASCII runs of every length around the blocks the decoder takes at once, between
+    // sequences and bytes that stop a block anywhere in it.
+    struct TPiece
+    {
+        const char* Bytes;
+        const char16_t* Text;
+    };
+    const TPiece pieces[] = {{"a", u"a"},
+                             {"0123456", u"0123456"},
+                             {"ABCDEFGHIJKLMNOPQRSTU", u"ABCDEFGHIJKLMNOPQRSTU"},
+                             {"\xC3\xA9", u"\u00E9"},
+                             {"\xE2\x82\xAC", u"\u20AC"},
+                             {"\xF0\x9F\x98\x80", u"\U0001F600"},
+                             {"\x80", u"\uFFFD"},
+                             {"\xFF", u"\uFFFD"}};
+    uint32_t seed = 21;
+    const auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        std::string bytes;
+        String expected;
+        const uint32_t count = next(12);
+        for (uint32_t k = 0; k < count; ++k) {
+            // ASCII most of the time, so that long runs come about.
+            const TPiece& piece = pieces[next(4) == 0 ? next(std::size(pieces)) : next(3)];
+            bytes += piece.Bytes;
+            expected += piece.Text;
+        }
+        ASSERT_EQ(FromUtf8(bytes), expected) << bytes;
+    }
 }
 
 TEST(Runtime, SortedStringListIgnoresCaseAndDuplicates)

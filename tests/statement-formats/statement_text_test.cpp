@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -49,6 +51,29 @@ TEST(StatementTextTest, FindsEitherUnitAsACharacterLoopDoes)
                 ASSERT_EQ(FindEitherUnit(text, from, a, b), expected) << i << " from " << from;
             }
         }
+    }
+}
+
+TEST(StatementTextTest, ChecksUtf8InBlocksAsByteByByte)
+{
+    // Valid pieces and pieces that make the text invalid, with ASCII runs around the blocks.
+    const std::string_view valid[] = {"a", "0123456", "ABCDEFGHIJKLMNOPQRSTU", "\xC3\xA9",
+                                      "\xF0\x9F\x98\x80"};
+    const std::string_view invalid[] = {"\x80", "\xC3z", "\xED\xA0\x80", "\xC0\xAF"};
+    uint32_t seed = 13;
+    for (int i = 0; i < 3000; ++i) {
+        std::string bytes;
+        bool expected = true;
+        const uint32_t count = NextRandom(seed, 12);
+        for (uint32_t k = 0; k < count; ++k) {
+            if (NextRandom(seed, 20) == 0) {
+                bytes += invalid[NextRandom(seed, std::size(invalid))];
+                expected = false;
+            } else {
+                bytes += valid[NextRandom(seed, NextRandom(seed, 5) == 0 ? 5 : 3)];
+            }
+        }
+        ASSERT_EQ(IsValidUtf8(bytes), expected) << i;
     }
 }
 
