@@ -100,7 +100,9 @@ std::string InflateStr(std::string_view Source, std::size_t MaxSize)
         return {};
     }
     std::string out;
-    out.resize(std::min(MaxSize, std::max<std::size_t>(Source.size() * 4, 64 * 1024)));
+    // Room for four times the input (Flate rarely does better on page content and fonts),
+    // grown by doubling: a larger first guess is zero-filled for nothing on small streams.
+    out.resize(std::min(MaxSize, std::max<std::size_t>(Source.size() * 4, 4 * 1024)));
     std::size_t produced = 0;
     std::size_t consumed = 0;
     bool failed = false;

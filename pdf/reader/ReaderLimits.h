@@ -125,4 +125,11 @@ constexpr std::int64_t MaxCFFCopyBytes(std::int64_t ProgramBytes)
 // costs at most 65,536 entries.
 inline constexpr std::int64_t MaxCID = 65535;
 
+// Analysed fonts a document keeps for its later pages, weighed roughly by the bytes their
+// analysis decoded and keeps (programs, CMaps, width lists). A statement's dozen fonts weigh
+// well under 1 MiB and a book's a few MiB; a file of hundreds of large fonts would otherwise
+// keep them all for as long as it is open. Past the bound the next page starts afresh and the
+// fonts kept so far are freed once no page uses them.
+inline constexpr std::size_t MaxStoredFontBytes = std::size_t{32} << 20;
+
 } // namespace ReaderLimits

@@ -50,6 +50,7 @@ void TSmartPDFDocument::ChangeObject(std::int32_t ObjNum, TPDFObject* Obj)
 {
     FNewObjects[ObjNum] = Obj;
     FMaxNewObjNum = std::max(FMaxNewObjNum, ObjNum);
+    FFontStore.reset();
 }
 
 TPDFIndRef* TSmartPDFDocument::NewObject(TPDFObject* Obj)

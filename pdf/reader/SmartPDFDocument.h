@@ -14,6 +14,7 @@
 #include <string_view>
 #include <unordered_map>
 
+class TPDFFontStore;
 class TSmartPDFInfo;
 class TSmartPDFReader;
 class TPDFTextList;
@@ -101,4 +102,7 @@ private:
     TSmartPDFInfo* FSmartInfo = nullptr;
     std::int32_t FLastPage = 0;
     TPDFIndRef* FLastPageRef = nullptr;
+    // Fonts analysed for earlier pages (text extraction's own type); dropped when an object
+    // changes, since a font's objects may be among them.
+    std::shared_ptr<TPDFFontStore> FFontStore;
 };

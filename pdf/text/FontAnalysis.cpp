@@ -212,6 +212,7 @@ private:
             Data.Bytes = Stream->GetDecodedPrefixWithLookup(
                 [this](TPDFIndRef* Ref) { return C.FindObject(Ref); }, Wanted);
         });
+        C.FDecodedBytes += Data.Bytes.size();
         Data.Whole = Data.Bytes.size() < Wanted || Wanted == ReaderLimits::MaxDecodedStream;
         return Data;
     }
@@ -254,6 +255,7 @@ private:
             Data = Stream->GetDecodedStreamWithLookup(
                 [this](TPDFIndRef* Ref) { return C.FindObject(Ref); });
         });
+        C.FDecodedBytes += Data.size();
         return Data;
     }
     static double Metric(const TPDFObject* Obj)

@@ -3,18 +3,54 @@
 #include "pdf/reader/LibraryHelpers.h"
 #include "pdf/reader/ReaderLimits.h"
 #include "pdf/text/CMapParser.h"
+#include "pdf/text/Type1Decoder.h"
 
 #include <algorithm>
 #include <numeric>
 
 // ---- CID widths --------------------------------------------------------------------------------
 
+namespace {
+
+// The CID of a key "CID:" + decimal number as ZarnInt64ToStr writes it; false for other keys,
+// which are then names that no CID lookup finds.
+bool KeyCID(std::string_view Key, std::int64_t& CID)
+{
+    if (Key.substr(0, 4) != "CID:" || Key.size() > 4 + 20)
+    {
+        return false;
+    }
+    const std::string_view Digits = Key.substr(4);
+    std::int64_t Value = 0;
+    try
+    {
+        Value = std::stoll(std::string(Digits));
+    }
+    catch (const std::logic_error&)
+    {
+        return false;
+    }
+    if (ZarnInt64ToStr(Value) != Digits)
+    {
+        return false;
+    }
+    CID = Value;
+    return true;
+}
+
+} // namespace
+
 int TPDFCIDWidths::Add(std::string_view Key, std::int32_t Width)
 {
-    FKeys.emplace_back(Key);
-    FWidths.push_back(Width);
-    FFirst.try_emplace(std::string(Key), int(FKeys.size()) - 1);
-    return int(FKeys.size()) - 1;
+    Insert(Count(), Key, Width);
+    return Count() - 1;
+}
+
+int TPDFCIDWidths::AddCID(std::int64_t CID, std::int32_t Width)
+{
+    FEntries.push_back({CID, Width, -1});
+    FIndexValid = false;
+    return Count() - 1;
 }
 
 void TPDFCIDWidths::Insert(int Index, std::string_view Key, std::int32_t Width)
@@ -23,32 +59,74 @@ void TPDFCIDWidths::Insert(int Index, std::string_view Key, std::int32_t Width)
     {
         throw std::out_of_range("TPDFCIDWidths::Insert");
     }
-    FKeys.emplace(FKeys.begin() + Index, Key);
-    FWidths.insert(FWidths.begin() + Index, Width);
-    Reindex();
+    TEntry Entry{0, Width, -1};
+    if (!KeyCID(Key, Entry.CID))
+    {
+        const auto Known = std::find(FNames.begin(), FNames.end(), Key);
+        Entry.Name = std::int32_t(Known - FNames.begin());
+        if (Known == FNames.end())
+        {
+            FNames.emplace_back(Key);
+        }
+    }
+    FEntries.insert(FEntries.begin() + Index, Entry);
+    FIndexValid = false;
 }
 
-void TPDFCIDWidths::Reindex()
+std::string TPDFCIDWidths::QGet(int Index) const
 {
-    FFirst.clear();
-    for (std::size_t i = 0; i < FKeys.size(); ++i)
+    const TEntry& Entry = FEntries.at(std::size_t(Index));
+    return Entry.Name < 0 ? "CID:" + ZarnInt64ToStr(Entry.CID) : FNames[std::size_t(Entry.Name)];
+}
+
+int TPDFCIDWidths::IndexOfCID(std::int64_t CID) const
+{
+    if (!FIndexValid)
     {
-        FFirst.try_emplace(FKeys[i], int(i));
+        FCIDIndex.clear();
+        for (std::size_t i = 0; i < FEntries.size(); ++i)
+        {
+            if (FEntries[i].Name < 0)
+            {
+                FCIDIndex.emplace_back(FEntries[i].CID, int(i));
+            }
+        }
+        std::sort(FCIDIndex.begin(), FCIDIndex.end());
+        FIndexValid = true;
     }
+    const auto It = std::lower_bound(FCIDIndex.begin(), FCIDIndex.end(), std::pair(CID, -1));
+    return It != FCIDIndex.end() && It->first == CID ? It->second : -1;
 }
 
 int TPDFCIDWidths::IndexOf(std::string_view Key) const
 {
-    const auto It = FFirst.find(std::string(Key));
-    return It == FFirst.end() ? -1 : It->second;
+    std::int64_t CID = 0;
+    if (KeyCID(Key, CID))
+    {
+        return IndexOfCID(CID);
+    }
+    const auto Known = std::find(FNames.begin(), FNames.end(), Key);
+    if (Known == FNames.end())
+    {
+        return -1;
+    }
+    const std::int32_t Name = std::int32_t(Known - FNames.begin());
+    for (std::size_t i = 0; i < FEntries.size(); ++i)
+    {
+        if (FEntries[i].Name == Name)
+        {
+            return int(i);
+        }
+    }
+    return -1;
 }
 
 bool TPDFCIDWidths::FindCID(std::int64_t CID, std::int32_t& Width) const
 {
-    const int Index = IndexOf("CID:" + ZarnInt64ToStr(CID));
+    const int Index = IndexOfCID(CID);
     if (Index >= 0)
     {
-        Width = FWidths[std::size_t(Index)];
+        Width = FEntries[std::size_t(Index)].Width;
     }
     return Index >= 0;
 }
@@ -58,7 +136,7 @@ bool TPDFCIDWidths::FindDefault(std::int32_t& Width) const
     const int Index = IndexOf("Default");
     if (Index >= 0)
     {
-        Width = FWidths[std::size_t(Index)];
+        Width = FEntries[std::size_t(Index)].Width;
     }
     return Index >= 0;
 }
@@ -76,9 +154,67 @@ void CopyCharsetNames(TPDFCharsetNames& Dest, const TPDFCharsetNames& Source)
     }
 }
 
+// ---- Store -------------------------------------------------------------------------------------
+
+TPDFFontStore::TPDFFontStore() = default;
+TPDFFontStore::~TPDFFontStore() = default;
+
+bool TPDFFontStore::Full() const
+{
+    return FWeight > ReaderLimits::MaxStoredFontBytes;
+}
+
+namespace {
+
+std::size_t ListWeight(const TTamselStringList& List)
+{
+    std::size_t Weight = 0;
+    for (int i = 0; i < List.Count(); ++i)
+    {
+        Weight += List.QGet(i).size() + sizeof(std::string);
+    }
+    return Weight;
+}
+
+// What a record keeps beyond the bytes decoded for it: its 256 names, texts and widths, its
+// lists, and what a Type 1 or CFF program decoder holds of its program.
+std::size_t RecordWeight(const TPDFFontCollectionData& Record)
+{
+    constexpr std::size_t Fixed = std::size_t{16} << 10;
+    std::size_t Weight = Fixed + Record.W2.size() * sizeof(TPDFW2Entry) +
+                         Record.DisplayCS2.size() * sizeof(TPDFCMapEntry);
+    if (Record.CIDWidths)
+    {
+        Weight += std::size_t(Record.CIDWidths->Count()) * 40;
+    }
+    if (Record.FOwnCIDToGIDMap)
+    {
+        Weight += std::size_t(ReaderLimits::MaxCID + 1) * 4;
+    }
+    if (const auto* Program = dynamic_cast<const TPDFType1Decoder*>(Record.Rasterizer.get()))
+    {
+        Weight += Program->FClearTextPortion.size() + Program->FEncryptedPortion.size() +
+                  Program->FFixedContentPortion.size() + ListWeight(Program->FSubrs) +
+                  ListWeight(Program->FGlobalSubrs) + ListWeight(Program->FCharStringValues);
+        for (const auto& Subrs : Program->FCIDSubrs)
+        {
+            Weight += Subrs ? ListWeight(*Subrs) : 0;
+        }
+    }
+    return Weight;
+}
+
+} // namespace
+
 // ---- Collection --------------------------------------------------------------------------------
 
-TPDFFontCollection::TPDFFontCollection() = default;
+TPDFFontCollection::TPDFFontCollection() : TPDFFontCollection(std::make_shared<TPDFFontStore>()) {}
+
+TPDFFontCollection::TPDFFontCollection(std::shared_ptr<TPDFFontStore> Store)
+    : FStore(Store ? std::move(Store) : std::make_shared<TPDFFontStore>()),
+      FFontData(FStore->FFontData), CMapList(FStore->FCMapList)
+{
+}
 
 TPDFFontCollection::~TPDFFontCollection()
 {
@@ -97,6 +233,50 @@ TPDFObject* TPDFFontCollection::FindObject(TPDFIndRef* Ref)
     return FOnFindObject ? FOnFindObject(Ref) : Ref->Obj();
 }
 
+// Adds what an analysis left in the store to its weight, records of an analysis that failed
+// half-way included.
+TPDFFontCollection::TWeighing::TWeighing(TPDFFontCollection& Fonts)
+    : FFonts(Fonts), FRecords(Fonts.FFontData.size()), FDecoded(Fonts.FDecodedBytes)
+{
+}
+
+TPDFFontCollection::TWeighing::~TWeighing()
+{
+    std::size_t& Weight = FFonts.FStore->FWeight;
+    Weight += FFonts.FDecodedBytes - FDecoded;
+    for (std::size_t i = FRecords; i < FFonts.FFontData.size(); ++i)
+    {
+        Weight += RecordWeight(*FFonts.FFontData[i]);
+    }
+}
+
+std::uint32_t TPDFFontCollection::Settings() const
+{
+    return std::uint32_t(FInstallFonts) | std::uint32_t(FUsingTextFunnel) << 1 |
+           std::uint32_t(FDirectFonts) << 2;
+}
+
+TPDFFontCollectionData* TPDFFontCollection::Reuse(const TPDFIndRef& Ref)
+{
+    // With a CMap of a font's own on the page, names may find it instead of what the record's
+    // analysis found.
+    if (FEmbeddedCMapVisible)
+    {
+        return nullptr;
+    }
+    const auto It = FStore->FReusable.find({Ref.ObjNum, Ref.GenNum, Settings()});
+    if (It == FStore->FReusable.end())
+    {
+        return nullptr;
+    }
+    for (const std::int32_t Position : It->second.CMaps)
+    {
+        ShowCMap(Position);
+    }
+    MapObjNum(Ref.ObjNum, It->second.Index);
+    return FFontData[std::size_t(It->second.Index)].get();
+}
+
 void TPDFFontCollection::GetFontData(TPDFIndRef* Ref)
 {
     if (!Ref)
@@ -109,15 +289,36 @@ void TPDFFontCollection::GetFontData(TPDFIndRef* Ref)
         FFoundFontData = FFontData[std::size_t(Index)].get();
         return;
     }
+    if (TPDFFontCollectionData* Known = Reuse(*Ref))
+    {
+        FFoundFontData = Known;
+        return;
+    }
+    const std::size_t VisibleBefore = FVisibleCMaps.size();
+    const bool EmbeddedBefore = FEmbeddedCMapVisible;
+    FOwnCMapMet = false;
     const std::size_t Before = FFontData.size();
-    AnalyseFont(Ref, nullptr);
+    {
+        const TWeighing Weighing(*this);
+        AnalyseFont(Ref, nullptr);
+    }
     if (FFontData.size() == Before)
     {
         return;
     }
-    FFontData.back()->ObjNum = Ref->ObjNum;
-    UpdateMapObjNum();
-    FFoundFontData = FFontData.back().get();
+    TPDFFontCollectionData& Record = *FFontData.back();
+    Record.ObjNum = Ref->ObjNum;
+    const std::int32_t Position = std::int32_t(FFontData.size()) - 1;
+    MapObjNum(Ref->ObjNum, Position);
+    FFoundFontData = &Record;
+    // A record whose analysis met no CMap of a font's own depends on nothing but its
+    // objects, and is the same wherever it is analysed again.
+    if (!EmbeddedBefore && !FEmbeddedCMapVisible && !FOwnCMapMet)
+    {
+        FStore->FReusable[{Ref->ObjNum, Ref->GenNum, Settings()}] = {
+            Position, std::vector<std::int32_t>(FVisibleCMaps.begin() + std::ptrdiff_t(VisibleBefore),
+                                                FVisibleCMaps.end())};
+    }
 }
 
 void TPDFFontCollection::GetFontDataFromDict(TPDFDictionary* Dict)
@@ -131,7 +332,10 @@ void TPDFFontCollection::GetFontDataFromDict(TPDFDictionary* Dict)
         return;
     }
     const std::size_t Before = FFontData.size();
-    AnalyseFont(Dict, nullptr);
+    {
+        const TWeighing Weighing(*this);
+        AnalyseFont(Dict, nullptr);
+    }
     if (FFontData.size() > Before)
     {
         FDirectFontRecords[Dict] = FFontData.back().get();
@@ -161,66 +365,101 @@ std::int32_t TPDFFontCollection::FindMapObjNum(std::int32_t ObjNum) const
     return FMapIndex[std::size_t(It - FMapObjNum.begin())];
 }
 
-void TPDFFontCollection::UpdateMapObjNum()
+void TPDFFontCollection::MapObjNum(std::int32_t ObjNum, std::int32_t Index)
 {
-    for (std::size_t i = FMapObjNum.size(); i < FFontData.size(); ++i)
-    {
-        FMapObjNum.push_back(FFontData[i]->ObjNum);
-        FMapIndex.push_back(std::int32_t(i));
-    }
-    std::vector<std::size_t> Order(FMapObjNum.size());
-    std::iota(Order.begin(), Order.end(), 0);
-    std::stable_sort(Order.begin(), Order.end(),
-                     [this](std::size_t A, std::size_t B) { return FMapObjNum[A] < FMapObjNum[B]; });
-    std::vector<std::int32_t> Numbers, Indexes;
-    Numbers.reserve(Order.size());
-    Indexes.reserve(Order.size());
-    for (const std::size_t i : Order)
-    {
-        Numbers.push_back(FMapObjNum[i]);
-        Indexes.push_back(FMapIndex[i]);
-    }
-    FMapObjNum = std::move(Numbers);
-    FMapIndex = std::move(Indexes);
+    const auto It = std::upper_bound(FMapObjNum.begin(), FMapObjNum.end(), ObjNum);
+    const std::ptrdiff_t At = It - FMapObjNum.begin();
+    FMapObjNum.insert(It, ObjNum);
+    FMapIndex.insert(FMapIndex.begin() + At, Index);
 }
 
 // ---- Encoding CMaps and codes ------------------------------------------------------------------
 
-std::int32_t TPDFFontCollection::ResourcesAddCMapFromString(const std::string& Encoding,
-                                                            std::string CMapAsString)
+std::int32_t TPDFFontCollection::FindVisibleCMap(const std::string& Name, bool Last) const
 {
-    if (!Encoding.empty())
+    for (std::size_t i = 0; i < FVisibleCMaps.size(); ++i)
     {
-        for (std::size_t i = 0; i < CMapList.size(); ++i)
+        const std::int32_t Position = FVisibleCMaps[Last ? FVisibleCMaps.size() - 1 - i : i];
+        if (CMapList[std::size_t(Position)]->CMapName() == Name)
         {
-            if (CMapList[i]->CMapName() == Encoding)
-            {
-                return std::int32_t(i);
-            }
+            return Position;
         }
     }
+    return -1;
+}
+
+void TPDFFontCollection::ShowCMap(std::int32_t Position)
+{
+    // A usecmap chain visits each CMap of the list once at most.
+    for (std::size_t Steps = 0; Steps < CMapList.size(); ++Steps)
+    {
+        if (Position < 0 || std::size_t(Position) >= CMapList.size() ||
+            std::find(FVisibleCMaps.begin(), FVisibleCMaps.end(), Position) != FVisibleCMaps.end())
+        {
+            return;
+        }
+        FVisibleCMaps.push_back(Position);
+        FEmbeddedCMapVisible = FEmbeddedCMapVisible || FStore->FEmbeddedCMaps[std::size_t(Position)];
+        Position = CMapList[std::size_t(Position)]->UseCMap();
+    }
+}
+
+std::int32_t TPDFFontCollection::AddCMap(const std::string& Encoding, std::string CMapAsString,
+                                         bool Embedded)
+{
+    FDecodedBytes += CMapAsString.size();
     TZarnBuffer Buffer;
     Buffer.SetAnsiStringSource(std::move(CMapAsString));
     TPelmarPDFLibraryCMapParser Parser;
     CMapList.push_back(Parser.ParseCMap(Buffer));
     CMapList.back()->SetCMapName(Encoding);
-    return std::int32_t(CMapList.size()) - 1;
+    FStore->FEmbeddedCMaps.push_back(Embedded);
+    const std::int32_t Position = std::int32_t(CMapList.size()) - 1;
+    FVisibleCMaps.push_back(Position);
+    FEmbeddedCMapVisible = FEmbeddedCMapVisible || Embedded;
+    return Position;
+}
+
+std::int32_t TPDFFontCollection::ResourcesAddCMapFromString(const std::string& Encoding,
+                                                            std::string CMapAsString)
+{
+    // Which CMap a font's own CMap ends up as depends on what the page has shown before.
+    FOwnCMapMet = true;
+    if (!Encoding.empty())
+    {
+        const std::int32_t Found = FindVisibleCMap(Encoding, false);
+        if (Found >= 0)
+        {
+            return Found;
+        }
+    }
+    return AddCMap(Encoding, std::move(CMapAsString), true);
 }
 
 std::int32_t TPDFFontCollection::GetCMAP(const std::string& Encoding)
 {
-    for (std::size_t i = CMapList.size(); i-- > 0;)
+    const std::int32_t Found = FindVisibleCMap(Encoding, true);
+    if (Found >= 0)
     {
-        if (CMapList[i]->CMapName() == Encoding)
-        {
-            return std::int32_t(i);
-        }
+        return Found;
     }
     if (PredefinedCMapResource(Encoding) == 0)
     {
         return -1;
     }
-    const std::int32_t Position = ResourcesAddCMapFromString(Encoding, GetCMapAsString(Encoding));
+    // Without a CMap of a font's own on the page, a name finds the predefined CMap and its
+    // parents alike on every page: one parsed copy serves them all.
+    const bool OnlyPredefined = !FEmbeddedCMapVisible;
+    if (OnlyPredefined)
+    {
+        const auto Known = FStore->FPredefinedCMaps.find(Encoding);
+        if (Known != FStore->FPredefinedCMaps.end())
+        {
+            ShowCMap(Known->second);
+            return Known->second;
+        }
+    }
+    const std::int32_t Position = AddCMap(Encoding, GetCMapAsString(Encoding), false);
     const std::string Parent = CMapList[std::size_t(Position)]->UseCMapName();
     // The predefined CMaps chain a few levels at most; a parent that names the CMap itself
     // was just added and is found above, so the recursion ends.
@@ -228,6 +467,10 @@ std::int32_t TPDFFontCollection::GetCMAP(const std::string& Encoding)
     {
         const std::int32_t ParentPosition = GetCMAP(Parent);
         CMapList[std::size_t(Position)]->SetUseCMap(ParentPosition);
+    }
+    if (OnlyPredefined && !FEmbeddedCMapVisible)
+    {
+        FStore->FPredefinedCMaps.try_emplace(Encoding, Position);
     }
     return Position;
 }
@@ -331,7 +574,7 @@ std::unique_ptr<TPDFCIDWidths> TPDFFontCollection::DecodeCIDWidths(TPDFArray* W,
         if (CID >= 0 && CID <= ReaderLimits::MaxCID && !Listed[std::size_t(CID)])
         {
             Listed[std::size_t(CID)] = true;
-            List->Add("CID:" + ZarnInt64ToStr(CID), Width);
+            List->AddCID(CID, Width);
         }
     };
     const int Count = W->GetCount();
@@ -395,7 +638,7 @@ std::unique_ptr<TPDFCIDWidths> TPDFFontCollection::DecodeCJKCIDWidths(std::strin
             const std::int32_t Width = std::uint8_t(Table[P]) << 8 | std::uint8_t(Table[P + 1]);
             if (Width != 0)
             {
-                List->Add("CID:" + ZarnIntToStr(std::int32_t(High << 8 | Low)), Width);
+                List->AddCID(std::int32_t(High << 8 | Low), Width);
             }
         }
     }

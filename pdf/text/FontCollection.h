@@ -57,29 +57,42 @@ enum TPDFEncodingVector
 };
 
 // Composite widths: "Default" and "CID:" + decimal CID, each with an integer width in glyph
-// units. A key named twice keeps both entries and the first is found; lookups are hashed, so
-// a font with thousands of CIDs costs no more per glyph than one with ten.
+// units. A key named twice keeps both entries and the first is found. CID keys are held as
+// numbers and found through a sorted index, so a font with thousands of CIDs costs no more
+// per glyph than one with ten, and listing them costs no text.
 class TPDFCIDWidths
 {
 public:
-    int Count() const { return int(FKeys.size()); }
+    int Count() const { return int(FEntries.size()); }
     int Add(std::string_view Key, std::int32_t Width);
+    // Add("CID:" + decimal CID, Width).
+    int AddCID(std::int64_t CID, std::int32_t Width);
     void Insert(int Index, std::string_view Key, std::int32_t Width);
     // Index of the first entry with that key, -1 when none.
     int IndexOf(std::string_view Key) const;
     // Raise std::out_of_range outside 0..Count-1.
-    const std::string& QGet(int Index) const { return FKeys.at(std::size_t(Index)); }
-    std::int32_t Width(int Index) const { return FWidths.at(std::size_t(Index)); }
+    std::string QGet(int Index) const;
+    std::int32_t Width(int Index) const { return FEntries.at(std::size_t(Index)).Width; }
     // The first width of "CID:" + CID; false when absent.
     bool FindCID(std::int64_t CID, std::int32_t& Width) const;
     // The first width of "Default"; false when absent.
     bool FindDefault(std::int32_t& Width) const;
 
 private:
-    void Reindex();
-    std::vector<std::string> FKeys;
-    std::vector<std::int32_t> FWidths;
-    std::unordered_map<std::string, int> FFirst;
+    struct TEntry
+    {
+        std::int64_t CID;
+        std::int32_t Width;
+        // Position of another key in FNames; -1 for a CID key.
+        std::int32_t Name;
+    };
+    // Index of the first entry of CID, -1 when none.
+    int IndexOfCID(std::int64_t CID) const;
+    std::vector<TEntry> FEntries;
+    std::vector<std::string> FNames;
+    // CID keys by CID and position, built at the first lookup after a change.
+    mutable std::vector<std::pair<std::int64_t, int>> FCIDIndex;
+    mutable bool FIndexValid = false;
 };
 
 struct TRect
@@ -142,10 +155,64 @@ public:
     std::unique_ptr<TZarnWordPairList> FOwnCIDToGIDMap;
 };
 
+// Analysed font records and encoding CMaps of one document, shared by the font collections
+// of its pages so that a font used on every page is analysed once. A page's collection still
+// selects only what its own content selects and finds CMaps by name only among those its
+// own fonts brought; a record is reused on another page only where analysing it again there
+// would give the same record. What the store holds is weighed (roughly the bytes analysis
+// decoded and kept), so that its owner can start a new store once it is full.
+class TPDFFontStore
+{
+public:
+    TPDFFontStore();
+    ~TPDFFontStore();
+    TPDFFontStore(const TPDFFontStore&) = delete;
+    TPDFFontStore& operator=(const TPDFFontStore&) = delete;
+
+    bool Full() const;
+
+private:
+    friend class TPDFFontCollection;
+    struct TKey
+    {
+        std::int32_t ObjNum;
+        std::int32_t GenNum;
+        std::uint32_t Settings;
+        bool operator==(const TKey&) const = default;
+    };
+    struct TKeyHash
+    {
+        std::size_t operator()(const TKey& Key) const
+        {
+            return std::hash<std::uint64_t>()(std::uint64_t(std::uint32_t(Key.ObjNum)) << 32 ^
+                                              std::uint64_t(std::uint32_t(Key.GenNum)) << 8 ^
+                                              Key.Settings);
+        }
+    };
+    // A record that can be reused, and the CMaps its analysis made visible, in that order.
+    struct TReusable
+    {
+        std::int32_t Index;
+        std::vector<std::int32_t> CMaps;
+    };
+
+    std::vector<std::unique_ptr<TPDFFontCollectionData>> FFontData;
+    std::vector<std::unique_ptr<TPelmarPDFLibraryCMap>> FCMapList;
+    // Per CMap of FCMapList: read from a font's own stream rather than the predefined ones.
+    std::vector<bool> FEmbeddedCMaps;
+    std::unordered_map<TKey, TReusable, TKeyHash> FReusable;
+    // Predefined CMaps whose usecmap chains hold predefined CMaps only, by name.
+    std::unordered_map<std::string, std::int32_t> FPredefinedCMaps;
+    std::size_t FWeight = 0;
+};
+
 class TPDFFontCollection
 {
 public:
+    // A collection with a store of its own.
     TPDFFontCollection();
+    // A collection of one page whose records and CMaps go to a document's store.
+    explicit TPDFFontCollection(std::shared_ptr<TPDFFontStore> Store);
     ~TPDFFontCollection();
     TPDFFontCollection(const TPDFFontCollection&) = delete;
     TPDFFontCollection& operator=(const TPDFFontCollection&) = delete;
@@ -158,9 +225,8 @@ public:
     void GetFontDataFromDict(TPDFDictionary* Dict);
     // The cached record of ObjNum becomes current; unchanged when not cached.
     void FastGetFontData(std::int32_t ObjNum);
-    // Index in FFontData of the record of ObjNum, -1 when not cached.
+    // Index in FFontData of the record of ObjNum selected on this page, -1 when none.
     std::int32_t FindMapObjNum(std::int32_t ObjNum) const;
-    void UpdateMapObjNum();
     // Analyses one font dictionary (or a reference to one) and appends its record. ParentDict
     // is the Type0 dictionary while its descendant is analysed.
     void AnalyseFont(TPDFObject* RefOrDict, TPDFDictionary* ParentDict);
@@ -178,6 +244,8 @@ public:
     bool ResourceCMapCodeSplit(std::int32_t GIDToCIDMap, std::string_view Text,
                                TTamselCodeList& CodeList) const;
     std::int32_t CMapCount() const { return std::int32_t(CMapList.size()); }
+    // CMaps the page's fonts brought, by position in CMapList, in the order they came.
+    const std::vector<std::int32_t>& VisibleCMaps() const { return FVisibleCMaps; }
 
     // /W of a CIDFont; CIDs outside 0..65535 are dropped, and each CID is listed once (the
     // first width given wins), so a hostile range costs at most 65536 entries.
@@ -192,9 +260,14 @@ public:
     static void ConvertCMapWideBase(const TPDFCMap& Ranges, const TPDFCharsetWide& Source,
                                     TPDFCharsetWide& Dest);
 
+private:
+    std::shared_ptr<TPDFFontStore> FStore;
+
+public:
     std::vector<std::int32_t> FMapObjNum;
     std::vector<std::int32_t> FMapIndex;
-    std::vector<std::unique_ptr<TPDFFontCollectionData>> FFontData;
+    // Records of the store: this page's and, with a document's store, other pages' too.
+    std::vector<std::unique_ptr<TPDFFontCollectionData>>& FFontData;
     TPDFFindObjectEvent FOnFindObject;
     TPDFCryptStreamEvent FOnDecrypt;
     TPDFCryptStreamEvent FOnEncrypt;
@@ -204,12 +277,43 @@ public:
     // Paths (UTF-8) of temporary font files, deleted with the collection.
     TTamselStringList ResourceList;
     bool FUsingTextFunnel = false;
-    std::vector<std::unique_ptr<TPelmarPDFLibraryCMap>> CMapList;
+    // Encoding CMaps of the store; a usecmap parent is named by its position here.
+    std::vector<std::unique_ptr<TPelmarPDFLibraryCMap>>& CMapList;
     bool FDirectFonts = false;
+    // Bytes of font programs, CMaps and other streams decoded by analysis, for the store's
+    // weight.
+    std::size_t FDecodedBytes = 0;
 
 private:
     class TAnalysis;
     friend class TAnalysis;
+    class TWeighing
+    {
+    public:
+        explicit TWeighing(TPDFFontCollection& Fonts);
+        ~TWeighing();
+        TWeighing(const TWeighing&) = delete;
+        TWeighing& operator=(const TWeighing&) = delete;
+
+    private:
+        TPDFFontCollection& FFonts;
+        std::size_t FRecords;
+        std::size_t FDecoded;
+    };
+    void MapObjNum(std::int32_t ObjNum, std::int32_t Index);
+    // The record of Ref from the store when it may be reused on this page, else nullptr.
+    TPDFFontCollectionData* Reuse(const TPDFIndRef& Ref);
+    std::uint32_t Settings() const;
+    std::int32_t AddCMap(const std::string& Encoding, std::string CMapAsString, bool Embedded);
+    // Makes the CMap at Position and its usecmap parents visible on this page.
+    void ShowCMap(std::int32_t Position);
+    // Position in CMapList of the first (or last) CMap visible on this page named Name, -1 for
+    // none.
+    std::int32_t FindVisibleCMap(const std::string& Name, bool Last) const;
+    std::vector<std::int32_t> FVisibleCMaps;
+    bool FEmbeddedCMapVisible = false;
+    // A font's own CMap was looked for since the analysis began.
+    bool FOwnCMapMet = false;
     // Records of direct font dictionaries, by dictionary.
     std::unordered_map<const TPDFDictionary*, TPDFFontCollectionData*> FDirectFontRecords;
 };

@@ -42,7 +42,12 @@ TSmartPDFDocument::GetPageTextList(TPDFIndRef* PageRef, std::int32_t Options,
         return nullptr;
     }
 
-    TPDFFontCollection fonts;
+    // The page has a collection of its own; the fonts analysed for earlier pages are reused
+    // from the document's store until the store is full.
+    if (!FFontStore || FFontStore->Full()) {
+        FFontStore = std::make_shared<TPDFFontStore>();
+    }
+    TPDFFontCollection fonts(FFontStore);
     fonts.FInstallFonts = true;
     fonts.FUsingTextFunnel = true;
     fonts.FOnFindObject = [this](TPDFIndRef* Ref) { return DirectFindObject(Ref); };

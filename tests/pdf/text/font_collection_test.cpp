@@ -15,11 +15,13 @@ namespace {
 class TFontFixture
 {
 public:
-    TFontFixture()
+    TFontFixture() { Connect(Fonts); }
+    // Settings and object lookup of a page's collection.
+    void Connect(TPDFFontCollection& Collection)
     {
-        Fonts.FInstallFonts = true;
-        Fonts.FUsingTextFunnel = true;
-        Fonts.FOnFindObject = [this](TPDFIndRef* Ref) -> TPDFObject* {
+        Collection.FInstallFonts = true;
+        Collection.FUsingTextFunnel = true;
+        Collection.FOnFindObject = [this](TPDFIndRef* Ref) -> TPDFObject* {
             const auto It = Objects.find(Ref->ObjNum);
             return It == Objects.end() ? nullptr : It->second;
         };
@@ -400,6 +402,91 @@ TEST(CompositeFonts, CJKCMapsAndSingleByteSplit)
     TTamselCodeList Codes;
     F.Fonts.GetCodeList("A\x82\xa0" "B", Codes);
     EXPECT_EQ(Codes, (TTamselCodeList{0x41, 0x82A0, 0x42}));
+}
+
+// ---- Fonts shared by the pages of a document ------------------------------------------------
+
+TEST(FontStore, PagesShareAnalysedFontsButNotTheirSelection)
+{
+    TFontFixture F;
+    F.Add(2, "<< /Subtype /CIDFontType2 /BaseFont /Gothic /DW 500 /W [65 [600]] "
+             "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> >>");
+    F.Add(3, "<< /Subtype /Type0 /BaseFont /Gothic /Encoding /Identity-H /DescendantFonts [2 0 R] >>");
+    F.Add(4, "<< /Subtype /Type1 /BaseFont /Helvetica >>");
+    auto Store = std::make_shared<TPDFFontStore>();
+    TPDFFontCollection First(Store), Second(Store);
+    F.Connect(First);
+    F.Connect(Second);
+    First.GetFontData(F.Structure.NewIndirectRef(3, 0));
+    const TPDFFontCollectionData* Gothic = First.FFoundFontData;
+    First.GetFontData(F.Structure.NewIndirectRef(4, 0));
+    const std::size_t Records = First.FFontData.size();
+
+    EXPECT_EQ(Second.FFoundFontData, nullptr) << "a page starts without a font";
+    Second.GetFontData(F.Structure.NewIndirectRef(3, 0));
+    EXPECT_EQ(Second.FFoundFontData, Gothic) << "analysed once";
+    EXPECT_EQ(Second.FFontData.size(), Records);
+    EXPECT_EQ(Second.FindMapObjNum(4), -1) << "not selected on the second page";
+    EXPECT_EQ(Second.VisibleCMaps(), First.VisibleCMaps()) << "the font brings its CMap along";
+    TTamselCodeList Codes;
+    Second.GetCodeList(std::string("\x00\x41", 2), Codes);
+    EXPECT_EQ(Codes, TTamselCodeList{0x41});
+    EXPECT_EQ(Second.ResourceCMapGetValue(Gothic->GIDToCIDMap, 0x41), 0x41);
+}
+
+// A font's own CMap is found by name on its page only, even where it takes a predefined
+// CMap's name: every page reads its fonts as a collection of its own would.
+TEST(FontStore, PagesReadFontsAsCollectionsOfTheirOwn)
+{
+    TFontFixture F;
+    F.Add(2, "<< /Subtype /CIDFontType2 /BaseFont /Gothic "
+             "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> >>");
+    F.Add(3, "<< /Subtype /Type0 /Encoding /Identity-H /DescendantFonts [2 0 R] >>");
+    F.AddStream(5, "<< /Type /CMap /CMapName /Identity-H >>",
+                "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+                "1 begincodespacerange <0000> <FFFF> endcodespacerange\n"
+                "1 begincidrange <0041> <0041> 7 endcidrange\n"
+                "endcmap CMapName currentdict /CMap defineresource pop end end\n");
+    F.Add(6, "<< /Subtype /Type0 /Encoding 5 0 R /DescendantFonts [2 0 R] >>");
+    // CID of code 0x41 in each font selected, page by page.
+    const auto Read = [&F](TPDFFontCollection& Page, const std::vector<int>& Selected) {
+        std::vector<int> CIDs;
+        for (const int Number : Selected)
+        {
+            Page.GetFontData(F.Structure.NewIndirectRef(Number, 0));
+            CIDs.push_back(Page.ResourceCMapGetValue(Page.FFoundFontData->GIDToCIDMap, 0x41));
+        }
+        return CIDs;
+    };
+    const std::vector<std::vector<int>> Pages = {{3}, {6, 3}, {3}, {3, 6}, {6}, {3, 6, 3}};
+    auto Store = std::make_shared<TPDFFontStore>();
+    for (const auto& Selected : Pages)
+    {
+        TPDFFontCollection Shared(Store), Own;
+        F.Connect(Shared);
+        F.Connect(Own);
+        EXPECT_EQ(Read(Shared, Selected), Read(Own, Selected)) << Selected.size() << " fonts";
+    }
+    TPDFFontCollection Page(Store);
+    F.Connect(Page);
+    EXPECT_EQ(Read(Page, {6, 3}), (std::vector<int>{7, 7}));
+}
+
+TEST(FontStore, IsFullPastItsBound)
+{
+    TFontFixture F;
+    auto Store = std::make_shared<TPDFFontStore>();
+    TPDFFontCollection Page(Store);
+    F.Connect(Page);
+    int Number = 10;
+    // Each font lists every CID.
+    for (; !Store->Full() && Number < 1000; ++Number)
+    {
+        F.Add(Number, "<< /Subtype /CIDFontType2 /W [0 65535 500] >>");
+        Page.GetFontData(F.Structure.NewIndirectRef(Number, 0));
+    }
+    EXPECT_TRUE(Store->Full());
+    EXPECT_GT(Number - 10, 1) << "a single font of 65,536 widths does not fill it";
 }
 
 } // namespace
