@@ -192,25 +192,40 @@ std::string TPDFRenderContext::FindColorSpace(const std::string& Name)
     return "DeviceRGB";
 }
 
+namespace {
+
+// Two upper-case hexadecimal digits of a byte; every shown string asks for its colour.
+void AppendHexByte(std::string& Text, std::uint32_t Byte)
+{
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    Text += Digits[(Byte >> 4) & 0xF];
+    Text += Digits[Byte & 0xF];
+}
+
+} // namespace
+
 TPDFTextColor TPDFRenderContext::GetHexColor()
 {
     TPDFTextColor result;
     if (Renderer.FDestination == rdTextFunnel && Renderer.TextFunnel().FOutputCMYK &&
         (State.FillColorSpace == "DeviceCMYK" || State.AlternateFillCS == "DeviceCMYK")) {
         const TPDFCMYKColor& c = State.FillColorCMYK;
+        result.Color.reserve(4);
         for (const double v : {c.Cyan, c.Magenta, c.Yellow, c.Black}) {
             // Components outside 0..1 are written at the nearest end.
             const double limited = v >= 0 ? (v <= 1 ? v : 1) : 0;
-            result.HexColor += ZarnIntToHex(std::int32_t(ZarnRound(limited * 255)), 2);
+            AppendHexByte(result.HexColor, std::uint32_t(ZarnRound(limited * 255)));
             result.Color.push_back(v);
         }
         return result;
     }
     const std::uint32_t color = State.FillColor;
+    result.HexColor.reserve(7);
     result.HexColor = "#";
+    result.Color.reserve(3);
     for (int shift = 0; shift <= 16; shift += 8) {
         const std::uint32_t channel = (color >> shift) & 0xFF;
-        result.HexColor += ZarnIntToHex(std::int32_t(channel), 2);
+        AppendHexByte(result.HexColor, channel);
         result.Color.push_back(channel / 255.0);
     }
     return result;

@@ -66,8 +66,9 @@ void CutRun(std::u16string& Text, std::vector<double>& D, double& X, double& Wid
 void TPDFTextFunnel::Clear()
 {
     FTextBlocks.clear();
-    FBlockKeys.clear();
+    FBlocksOfKey.clear();
     FJoinKeys.clear();
+    FLastJoinKey = -1;
     SList.clear();
     FImages.clear();
     FComparisons = 0;
@@ -85,12 +86,20 @@ void TPDFTextFunnel::SetArea(double Left, double Top, double Width, double Heigh
 int TPDFTextFunnel::JoinKey(const std::string& Font, const std::string& Color,
                             const std::string& MatDump)
 {
+    if (FLastJoinKey >= 0 && Font == FLastJoinFont && Color == FLastJoinColor &&
+        MatDump == FLastJoinMatDump) {
+        return FLastJoinKey;
+    }
     std::string key = FIgnoreFont ? std::string() : Font;
     key += '\0';
     key += FIgnoreColor ? std::string() : Color;
     key += '\0';
     key += FIgnoreBlocks ? std::string() : MatDump;
-    return FJoinKeys.try_emplace(std::move(key), int(FJoinKeys.size())).first->second;
+    FLastJoinKey = FJoinKeys.try_emplace(std::move(key), int(FJoinKeys.size())).first->second;
+    FLastJoinFont = Font;
+    FLastJoinColor = Color;
+    FLastJoinMatDump = MatDump;
+    return FLastJoinKey;
 }
 
 int TPDFTextFunnel::FindBlock(const TPDFDoublePoint& S, int Key, double TextSize, bool& PassOne,
@@ -102,14 +111,16 @@ int TPDFTextFunnel::FindBlock(const TPDFDoublePoint& S, int Key, double TextSize
         return -1;
     }
     const std::size_t first = FSpecialMatch ? FTextBlocks.size() - 1 : 0;
-    const auto eligible = [&](std::size_t i) { return FBlockKeys[i] == Key; };
     FComparisons += 2 * std::int64_t(FTextBlocks.size() - first);
     const double limit = TextSize / 10;
+    // Only blocks of the same key are eligible; they are visited in the order of the list.
+    static const std::vector<std::size_t> none;
+    const std::vector<std::size_t>& sameKey =
+        std::size_t(Key) < FBlocksOfKey.size() ? FBlocksOfKey[std::size_t(Key)] : none;
+    const auto from = std::lower_bound(sameKey.begin(), sameKey.end(), first);
 
-    for (std::size_t i = first; i < FTextBlocks.size(); ++i) {
-        if (!eligible(i)) {
-            continue;
-        }
+    for (auto at = from; at != sameKey.end(); ++at) {
+        const std::size_t i = *at;
         const TPDFTextFunnelBlock& b = FTextBlocks[i];
         double distance;
         if (S.Y == b.P2.Y) {
@@ -126,10 +137,8 @@ int TPDFTextFunnel::FindBlock(const TPDFDoublePoint& S, int Key, double TextSize
         }
     }
     const double gap = TextSize * FWordGap / 0.7;
-    for (std::size_t i = first; i < FTextBlocks.size(); ++i) {
-        if (!eligible(i)) {
-            continue;
-        }
+    for (auto at = from; at != sameKey.end(); ++at) {
+        const std::size_t i = *at;
         const TPDFTextFunnelBlock& b = FTextBlocks[i];
         if (!(std::fabs(b.P2.Y - S.Y) < 2.0) || std::fabs(S.X - b.P2.X) >= gap) {
             continue;
@@ -312,7 +321,10 @@ void TPDFTextFunnel::AddText(const TPDFXForm& Mat, const std::u16string& AText,
         b.TextSize = TextSize;
         b.ColorArray = Color.Color;
         FTextBlocks.push_back(std::move(b));
-        FBlockKeys.push_back(key);
+        if (FBlocksOfKey.size() <= std::size_t(key)) {
+            FBlocksOfKey.resize(std::size_t(key) + 1);
+        }
+        FBlocksOfKey[std::size_t(key)].push_back(FTextBlocks.size() - 1);
     }
     FMatch = true;
 }

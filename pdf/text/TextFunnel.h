@@ -127,9 +127,14 @@ private:
     int JoinKey(const std::string& Font, const std::string& Color, const std::string& MatDump);
 
     std::vector<TPDFTextFunnelBlock> FTextBlocks;
-    // The join key of each block, at the same position.
-    std::vector<int> FBlockKeys;
+    // Positions of the blocks of each join key, in ascending order.
+    std::vector<std::vector<std::size_t>> FBlocksOfKey;
     std::unordered_map<std::string, int> FJoinKeys;
+    // The last key asked for and what it was made of: runs of one line mostly share them.
+    int FLastJoinKey = -1;
+    std::string FLastJoinFont;
+    std::string FLastJoinColor;
+    std::string FLastJoinMatDump;
     std::vector<std::size_t> SList;
     std::vector<TPDFTextFunnelImage> FImages;
     bool FMatch = true;
