@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -261,6 +263,8 @@ inline std::vector<std::string> RunInWorkers(std::size_t Count,
     for (unsigned w = 0; w < workers; ++w) {
         const pid_t child = fork();
         if (child == 0) {
+            // A test stopped for its time limit takes its workers with it.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
             for (std::size_t k = next->fetch_add(1); k < Count; k = next->fetch_add(1)) {
                 std::ofstream(folder / std::to_string(k), std::ios::binary) << Work(k);
             }
