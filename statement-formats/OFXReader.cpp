@@ -306,10 +306,13 @@ private:
     const TLoadCallback& FLoad;
     const TImportItemCallback& FView;
 
-    // Input: lines are appended to the buffer, and FPos marks what is consumed, so a file of
-    // one long line is read once, not copied again for every tag.
+    // Input: the text read is one line as it stands, or, once a pair runs on past the end of a
+    // line, the lines joined in the buffer; FPos marks what is consumed. A file of one long line
+    // is thus read in place, not copied, and never copied again for every tag.
     size_t FNextLine = 0;
     bool FStarted = false;
+    std::u16string_view FText;
+    bool FInBuffer = false;
     String FBuffer;
     size_t FPos = 0;
     // Where the search for the next bracket goes on after more input came in.
@@ -351,7 +354,7 @@ int TOFXRun::Run()
 {
     Load(0, 0);
     try {
-        while (FReplay || FNextLine < FLines.size() || FPos < FBuffer.size()) {
+        while (FReplay || FNextLine < FLines.size() || FPos < FText.size()) {
             if (!Load(1, FCreated)) {
                 break;
             }
@@ -392,13 +395,29 @@ bool TOFXRun::ReadMore()
             FStarted = true;
             from = at + 5;
         }
-        // Drop what is consumed once it is most of the buffer: appending stays linear.
-        if (FPos > 0 && FPos >= FBuffer.size() / 2) {
+        const std::u16string_view text = TrimView(line.substr(from));
+        if (FPos >= FText.size()) {
+            // Nothing left over: the line is read where it is.
+            FText = text;
+            FInBuffer = false;
+            FPos = 0;
+            FScan = 0;
+            return true;
+        }
+        if (!FInBuffer) {
+            // What is left of a line is copied once; the lines after it are appended.
+            FBuffer.assign(FText.substr(FPos));
+            FScan = FScan > FPos ? FScan - FPos : 0;
+            FPos = 0;
+            FInBuffer = true;
+        } else if (FPos >= FBuffer.size() / 2) {
+            // Drop what is consumed once it is most of the buffer: appending stays linear.
             FBuffer.erase(0, FPos);
             FScan = FScan > FPos ? FScan - FPos : 0;
             FPos = 0;
         }
-        FBuffer.append(TrimView(line.substr(from)));
+        FBuffer.append(text);
+        FText = FBuffer;
         return true;
     }
     return false;
@@ -409,10 +428,10 @@ bool TOFXRun::ReadPair()
     // The tag: text from a "<" to the next ">"; a ">" before any "<" is dropped with the text
     // before it.
     while (true) {
-        const size_t at = FindEitherUnit(FBuffer, std::max(FPos, FScan), u'<', u'>');
+        const size_t at = FindEitherUnit(FText, std::max(FPos, FScan), u'<', u'>');
         if (at != String::npos) {
             // Text before a "<" belongs to no tag; a ">" before any "<" goes with it.
-            if (FBuffer[at] == u'<') {
+            if (FText[at] == u'<') {
                 FPos = at;
                 FScan = at + 1;
                 break;
@@ -421,46 +440,45 @@ bool TOFXRun::ReadPair()
             FScan = FPos;
             continue;
         }
-        FScan = FBuffer.size();
+        FScan = FText.size();
         if (!ReadMore()) {
             // A tail without any bracket holds no pair: the reading ends here.
-            FPos = FBuffer.size();
+            FPos = FText.size();
             return false;
         }
     }
     // FPos is at the "<" now and stays there until the value is complete too: more input may
-    // move the buffer, and drops only what lies before FPos.
+    // move the text, and drops only what lies before FPos.
     size_t gt = String::npos;
     while (true) {
-        gt = FindEitherUnit(FBuffer, FScan, u'>', u'>');
+        gt = FindEitherUnit(FText, FScan, u'>', u'>');
         if (gt != String::npos) {
             break;
         }
-        FScan = FBuffer.size();
+        FScan = FText.size();
         if (!ReadMore()) {
             break; // the end of the input closes the tag
         }
     }
-    const size_t tagSize = (gt == String::npos ? FBuffer.size() : gt + 1) - FPos;
+    const size_t tagSize = (gt == String::npos ? FText.size() : gt + 1) - FPos;
     FScan = FPos + tagSize;
 
     // The value: the text up to the next "<", which stays for the next tag.
     size_t next = String::npos;
     while (true) {
-        next = FindEitherUnit(FBuffer, FScan, u'<', u'<');
+        next = FindEitherUnit(FText, FScan, u'<', u'<');
         if (next != String::npos) {
             break;
         }
-        FScan = FBuffer.size();
+        FScan = FText.size();
         if (!ReadMore()) {
             break;
         }
     }
     const size_t valueStart = FPos + tagSize;
-    const size_t valueEnd = next == String::npos ? FBuffer.size() : next;
-    const std::u16string_view buffer(FBuffer);
-    FTag = buffer.substr(FPos, tagSize);
-    FValue = TrimView(buffer.substr(valueStart, valueEnd - valueStart));
+    const size_t valueEnd = next == String::npos ? FText.size() : next;
+    FTag = FText.substr(FPos, tagSize);
+    FValue = TrimView(FText.substr(valueStart, valueEnd - valueStart));
     FPos = valueEnd;
     FScan = FPos;
 
