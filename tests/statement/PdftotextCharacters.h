@@ -43,8 +43,9 @@ inline void Add(TCharacters& Characters, const std::u16string& Text)
         if (c >= 0xD800 && c < 0xDC00 && i + 1 < Text.size()) {
             c = 0x10000 + ((c - 0xD800) << 10) + (Text[++i] - 0xDC00);
         }
-        // White space and control characters are layout, not text; pdftotext writes the
-        // letters of a ligature where the font shows one glyph.
+        // White space (the line and paragraph separators too) and control characters are
+        // layout, not text; pdftotext writes the letters of a ligature where the font shows
+        // one glyph.
         static const std::map<char32_t, const char*> ligatures = {
             {0xFB00, "ff"}, {0xFB01, "fi"}, {0xFB02, "fl"}, {0xFB03, "ffi"}, {0xFB04, "ffl"}};
         const auto ligature = ligatures.find(c);
@@ -52,7 +53,7 @@ inline void Add(TCharacters& Characters, const std::u16string& Text)
             for (const char* letter = ligature->second; *letter; ++letter) {
                 ++Characters[char32_t(*letter)];
             }
-        } else if (c > 0x20 && c != 0xA0 && c != 0xFEFF) {
+        } else if (c > 0x20 && c != 0xA0 && c != 0xFEFF && c != 0x2028 && c != 0x2029) {
             ++Characters[c];
         }
     }
