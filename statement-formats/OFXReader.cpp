@@ -10,9 +10,10 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -298,6 +299,7 @@ private:
     TParsedAccount* NewAccount(uint8_t typeCode, const String& rawType);
     TParsedAccount& CurrentAccount();
     void DropAccount(TParsedAccount* account);
+    std::unique_ptr<TParsedTransaction> TakeOwned(TParsedTransaction* T);
     void Deliver();
     void FreeEmptyAccounts();
 
@@ -346,7 +348,12 @@ private:
 
     int FCreated = 0;
     // The transactions made and not yet handed over.
-    std::unordered_map<TParsedTransaction*, std::unique_ptr<TParsedTransaction>> FOwned;
+    // The transactions made and not yet handed over, in the order made.
+    std::vector<std::unique_ptr<TParsedTransaction>> FOwned;
+    // The first of FOwned that may not be handed over yet; the addresses of FOwned sorted, with
+    // their index, made when the accounts list their transactions in another order.
+    size_t FNextOwned = 0;
+    std::vector<std::pair<TParsedTransaction*, size_t>> FOwnedIndex;
     TReadBudget FBudget;
 };
 
@@ -834,8 +841,7 @@ void TOFXRun::CreateTransaction()
     ++FCreated;
     T->SetRow(FCreated);
     CurrentAccount().AddTransaction(T.get());
-    TParsedTransaction* raw = T.get();
-    FOwned.emplace(raw, std::move(T));
+    FOwned.push_back(std::move(T));
 }
 
 void TOFXRun::Deliver()
@@ -849,12 +855,10 @@ void TOFXRun::Deliver()
         account->PopulateSecurities();
         for (size_t i = 0; i < transactions.size(); ++i) {
             // Only what this run still holds: a receiver may have freed what it was given.
-            const auto owned = FOwned.find(transactions[i]);
-            if (owned == FOwned.end()) {
+            std::unique_ptr<TParsedTransaction> T = TakeOwned(transactions[i]);
+            if (!T) {
                 continue;
             }
-            std::unique_ptr<TParsedTransaction> T = std::move(owned->second);
-            FOwned.erase(owned);
             T->EnhanceMemo();
             if (FView) {
                 FView(T.release());
@@ -867,12 +871,40 @@ void TOFXRun::Deliver()
         }
     }
     // What was not handed over stays with its account, which owns it from here on.
-    for (auto& [raw, T] : FOwned) {
-        if (TParsedAccount* account = raw->Account()) {
-            account->AdoptTransaction(std::move(T));
+    for (std::unique_ptr<TParsedTransaction>& T : FOwned) {
+        if (T) {
+            if (TParsedAccount* account = T->Account()) {
+                account->AdoptTransaction(std::move(T));
+            }
         }
     }
     FOwned.clear();
+}
+
+std::unique_ptr<TParsedTransaction> TOFXRun::TakeOwned(TParsedTransaction* T)
+{
+    // Nearly always the accounts list the transactions in the order they were made.
+    while (FNextOwned < FOwned.size() && !FOwned[FNextOwned]) {
+        ++FNextOwned;
+    }
+    if (FNextOwned < FOwned.size() && FOwned[FNextOwned].get() == T) {
+        return std::move(FOwned[FNextOwned++]);
+    }
+    if (FOwnedIndex.empty()) {
+        FOwnedIndex.reserve(FOwned.size());
+        for (size_t k = 0; k < FOwned.size(); ++k) {
+            if (FOwned[k]) {
+                FOwnedIndex.emplace_back(FOwned[k].get(), k);
+            }
+        }
+        std::sort(FOwnedIndex.begin(), FOwnedIndex.end());
+    }
+    const auto found = std::lower_bound(FOwnedIndex.begin(), FOwnedIndex.end(),
+                                        std::pair<TParsedTransaction*, size_t>(T, 0));
+    if (found != FOwnedIndex.end() && found->first == T && FOwned[found->second].get() == T) {
+        return std::move(FOwned[found->second]);
+    }
+    return nullptr;
 }
 
 void TOFXRun::FreeEmptyAccounts()
@@ -926,6 +958,27 @@ int DatePart(std::u16string_view text, size_t index, size_t count)
     return value;
 }
 
+// What FractionMilliseconds gives for "." and one to three digits, by the digits with zeros
+// added (".5" and ".500" read as the same number): worked out once for each.
+const std::array<int16_t, 1000>& ShortFractions()
+{
+    static const std::array<int16_t, 1000> table = [] {
+        std::array<int16_t, 1000> milliseconds{};
+        for (int k = 0; k < 1000; ++k) {
+            const char text[] = {'.', static_cast<char>('0' + k / 100),
+                                 static_cast<char>('0' + k / 10 % 10),
+                                 static_cast<char>('0' + k % 10)};
+            double value = 0;
+            std::from_chars(text, text + sizeof text, value);
+            const double ms = std::trunc(value * 1000);
+            milliseconds[static_cast<size_t>(k)] =
+                static_cast<int16_t>(ms >= 0 && ms < 1000 ? static_cast<int>(ms) : 1000);
+        }
+        return milliseconds;
+    }();
+    return table;
+}
+
 // The fraction of a second written from its "." on, in milliseconds (1000 when it does not fit
 // below a second), read with the user's decimal separator; 0 when it does not read.
 int FractionMilliseconds(std::u16string_view fraction)
@@ -940,6 +993,13 @@ int FractionMilliseconds(std::u16string_view fraction)
         const char16_t c = fraction[i];
         plain = i == 0 || (c >= u'0' && c <= u'9');
         ascii[i] = static_cast<char>(c);
+    }
+    if (plain && fraction.size() <= 4) {
+        size_t digits = 0;
+        for (size_t i = 1; i < 4; ++i) {
+            digits = digits * 10 + (i < fraction.size() ? static_cast<size_t>(ascii[i] - '0') : 0);
+        }
+        return ShortFractions()[digits];
     }
     if (plain) {
         std::from_chars(ascii, ascii + fraction.size(), value);

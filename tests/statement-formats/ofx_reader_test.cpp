@@ -114,6 +114,28 @@ TEST_F(OFXReaderTest, MakesOneAccountPerStatementWithTransactions)
     EXPECT_EQ(r.Transactions[1]->AccountRawType(), u"Credit Card");
 }
 
+TEST_F(OFXReaderTest, AStopInOneAccountLeavesItsRestAndGoesOnWithTheNext)
+{
+    const std::string text =
+        "<OFX><STMTRS><ACCTID>1<BANKTRANLIST><STMTTRN><TRNAMT>1</STMTTRN><STMTTRN><TRNAMT>2"
+        "</STMTTRN></BANKTRANLIST></STMTRS><STMTRS><ACCTID>2<BANKTRANLIST><STMTTRN><TRNAMT>3"
+        "</STMTTRN><STMTTRN><TRNAMT>4</STMTTRN></BANKTRANLIST></STMTRS></OFX>";
+    // The calls after the reading: one per transaction handed over, then (2, 0). The first of
+    // them says stop: the first account keeps its second transaction.
+    const size_t calls = ReadOFX(text).LoadCalls.size();
+    FreeParsedAccounts();
+    const TReadResult r = ReadOFX(text, static_cast<int>(calls) - 4);
+    ASSERT_EQ(r.Count, 4);
+    ASSERT_EQ(r.Transactions.size(), 3u);
+    EXPECT_EQ(r.Transactions[0]->Amount(), 1);
+    EXPECT_EQ(r.Transactions[1]->Amount(), 3);
+    EXPECT_EQ(r.Transactions[2]->Amount(), 4);
+    const TParsedAccount* first = r.Transactions[0]->Account();
+    ASSERT_EQ(first->Transactions().size(), 2u);
+    EXPECT_EQ(first->Transactions()[1]->Amount(), 2);
+    EXPECT_NE(r.Transactions[1]->Account(), first);
+}
+
 TEST_F(OFXReaderTest, SplitsCardTransfersByTargetAccount)
 {
     const TReadResult r = ReadOFX("<OFX><CCSTMTRS><CCACCTFROM><ACCTID>9</CCACCTFROM><BANKTRANLIST>"
