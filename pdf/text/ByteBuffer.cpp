@@ -198,28 +198,34 @@ std::int64_t TZarnBuffer::DistanceToOtherByte(std::uint8_t Value)
     return Scan([Value](std::uint8_t B) { return B != Value; });
 }
 
-namespace {
-std::array<bool, 256> ByteSet(const TZarnByteArray& Values)
+TZarnBuffer::TByteSet TZarnBuffer::MakeByteSet(const TZarnByteArray& Values)
 {
-    std::array<bool, 256> Set{};
+    TByteSet Set{};
     for (std::uint8_t V : Values)
     {
         Set[V] = true;
     }
     return Set;
 }
-} // namespace
 
 std::int64_t TZarnBuffer::DistanceToAnyByte(const TZarnByteArray& Values)
 {
-    const std::array<bool, 256> Set = ByteSet(Values);
-    return Scan([&Set](std::uint8_t B) { return Set[B]; });
+    return DistanceToAnyInSet(MakeByteSet(Values));
 }
 
 std::int64_t TZarnBuffer::DistanceToOtherBytes(const TZarnByteArray& Values)
 {
-    const std::array<bool, 256> Set = ByteSet(Values);
-    return Scan([&Set](std::uint8_t B) { return !Set[B]; });
+    return DistanceToNoneInSet(MakeByteSet(Values));
+}
+
+std::int64_t TZarnBuffer::DistanceToAnyInSet(const TByteSet& Values)
+{
+    return Scan([&Values](std::uint8_t B) { return Values[B]; });
+}
+
+std::int64_t TZarnBuffer::DistanceToNoneInSet(const TByteSet& Values)
+{
+    return Scan([&Values](std::uint8_t B) { return !Values[B]; });
 }
 
 void TZarnBuffer::SetPosition(std::int64_t Value)

@@ -5,6 +5,7 @@
 
 #include "pdf/reader/FileStreams.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -54,6 +55,11 @@ public:
     std::int64_t DistanceToOtherByte(std::uint8_t Value);
     std::int64_t DistanceToAnyByte(const TZarnByteArray& Values);
     std::int64_t DistanceToOtherBytes(const TZarnByteArray& Values);
+    // The same with Values made into a set once, for a caller that scans for them often.
+    using TByteSet = std::array<bool, 256>;
+    static TByteSet MakeByteSet(const TZarnByteArray& Values);
+    std::int64_t DistanceToAnyInSet(const TByteSet& Values);
+    std::int64_t DistanceToNoneInSet(const TByteSet& Values);
 
     std::int64_t Position() const { return FPosition; }
     // Ignored outside 0 to BufferLength().

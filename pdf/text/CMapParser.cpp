@@ -56,7 +56,10 @@ constexpr TSectionKeyword SectionKeywords[] = {
 
 TPelmarPDFLibraryCMapParser::TPelmarPDFLibraryCMapParser()
     : FEndOfLine{10, 13}, FAllWhitespace{0, 9, 12, 32, 10, 13},
-      FNonCharacter{0, 9, 12, 32, 10, 13, '%', '[', ']'}, FArray{'[', ']'}
+      FNonCharacter{0, 9, 12, 32, 10, 13, '%', '[', ']'}, FArray{'[', ']'},
+      FEndOfLineSet(TZarnBuffer::MakeByteSet(FEndOfLine)),
+      FWhitespaceSet(TZarnBuffer::MakeByteSet(FAllWhitespace)),
+      FNonCharacterSet(TZarnBuffer::MakeByteSet(FNonCharacter))
 {
 }
 
@@ -83,7 +86,7 @@ void TPelmarPDFLibraryCMapParser::Push(const std::string& Token)
 
 void TPelmarPDFLibraryCMapParser::SkipWhitespace()
 {
-    const std::int64_t Distance = FBuffer->DistanceToOtherBytes(FAllWhitespace);
+    const std::int64_t Distance = FBuffer->DistanceToNoneInSet(FWhitespaceSet);
     if (Distance > 0)
     {
         FBuffer->SetPosition(FBuffer->Position() + Distance);
@@ -103,7 +106,7 @@ void TPelmarPDFLibraryCMapParser::NextToken(std::string& Token)
     FBuffer->SetPosition(Start);
     if (Next == '%')
     {
-        const std::int64_t Distance = FBuffer->DistanceToAnyByte(FEndOfLine);
+        const std::int64_t Distance = FBuffer->DistanceToAnyInSet(FEndOfLineSet);
         if (Distance >= 0)
         {
             Token = FBuffer->ReadAnsiString(Distance);
@@ -120,20 +123,21 @@ void TPelmarPDFLibraryCMapParser::NextToken(std::string& Token)
         const bool Dictionary = FBuffer->ReadByte() == '<';
         FBuffer->SetPosition(AfterBracket);
         const std::int64_t Distance = FBuffer->DistanceToByte('>');
+        Token = '<';
         if (Dictionary)
         {
             // Up to the byte after the first ">": a whole "<< ... >>" without ">" inside.
-            Token = "<" + (Distance >= 0 ? FBuffer->ReadAnsiString(Distance + 2)
-                                         : FBuffer->ReadAnsiString(1));
+            Token += Distance >= 0 ? FBuffer->ReadAnsiString(Distance + 2)
+                                   : FBuffer->ReadAnsiString(1);
         }
-        else
+        else if (Distance >= 0)
         {
-            Token = "<" + (Distance >= 0 ? FBuffer->ReadAnsiString(Distance + 1) : "");
+            Token += FBuffer->ReadAnsiString(Distance + 1);
         }
     }
     else
     {
-        const std::int64_t Distance = FBuffer->DistanceToAnyByte(FNonCharacter);
+        const std::int64_t Distance = FBuffer->DistanceToAnyInSet(FNonCharacterSet);
         if (Distance >= 0)
         {
             Token = FBuffer->ReadAnsiString(Distance);

@@ -42,6 +42,10 @@ private:
     TZarnByteArray FAllWhitespace;
     TZarnByteArray FNonCharacter;
     TZarnByteArray FArray;
+    // The three lists above as sets: the parser scans for them at every token.
+    TZarnBuffer::TByteSet FEndOfLineSet;
+    TZarnBuffer::TByteSet FWhitespaceSet;
+    TZarnBuffer::TByteSet FNonCharacterSet;
     std::unique_ptr<TPelmarPDFLibraryCMap> FCMap;
     std::array<std::string, 10> FTokenStack; // latest first
     std::size_t FTokenCount = 0;

@@ -52,12 +52,18 @@ public:
         {
             FEntries.clear();
         }
+        // Every font's 256 names are looked up: hashed, as the first of equal names in order.
+        FIndex.reserve(FEntries.size());
+        for (const TGlyphName& Entry : FEntries)
+        {
+            FIndex.try_emplace(Entry.Name, Entry.Value);
+        }
     }
 
     std::uint16_t Find(std::string_view Name) const
     {
-        const auto It = std::lower_bound(FEntries.begin(), FEntries.end(), TGlyphName{Name, 0}, Less);
-        return It != FEntries.end() && It->Name == Name ? It->Value : 0;
+        const auto It = FIndex.find(Name);
+        return It != FIndex.end() ? It->second : 0;
     }
 
 private:
@@ -65,6 +71,7 @@ private:
 
     std::string FData;
     std::vector<TGlyphName> FEntries;
+    std::unordered_map<std::string_view, std::uint16_t> FIndex;
 };
 
 const TGlyphNameTable& GlyphNames()

@@ -102,6 +102,14 @@ int TPDFTextFunnel::JoinKey(const std::string& Font, const std::string& Color,
     return FLastJoinKey;
 }
 
+TPDFTextFunnel::TKeyedBlock& TPDFTextFunnel::KeyedBlock(int Key, std::size_t Index)
+{
+    std::vector<TKeyedBlock>& sameKey = FBlocksOfKey[std::size_t(Key)];
+    return *std::lower_bound(
+        sameKey.begin(), sameKey.end(), Index,
+        [](const TKeyedBlock& Block, std::size_t At) { return Block.Index < At; });
+}
+
 int TPDFTextFunnel::FindBlock(const TPDFDoublePoint& S, int Key, double TextSize, bool& PassOne,
                               bool& Tight)
 {
@@ -113,18 +121,21 @@ int TPDFTextFunnel::FindBlock(const TPDFDoublePoint& S, int Key, double TextSize
     const std::size_t first = FSpecialMatch ? FTextBlocks.size() - 1 : 0;
     FComparisons += 2 * std::int64_t(FTextBlocks.size() - first);
     const double limit = TextSize / 10;
-    // Only blocks of the same key are eligible; they are visited in the order of the list.
-    static const std::vector<std::size_t> none;
-    const std::vector<std::size_t>& sameKey =
+    // Only blocks of the same key are eligible; they are visited in the order of the list,
+    // through the copies of their ends kept with the key.
+    static const std::vector<TKeyedBlock> none;
+    const std::vector<TKeyedBlock>& sameKey =
         std::size_t(Key) < FBlocksOfKey.size() ? FBlocksOfKey[std::size_t(Key)] : none;
-    const auto from = std::lower_bound(sameKey.begin(), sameKey.end(), first);
+    const auto from = std::lower_bound(
+        sameKey.begin(), sameKey.end(), first,
+        [](const TKeyedBlock& Block, std::size_t Index) { return Block.Index < Index; });
 
     for (auto at = from; at != sameKey.end(); ++at) {
-        const std::size_t i = *at;
-        const TPDFTextFunnelBlock& b = FTextBlocks[i];
+        const std::size_t i = at->Index;
+        const TKeyedBlock& b = *at;
         double distance;
         if (S.Y == b.P2.Y) {
-            distance = (b.P1.X < S.X && S.X < b.P2.X) ? 0 : std::fabs(S.X - b.P2.X);
+            distance = (b.P1X < S.X && S.X < b.P2.X) ? 0 : std::fabs(S.X - b.P2.X);
         } else if (std::fabs(S.X - b.P2.X) >= limit || std::fabs(S.Y - b.P2.Y) >= limit) {
             // The distance is at least the larger of the two differences.
             continue;
@@ -138,8 +149,8 @@ int TPDFTextFunnel::FindBlock(const TPDFDoublePoint& S, int Key, double TextSize
     }
     const double gap = TextSize * FWordGap / 0.7;
     for (auto at = from; at != sameKey.end(); ++at) {
-        const std::size_t i = *at;
-        const TPDFTextFunnelBlock& b = FTextBlocks[i];
+        const std::size_t i = at->Index;
+        const TKeyedBlock& b = *at;
         if (!(std::fabs(b.P2.Y - S.Y) < 2.0) || std::fabs(S.X - b.P2.X) >= gap) {
             continue;
         }
@@ -305,6 +316,7 @@ void TPDFTextFunnel::AddText(const TPDFXForm& Mat, const std::u16string& AText,
         if (!newBlock) {
             b.P2 = p2;
             b.P3 = p3;
+            KeyedBlock(key, std::size_t(hit)).P2 = p2;
         }
     }
     if (newBlock) {
@@ -324,7 +336,7 @@ void TPDFTextFunnel::AddText(const TPDFXForm& Mat, const std::u16string& AText,
         if (FBlocksOfKey.size() <= std::size_t(key)) {
             FBlocksOfKey.resize(std::size_t(key) + 1);
         }
-        FBlocksOfKey[std::size_t(key)].push_back(FTextBlocks.size() - 1);
+        FBlocksOfKey[std::size_t(key)].push_back({FTextBlocks.size() - 1, p1.X, p2});
     }
     FMatch = true;
 }

@@ -127,8 +127,16 @@ private:
     int JoinKey(const std::string& Font, const std::string& Color, const std::string& MatDump);
 
     std::vector<TPDFTextFunnelBlock> FTextBlocks;
-    // Positions of the blocks of each join key, in ascending order.
-    std::vector<std::vector<std::size_t>> FBlocksOfKey;
+    // A block as the search sees it: its position in FTextBlocks and the corners it compares.
+    struct TKeyedBlock
+    {
+        std::size_t Index;
+        double P1X;
+        TPDFDoublePoint P2;
+    };
+    // The blocks of each join key, in ascending position.
+    std::vector<std::vector<TKeyedBlock>> FBlocksOfKey;
+    TKeyedBlock& KeyedBlock(int Key, std::size_t Index);
     std::unordered_map<std::string, int> FJoinKeys;
     // The last key asked for and what it was made of: runs of one line mostly share them.
     int FLastJoinKey = -1;
