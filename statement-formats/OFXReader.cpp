@@ -435,7 +435,11 @@ bool TOFXRun::ReadPair()
     // The tag: text from a "<" to the next ">"; a ">" before any "<" is dropped with the text
     // before it.
     while (true) {
-        const size_t at = FindEitherUnit(FText, std::max(FPos, FScan), u'<', u'>');
+        // Nearly always the value before ended at this tag's "<".
+        const size_t from = std::max(FPos, FScan);
+        const size_t at = from < FText.size() && FText[from] == u'<'
+                              ? from
+                              : FindEitherUnit(FText, from, u'<', u'>');
         if (at != String::npos) {
             // Text before a "<" belongs to no tag; a ">" before any "<" goes with it.
             if (FText[at] == u'<') {
@@ -1014,10 +1018,19 @@ int FractionMilliseconds(std::u16string_view fraction)
 
 TDateTime TOFXParser::OFXStrToDate(const String& s)
 {
+    // Cut at the first "[", and the first "." before it, found in one pass.
     std::u16string_view text(s);
-    text = text.substr(0, text.find(u'['));
+    size_t dot = std::u16string_view::npos;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'[') {
+            text = text.substr(0, i);
+            break;
+        }
+        if (text[i] == u'.' && dot == std::u16string_view::npos) {
+            dot = i;
+        }
+    }
     int milliseconds = 0;
-    const size_t dot = text.find(u'.');
     if (dot != std::u16string_view::npos) {
         milliseconds = FractionMilliseconds(text.substr(dot));
         text = text.substr(0, dot);
