@@ -64,6 +64,8 @@ constexpr std::array<std::pair<int, int>, 11> ExtractionOptions = {{
 constexpr int MaxUncountedBlocks = 10000;
 // Longer texts are not table cells.
 constexpr std::size_t MaxBlockText = 1000;
+// How far a block's upper left corner may lie beside its lower left one, in block heights.
+constexpr long double MaxSkew = 0.1L;
 
 } // namespace
 
@@ -143,7 +145,10 @@ void TPDFExtractorPelmar::Parse(const String& fileName, TPageList& pages)
             for (int bound = 1; bound <= 8; ++bound) {
                 b[bound] = std::fabs(library.DAGetTextBlockBound(list, i, bound) * k);
             }
-            if (b[1] != b[7]) {
+            // Turned text (a sideways margin note) is no table cell, but the OCR layer of a
+            // scanned page is often skewed by a degree or two: up to about six degrees the
+            // block is read as upright.
+            if (std::fabs(b[1] - b[7]) > MaxSkew * std::fabs(b[8] - b[2])) {
                 log(text + u" - skipped, text orientation is not default");
                 continue;
             }

@@ -209,8 +209,7 @@ std::string DateOrderFor(const fs::path& relative)
 // descent and its top at the lower edge of the text.
 const std::map<std::string, const char*> EngineDifferences = {
     {"coding_simba/uk_generic_bank_statement_example_ocr.pdf",
-     "PDFium reads all 13 rows, Brisfen 11 but with the printed year: the OCR layer sets 50.00 "
-     "slightly turned (the engine drops a block whose corners 1 and 4 differ in x) and draws "
+     "PDFium reads all 13 rows, Brisfen 12 but with the printed year: the OCR layer draws "
      "40.00 in three greys (colours keep runs apart: 4, 0 00, .); Brisfen's period \"1 February "
      "to 1 March, 2019\" is one block, PDFium's words give no period and the current year"},
     {"coding_simba/uk_monzo_current.pdf",

@@ -5,6 +5,7 @@
 
 #include "model/ParsedTransaction.h"
 #include "statement/PDFExtractorPDFium.h"
+#include "statement/PDFExtractorPelmar.h"
 #include "statement/PDFStatementParser.h"
 #include "support/TestPdf.h"
 
@@ -89,6 +90,35 @@ TEST_F(StatementParserTest, BuiltInEngineFindsNothingInAFileItCannotOpen)
         parser.Parse(FromUtf8(file.Path()), transactions, [&](int, const String&) { ++calls; }));
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(transactions.empty());
+}
+
+// A scanned page's text layer is often skewed a little; text turned further (a sideways note)
+// is no table cell.
+TEST_F(StatementParserTest, BuiltInEngineReadsSlightlySkewedTextAndSkipsTurnedText)
+{
+    const std::string content =
+        "BT /F1 12 Tf 0.9991 0.0435 -0.0435 0.9991 72 700 Tm (SKEWED 50.00) Tj ET\n"
+        "BT /F1 12 Tf 0.9848 0.1736 -0.1736 0.9848 72 600 Tm (TURNED 60.00) Tj ET\n"
+        "BT /F1 12 Tf 0 1 -1 0 500 300 Tm (SIDEWAYS) Tj ET\n"
+        "BT /F1 12 Tf 1 0 0 1 72 500 Tm (UPRIGHT 70.00) Tj ET\n";
+    const TTempPdf file = WriteTempFile(PdfFromObjects({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 5 0 "
+        "R >> >> /Contents 4 0 R >>",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+            "\nendstream",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+    }));
+    TPDFExtractorPelmar engine;
+    TPageList pages;
+    engine.Parse(FromUtf8(file.Path()), pages);
+    ASSERT_EQ(pages.size(), 1u);
+    std::vector<std::string> texts;
+    for (const auto& run : pages[0]->Chars) {
+        texts.push_back(ToUtf8(run->Value()));
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"SKEWED 50.00", "UPRIGHT 70.00"}));
 }
 
 TEST_F(StatementParserTest, FileWithoutPagesStillReportsExtractOnce)
