@@ -109,6 +109,15 @@ TZarnByteArray TZarnBuffer::ReadByteArray(std::int64_t ByteCount)
 
 std::uint8_t TZarnBuffer::ReadByte()
 {
+    // Parsers read byte by byte: in memory the byte is at hand without an array.
+    if (FSourceType != bsStream)
+    {
+        if (FPosition >= FBufferLength || FPosition < 0)
+        {
+            return 0;
+        }
+        return MemoryData()[FPosition++];
+    }
     const TZarnByteArray Bytes = ReadByteArray(1);
     return Bytes.empty() ? 0 : Bytes[0];
 }

@@ -102,12 +102,50 @@ int TPDFTextFunnel::JoinKey(const std::string& Font, const std::string& Color,
     return FLastJoinKey;
 }
 
-TPDFTextFunnel::TKeyedBlock& TPDFTextFunnel::KeyedBlock(int Key, std::size_t Index)
+namespace {
+
+// Height of the rows blocks are filed by: the second pass reaches 2 units up and down.
+constexpr double RowHeight = 2.0;
+// A search that would look at more rows than this looks at every block of its key.
+constexpr std::int64_t MaxRowsSearched = 64;
+
+} // namespace
+
+std::int64_t TPDFTextFunnel::BlockRow(double Y)
 {
-    std::vector<TKeyedBlock>& sameKey = FBlocksOfKey[std::size_t(Key)];
-    return *std::lower_bound(
-        sameKey.begin(), sameKey.end(), Index,
-        [](const TKeyedBlock& Block, std::size_t At) { return Block.Index < At; });
+    // Far-off corners share the outermost rows; the search checks every corner it is given.
+    constexpr double Outer = 1e15;
+    return std::int64_t(std::floor(std::clamp(Y / RowHeight, -Outer, Outer)));
+}
+
+void TPDFTextFunnel::AddKeyedBlock(int Key, std::size_t Index, double P1X,
+                                   const TPDFDoublePoint& P2)
+{
+    if (FBlocksOfKey.size() <= std::size_t(Key)) {
+        FBlocksOfKey.resize(std::size_t(Key) + 1);
+    }
+    TKeyBlocks& sameKey = FBlocksOfKey[std::size_t(Key)];
+    sameKey.Blocks.push_back({Index, P1X, P2});
+    sameKey.Rows[BlockRow(P2.Y)].push_back(sameKey.Blocks.size() - 1);
+}
+
+void TPDFTextFunnel::MoveKeyedBlock(int Key, std::size_t Index, const TPDFDoublePoint& P2)
+{
+    TKeyBlocks& sameKey = FBlocksOfKey[std::size_t(Key)];
+    const auto at = std::lower_bound(
+        sameKey.Blocks.begin(), sameKey.Blocks.end(), Index,
+        [](const TKeyedBlock& Block, std::size_t Position) { return Block.Index < Position; });
+    const std::size_t place = std::size_t(at - sameKey.Blocks.begin());
+    const std::int64_t from = BlockRow(at->P2.Y);
+    const std::int64_t to = BlockRow(P2.Y);
+    at->P2 = P2;
+    if (from == to) {
+        return;
+    }
+    std::vector<std::size_t>& old = sameKey.Rows[from];
+    old.erase(std::find(old.begin(), old.end(), place));
+    std::vector<std::size_t>& row = sameKey.Rows[to];
+    row.insert(std::lower_bound(row.begin(), row.end(), place), place);
 }
 
 int TPDFTextFunnel::FindBlock(const TPDFDoublePoint& S, int Key, double TextSize, bool& PassOne,
@@ -121,18 +159,43 @@ int TPDFTextFunnel::FindBlock(const TPDFDoublePoint& S, int Key, double TextSize
     const std::size_t first = FSpecialMatch ? FTextBlocks.size() - 1 : 0;
     FComparisons += 2 * std::int64_t(FTextBlocks.size() - first);
     const double limit = TextSize / 10;
-    // Only blocks of the same key are eligible; they are visited in the order of the list,
-    // through the copies of their ends kept with the key.
-    static const std::vector<TKeyedBlock> none;
-    const std::vector<TKeyedBlock>& sameKey =
-        std::size_t(Key) < FBlocksOfKey.size() ? FBlocksOfKey[std::size_t(Key)] : none;
-    const auto from = std::lower_bound(
-        sameKey.begin(), sameKey.end(), first,
-        [](const TKeyedBlock& Block, std::size_t Index) { return Block.Index < Index; });
+    // Only blocks of the same key whose corner lies within reach of S in height can match
+    // (both passes below ask for it); they are visited in the order of the list.
+    if (std::size_t(Key) >= FBlocksOfKey.size()) {
+        return -1;
+    }
+    const TKeyBlocks& sameKey = FBlocksOfKey[std::size_t(Key)];
+    const std::size_t from = std::size_t(
+        std::lower_bound(sameKey.Blocks.begin(), sameKey.Blocks.end(), first,
+                         [](const TKeyedBlock& Block, std::size_t Index) { return Block.Index < Index; }) -
+        sameKey.Blocks.begin());
+    const double reach = std::max(limit, RowHeight);
+    // A row more on each side: S.Y - reach is rounded.
+    const std::int64_t low = BlockRow(S.Y - reach) - 1;
+    const std::int64_t high = BlockRow(S.Y + reach) + 1;
+    FCandidates.clear();
+    if (high - low > MaxRowsSearched) {
+        for (std::size_t place = from; place < sameKey.Blocks.size(); ++place) {
+            FCandidates.push_back(place);
+        }
+    } else {
+        for (std::int64_t r = low; r <= high; ++r) {
+            const auto row = sameKey.Rows.find(r);
+            if (row == sameKey.Rows.end()) {
+                continue;
+            }
+            for (const std::size_t place : row->second) {
+                if (place >= from) {
+                    FCandidates.push_back(place);
+                }
+            }
+        }
+        std::sort(FCandidates.begin(), FCandidates.end());
+    }
 
-    for (auto at = from; at != sameKey.end(); ++at) {
-        const std::size_t i = at->Index;
-        const TKeyedBlock& b = *at;
+    for (const std::size_t place : FCandidates) {
+        const TKeyedBlock& b = sameKey.Blocks[place];
+        const std::size_t i = b.Index;
         double distance;
         if (S.Y == b.P2.Y) {
             distance = (b.P1X < S.X && S.X < b.P2.X) ? 0 : std::fabs(S.X - b.P2.X);
@@ -148,9 +211,9 @@ int TPDFTextFunnel::FindBlock(const TPDFDoublePoint& S, int Key, double TextSize
         }
     }
     const double gap = TextSize * FWordGap / 0.7;
-    for (auto at = from; at != sameKey.end(); ++at) {
-        const std::size_t i = at->Index;
-        const TKeyedBlock& b = *at;
+    for (const std::size_t place : FCandidates) {
+        const TKeyedBlock& b = sameKey.Blocks[place];
+        const std::size_t i = b.Index;
         if (!(std::fabs(b.P2.Y - S.Y) < 2.0) || std::fabs(S.X - b.P2.X) >= gap) {
             continue;
         }
@@ -316,7 +379,7 @@ void TPDFTextFunnel::AddText(const TPDFXForm& Mat, const std::u16string& AText,
         if (!newBlock) {
             b.P2 = p2;
             b.P3 = p3;
-            KeyedBlock(key, std::size_t(hit)).P2 = p2;
+            MoveKeyedBlock(key, std::size_t(hit), p2);
         }
     }
     if (newBlock) {
@@ -333,10 +396,7 @@ void TPDFTextFunnel::AddText(const TPDFXForm& Mat, const std::u16string& AText,
         b.TextSize = TextSize;
         b.ColorArray = Color.Color;
         FTextBlocks.push_back(std::move(b));
-        if (FBlocksOfKey.size() <= std::size_t(key)) {
-            FBlocksOfKey.resize(std::size_t(key) + 1);
-        }
-        FBlocksOfKey[std::size_t(key)].push_back({FTextBlocks.size() - 1, p1.X, p2});
+        AddKeyedBlock(key, FTextBlocks.size() - 1, p1.X, p2);
     }
     FMatch = true;
 }

@@ -134,9 +134,20 @@ private:
         double P1X;
         TPDFDoublePoint P2;
     };
-    // The blocks of each join key, in ascending position.
-    std::vector<std::vector<TKeyedBlock>> FBlocksOfKey;
-    TKeyedBlock& KeyedBlock(int Key, std::size_t Index);
+    // The blocks of one join key in ascending position, and their places in that list by
+    // rows of the height of BlockRow (by their lower right corner): a run can only continue a
+    // block whose corner lies within a few rows of it.
+    struct TKeyBlocks
+    {
+        std::vector<TKeyedBlock> Blocks;
+        std::unordered_map<std::int64_t, std::vector<std::size_t>> Rows;
+    };
+    static std::int64_t BlockRow(double Y);
+    void AddKeyedBlock(int Key, std::size_t Index, double P1X, const TPDFDoublePoint& P2);
+    void MoveKeyedBlock(int Key, std::size_t Index, const TPDFDoublePoint& P2);
+    std::vector<TKeyBlocks> FBlocksOfKey;
+    // Places in a key's list that a search looks at, kept for the next search.
+    std::vector<std::size_t> FCandidates;
     std::unordered_map<std::string, int> FJoinKeys;
     // The last key asked for and what it was made of: runs of one line mostly share them.
     int FLastJoinKey = -1;

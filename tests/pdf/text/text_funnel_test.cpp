@@ -74,6 +74,22 @@ TEST(TextFunnel, WordGapsWithTheEngineSettings)
     }
 }
 
+// The search looks only near a run's height: a block whose end climbs line by line is still
+// found where it ends now, and large text reaches as far as its size allows.
+TEST(TextFunnel, BlocksAreFoundWhereTheirEndLies)
+{
+    TPDFTextFunnel climbing = EngineFunnel();
+    for (int k = 0; k < 6; ++k) {
+        Offer(climbing, 100 + 7.0 * k, 699 + 1.5 * k, std::u16string(1, char16_t(u'a' + k)));
+    }
+    EXPECT_EQ(Texts(climbing), TTexts{u"a b c d e f"});
+
+    TPDFTextFunnel large = EngineFunnel();
+    Offer(large, 100, 300, u"Ab", 1000);
+    Offer(large, 100 + 5 * 2 + 50, 340, u"cd", 1000);
+    EXPECT_EQ(Texts(large), TTexts{u"Abcd"}) << "within a tenth of the size: no space";
+}
+
 TEST(TextFunnel, TightPassTwoHitWithWideWordGap)
 {
     TPDFTextFunnel f;
