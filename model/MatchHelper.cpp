@@ -212,6 +212,13 @@ public:
 
     // Some item equals text (exact), begins it (start) or lies in it; an empty item counts
     // only for equality.
+    // Some non-empty item begins with c.
+    bool AnyBeginsWith(char16_t c) const
+    {
+        const TRange range = RangeOf(c);
+        return range.Begin < range.End;
+    }
+
     bool AnyMatches(const String& text, bool exact, bool start) const
     {
         if (text.empty()) {
@@ -402,6 +409,21 @@ std::uint64_t NextKeywordsId()
 bool MatchParsed(const String& s, const TKeywordList& items, bool HasToBeExact, bool HastoStartWith,
                  const String& ExtraValue)
 {
+    if ((HasToBeExact || HastoStartWith) && ExtraValue.empty()) {
+        // Compared at the start only, a text that no item begins like matches none. Its first
+        // character kept (not a sign that goes, not a space) begins the normalised text on
+        // either path when it is ASCII, in its upper case, unless it is "i", which Turkish
+        // upper-cases out of ASCII on the general path: then no need to normalise the text.
+        for (const char16_t c : s) {
+            if (IsIgnoredSign(c) || c == u' ') {
+                continue;
+            }
+            if (c < 128 && c != u'i' && !items.AnyBeginsWith(AsciiForms[c])) {
+                return false;
+            }
+            break;
+        }
+    }
     const String& text = NormalisedText(s);
     if (items.AnyMatches(text, HasToBeExact, HastoStartWith)) {
         return true;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -218,6 +220,54 @@ TEST(MatchHelper, TextsNormaliseAsTheGeneralPathNormalisesThem)
         }
         EXPECT_EQ(NormaliseMatchText(text), GeneralRecognisers::NormaliseMatchText(text))
             << ToUtf8(text);
+    }
+    FormatSettings() = saved;
+}
+
+TEST(MatchHelper, MatchesAtTheStartAsTheNormalisedTextSays)
+{
+    // Start and exact matches skip normalising a text whose first character begins no item;
+    // they must answer as the normalised text does. Plain lists: their items are their upper
+    // case.
+    const char16_t* const lists[] = {u"DEBIT,POS,BILLPAYMENT", u"I,ISTANBUL", u"\u0130S,A",
+                                     u"PAYMENT_S,X", u"\u00C9T\u00C9,7"};
+    const char16_t* const pieces[] = {
+        u"debit", u"pos",     u" ",  u"-",  u"i",      u"stanbul", u"A",      u"x",      u"7",
+        u"$",     u"payment", u" s", u"\t", u"\u00E9", u"t\u00E9", u"\u0130", u"\u20AC", u"s"};
+    uint32_t seed = 17;
+    const auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    const TFormatSettings saved = FormatSettings();
+    for (int i = 0; i < 4000; ++i) {
+        FormatSettings().LocaleName = i % 3 == 0 ? u"tr_TR" : saved.LocaleName;
+        String text;
+        const uint32_t count = next(5);
+        for (uint32_t k = 0; k < count; ++k) {
+            text += pieces[next(std::size(pieces))];
+        }
+        const String normalised = NormaliseMatchText(text);
+        for (const char16_t* list : lists) {
+            std::vector<String> items(1);
+            for (const char16_t c : AnsiUpperCase(list)) {
+                if (c == u',') {
+                    items.emplace_back();
+                } else {
+                    items.back() += c;
+                }
+            }
+            for (const auto [exact, start] :
+                 {std::pair{true, true}, std::pair{true, false}, std::pair{false, true}}) {
+                bool expected = false;
+                for (const String& item : items) {
+                    expected = expected || (exact ? normalised == item
+                                                  : normalised.compare(0, item.size(), item) == 0);
+                }
+                EXPECT_EQ(TMatchHelper::Match(text, list, exact, start), expected)
+                    << ToUtf8(text) << " " << ToUtf8(list) << " " << exact;
+            }
+        }
     }
     FormatSettings() = saved;
 }
