@@ -230,6 +230,14 @@ std::string TPDFRenderContext::GetContents()
 
 void TPDFRenderContext::Dispatch(const std::string& Token)
 {
+    // Most tokens are operands: numbers, names, strings. No operator starts like them, so
+    // they need no lookup.
+    const char first = Token.empty() ? '\0' : Token[0];
+    if ((first >= '0' && first <= '9') || first == '-' || first == '+' || first == '.' ||
+        first == '/' || first == '(' || first == '<') {
+        Tokens.AddOperand(Token);
+        return;
+    }
     const auto& table = Operators();
     const auto found = table.find(Token);
     if (found == table.end()) {

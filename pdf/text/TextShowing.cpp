@@ -9,6 +9,7 @@
 #include "pdf/text/TextDataTables.h"
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -228,8 +229,8 @@ void TPDFRenderContext::ExtractText()
         }
     };
 
-    TPDFStructure scratch;
-    TPDFStructure& structure = Renderer.FStructure ? *Renderer.FStructure : scratch;
+    std::optional<TPDFStructure> scratch;
+    TPDFStructure& structure = Renderer.FStructure ? *Renderer.FStructure : scratch.emplace();
     const int count = std::min(Tokens.ArrayCount, Tokens.OperandCount());
     try {
         for (int item = count - 1; item >= 0; --item) {
