@@ -5,10 +5,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -137,10 +142,24 @@ String TParsedTransaction::CleanupText(const String& s)
 {
     // None of the three signs has a case form and no character upper-cases to one, so a text
     // without them (nearly every text) comes back as it is, without the locale-aware search.
-    // Looked for in one pass (find_first_of compares every character with each sign in turn).
-    const bool hasSign = std::any_of(s.begin(), s.end(), [](char16_t c) {
-        return c >= u'\u00B7' && (c == u'\u00B7' || c == u'\u2022' || c == u'\u2018');
-    });
+    // Looked for in one pass (find_first_of compares every character with each sign in turn),
+    // past blocks of eight units below the lowest sign at once.
+    size_t from = 0;
+#if defined(__SSE2__)
+    const __m128i belowSigns = _mm_set1_epi16(static_cast<short>(0xB6));
+    for (; s.size() - from >= 8; from += 8) {
+        // A unit above U+00B6 leaves something after the saturating subtraction.
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + from));
+        const __m128i above = _mm_subs_epu16(units, belowSigns);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(above, _mm_setzero_si128())) != 0xFFFF) {
+            break;
+        }
+    }
+#endif
+    const bool hasSign =
+        std::any_of(s.begin() + static_cast<std::ptrdiff_t>(from), s.end(), [](char16_t c) {
+            return c >= u'\u00B7' && (c == u'\u00B7' || c == u'\u2022' || c == u'\u2018');
+        });
     if (!hasSign) {
         return s;
     }

@@ -201,6 +201,19 @@ TEST_F(ParsedModel, CleanedSettersReplaceDotsAndLeftQuoteOnly)
     EXPECT_EQ(T.RawInvestmentAction(), u"\u00B7");  // plain setters do not clean
     T.SetTransType(u"\u00B7");
     EXPECT_EQ(T.TransType(), u"\u00B7");
+
+    // A sign anywhere in a longer text (texts are searched eight units at a time), also after
+    // a block holding another character above the signs' range.
+    for (const char16_t* start : {u"", u"\u00B6\u2019\u00E9"}) {
+        for (size_t at = 0; at < 20; ++at) {
+            String text = start + String(20, u'a');
+            String expected = text;
+            text[at] = u'\u00B7';
+            expected[at] = u'-';
+            T.SetPayee(text);
+            EXPECT_EQ(T.Payee(), expected) << at;
+        }
+    }
 }
 
 TEST_F(ParsedModel, TagsAndRawCategory)
