@@ -41,6 +41,14 @@ String DescribeRun(const String& prefix, int pageNumber, const TTextElement& e)
            u";h:" + IntToStr(e.Height) + u";t:" + e.ElementTypeAsString() + u")";
 }
 
+void LogDocumentTooComplex(int firstPage, int lastPage)
+{
+    const String pages = firstPage < lastPage
+                             ? u"pages " + IntToStr(firstPage) + u" to " + IntToStr(lastPage)
+                             : u"page " + IntToStr(firstPage);
+    log(pages + u" skipped: the document would take too long to read");
+}
+
 void SetPasswordPrompt(TPasswordPrompt* prompt)
 {
     GPasswordPrompt = prompt;

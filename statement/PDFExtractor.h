@@ -48,6 +48,10 @@ TPasswordPrompt* PasswordPrompt();
 // so that none of these reads as a statement without text.
 void CheckStatementFile(const String& fileName);
 
+// Logs that a document's work bound was reached at firstPage: that page and the pages after it
+// up to lastPage get no text.
+void LogDocumentTooComplex(int firstPage, int lastPage);
+
 // A run's log line: prefix, page number, text, edges, height and kind.
 String DescribeRun(const String& prefix, int pageNumber, const TTextElement& e);
 

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -346,12 +347,49 @@ bool IsFloat(double v)
 // statement page holds a few hundred text objects, one drawn glyph by glyph some thousands.
 constexpr int MaxTextObjects = 10000;
 
-// The page's text objects, those inside forms included, counted up to limit + 1; 0 when the
-// library cannot count them.
-int CountTextObjects(const TPdfiumApi& api, FPDF_PAGE page, int limit)
+// Every page is bounded, but a file can repeat one costly page thousands of times (pages
+// sharing one content stream or one form), so the whole document is bounded too. Loading a
+// page makes every object it holds (those inside a form as often as the form is drawn):
+// about a microsecond for a path, several for a text or form object; loading and reading its
+// text costs a microsecond or two a character. A page's work counts each object as 1, a text
+// or form object as ObjectWork, and each character as 1. The heaviest corpus statement page
+// takes 11,052 (1,002 text objects, 2,961 characters), an average one 2,839: this is room
+// for 380 of the heaviest and 1,400 average pages, and hostile pages stop after 3 to 5 s.
+// The page that takes the document past it is skipped, and so are the pages after it (not
+// even loaded).
+constexpr long long MaxDocumentWork = 1LL << 22;
+constexpr long long ObjectWork = 8;
+
+// PDFium does not tell how much content a page holds, and content that makes no objects
+// (blanks, comments, states never drawn) is not counted above: a page of 48 MiB of blanks
+// takes it most of a second to load. So the time the document's pages take this thread is
+// bounded as well, far above what statements need: after the first page (which includes the
+// library's own start, up to 0.3 s) no corpus statement page takes more than 27 ms, so this
+// is room for 1,000 such pages.
+constexpr double MaxDocumentSeconds = 30;
+
+double ThreadSeconds()
 {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// What loading a page made: its text objects and the work of all its objects (those inside
+// forms included, once for every form object that draws them), counted until past limit; none
+// when the library cannot count. All objects count, not only those up to the page's bound on
+// text objects: loading the page has made every one of them.
+struct TObjectCount
+{
+    long long Texts = 0;
+    long long Work = 0;
+};
+
+TObjectCount CountObjects(const TPdfiumApi& api, FPDF_PAGE page, long long limit)
+{
+    TObjectCount count;
     if (api.PageCountObjects == nullptr) {
-        return 0;
+        return count;
     }
     struct TLevel
     {
@@ -360,8 +398,7 @@ int CountTextObjects(const TPdfiumApi& api, FPDF_PAGE page, int limit)
         int Next;
     };
     std::vector<TLevel> levels{{nullptr, std::max(api.PageCountObjects(page), 0), 0}};
-    int texts = 0;
-    while (!levels.empty() && texts <= limit) {
+    while (!levels.empty() && count.Work <= limit) {
         TLevel& level = levels.back();
         if (level.Next >= level.Count) {
             levels.pop_back();
@@ -377,12 +414,16 @@ int CountTextObjects(const TPdfiumApi& api, FPDF_PAGE page, int limit)
         }
         const int type = api.PageObjGetType(object);
         if (type == FPDF_PAGEOBJ_TEXT) {
-            ++texts;
+            ++count.Texts;
+            count.Work += ObjectWork;
         } else if (type == FPDF_PAGEOBJ_FORM) {
+            count.Work += ObjectWork;
             levels.push_back({object, std::max(api.FormObjCountObjects(object), 0), 0});
+        } else {
+            ++count.Work;
         }
     }
-    return texts;
+    return count;
 }
 
 // A page that would cost more than it may: it is skipped.
@@ -790,6 +831,7 @@ private:
 };
 
 std::atomic<bool> GUseCharacterTable{true};
+std::atomic<long long> GDocumentWorkBound{MaxDocumentWork};
 
 // The text calls of one page, answered from the character table when it can and by PDFium
 // otherwise. The table is read on the first question, so a page without rectangles costs
@@ -1194,6 +1236,11 @@ void TPDFExtractorPDFium::SetLibraryPath(const std::string& absolutePath)
     GLibraryPathOverride = absolutePath;
 }
 
+void TPDFExtractorPDFium::SetDocumentWorkBound(long long work)
+{
+    GDocumentWorkBound.store(work > 0 ? work : MaxDocumentWork, std::memory_order_relaxed);
+}
+
 void TPDFExtractorPDFium::SetCharacterTable(bool use)
 {
     GUseCharacterTable.store(use, std::memory_order_relaxed);
@@ -1249,7 +1296,13 @@ void TPDFExtractorPDFium::Parse(const String& fileName, TPageList& pages)
     const int pageCount = std::max(api.GetPageCount(document.Get()), 0);
     std::vector<unsigned short> textBuffer;
     TTextBudget budget;
+    long long documentLeft = GDocumentWorkBound.load(std::memory_order_relaxed);
+    const double started = ThreadSeconds();
     for (int n = 1; n <= pageCount; ++n) {
+        if (ThreadSeconds() - started > MaxDocumentSeconds) {
+            LogDocumentTooComplex(n, pageCount);
+            break;
+        }
         TPdfPage pdfPage(api, api.LoadPage(document.Get(), n - 1));
         if (pdfPage.Get() == nullptr) {
             throw EPdfError(u"Cannot open page " + IntToStr(n));
@@ -1267,7 +1320,13 @@ void TPDFExtractorPDFium::Parse(const String& fileName, TPageList& pages)
             page.Chars.clear();
             log(u"page " + IntToStr(n) + u" too complex: " + why + u", skipped");
         };
-        if (CountTextObjects(api, pdfPage.Get(), MaxTextObjects) > MaxTextObjects) {
+        const TObjectCount objects = CountObjects(api, pdfPage.Get(), documentLeft);
+        documentLeft -= objects.Work;
+        if (documentLeft < 0) {
+            LogDocumentTooComplex(n, pageCount);
+            break;
+        }
+        if (objects.Texts > MaxTextObjects) {
             skip(u"more than " + IntToStr(MaxTextObjects) + u" text objects");
             continue;
         }
@@ -1276,6 +1335,11 @@ void TPDFExtractorPDFium::Parse(const String& fileName, TPageList& pages)
             throw EPdfError(u"Cannot open text page");
         }
         const int characters = std::max(api.TextCountChars(textPage.Get()), 0);
+        documentLeft -= characters;
+        if (documentLeft < 0) {
+            LogDocumentTooComplex(n, pageCount);
+            break;
+        }
         if (characters > TCharacterTable::MaxCharacters) {
             skip(u"more than " + IntToStr(TCharacterTable::MaxCharacters) + u" characters");
             continue;

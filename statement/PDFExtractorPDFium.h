@@ -35,6 +35,10 @@ public:
     // Both give the same runs; tests compare the two.
     static void SetCharacterTable(bool use);
 
+    // The work a document's pages may take together (objects and characters); tests lower it
+    // so that a small file reaches it. 0 restores the default.
+    static void SetDocumentWorkBound(long long work);
+
     // Whether the library loads (it is loaded on first use and kept for the process).
     static bool LibraryAvailable();
 };

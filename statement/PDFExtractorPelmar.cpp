@@ -126,6 +126,10 @@ void TPDFExtractorPelmar::Parse(const String& fileName, TPageList& pages)
 
         const std::int32_t list = library.DAExtractPageTextBlocks(file, pageRef, 3);
         if (list <= 0) {
+            if (library.LastErrorCode() == TTamsel::ErrorTextWorkSpent) {
+                LogDocumentTooComplex(n, pageCount);
+                break;
+            }
             continue;
         }
         const std::int32_t count = library.DAGetTextBlockCount(list);

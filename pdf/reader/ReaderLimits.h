@@ -88,6 +88,21 @@ inline constexpr int MaxNestedContentsPerPage = 20000;
 // fraction of a second. Past it the ends of such images are found as for other filters.
 inline constexpr std::int64_t MaxInlineImageTrialBytes = std::int64_t{64} << 20;
 
+// ---- Whole documents (text extraction) -----------------------------------------------------
+
+// Work the text of one document may take, in bytes of content interpreted. Every page is
+// bounded on its own, but a file can repeat one costly page thousands of times (pages sharing
+// one content stream or one form), which would take hours. A page's work is its decoded
+// content (about 60 ns a byte), the forms and appearances it enters (about 30 us each, so 512
+// bytes), and the text funnel's block comparisons and the bytes inflated in search of inline
+// images' ends (a few ns each, so 16 to a byte). The heaviest corpus statement page takes
+// 180,000 (132 KiB of content, 770,000 comparisons): this is room for 740 such pages, and
+// hostile pages stop after 5 to 10 s. The text of the page that takes a document past it is
+// kept; the pages after it are not read.
+inline constexpr std::int64_t MaxDocumentTextWork = std::int64_t{1} << 27;
+inline constexpr std::int64_t NestedContentWork = 512;
+inline constexpr std::int64_t CheapStepsPerWork = 16;
+
 // ---- Fonts (text extraction) ----------------------------------------------------------------
 
 // Character codes one font program's cmap table may list, over all its subtables. A full

@@ -8,12 +8,26 @@
 #include "pdf/reader/SmartPDFReader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <unordered_set>
 #include <vector>
 
-TSmartPDFDocument::TSmartPDFDocument(TSmartPDFReader& Reader) : FReader(Reader)
+namespace {
+
+std::atomic<std::int64_t> GTextWorkBound{ReaderLimits::MaxDocumentTextWork};
+
+} // namespace
+
+TSmartPDFDocument::TSmartPDFDocument(TSmartPDFReader& Reader)
+    : FReader(Reader), FTextWorkBound(GTextWorkBound.load(std::memory_order_relaxed))
 {
     GetRootInfoPages();
+}
+
+void TSmartPDFDocument::SetTextWorkBound(std::int64_t Bound)
+{
+    GTextWorkBound.store(Bound > 0 ? Bound : ReaderLimits::MaxDocumentTextWork,
+                         std::memory_order_relaxed);
 }
 
 void TSmartPDFDocument::GetRootInfoPages()

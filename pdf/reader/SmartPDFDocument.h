@@ -60,10 +60,19 @@ public:
     std::string GetPageContents(TPDFIndRef* PageRef, TPDFStructure* Structure = nullptr);
 
     // The text blocks of a page (Options 3; 4 starts a block wherever a join would insert a
-    // space), or nullptr for no page, no content or another option. Defined with text
-    // extraction (pdf/text, PageTextList.cpp), which this library does not call.
+    // space), or nullptr for no page, no content, another option or a document whose text work
+    // is spent. Defined with text extraction (pdf/text, PageTextList.cpp), which this library
+    // does not call.
     std::unique_ptr<TPDFTextList> GetPageTextList(TPDFIndRef* PageRef, std::int32_t Options,
                                                   const TZarnExtractionOptions& ExtractOptions);
+
+    // The work text extraction has spent on the document's pages; once past the bound
+    // (ReaderLimits::MaxDocumentTextWork) no further page's text is read.
+    void SpendTextWork(std::int64_t Work) { FTextWork += Work; }
+    bool TextWorkSpent() const { return FTextWork > FTextWorkBound; }
+    // The bound of documents made from now on; tests lower it so that a small file reaches
+    // it. 0 restores ReaderLimits::MaxDocumentTextWork.
+    static void SetTextWorkBound(std::int64_t Bound);
 
     // Hooks for text extraction.
     TPDFObject* DirectFindObject(TPDFIndRef* Ref);
@@ -105,4 +114,6 @@ private:
     // Fonts analysed for earlier pages (text extraction's own type); dropped when an object
     // changes, since a font's objects may be among them.
     std::shared_ptr<TPDFFontStore> FFontStore;
+    std::int64_t FTextWork = 0;
+    std::int64_t FTextWorkBound;
 };

@@ -3,7 +3,8 @@
 // without loading it and answer questions about it; everything they hand out is an integer
 // handle (0x58000000 + a slot of the handle table, 0 for none), and failures are told by
 // return value and LastErrorCode: 401 the file cannot be opened, 404 a bad password, 409 a
-// damaged structure, 411 no such file.
+// damaged structure, 411 no such file, 413 the document's text has taken all the work it may
+// (ReaderLimits::MaxDocumentTextWork): no later page's text is read.
 
 #include "pdf/reader/GDIPlusSettings.h"
 
@@ -66,6 +67,8 @@ using TOwnedTextList = std::unique_ptr<TPDFTextList, void (*)(TPDFTextList*)>;
 class TTamsel
 {
 public:
+    static constexpr std::int32_t ErrorTextWorkSpent = 413;
+
     TTamsel();
     virtual ~TTamsel();
     TTamsel(const TTamsel&) = delete;

@@ -3,6 +3,7 @@
 // here, so that the reader library does not depend on text extraction while its façade
 // still offers the text of a page.
 
+#include "pdf/reader/ReaderLimits.h"
 #include "pdf/reader/SmartPDFDocument.h"
 #include "pdf/reader/SmartPDFLink.h"
 #include "pdf/reader/Tamsel.h"
@@ -38,7 +39,7 @@ TSmartPDFDocument::GetPageTextList(TPDFIndRef* PageRef, std::int32_t Options,
 {
     const TZarnExtractionOptions options = ExtractOptions;
     TPDFDictionary* page = PageDictFromRef(PageRef);
-    if (!page || (Options != 3 && Options != 4)) {
+    if (!page || (Options != 3 && Options != 4) || TextWorkSpent()) {
         return nullptr;
     }
 
@@ -99,6 +100,10 @@ TSmartPDFDocument::GetPageTextList(TPDFIndRef* PageRef, std::int32_t Options,
     }
 
     renderer.Render();
+    SpendTextWork(std::int64_t(renderer.ContentBytes()) +
+                  ReaderLimits::NestedContentWork * renderer.NestedContents() +
+                  (funnel.Comparisons() + renderer.InlineImageTrialBytes()) /
+                      ReaderLimits::CheapStepsPerWork);
     return funnel.GetTextList();
 }
 
@@ -122,6 +127,9 @@ std::int32_t TTamsel::DAExtractPageTextBlocks(std::int32_t FileHandle, std::int3
         return 0;
     }
     if (!list) {
+        if (link->Doc()->TextWorkSpent()) {
+            FLastErrorCode = ErrorTextWorkSpent;
+        }
         return 0;
     }
     return AddTextBlockList(TOwnedTextList(list.release(), FreeTextList));

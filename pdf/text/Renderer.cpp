@@ -67,7 +67,8 @@ void TPDFRenderer::Render()
     FMaxX = std::int32_t(ZarnRound(right)) + 1;
     FMaxY = std::int32_t(ZarnRound(top)) + 1;
     StartMatrix = CanvasMat;
-    FContentBytes = 0;
+    // Content handed over counts against the page's bound like content decoded here.
+    FContentBytes = FHasPageContent ? FPageContent.size() : 0;
     FNestedChain.clear();
     FNestedContents = 0;
     FInlineImageBudget = ReaderLimits::MaxInlineImageTrialBytes;

@@ -6,6 +6,7 @@
 #include "pdf/reader/GDIPlusSettings.h"
 #include "pdf/reader/PDFMatrix.h"
 #include "pdf/reader/PDFObjects.h"
+#include "pdf/reader/ReaderLimits.h"
 #include "pdf/text/ColorManagement.h"
 #include "pdf/text/GraphicsState.h"
 #include "pdf/text/TextFunnel.h"
@@ -81,6 +82,14 @@ public:
     // Takes an outside funnel instead of the own one (not owned).
     void SetFunnel(TPDFTextFunnel* Value);
     const std::string& ErrorDesc() const { return FErrorDesc; }
+    // What the last Render did: decoded content bytes interpreted (the page's own included),
+    // forms and appearances entered, bytes inflated to find the ends of inline images.
+    std::size_t ContentBytes() const { return FContentBytes; }
+    int NestedContents() const { return FNestedContents; }
+    std::int64_t InlineImageTrialBytes() const
+    {
+        return ReaderLimits::MaxInlineImageTrialBytes - FInlineImageBudget;
+    }
 
     double FDPI = 0;
     TPDFDictionary* FPageDict = nullptr;

@@ -83,6 +83,8 @@ public:
     void UpdateSList();
     // The blocks as a text-block list (sorted with FSortBlocks).
     std::unique_ptr<TPDFTextList> GetTextList();
+    // Blocks compared with runs since Clear.
+    std::int64_t Comparisons() const { return FComparisons; }
 
     static int SortByTopThenLeft(const TPDFTextFunnelBlock& A, const TPDFTextFunnelBlock& B);
     static int SortByLeftThenTop(const TPDFTextFunnelBlock& A, const TPDFTextFunnelBlock& B);

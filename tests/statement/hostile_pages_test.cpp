@@ -6,12 +6,14 @@
 
 #include "model/ParsedTransaction.h"
 #include "model/ParserCommons.h"
+#include "pdf/reader/SmartPDFDocument.h"
 #include "statement/CompleteTable.h"
 #include "statement/PDFExtractor.h"
 #include "statement/PDFExtractorPDFium.h"
 #include "statement/PDFStatementParser.h"
 #include "support/TestPdf.h"
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -28,12 +30,18 @@ protected:
 
     static std::vector<std::string> RecogniseFile(const TTestPdf& pdf)
     {
+        const TTempPdf file = pdf.WriteTemp();
+        return RecogniseFile(file.Path(), true);
+    }
+
+    static std::vector<std::string> RecogniseFile(const std::string& path, bool pdfium)
+    {
         TStringList engines;
         TPDFStatementParser::FillPDFLibraries(engines);
-        const TTempPdf file = pdf.WriteTemp();
-        TPDFStatementParser parser(static_cast<std::uint8_t>(PDFiumIndex));
+        TPDFStatementParser parser(
+            static_cast<std::uint8_t>(pdfium ? PDFiumIndex : PDFiumIndex + 1));
         TParsedTransactionList transactions;
-        parser.Parse(FromUtf8(file.Path()), transactions, [](int, const String&) {});
+        parser.Parse(FromUtf8(path), transactions, [](int, const String&) {});
         return DumpLines(transactions);
     }
 
@@ -155,6 +163,66 @@ TEST_F(HostileFilesTest, PageOfTooManyTextObjectsIsSkipped)
     StatementTable(pdf);
     EXPECT_EQ(RecogniseFile(pdf), TableLines);
     EXPECT_TRUE(Logged(u"page 1 too complex: more than 10000 text objects, skipped")) << LogText();
+}
+
+// A statement page, then a thousand pages sharing one content stream that draws one form a
+// hundred times. Each page is within its own bounds, but a file can repeat a costly one until
+// the document takes hours; the document's bounds are lowered here, so that these pages reach
+// them. Both engines read the statement and some of the pages after it, then skip the rest
+// with one note.
+TEST_F(HostileFilesTest, DocumentRepeatingOnePageStopsAtItsBound)
+{
+    constexpr int RepeatedPages = 1000;
+    TTestPdf statement;
+    statement.AddPage();
+    StatementTable(statement);
+    std::string drawings;
+    for (int k = 0; k < 100; ++k) {
+        drawings += "/X1 Do\n";
+    }
+    auto stream = [](const std::string& dictionary, const std::string& data) {
+        return "<< " + dictionary + "/Length " + std::to_string(data.size()) + " >>\nstream\n" +
+               data + "\nendstream";
+    };
+    const std::string page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources "
+                             "<< /Font << /F1 3 0 R >> /XObject << /X1 6 0 R >> >> /Contents ";
+    std::string kids = "7 0 R";
+    for (int k = 0; k < RepeatedPages; ++k) {
+        kids += " " + std::to_string(8 + k) + " 0 R";
+    }
+    std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(RepeatedPages + 1) + " >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+        stream("", TTestPdf::Content(statement.Pages()[0])),
+        stream("", drawings),
+        stream("/Type /XObject /Subtype /Form /BBox [0 0 10 10] ", ""),
+        page + "4 0 R >>",
+    };
+    for (int k = 0; k < RepeatedPages; ++k) {
+        objects.push_back(page + "5 0 R >>");
+    }
+    const TTempPdf file = WriteTempFile(PdfFromObjects(objects));
+
+    // Each repeated page: 100 form objects for PDFium, 100 forms entered and 700 bytes of
+    // content for the built-in engine.
+    TPDFExtractorPDFium::SetDocumentWorkBound(10000);
+    TSmartPDFDocument::SetTextWorkBound(500000);
+    const std::regex note(":pages ([0-9]+) to " + std::to_string(RepeatedPages + 1) +
+                          " skipped: the document would take too long to read\n");
+    for (const bool pdfium : {true, false}) {
+        SCOPED_TRACE(pdfium ? "PDFium" : "Brisfen");
+        Log.Clear();
+        EXPECT_EQ(RecogniseFile(file.Path(), pdfium), TableLines);
+        const std::string logged = LogText();
+        std::smatch found;
+        EXPECT_TRUE(std::regex_search(logged, found, note)) << logged;
+        if (!found.empty()) {
+            EXPECT_GT(std::stoi(found[1]), 3) << "repeated pages are read up to the bound";
+        }
+    }
+    TPDFExtractorPDFium::SetDocumentWorkBound(0);
+    TSmartPDFDocument::SetTextWorkBound(0);
 }
 
 } // namespace

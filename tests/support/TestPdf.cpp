@@ -185,18 +185,23 @@ std::string TTestPdf::Bytes() const
         objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + Number(page.Width) +
                           " " + Number(page.Height) + "] /Resources << /Font << " + fontResources +
                           ">> >> /Contents " + std::to_string(contentObject) + " 0 R >>");
-        std::string content;
-        for (const TTestTextRun& run : page.Runs) {
-            content += "BT /F" + std::to_string(static_cast<int>(run.Font) + 1) + " " +
-                       Number(run.Size) + " Tf 1 0 0 1 " + Number(run.X) + " " + Number(run.Y) +
-                       " Tm " + PdfString(run.Text) + " Tj ET\n";
-        }
-        content += page.ExtraContent;
+        const std::string content = Content(page);
         objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" +
                           content + "\nendstream");
     }
 
     return PdfFromObjects(objects);
+}
+
+std::string TTestPdf::Content(const TTestPage& page)
+{
+    std::string content;
+    for (const TTestTextRun& run : page.Runs) {
+        content += "BT /F" + std::to_string(static_cast<int>(run.Font) + 1) + " " +
+                   Number(run.Size) + " Tf 1 0 0 1 " + Number(run.X) + " " + Number(run.Y) +
+                   " Tm " + PdfString(run.Text) + " Tj ET\n";
+    }
+    return content + page.ExtraContent;
 }
 
 TTempPdf TTestPdf::WriteTemp(const std::string& stem) const

@@ -84,6 +84,8 @@ public:
 
     // The whole file.
     std::string Bytes() const;
+    // A page's content stream as the file holds it: font /Fn is TTestFont n - 1.
+    static std::string Content(const TTestPage& page);
     // Writes the file under the temporary folder (name starts with stem).
     TTempPdf WriteTemp(const std::string& stem = "tallowby-test") const;
 
