@@ -2,7 +2,8 @@
 // a line: page number, left, top, right, bottom and text, tab-separated. Positions are in
 // points with y measured down from the top of the page (the block's box around its four
 // corners), as other extractors print them. A file that does not open prints the library's
-// error code on stderr and exits with status 1.
+// error code on stderr and exits with status 1; a document whose text takes more work than the
+// library allows says on stderr which pages it did not read.
 //
 //   pdf_text FILE [--password TEXT]
 
@@ -56,6 +57,13 @@ int main(int argc, char** argv)
         }
         const double height = library.DAGetPageHeight(handle, page);
         const std::int32_t list = library.DAExtractPageTextBlocks(handle, page, 3);
+        if (list == 0 && library.LastErrorCode() == TTamsel::ErrorTextWorkSpent) {
+            std::fprintf(
+                stderr,
+                "pdf_text: pages %d to %d skipped: the document would take too long to read\n", n,
+                pages);
+            break;
+        }
         const std::int32_t count = library.DAGetTextBlockCount(list);
         for (std::int32_t i = 1; i <= count; ++i) {
             double xs[4];
