@@ -1,6 +1,7 @@
 #include "model/AmountHelper.h"
 
 #include "model/internal/GeneralRecognisers.h"
+#include "support/TestRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -194,14 +195,12 @@ TEST_F(AmountHelperTest, RandomTextsGiveAnAnswer)
     const char16_t* const pieces[] = {u"1",  u"0",  u".",  u",", u" ", u"-", u"(",
                                       u")",  u"CR", u"DR", u"D", u"C", u"$", u"EUR",
                                       u"OD", u"+",  u"E",  u"'", u" ", u"€"};
-    uint32_t seed = 11;
+    TTestRandom random(11);
     for (int i = 0; i < 3000; ++i) {
         String text;
-        seed = seed * 1103515245u + 12345u;
-        const int count = static_cast<int>((seed >> 16) % 14);
+        const int count = static_cast<int>(random.Below(14));
         for (int k = 0; k < count; ++k) {
-            seed = seed * 1103515245u + 12345u;
-            text += pieces[(seed >> 16) % (sizeof(pieces) / sizeof(pieces[0]))];
+            text += pieces[random.Below(sizeof(pieces) / sizeof(pieces[0]))];
         }
         for (const bool strict : {true, false}) {
             double value = -1;
@@ -278,17 +277,13 @@ TEST_F(AmountHelperTest, RandomNumericTextsReadAsTheGeneralPathReadsThem)
 {
     // Mostly digits, points, commas and minus signs, now and then a sign or marker.
     const char16_t alphabet[] = u"01234567890123456789-.,-.,-., $+ED(";
-    uint32_t seed = 5;
-    const auto next = [&seed](uint32_t n) {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 16) % n;
-    };
+    TTestRandom random(5);
     for (int i = 0; i < 6000; ++i) {
         FormatSettings().DecimalSeparator = i % 4 == 0 ? u',' : u'.';
         String text;
-        const uint32_t length = next(20);
+        const uint32_t length = random.Below(20);
         for (uint32_t k = 0; k < length; ++k) {
-            text += alphabet[next(sizeof(alphabet) / sizeof(alphabet[0]) - 1)];
+            text += alphabet[random.Below(sizeof(alphabet) / sizeof(alphabet[0]) - 1)];
         }
         ExpectSameAsGeneralPath(text);
     }

@@ -1,6 +1,7 @@
 #include "model/DateHelper.h"
 
 #include "model/internal/GeneralRecognisers.h"
+#include "support/TestRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -395,14 +396,12 @@ TEST_F(DateHelperTest, RandomTextsGiveAnAnswer)
                                       u":",  u"T",   u"(UTC", u"JAN", u"ST",  u"'",    u",",
                                       u"DE", u"mai", u"é",    u"#",   u"$",   u"2019", u"29",
                                       u"02", u" ",   u"THU",  u"BAL", u"Ø00", u"*"};
-    uint32_t seed = 7;
+    TTestRandom random(7);
     for (int i = 0; i < 3000; ++i) {
         String text;
-        seed = seed * 1103515245u + 12345u;
-        const int count = static_cast<int>((seed >> 16) % 12);
+        const int count = static_cast<int>(random.Below(12));
         for (int k = 0; k < count; ++k) {
-            seed = seed * 1103515245u + 12345u;
-            text += pieces[(seed >> 16) % (sizeof(pieces) / sizeof(pieces[0]))];
+            text += pieces[random.Below(sizeof(pieces) / sizeof(pieces[0]))];
         }
         TDateTime date = -1;
         const bool ok = TDateHelper::ConvertDate(text, date, i % 3 == 0 ? -1 : 0);
@@ -476,19 +475,15 @@ TEST_F(DateHelperTest, RandomNumericTextsReadAsTheGeneralPathReadsThem)
     const char16_t alphabet[] = u"0123456789012345678901/'-./'-./ A,+:";
     const char16_t* const orders[] = {u"m/d/y", u"d/m/y", u"y/m/d"};
     const int yearsToUse[] = {0, -1, 2021};
-    uint32_t seed = 3;
-    const auto next = [&seed](uint32_t n) {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 16) % n;
-    };
+    TTestRandom random(3);
     for (int i = 0; i < 6000; ++i) {
         TDateHelper::ConsiderDotAsSeparator(i % 5 != 0);
         String text;
-        const uint32_t length = next(16);
+        const uint32_t length = random.Below(16);
         for (uint32_t k = 0; k < length; ++k) {
-            text += alphabet[next(sizeof(alphabet) / sizeof(alphabet[0]) - 1)];
+            text += alphabet[random.Below(sizeof(alphabet) / sizeof(alphabet[0]) - 1)];
         }
-        ExpectSameAsGeneralPath(text, orders[i % 3], yearsToUse[next(3)]);
+        ExpectSameAsGeneralPath(text, orders[i % 3], yearsToUse[random.Below(3)]);
     }
 }
 

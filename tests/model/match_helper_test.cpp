@@ -1,6 +1,7 @@
 #include "model/MatchHelper.h"
 #include "model/internal/MatchText.h"
 #include "model/utils_cmd.h"
+#include "support/TestRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -203,19 +204,16 @@ TEST(MatchHelper, TextsNormaliseAsTheGeneralPathNormalisesThem)
         u"$",          u"*",       u"`",      u"_",      u"7",      u"@",         u"[",
         u"{",          u"~",       u"\u20AC", u"\u2122", u"\u00C2", u"\u00E9",    u"\u00DF",
         u"i",          u"\u0131",  u"\u0130", u"\t",     u"" /* NUL, added below */};
-    uint32_t seed = 15;
-    const auto next = [&seed](uint32_t n) {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 16) % n;
-    };
+    TTestRandom random(15);
     const TFormatSettings saved = FormatSettings();
     for (int i = 0; i < 6000; ++i) {
         FormatSettings().LocaleName = i % 4 == 0 ? u"tr_TR" : saved.LocaleName;
         String text;
-        const uint32_t count = next(12);
+        const uint32_t count = random.Below(12);
         for (uint32_t k = 0; k < count; ++k) {
             // Non-ASCII pieces rarer, so that most texts stay on the shortcut.
-            const uint32_t piece = next(4) == 0 ? next(std::size(pieces)) : next(23);
+            const uint32_t piece =
+                random.Below(4) == 0 ? random.Below(std::size(pieces)) : random.Below(23);
             text += piece == std::size(pieces) - 1 ? String(1, u'\0') : String(pieces[piece]);
         }
         EXPECT_EQ(NormaliseMatchText(text), GeneralRecognisers::NormaliseMatchText(text))
@@ -234,18 +232,14 @@ TEST(MatchHelper, MatchesAtTheStartAsTheNormalisedTextSays)
     const char16_t* const pieces[] = {
         u"debit", u"pos",     u" ",  u"-",  u"i",      u"stanbul", u"A",      u"x",      u"7",
         u"$",     u"payment", u" s", u"\t", u"\u00E9", u"t\u00E9", u"\u0130", u"\u20AC", u"s"};
-    uint32_t seed = 17;
-    const auto next = [&seed](uint32_t n) {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 16) % n;
-    };
+    TTestRandom random(17);
     const TFormatSettings saved = FormatSettings();
     for (int i = 0; i < 4000; ++i) {
         FormatSettings().LocaleName = i % 3 == 0 ? u"tr_TR" : saved.LocaleName;
         String text;
-        const uint32_t count = next(5);
+        const uint32_t count = random.Below(5);
         for (uint32_t k = 0; k < count; ++k) {
-            text += pieces[next(std::size(pieces))];
+            text += pieces[random.Below(std::size(pieces))];
         }
         const String normalised = NormaliseMatchText(text);
         for (const char16_t* list : lists) {
@@ -257,7 +251,7 @@ TEST(MatchHelper, MatchesAtTheStartAsTheNormalisedTextSays)
                     items.back() += c;
                 }
             }
-            for (const auto [exact, start] :
+            for (const auto& [exact, start] :
                  {std::pair{true, true}, std::pair{true, false}, std::pair{false, true}}) {
                 bool expected = false;
                 for (const String& item : items) {

@@ -1,4 +1,5 @@
 #include "model/ParsedTransaction.h"
+#include "support/TestRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -865,32 +866,29 @@ TEST_F(ParsedModel, RandomRemovalsKeepTheListAndDatesAnEagerAccountWould)
         }
     };
     const TDateTime dates[] = {0, 100, 150, 200, 300};
-    uint32_t seed = 9;
-    const auto next = [&seed](uint32_t n) {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 16) % n;
-    };
+    TTestRandom random(9);
     for (int round = 0; round < 40; ++round) {
         TParsedAccount A;
         TReference reference;
         std::vector<std::unique_ptr<TParsedTransaction>> owned;
         TParsedTransaction outsider; // never in the account
         for (int step = 0; step < 200; ++step) {
-            const uint32_t what = next(owned.empty() ? 2 : 8);
-            const size_t pick = owned.empty() ? 0 : next(static_cast<uint32_t>(owned.size()));
+            const uint32_t what = random.Below(owned.empty() ? 2 : 8);
+            const size_t pick =
+                owned.empty() ? 0 : random.Below(static_cast<uint32_t>(owned.size()));
             TParsedTransaction* T = owned.empty() ? nullptr : owned[pick].get();
             if (what == 0) {
-                owned.push_back(Make(&A, dates[next(5)]));
+                owned.push_back(Make(&A, dates[random.Below(5)]));
                 reference.List.push_back(owned.back().get());
                 reference.Widen(owned.back()->Date());
             } else if (what == 1) {
                 // Dated before it joins.
-                owned.push_back(Make(nullptr, dates[next(5)]));
+                owned.push_back(Make(nullptr, dates[random.Below(5)]));
                 A.AddTransaction(owned.back().get());
                 reference.List.push_back(owned.back().get());
                 reference.Widen(owned.back()->Date());
             } else if (what == 2) {
-                const TDateTime d = dates[next(5)];
+                const TDateTime d = dates[random.Below(5)];
                 T->SetDate(d);
                 reference.Widen(d);
             } else if (what == 3 || what == 4) {
@@ -905,12 +903,12 @@ TEST_F(ParsedModel, RandomRemovalsKeepTheListAndDatesAnEagerAccountWould)
                 if (!reference.List.empty()) {
                     reference.Recompute();
                 }
-            } else if (next(2) == 0) {
+            } else if (random.Below(2) == 0) {
                 A.RefreshMinMaxDate();
                 reference.Recompute();
             }
             // Reads now and then, so removals pile up between them.
-            if (next(4) == 0) {
+            if (random.Below(4) == 0) {
                 ASSERT_EQ(A.HasTransactions(), !reference.List.empty()) << round << "/" << step;
                 ASSERT_EQ(A.MinDate(), reference.Min) << round << "/" << step;
                 ASSERT_EQ(A.MaxDate(), reference.Max) << round << "/" << step;

@@ -1,4 +1,5 @@
 #include "model/Runtime.h"
+#include "support/TestRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -105,18 +106,15 @@ TEST(Runtime, Utf8DecodesLongTextsAsTheirPieces)
                              {"\xF0\x9F\x98\x80", u"\U0001F600"},
                              {"\x80", u"\uFFFD"},
                              {"\xFF", u"\uFFFD"}};
-    uint32_t seed = 21;
-    const auto next = [&seed](uint32_t n) {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 16) % n;
-    };
+    TTestRandom random(21);
     for (int i = 0; i < 3000; ++i) {
         std::string bytes;
         String expected;
-        const uint32_t count = next(12);
+        const uint32_t count = random.Below(12);
         for (uint32_t k = 0; k < count; ++k) {
             // ASCII most of the time, so that long runs come about.
-            const TPiece& piece = pieces[next(4) == 0 ? next(std::size(pieces)) : next(3)];
+            const TPiece& piece =
+                pieces[random.Below(4) == 0 ? random.Below(std::size(pieces)) : random.Below(3)];
             bytes += piece.Bytes;
             expected += piece.Text;
         }

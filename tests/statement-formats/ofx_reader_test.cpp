@@ -5,6 +5,7 @@
 
 #include "statement-formats/OFXParser.h"
 #include "statement-formats/StatementText.h"
+#include "support/TestRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -317,23 +318,19 @@ TEST(OFXDateTest, RandomTextsReadAsFirstWritten)
     const std::u16string_view units = u"01234567890123456789012301.[.]+- ,\tx\u0661";
     const std::u16string_view pieces[] = {u"2018013112", u"20180131235959", u".500", u".029",
                                           u".9999",      u"[-5:EST]",       u"0",    u"-1"};
-    uint32_t seed = 5;
-    const auto next = [&seed](uint32_t n) {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 16) % n;
-    };
+    TTestRandom random(5);
     for (int i = 0; i < 8000; ++i) {
         FormatSettings() = TFormatSettings::EnglishUS();
         if (i % 3 == 0) {
             FormatSettings().DecimalSeparator = u',';
         }
         String text;
-        const uint32_t count = next(8);
+        const uint32_t count = random.Below(8);
         for (uint32_t k = 0; k < count; ++k) {
-            if (next(3) == 0) {
-                text += pieces[next(std::size(pieces))];
+            if (random.Below(3) == 0) {
+                text += pieces[random.Below(std::size(pieces))];
             } else {
-                text += units[next(static_cast<uint32_t>(units.size()))];
+                text += units[random.Below(static_cast<uint32_t>(units.size()))];
             }
         }
         ASSERT_EQ(TOFXParser::OFXStrToDate(text), ReferenceOFXStrToDate(text)) << ToUtf8(text);
@@ -345,16 +342,12 @@ TEST(OFXDateTest, AmpersandsConvertAsFirstWritten)
 {
     const std::u16string_view pieces[] = {u"&", u"amp;", u"AMP;",   u"aMp",   u";",
                                           u"x", u"&amp", u"\u0126", u"&amp;", u"Amp;"};
-    uint32_t seed = 9;
-    const auto next = [&seed](uint32_t n) {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 16) % n;
-    };
+    TTestRandom random(9);
     for (int i = 0; i < 4000; ++i) {
         String text;
-        const uint32_t count = next(10);
+        const uint32_t count = random.Below(10);
         for (uint32_t k = 0; k < count; ++k) {
-            text += pieces[next(std::size(pieces))];
+            text += pieces[random.Below(std::size(pieces))];
         }
         ASSERT_EQ(TOFXParser::ConvertSpecialCharacters(text),
                   ReferenceConvertSpecialCharacters(text))

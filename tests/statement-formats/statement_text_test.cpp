@@ -2,6 +2,7 @@
 // splitting, each against a plain character loop over random texts.
 
 #include "statement-formats/StatementText.h"
+#include "support/TestRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -16,31 +17,25 @@ namespace {
 
 using namespace std::literals;
 
-uint32_t NextRandom(uint32_t& seed, uint32_t n)
-{
-    seed = seed * 1103515245u + 12345u;
-    return (seed >> 16) % n;
-}
-
 // Texts of the given units, of every length up to a few blocks of eight.
-String RandomText(uint32_t& seed, std::u16string_view units)
+String RandomText(TTestRandom& random, std::u16string_view units)
 {
     String text;
-    const uint32_t length = NextRandom(seed, 40);
+    const uint32_t length = random.Below(40);
     for (uint32_t k = 0; k < length; ++k) {
-        text += units[NextRandom(seed, static_cast<uint32_t>(units.size()))];
+        text += units[random.Below(static_cast<uint32_t>(units.size()))];
     }
     return text;
 }
 
 TEST(StatementTextTest, FindsEitherUnitAsACharacterLoopDoes)
 {
-    uint32_t seed = 7;
+    TTestRandom random(7);
     for (int i = 0; i < 3000; ++i) {
         // Mostly other units; 0xFF3C shares its low byte with "<".
-        const String text = RandomText(seed, u"aaaaaaaaaaaaaaaa<>\u0000\uFF3C\u3C00"sv);
+        const String text = RandomText(random, u"aaaaaaaaaaaaaaaa<>\u0000\uFF3C\u3C00"sv);
         for (size_t from = 0; from <= text.size() + 1; ++from) {
-            for (const auto [a, b] : {std::pair{u'<', u'>'}, std::pair{u'>', u'>'}}) {
+            for (const auto& [a, b] : {std::pair{u'<', u'>'}, std::pair{u'>', u'>'}}) {
                 size_t expected = std::u16string_view::npos;
                 for (size_t k = from; k < text.size(); ++k) {
                     if (text[k] == a || text[k] == b) {
@@ -60,17 +55,17 @@ TEST(StatementTextTest, ChecksUtf8InBlocksAsByteByByte)
     const std::string_view valid[] = {"a", "0123456", "ABCDEFGHIJKLMNOPQRSTU", "\xC3\xA9",
                                       "\xF0\x9F\x98\x80"};
     const std::string_view invalid[] = {"\x80", "\xC3z", "\xED\xA0\x80", "\xC0\xAF"};
-    uint32_t seed = 13;
+    TTestRandom random(13);
     for (int i = 0; i < 3000; ++i) {
         std::string bytes;
         bool expected = true;
-        const uint32_t count = NextRandom(seed, 12);
+        const uint32_t count = random.Below(12);
         for (uint32_t k = 0; k < count; ++k) {
-            if (NextRandom(seed, 20) == 0) {
-                bytes += invalid[NextRandom(seed, std::size(invalid))];
+            if (random.Below(20) == 0) {
+                bytes += invalid[random.Below(std::size(invalid))];
                 expected = false;
             } else {
-                bytes += valid[NextRandom(seed, NextRandom(seed, 5) == 0 ? 5 : 3)];
+                bytes += valid[random.Below(random.Below(5) == 0 ? 5 : 3)];
             }
         }
         ASSERT_EQ(IsValidUtf8(bytes), expected) << i;
@@ -79,9 +74,9 @@ TEST(StatementTextTest, ChecksUtf8InBlocksAsByteByByte)
 
 TEST(StatementTextTest, SplitsLinesAsACharacterLoopDoes)
 {
-    uint32_t seed = 11;
+    TTestRandom random(11);
     for (int i = 0; i < 3000; ++i) {
-        const String text = RandomText(seed, u"aaaaaaaa\r\n\n\r "sv);
+        const String text = RandomText(random, u"aaaaaaaa\r\n\n\r "sv);
         std::vector<std::u16string_view> expected;
         size_t start = 0;
         while (start < text.size()) {
