@@ -210,8 +210,6 @@ public:
     TKeywordList(const TKeywordList&) = delete;
     TKeywordList& operator=(const TKeywordList&) = delete;
 
-    // Some item equals text (exact), begins it (start) or lies in it; an empty item counts
-    // only for equality.
     // Some non-empty item begins with c.
     bool AnyBeginsWith(char16_t c) const
     {
@@ -219,6 +217,8 @@ public:
         return range.Begin < range.End;
     }
 
+    // Some item equals text (exact), begins it (start) or lies in it; an empty item counts
+    // only for equality.
     bool AnyMatches(const String& text, bool exact, bool start) const
     {
         if (text.empty()) {
