@@ -208,6 +208,10 @@ std::string DateOrderFor(const fs::path& relative)
 // of the text size with a blank from a tenth of it, a block as tall as its font's ascent to
 // descent and its top at the lower edge of the text.
 const std::map<std::string, const char*> EngineDifferences = {
+    {"checking_lao/wrapped_desc_statement_fixture.pdf",
+     "Brisfen is closer: the Lao headings are drawn in ZapfDingbats and the table is not "
+     "recognised with either engine; Brisfen's boxes still give the first row (B001 SALARY "
+     "DEPOSIT), PDFium's none"},
     {"coding_simba/uk_generic_bank_statement_example_ocr.pdf",
      "PDFium reads all 13 rows, Brisfen 12 but with the printed year: the OCR layer draws "
      "40.00 in three greys (colours keep runs apart: 4, 0 00, .); Brisfen's period \"1 February "
@@ -229,6 +233,10 @@ const std::map<std::string, const char*> EngineDifferences = {
     {"de_dkb_dkb-parser/Kontoauszug_1061733174_Nr_2020_011_per_2020_11_02.pdf",
      "stacked description lines overlap (runs as high as the text size), so their words "
      "interleave; a kerning gap gives S VWZ+ where PDFium gives SVWZ+"},
+    {"fraud_detection/sunrise_financial_checking_sample.pdf",
+     "PDFium is right: Brisfen's funnel joins each date and the description beside it into one "
+     "block (\"02/16/2025 ATM WITHDRAWAL #3214\"), so the rows have no date of their own and "
+     "only the opening and closing balances come out"},
     {"monopoly_sg/examples/example_statement.pdf",
      "Brisfen is closer: word gaps give MORNING BITES CAFE and six other payees as printed "
      "where PDFium runs the words together, and no footer joins a payee; but FLAVORFUL "
