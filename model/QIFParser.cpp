@@ -2,7 +2,7 @@
 
 #include "model/AmountHelper.h"
 #include "model/ParsedTransaction.h"
-#include "model/utils_cmd.h"
+#include "model/TextAndNumberHelpers.h"
 
 #include <algorithm>
 #include <cmath>

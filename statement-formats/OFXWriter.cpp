@@ -2,7 +2,7 @@
 
 #include "statement-formats/OFXParser.h"
 
-#include "model/utils_cmd.h"
+#include "model/TextAndNumberHelpers.h"
 
 #include <array>
 #include <cerrno>

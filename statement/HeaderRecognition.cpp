@@ -3,8 +3,8 @@
 
 #include "statement/PDFStatementParser.h"
 
+#include "model/AppLog.h"
 #include "model/MatchHelper.h"
-#include "model/applog.h"
 #include "statement/CompleteTable.h"
 #include "statement/HeadingWords.h"
 

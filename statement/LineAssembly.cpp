@@ -3,8 +3,8 @@
 
 #include "statement/CompleteTable.h"
 
+#include "model/AppLog.h"
 #include "model/MatchHelper.h"
-#include "model/applog.h"
 #include "statement/HeadingWords.h"
 #include "statement/ParseArena.h"
 #include "statement/StatementColumnMatches.h"

@@ -3,9 +3,9 @@
 
 #include "statement/CompleteTable.h"
 
+#include "model/AppLog.h"
 #include "model/DateHelper.h"
 #include "model/MatchHelper.h"
-#include "model/applog.h"
 #include "statement/HeadingWords.h"
 #include "statement/ParseArena.h"
 #include "statement/StatementColumnMatches.h"

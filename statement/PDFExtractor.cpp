@@ -1,8 +1,8 @@
 #include "statement/PDFExtractor.h"
 
+#include "model/AppLog.h"
 #include "model/MatchHelper.h"
-#include "model/applog.h"
-#include "model/utils_cmd.h"
+#include "model/TextAndNumberHelpers.h"
 
 #include <algorithm>
 #include <filesystem>

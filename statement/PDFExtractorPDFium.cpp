@@ -1,7 +1,7 @@
 #include "statement/PDFExtractorPDFium.h"
 
-#include "model/applog.h"
-#include "model/utils_cmd.h"
+#include "model/AppLog.h"
+#include "model/TextAndNumberHelpers.h"
 
 #include <dlfcn.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 #include "statement/PDFExtractorPelmar.h"
 
-#include "model/applog.h"
-#include "model/utils_cmd.h"
+#include "model/AppLog.h"
+#include "model/TextAndNumberHelpers.h"
 #include "pdf/reader/Tamsel.h"
 #include "pdf/text/LibraryLog.h"
 #include "statement/PDFExtractorPDFium.h"

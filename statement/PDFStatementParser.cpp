@@ -1,7 +1,7 @@
 #include "statement/PDFStatementParser.h"
 
+#include "model/AppLog.h"
 #include "model/DateHelper.h"
-#include "model/applog.h"
 #include "statement/CompleteTable.h"
 #include "statement/PDFExtractorPDFium.h"
 #include "statement/PDFExtractorPelmar.h"
@@ -63,4 +63,3 @@ void TPDFStatementParser::Run(TPageList& pages, TParsedTransactionList& transact
     }
     EmitTransactions(transactions);
 }
-

@@ -2,9 +2,9 @@
 // statement period and year read from the texts before a table heading.
 #include "statement/PDFStatementParser.h"
 
+#include "model/AppLog.h"
 #include "model/DateHelper.h"
 #include "model/MatchHelper.h"
-#include "model/applog.h"
 #include "statement/CompleteTable.h"
 #include "statement/HeadingWords.h"
 

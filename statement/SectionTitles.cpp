@@ -3,9 +3,9 @@
 // sense of the table they open.
 #include "statement/PDFStatementParser.h"
 
+#include "model/AppLog.h"
 #include "model/MatchHelper.h"
 #include "model/ParserCommons.h"
-#include "model/applog.h"
 #include "statement/CompleteTable.h"
 #include "statement/HeadingWords.h"
 

@@ -1,7 +1,7 @@
 // Statement profiles: which bank's rule set and which statement type page 1 shows.
 
+#include "model/AppLog.h"
 #include "model/MatchHelper.h"
-#include "model/applog.h"
 #include "statement/PDFStatementParser.h"
 
 #include <initializer_list>

@@ -3,9 +3,9 @@
 // heading of a table or the first text of a transaction line.
 #include "statement/PDFStatementParser.h"
 
+#include "model/AppLog.h"
 #include "model/DateHelper.h"
 #include "model/MatchHelper.h"
-#include "model/applog.h"
 #include "statement/CompleteTable.h"
 #include "statement/HeadingWords.h"
 

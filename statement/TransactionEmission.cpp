@@ -4,11 +4,11 @@
 #include "statement/PDFStatementParser.h"
 
 #include "model/AmountHelper.h"
+#include "model/AppLog.h"
 #include "model/DateHelper.h"
 #include "model/MatchHelper.h"
 #include "model/ParsedTransaction.h"
 #include "model/ParserCommons.h"
-#include "model/applog.h"
 #include "statement/CompleteTable.h"
 #include "statement/HeadingWords.h"
 
@@ -286,7 +286,7 @@ void MoveToYear(TParsedTransaction& T, int year)
     }
 }
 
-// The Parts' month rule: months from the period's first month on belong to its first year,
+// The period's month rule: months from the period's first month on belong to its first year,
 // months up to its last month to its last year.
 void MoveIntoPeriodYear(TParsedTransaction& T, const TCompleteTable& table)
 {

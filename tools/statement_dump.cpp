@@ -20,12 +20,12 @@
 #include "app/CodePages.h"
 #include "app/PasswordPrompt.h"
 #include "app/QIFExport.h"
+#include "model/AppLog.h"
 #include "model/DateHelper.h"
 #include "model/ParsedTransaction.h"
 #include "model/ParserCommons.h"
 #include "model/QIFParser.h"
 #include "model/Runtime.h"
-#include "model/applog.h"
 #include "statement/PDFStatementParser.h"
 
 #include <algorithm>
@@ -166,7 +166,7 @@ int main(int argc, char** argv)
     }
 
     int status = 0;
-    TParsedTransactionList all; // every file's transactions, for the QIF file
+    TParsedTransactionList all;          // every file's transactions, for the QIF file
     std::vector<TParsedAccount*> mapped; // accounts named so far, as the window's mapping rows
     for (const TFile& file : options.Files) {
         if (options.Files.size() > 1 && qifTarget == QIFNoTarget) {
@@ -195,16 +195,16 @@ int main(int argc, char** argv)
         for (TParsedAccount* account : MergeAccountsByLabel(all)) {
             if (std::find(mapped.begin(), mapped.end(), account) == mapped.end()) {
                 ApplyAccountMappingDefaults(
-                    *account, AccountMappingDefaults(*account, static_cast<int>(mapped.size()),
-                                                     u"", u"Bank"));
+                    *account, AccountMappingDefaults(*account, static_cast<int>(mapped.size()), u"",
+                                                     u"Bank"));
                 mapped.push_back(account);
             }
         }
     }
     if (qifTarget != QIFNoTarget) {
         SortForQIF(all);
-        const std::string text = EncodeQIFText(
-            AssembleQIFLines(all, qifTarget, options.QIFDates), OutputCodePage());
+        const std::string text =
+            EncodeQIFText(AssembleQIFLines(all, qifTarget, options.QIFDates), OutputCodePage());
         std::fwrite(text.data(), 1, text.size(), stdout);
     }
     return status;

@@ -1,7 +1,7 @@
 // Tallowby: converts bank and credit-card statement PDFs into QIF files.
 
+#include "app/MainWindow.h"
 #include "app/SystemLocale.h"
-#include "app/fm_form_main.h"
 
 #include <QApplication>
 #include <QLocale>

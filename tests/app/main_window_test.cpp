@@ -2,11 +2,11 @@
 // the grid, account mapping, the option handlers and Convert.
 
 #include "app/IniFile.h"
+#include "app/MainWindow.h"
+#include "app/MessageBoxesAndFolders.h"
 #include "app/PasswordPrompt.h"
+#include "app/SettingsStorage.h"
 #include "app/TransactionGridModel.h"
-#include "app/fm_form_main.h"
-#include "app/settings_helper.h"
-#include "app/utils_fm.h"
 #include "model/DateHelper.h"
 #include "model/ParsedTransaction.h"
 #include "statement/PDFExtractor.h"

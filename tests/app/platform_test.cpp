@@ -1,12 +1,12 @@
 // The first-run notice against a local server, message boxes, opening addresses and files,
 // combo box selection and the Downloads folder.
 
-#include "app/StringConstantsFNC.h"
-#include "app/settings_helper.h"
-#include "app/u_browse_url.h"
-#include "app/utils_fm.h"
-#include "app/utils_fnc.h"
-#include "app/utils_www.h"
+#include "app/BrowseURL.h"
+#include "app/MessageBoxesAndFolders.h"
+#include "app/MessageTexts.h"
+#include "app/OnlineServices.h"
+#include "app/SettingsStorage.h"
+#include "app/WidgetHelpers.h"
 
 #include <gtest/gtest.h>
 

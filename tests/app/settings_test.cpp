@@ -2,7 +2,7 @@
 // goes through.
 
 #include "app/IniFile.h"
-#include "app/settings_helper.h"
+#include "app/SettingsStorage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "model/MatchHelper.h"
+#include "model/TextAndNumberHelpers.h"
 #include "model/internal/MatchText.h"
-#include "model/utils_cmd.h"
 #include "support/TestRandom.h"
 
 #include <gtest/gtest.h>

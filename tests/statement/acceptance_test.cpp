@@ -6,10 +6,10 @@
 // (YYYY-MM-DD), amount, payee, memo, check number and balance; lines starting with "#" are
 // comments. TALLOWBY_UPDATE_EXPECTED=1 rewrites them from the output (review the diff!).
 
+#include "model/AppLog.h"
 #include "model/DateHelper.h"
 #include "model/ParsedTransaction.h"
 #include "model/ParserCommons.h"
-#include "model/applog.h"
 #include "statement/PDFExtractorPDFium.h"
 #include "statement/PDFStatementParser.h"
 #include "statement/StatementColumnMatches.h"

@@ -3,9 +3,9 @@
 // and a fixture that pins the process-wide state the recogniser reads (locale, clock, date
 // orders, statement year, profile and type) and collects its log lines.
 
+#include "model/AppLog.h"
 #include "model/ParsedTransaction.h"
 #include "model/Runtime.h"
-#include "model/applog.h"
 #include "statement/TextElements.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@ struct TRun
 // Appends runs to page.Texts in the given order (the order line grouping would leave).
 class TPageBuilder
 {
-  public:
+public:
     explicit TPageBuilder(TPage& page) : FPage(page) {}
 
     TTextElement* Add(const TRun& run);
@@ -34,13 +34,13 @@ class TPageBuilder
     // Index of e in page.Texts, -1 when it is not there.
     int IndexOf(const TTextElement* e) const;
 
-  private:
+private:
     TPage& FPage;
 };
 
 class TTableTest : public ::testing::Test
 {
-  protected:
+protected:
     void SetUp() override;
     void TearDown() override;
 

@@ -3,7 +3,7 @@
 
 #include "PageTextFixture.h"
 
-#include "model/applog.h"
+#include "model/AppLog.h"
 #include "statement/PDFExtractorPDFium.h"
 #include "support/TestPdf.h"
 

@@ -1,6 +1,6 @@
-#include "app/settings_helper.h"
+#include "app/SettingsStorage.h"
 
-#include "model/applog.h"
+#include "model/AppLog.h"
 
 #include <QStandardPaths>
 #include <QString>

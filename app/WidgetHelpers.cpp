@@ -1,7 +1,7 @@
-#include "app/utils_fnc.h"
+#include "app/WidgetHelpers.h"
 
-#include "app/u_browse_url.h"
-#include "app/utils_fm.h"
+#include "app/BrowseURL.h"
+#include "app/MessageBoxesAndFolders.h"
 
 #include <QComboBox>
 #include <QFileInfo>

@@ -1,15 +1,15 @@
 // The main window's controls, its start-up and what it remembers when it closes.
 
-#include "app/fm_form_main.h"
+#include "app/MainWindow.h"
 
+#include "app/BrowseURL.h"
+#include "app/MainWindowHelpers.h"
+#include "app/MessageBoxesAndFolders.h"
+#include "app/OnlineServices.h"
 #include "app/PasswordPrompt.h"
+#include "app/SettingsStorage.h"
 #include "app/TransactionGridModel.h"
-#include "app/fm_form_main_internal.h"
-#include "app/settings_helper.h"
-#include "app/u_browse_url.h"
-#include "app/utils_fm.h"
-#include "app/utils_fnc.h"
-#include "app/utils_www.h"
+#include "app/WidgetHelpers.h"
 #include "model/DateHelper.h"
 #include "model/ParsedColumns.h"
 #include "model/ParsedTransaction.h"

@@ -1,7 +1,7 @@
-#include "app/utils_www.h"
+#include "app/OnlineServices.h"
 
-#include "app/settings_helper.h"
-#include "app/u_browse_url.h"
+#include "app/BrowseURL.h"
+#include "app/SettingsStorage.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

@@ -1,14 +1,14 @@
 // The working side of the main window: loading statements, the grid's cells, the account
 // mapping rows and the option handlers.
 
-#include "app/fm_form_main.h"
+#include "app/MainWindow.h"
 
+#include "app/MainWindowHelpers.h"
+#include "app/MessageBoxesAndFolders.h"
 #include "app/PasswordPrompt.h"
 #include "app/QIFExport.h"
+#include "app/SettingsStorage.h"
 #include "app/TransactionGridModel.h"
-#include "app/fm_form_main_internal.h"
-#include "app/settings_helper.h"
-#include "app/utils_fm.h"
 #include "model/DateHelper.h"
 #include "model/ParsedColumns.h"
 #include "model/ParsedTransaction.h"
@@ -288,9 +288,9 @@ void TfmMain::AddAccountMapping(TParsedAccount* A)
     contentLayout->insertWidget(contentLayout->count() - 1, row.Layout);
 
     const String index = IntToStr(i);
-    const TAccountMappingDefaults defaults = AccountMappingDefaults(
-        *A, i, Storage().ReadString(u"DefaultAccountName" + index, u""),
-        Storage().ReadString(u"DefaultAccountType" + index, u"Bank"));
+    const TAccountMappingDefaults defaults =
+        AccountMappingDefaults(*A, i, Storage().ReadString(u"DefaultAccountName" + index, u""),
+                               Storage().ReadString(u"DefaultAccountType" + index, u"Bank"));
     row.TypeBox->setCurrentIndex(defaults.TypeIndex);
     row.NameEdit->setText(QStr(defaults.Name));
     ApplyAccountMappingDefaults(*A, defaults);

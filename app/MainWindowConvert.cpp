@@ -1,15 +1,15 @@
 // Convert: the save dialog and its questions; the file itself is assembled by QIFExport.
 // Also the spreadsheet-to-IIF menu command.
 
-#include "app/fm_form_main.h"
+#include "app/MainWindow.h"
 
 #include "app/CodePages.h"
+#include "app/MainWindowHelpers.h"
+#include "app/MessageBoxesAndFolders.h"
+#include "app/MessageTexts.h"
 #include "app/QIFExport.h"
 #include "app/SpreadsheetToIIF.h"
-#include "app/StringConstantsFNC.h"
 #include "app/TransactionGridModel.h"
-#include "app/fm_form_main_internal.h"
-#include "app/utils_fm.h"
 #include "model/DateHelper.h"
 #include "model/ParsedTransaction.h"
 #include "model/ParsedTransactionView.h"

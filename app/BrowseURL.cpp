@@ -1,4 +1,4 @@
-#include "app/u_browse_url.h"
+#include "app/BrowseURL.h"
 
 #include <QDesktopServices>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "model/utils_cmd.h"
+#include "model/TextAndNumberHelpers.h"
 
 #include <cstdint>
 

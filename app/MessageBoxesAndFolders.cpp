@@ -1,4 +1,4 @@
-#include "app/utils_fm.h"
+#include "app/MessageBoxesAndFolders.h"
 
 #include <QMessageBox>
 #include <QStandardPaths>

@@ -1,4 +1,4 @@
-#include "app/fm_form_main_internal.h"
+#include "app/MainWindowHelpers.h"
 
 namespace MainWindowInternal {
 

@@ -1,4 +1,4 @@
-#include "model/applog.h"
+#include "model/AppLog.h"
 
 namespace {
 TLogSink& Sink()
