@@ -3,13 +3,13 @@
 
 #include "app/MainWindow.h"
 
-#include "app/CodePages.h"
 #include "app/MainWindowHelpers.h"
 #include "app/MessageBoxesAndFolders.h"
 #include "app/MessageTexts.h"
-#include "app/QIFExport.h"
 #include "app/SpreadsheetToIIF.h"
 #include "app/TransactionGridModel.h"
+#include "conversion/CodePages.h"
+#include "conversion/QIFExport.h"
 #include "model/DateHelper.h"
 #include "model/ParsedTransaction.h"
 #include "model/ParsedTransactionView.h"

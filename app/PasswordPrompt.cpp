@@ -30,13 +30,3 @@ bool TWindowPasswordPrompt::AskPassword(const String& prompt, String& password)
     password = dialog.textValue().toStdU16String();
     return true;
 }
-
-TScopedPasswordPrompt::TScopedPasswordPrompt(TPasswordPrompt* prompt) : FPrevious(PasswordPrompt())
-{
-    SetPasswordPrompt(prompt);
-}
-
-TScopedPasswordPrompt::~TScopedPasswordPrompt()
-{
-    SetPasswordPrompt(FPrevious);
-}

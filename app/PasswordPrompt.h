@@ -29,16 +29,3 @@ private:
     TDialogRunner FRunner;
     String FDocumentName;
 };
-
-// Makes prompt the engines' prompt for its lifetime and restores the previous one after.
-class TScopedPasswordPrompt
-{
-public:
-    explicit TScopedPasswordPrompt(TPasswordPrompt* prompt);
-    ~TScopedPasswordPrompt();
-    TScopedPasswordPrompt(const TScopedPasswordPrompt&) = delete;
-    TScopedPasswordPrompt& operator=(const TScopedPasswordPrompt&) = delete;
-
-private:
-    TPasswordPrompt* FPrevious;
-};

@@ -1,9 +1,9 @@
 #include "app/SpreadsheetToIIF.h"
 
-#include "app/CodePages.h"
-#include "app/IniFile.h"
 #include "app/SpreadsheetNumberFormat.h"
 #include "app/XlsCellFormats.h"
+#include "conversion/CodePages.h"
+#include "conversion/WholeFiles.h"
 
 #include <freexl.h>
 #include <minizip/unzip.h>

@@ -43,6 +43,22 @@ private:
 void SetPasswordPrompt(TPasswordPrompt* prompt);
 TPasswordPrompt* PasswordPrompt();
 
+// Makes prompt the engines' prompt for its lifetime and restores the previous one after.
+class TScopedPasswordPrompt
+{
+public:
+    explicit TScopedPasswordPrompt(TPasswordPrompt* prompt) : FPrevious(PasswordPrompt())
+    {
+        SetPasswordPrompt(prompt);
+    }
+    ~TScopedPasswordPrompt() { SetPasswordPrompt(FPrevious); }
+    TScopedPasswordPrompt(const TScopedPasswordPrompt&) = delete;
+    TScopedPasswordPrompt& operator=(const TScopedPasswordPrompt&) = delete;
+
+private:
+    TPasswordPrompt* FPrevious;
+};
+
 // Raises EPdfError naming the file when it is missing, is a folder or is anything else but a
 // regular file (a named pipe would block the open). Checked before any library sees the name,
 // so that none of these reads as a statement without text.

@@ -17,15 +17,15 @@
 // "QIF target:" list shows it, FORMAT the "QIF Dates:" choice for targets without a fixed one,
 // and the text is in the locale's code page.
 
-#include "app/CodePages.h"
-#include "app/PasswordPrompt.h"
-#include "app/QIFExport.h"
+#include "conversion/CodePages.h"
+#include "conversion/QIFExport.h"
 #include "model/AppLog.h"
 #include "model/DateHelper.h"
 #include "model/ParsedTransaction.h"
 #include "model/ParserCommons.h"
 #include "model/QIFParser.h"
 #include "model/Runtime.h"
+#include "statement/PDFExtractor.h"
 #include "statement/PDFStatementParser.h"
 
 #include <algorithm>

@@ -10,7 +10,7 @@
 // tool prints instead what it read as an OFX file through the OFX writer, in the code page
 // the writer's header declares (Windows-1252 with the initial settings).
 
-#include "app/CodePages.h"
+#include "conversion/CodePages.h"
 #include "model/ParsedTransaction.h"
 #include "model/ParserCommons.h"
 #include "model/Runtime.h"

@@ -1,12 +1,12 @@
 // The main window driven as a user would: start-up defaults, options that persist, loading,
 // the grid, account mapping, the option handlers and Convert.
 
-#include "app/IniFile.h"
 #include "app/MainWindow.h"
 #include "app/MessageBoxesAndFolders.h"
 #include "app/PasswordPrompt.h"
 #include "app/SettingsStorage.h"
 #include "app/TransactionGridModel.h"
+#include "conversion/WholeFiles.h"
 #include "model/DateHelper.h"
 #include "model/ParsedTransaction.h"
 #include "statement/PDFExtractor.h"

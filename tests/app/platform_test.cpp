@@ -1,17 +1,21 @@
 // The first-run notice against a local server, message boxes, opening addresses and files,
-// combo box selection and the Downloads folder.
+// combo box selection, the Downloads folder and the code page of the system locale.
 
 #include "app/BrowseURL.h"
 #include "app/MessageBoxesAndFolders.h"
 #include "app/MessageTexts.h"
 #include "app/OnlineServices.h"
 #include "app/SettingsStorage.h"
+#include "app/SystemLocale.h"
 #include "app/WidgetHelpers.h"
+#include "conversion/CodePages.h"
+#include "model/DateHelper.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLocale>
 #include <QMessageBox>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -258,6 +262,34 @@ TEST(Folders, DownloadsFolderHasNoTrailingDelimiter)
     ASSERT_FALSE(folder.empty());
     EXPECT_NE(folder.back(), u'/');
     EXPECT_EQ(folder.front(), u'/');
+}
+
+// The locale as start-up hands it on, script included (Qt always reports one).
+TEST(CodePages, StartUpLocaleGivesItsLanguagesCodePage)
+{
+    struct TCase
+    {
+        const char* Locale;
+        int CodePage;
+    };
+    const TCase cases[] = {
+        {"de", 1252},      {"pl", 1250},    {"cs", 1250},        {"ru", 1251},
+        {"el", 1253},      {"tr", 1254},    {"ja", 932},         {"ko", 949},
+        {"zh_CN", 936},    {"zh_TW", 950},  {"zh_Hant", 950},    {"sr_Latn", 1250},
+        {"sr_Cyrl", 1251}, {"he", 1255},    {"ar", 1256},        {"th", 874},
+        {"vi", 1258},      {"pl_PL", 1250}, {"zh_Hans_HK", 936}, {"en_US", 1252},
+    };
+    const TFormatSettings saved = FormatSettings();
+    for (const TCase& c : cases) {
+        UseLocale(QLocale(QString::fromLatin1(c.Locale)));
+        EXPECT_EQ(OutputCodePage(), c.CodePage)
+            << c.Locale << " as " << ToUtf8(FormatSettings().LocaleName);
+    }
+    // 1250 has no "È": Polish output writes "?" where 1252 would write 0xC8.
+    UseLocale(QLocale(QStringLiteral("pl_PL")));
+    EXPECT_EQ(EncodeToCodePage(u"CAF\u00C8", OutputCodePage()), "CAF?");
+    FormatSettings() = saved;
+    TDateHelper::ResetState();
 }
 
 } // namespace

@@ -1,8 +1,9 @@
-// The INI file, the settings store and its location, and the atomic save every written file
-// goes through.
+// The INI file, the settings store and its location.
 
 #include "app/IniFile.h"
 #include "app/SettingsStorage.h"
+#include "conversion/WholeFiles.h"
+#include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,19 +13,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void WriteBytes(const fs::path& path, const std::string& bytes)
 {
@@ -45,7 +37,6 @@ protected:
 
 using IniFileTest = TempFolder;
 using StorageTest = TempFolder;
-using AtomicSaveTest = TempFolder;
 
 TEST_F(IniFileTest, SectionsAndKeysIgnoreCaseAndKeepFirstWrittenOrder)
 {
@@ -96,8 +87,9 @@ TEST_F(IniFileTest, FileIsUtf8WithByteOrderMarkAndRereadsTheSame)
         ini.WriteString(u"main", u"blank", u"  padded  ");
         ini.UpdateFile();
     }
-    EXPECT_EQ(ReadBytes(ToUtf8(name)), "\xEF\xBB\xBF[main]\nsavepath=/home/\xC3\xBC/Stra\xC3\x9F"
-                                       "e.qif\nblank=  padded  \n");
+    EXPECT_EQ(ReadFileBytes(ToUtf8(name)),
+              "\xEF\xBB\xBF[main]\nsavepath=/home/\xC3\xBC/Stra\xC3\x9F"
+              "e.qif\nblank=  padded  \n");
     TMemIniFile reread(name);
     EXPECT_EQ(reread.ReadString(u"main", u"savepath", u""), u"/home/ü/Straße.qif");
     EXPECT_EQ(reread.ReadString(u"main", u"blank", u""), u"  padded  ");
@@ -138,7 +130,7 @@ TEST_F(IniFileTest, ValuesWithLineBreaksStayOnOneLineAndReadBackTheSame)
         ini.WriteString(u"main", u"pdflib", u"PDFium");
         ini.UpdateFile();
     }
-    const std::string text = ReadBytes(ToUtf8(name));
+    const std::string text = ReadFileBytes(ToUtf8(name));
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1 + 6 + 1) << text;
     TMemIniFile reread(name);
     for (size_t i = 0; i < std::size(values); ++i) {
@@ -159,9 +151,9 @@ TEST_F(StorageTest, StoreCreatesTheFileAndFlushesEveryWrite)
     EXPECT_FALSE(store.ValueStored(u"x"));
 
     store.AssignFile(name);
-    EXPECT_EQ(ReadBytes(ToUtf8(name)), "\xEF\xBB\xBF");
+    EXPECT_EQ(ReadFileBytes(ToUtf8(name)), "\xEF\xBB\xBF");
     store.WriteString(u"installed", u"45000");
-    EXPECT_EQ(ReadBytes(ToUtf8(name)), "\xEF\xBB\xBF[main]\ninstalled=45000\n");
+    EXPECT_EQ(ReadFileBytes(ToUtf8(name)), "\xEF\xBB\xBF[main]\ninstalled=45000\n");
     store.WriteBoolean(u"OpenAfterSave", false);
     store.WriteInteger(u"formwidth", 812);
     EXPECT_TRUE(TStorage().ReadBoolean(u"OpenAfterSave", true)); // unassigned: default
@@ -193,7 +185,7 @@ TEST_F(StorageTest, StringListsLiveInTheirOwnSection)
     store.WriteStringList(u"recent", TStringList{});
     store.Reload();
     EXPECT_FALSE(store.ValueStored(u"recent"));
-    EXPECT_EQ(ReadBytes(ToUtf8(Path("Tallowby.ini"))).find("main_recent"), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(ToUtf8(Path("Tallowby.ini"))).find("main_recent"), std::string::npos);
 
     // A damaged count neither hangs nor allocates without end; missing items read as empty.
     store.WriteInteger(u"huge", 2000000000);
@@ -224,10 +216,10 @@ TEST_F(StorageTest, InitStorageUsesTheXdgConfigFolder)
     InitStorage(u"Tallowby");
     const fs::path expected = Folder() / "Halvorn" / "Tallowby.ini";
     EXPECT_EQ(Storage().FileName(), FromUtf8(expected.string()));
-    EXPECT_EQ(ReadBytes(expected), "\xEF\xBB\xBF");
+    EXPECT_EQ(ReadFileBytes(expected), "\xEF\xBB\xBF");
     Storage().WriteString(u"pdflib", u"PDFium");
     Storage().ReleaseIni();
-    EXPECT_EQ(ReadBytes(expected), "\xEF\xBB\xBF[main]\npdflib=PDFium\n");
+    EXPECT_EQ(ReadFileBytes(expected), "\xEF\xBB\xBF[main]\npdflib=PDFium\n");
     EXPECT_EQ(Storage().ReadString(u"pdflib", u"def"), u"def"); // released: defaults
 }
 
@@ -254,38 +246,13 @@ TEST_F(StorageTest, AFailedFlushKeepsThePreviousSettingsFile)
     TStorage store;
     store.AssignFile(name);
     store.WriteString(u"pdflib", u"PDFium");
-    const std::string before = ReadBytes(ToUtf8(name));
+    const std::string before = ReadFileBytes(ToUtf8(name));
     SetSaveFaultForTesting([](const String&) { return true; });
     store.WriteString(u"pdflib", u"Brisfen");
-    EXPECT_EQ(ReadBytes(ToUtf8(name)), before);
+    EXPECT_EQ(ReadFileBytes(ToUtf8(name)), before);
     SetSaveFaultForTesting({});
     EXPECT_TRUE(store.Flush());
     EXPECT_EQ(TMemIniFile(name).ReadString(u"main", u"pdflib", u""), u"Brisfen");
-}
-
-TEST_F(AtomicSaveTest, AFailingWriteLeavesTheOldFileAndNoTemporaryFile)
-{
-    const String name = Path("out.qif");
-    SaveFileAtomically(name, "old content\n");
-    SetSaveFaultForTesting([&](const String& f) { return f == name; });
-    EXPECT_THROW(SaveFileAtomically(name, "new content that is longer\n"), Exception);
-    SetSaveFaultForTesting({});
-    EXPECT_EQ(ReadBytes(ToUtf8(name)), "old content\n");
-    EXPECT_EQ(std::distance(fs::directory_iterator(Folder()), fs::directory_iterator()), 1);
-
-    SaveFileAtomically(name, "new\n");
-    EXPECT_EQ(ReadBytes(ToUtf8(name)), "new\n");
-}
-
-TEST_F(AtomicSaveTest, MissingFolderRaisesAndKeepsModeOfReplacedFile)
-{
-    EXPECT_THROW(SaveFileAtomically(Path("no/such/folder/x.qif"), "x"), Exception);
-
-    const String name = Path("mode.qif");
-    SaveFileAtomically(name, "a");
-    fs::permissions(ToUtf8(name), fs::perms(0640));
-    SaveFileAtomically(name, "b");
-    EXPECT_EQ(fs::status(ToUtf8(name)).permissions() & fs::perms::all, fs::perms(0640));
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // Spreadsheet-to-IIF: workbooks the test writes, read back as tab-separated rows.
 
-#include "app/IniFile.h"
 #include "app/SpreadsheetNumberFormat.h"
 #include "app/SpreadsheetToIIF.h"
+#include "conversion/WholeFiles.h"
 
 #include <gtest/gtest.h>
 

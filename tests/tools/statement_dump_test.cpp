@@ -1,6 +1,7 @@
 // The development tool's command line: the transaction lines, with --qif the QIF file that
 // Convert writes for the same files (each file its own account, named as a new mapping row),
-// files that cannot be read, and --password over the corpus's password-protected files.
+// files that cannot be read, and --password over the corpus's password-protected files; and
+// that the tools load no GUI library.
 
 #include "support/Program.h"
 #include "support/TestPdf.h"
@@ -52,11 +53,29 @@ protected:
     }
 };
 
+// The tools start without the window's libraries: no Qt GUI, no X11, no fontconfig.
+TEST(Tools, LinkNoGuiLibrary)
+{
+    const char* const tools[] = {"statement_dump", "statement_formats_dump", "pdf_text",
+                                 "pdf_pages", "pdfium_page_dump"};
+    for (const char* tool : tools) {
+        const std::string path = ProgramFolder() + "/" + tool;
+        if (!fs::exists(path)) {
+            EXPECT_NE(std::string(tool), "statement_dump") << "not built beside the test";
+            continue;
+        }
+        const TProgramResult ldd = RunProgram({"ldd", path}, true);
+        ASSERT_EQ(ldd.ExitCode, 0) << tool;
+        for (const char* library : {"libQt6", "libX11", "libxcb", "libfontconfig", "libGL"}) {
+            EXPECT_EQ(ldd.Out.find(library), std::string::npos) << tool << " loads " << library;
+        }
+    }
+}
+
 TEST_F(StatementDumpTest, PrintsTransactionLines)
 {
     const TTempPdf file = Statement("COFFEE SHOP", "-4.50");
-    EXPECT_EQ(RunDump({file.Path()}),
-              "2019-01-15\t-4.50\tCOFFEE SHOP\tCOFFEE SHOP\t\t0.00\n");
+    EXPECT_EQ(RunDump({file.Path()}), "2019-01-15\t-4.50\tCOFFEE SHOP\tCOFFEE SHOP\t\t0.00\n");
 }
 
 TEST_F(StatementDumpTest, QifOptionPrintsWhatConvertWrites)

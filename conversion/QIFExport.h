@@ -53,8 +53,6 @@ struct TAccountMappingDefaults
     int TypeIndex = 0; // into AccountTypeItems
 };
 TAccountMappingDefaults AccountMappingDefaults(const TParsedAccount& A, int row,
-                                               const String& storedName,
-                                               const String& storedType);
+                                               const String& storedName, const String& storedType);
 // Sets the account's QIF name and type as a mapping row with those defaults does.
 void ApplyAccountMappingDefaults(TParsedAccount& A, const TAccountMappingDefaults& defaults);
-

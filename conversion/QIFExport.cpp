@@ -1,7 +1,7 @@
-#include "app/QIFExport.h"
+#include "conversion/QIFExport.h"
 
-#include "app/CodePages.h"
-#include "app/IniFile.h"
+#include "conversion/CodePages.h"
+#include "conversion/WholeFiles.h"
 #include "model/QIFParser.h"
 
 #include <algorithm>
@@ -130,8 +130,7 @@ std::vector<TParsedAccount*> MergeAccountsByLabel(const TParsedTransactionList& 
 const char16_t* const AccountTypeItems[4] = {u"Bank", u"CCard", u"Cash", u"Invst"};
 
 TAccountMappingDefaults AccountMappingDefaults(const TParsedAccount& A, int row,
-                                               const String& storedName,
-                                               const String& storedType)
+                                               const String& storedName, const String& storedType)
 {
     TAccountMappingDefaults defaults;
     switch (A.AccountType()) {
@@ -177,4 +176,3 @@ void ApplyAccountMappingDefaults(TParsedAccount& A, const TAccountMappingDefault
     A.SetAccountName(defaults.Name);
     A.SetTargetAccountName(defaults.Name);
 }
-

@@ -1,4 +1,4 @@
-#include "app/CodePages.h"
+#include "conversion/CodePages.h"
 
 #include <unicode/ucnv.h>
 

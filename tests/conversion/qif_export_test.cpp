@@ -1,34 +1,21 @@
 // Convert's file: block order, account list, securities, code page and saving.
 
-#include "app/CodePages.h"
-#include "app/IniFile.h"
-#include "app/QIFExport.h"
-#include "app/SystemLocale.h"
+#include "conversion/CodePages.h"
+#include "conversion/QIFExport.h"
+#include "conversion/WholeFiles.h"
 #include "model/DateHelper.h"
 #include "model/ParsedTransaction.h"
 #include "model/QIFParser.h"
 
+#include "support/TestFolder.h"
+
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QLocale>
-#include <QTemporaryDir>
-
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadBytes(const String& path)
-{
-    std::ifstream in(fs::path(ToUtf8(path)), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class QIFExportTest : public ::testing::Test
 {
@@ -220,8 +207,8 @@ TEST_F(QIFExportTest, SecuritiesComeFirstWhenNoAccountBlockIsWritten)
 
 TEST_F(QIFExportTest, FileIsWrittenInTheLocaleCodePageWithLfAndNoByteOrderMark)
 {
-    QTemporaryDir dir;
-    const String name = FromUtf8(dir.path().toStdString()) + u"/out.QIF";
+    const TTestFolder dir;
+    const String name = FromUtf8((dir.Path() / "out.QIF").string());
     struct TCase
     {
         const char* Locale;
@@ -247,7 +234,7 @@ TEST_F(QIFExportTest, FileIsWrittenInTheLocaleCodePageWithLfAndNoByteOrderMark)
         FreeParsedAccounts();
         Add(Account(u"Checking"), 2018, 3, 14, 1234.5, c.Payee);
         WriteQIFFile(name, FList, QIFTargetQuicken2015, u"");
-        const std::string bytes = ReadBytes(name);
+        const std::string bytes = ReadFileBytes(ToUtf8(name));
         EXPECT_EQ(bytes.substr(0, 3), "!Ty") << c.Why;
         // Amounts keep the decimal point whatever the locale says.
         EXPECT_NE(bytes.find("\nT1234.50\n"), std::string::npos) << c.Why;
@@ -258,17 +245,17 @@ TEST_F(QIFExportTest, FileIsWrittenInTheLocaleCodePageWithLfAndNoByteOrderMark)
 
 TEST_F(QIFExportTest, EmptyListWritesAnEmptyFileAndAFailedSaveKeepsTheOldOne)
 {
-    QTemporaryDir dir;
-    const String name = FromUtf8(dir.path().toStdString()) + u"/out.QIF";
+    const TTestFolder dir;
+    const String name = FromUtf8((dir.Path() / "out.QIF").string());
     WriteQIFFile(name, FList, QIFTargetQuicken2015, u"", 1252);
     EXPECT_TRUE(fs::exists(ToUtf8(name)));
-    EXPECT_EQ(ReadBytes(name), "");
+    EXPECT_EQ(ReadFileBytes(ToUtf8(name)), "");
 
     Add(Account(u"B"), 2018, 1, 1, 1, u"X");
     Add(Account(u"A"), 2018, 1, 1, 1, u"Y");
     SetSaveFaultForTesting([](const String&) { return true; });
     EXPECT_THROW(WriteQIFFile(name, FList, QIFTargetQuicken2015, u"", 1252), Exception);
-    EXPECT_EQ(ReadBytes(name), "");
+    EXPECT_EQ(ReadFileBytes(ToUtf8(name)), "");
     EXPECT_EQ(FList[0]->AccountName(), u"A"); // sorted although the save failed
     EXPECT_THROW(WriteQIFFile(name + u"/no/such", FList, QIFTargetQuicken2015, u"", 1252),
                  Exception);
@@ -312,34 +299,6 @@ TEST(CodePages, LocaleTable)
     }
 }
 
-// The locale as start-up hands it on, script included (Qt always reports one).
-TEST(CodePages, StartUpLocaleGivesItsLanguagesCodePage)
-{
-    struct TCase
-    {
-        const char* Locale;
-        int CodePage;
-    };
-    const TCase cases[] = {
-        {"de", 1252},      {"pl", 1250},    {"cs", 1250},        {"ru", 1251},
-        {"el", 1253},      {"tr", 1254},    {"ja", 932},         {"ko", 949},
-        {"zh_CN", 936},    {"zh_TW", 950},  {"zh_Hant", 950},    {"sr_Latn", 1250},
-        {"sr_Cyrl", 1251}, {"he", 1255},    {"ar", 1256},        {"th", 874},
-        {"vi", 1258},      {"pl_PL", 1250}, {"zh_Hans_HK", 936}, {"en_US", 1252},
-    };
-    const TFormatSettings saved = FormatSettings();
-    for (const TCase& c : cases) {
-        UseLocale(QLocale(QString::fromLatin1(c.Locale)));
-        EXPECT_EQ(OutputCodePage(), c.CodePage)
-            << c.Locale << " as " << ToUtf8(FormatSettings().LocaleName);
-    }
-    // 1250 has no "È": Polish output writes "?" where 1252 would write 0xC8.
-    UseLocale(QLocale(QStringLiteral("pl_PL")));
-    EXPECT_EQ(EncodeToCodePage(u"CAF\u00C8", OutputCodePage()), "CAF?");
-    FormatSettings() = saved;
-    TDateHelper::ResetState();
-}
-
 TEST(CodePages, UnmappableCharactersBecomeQuestionMarks)
 {
     EXPECT_EQ(EncodeToCodePage(u"a€b", 1252), "a\x80"
@@ -352,10 +311,3 @@ TEST(CodePages, UnmappableCharactersBecomeQuestionMarks)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
