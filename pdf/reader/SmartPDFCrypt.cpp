@@ -167,12 +167,26 @@ std::string CalculateVer6Hash(std::string_view Buffer, std::string_view Password
 
 } // namespace
 
-void WipeBytes(std::string& Bytes)
+namespace {
+
+template <class TText> void WipeWhole(TText& Text)
 {
     // The whole capacity: a shorter value may sit in a buffer that held a longer one.
-    Bytes.resize(Bytes.capacity());
-    OPENSSL_cleanse(Bytes.data(), Bytes.size());
-    Bytes.clear();
+    Text.resize(Text.capacity());
+    OPENSSL_cleanse(Text.data(), Text.size() * sizeof(typename TText::value_type));
+    Text.clear();
+}
+
+} // namespace
+
+void WipeBytes(std::string& Bytes)
+{
+    WipeWhole(Bytes);
+}
+
+void WipeText(std::u16string& Text)
+{
+    WipeWhole(Text);
 }
 
 std::uint32_t PDFPermissionWord(const TPDFObject* P)
@@ -235,6 +249,9 @@ TSmartPDFCrypt::~TSmartPDFCrypt()
     WipeBytes(FEncryptionKey);
     WipeBytes(FOwnerKey);
     WipeBytes(FUserKey);
+    WipeBytes(FOwnerEncKey);
+    WipeBytes(FUserEncKey);
+    WipeBytes(FPermsKey);
 }
 
 void TSmartPDFCrypt::SetFileID(std::string_view FileID)

@@ -141,6 +141,11 @@ public:
     // entry of the last check.
     const std::string& GetOwnerKey() const { return FOwnerKey; }
     const std::string& GetUserKey() const { return FUserKey; }
+    // The /OE, /UE and /Perms values of revisions 5 and 6 that writing an encrypted file
+    // computes. This library only reads, so they stay empty.
+    const std::string& GetOwnerEncKey() const { return FOwnerEncKey; }
+    const std::string& GetUserEncKey() const { return FUserEncKey; }
+    const std::string& GetPermsKey() const { return FPermsKey; }
 
 private:
     void DecodePermKey(std::uint32_t P);
@@ -173,6 +178,9 @@ private:
     std::string FOwnerKey;
     std::string FUserKey;
     bool FMalformedPermKey = false;
+    std::string FOwnerEncKey;
+    std::string FUserEncKey;
+    std::string FPermsKey;
     std::string FFileID;
 };
 
@@ -186,3 +194,5 @@ std::string PDFPasswordToCodePage(std::u16string_view Password);
 std::string PDFPasswordToUTF8(std::u16string_view Password);
 // Overwrites the bytes before the buffer is freed or reused (a password, a key).
 void WipeBytes(std::string& Bytes);
+// The same for a password kept as text.
+void WipeText(std::u16string& Text);

@@ -112,7 +112,9 @@ std::int32_t TSmartPDFDocument::PageCount()
     if (!count) {
         return 1;
     }
-    // Every page is an object of its own: a /Count above the number of objects lies.
+    // A negative /Count is damage, and a page count that a caller reports or reserves room by
+    // must not go below 0. Every page is an object of its own: a /Count above the number of
+    // objects lies.
     return std::clamp(count->AsInteger(), 0, std::max(ObjectCount(), 1));
 }
 

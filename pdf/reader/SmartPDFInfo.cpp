@@ -45,6 +45,9 @@ TSmartPDFInfo::TSmartPDFInfo(TSmartPDFReader& Reader, std::u16string_view Initia
     GetEncryption();
     FCrypt = std::make_unique<TSmartPDFCrypt>(FEncryption, FEncrypted, GetFileID());
     FCrypt->SetPassword(InitialPassword);
+    if (FEncrypted == spDecrypted || (FEncrypted == spEncrypted && FCrypt->HasPassword())) {
+        FPassword = InitialPassword;
+    }
     if (NoBasic &&
         (FEncrypted == spDecrypted || (FEncrypted == spEncrypted && CheckPassword(InitialPassword)))) {
         GetBasicProperties();
@@ -57,6 +60,7 @@ TSmartPDFInfo::~TSmartPDFInfo()
     // The reader outlives this object when the document replaces it.
     FReader.FOnIDChange = nullptr;
     FReader.FOnObjStreamDecrypt = nullptr;
+    WipeText(FPassword);
 }
 
 bool TSmartPDFInfo::CheckPassword(std::u16string_view Password)
@@ -66,8 +70,15 @@ bool TSmartPDFInfo::CheckPassword(std::u16string_view Password)
 
 void TSmartPDFInfo::SetPassword(std::u16string_view Password)
 {
+    WipeText(FPassword);
+    FPassword = Password;
     FCrypt->SetPassword(Password);
     GetBasicProperties();
+}
+
+bool TSmartPDFInfo::IsOwnerPassword()
+{
+    return FCrypt->IsOwnerPassword(FPassword);
 }
 
 void TSmartPDFInfo::GetEncryption()
@@ -226,4 +237,9 @@ void TSmartPDFInfo::ReaderObjStreamDecrypt(std::int32_t ObjNum, TPDFStream* Stre
 void TSmartPDFInfo::DecryptObject(TPDFObject* Obj, std::int32_t ObjNum, std::int32_t GenNum)
 {
     FCrypt->DecryptObject(FCrypt->MakeKey(ObjNum, GenNum), Obj);
+}
+
+void TSmartPDFInfo::CryptObject(TPDFObject* Obj, std::int32_t ObjNum, std::int32_t GenNum)
+{
+    FCrypt->EncryptObject(FCrypt->MakeKey(ObjNum, GenNum), Obj);
 }

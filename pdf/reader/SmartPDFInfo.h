@@ -22,8 +22,8 @@ class TSmartPDFInfo
 {
 public:
     // NoBasic true reads the basic properties and form fields at once when the file is not
-    // encrypted or InitialPassword opens it; false leaves them to SetPassword. The password is
-    // handed to the security handler and not kept.
+    // encrypted or InitialPassword opens it; false leaves them to SetPassword. A password that
+    // opens the file becomes Password at once, so opening needs no second round of checks.
     TSmartPDFInfo(TSmartPDFReader& Reader, std::u16string_view InitialPassword, bool NoBasic);
     ~TSmartPDFInfo();
     TSmartPDFInfo(const TSmartPDFInfo&) = delete;
@@ -31,8 +31,11 @@ public:
 
     // The user check, then (only when it rejects) the owner check.
     bool CheckPassword(std::u16string_view Password);
-    // The security handler takes the password; then the basic properties are read.
+    // Password becomes this password, the security handler takes it, and the basic properties
+    // are read.
     void SetPassword(std::u16string_view Password);
+    // Whether Password is the owner password: the security handler's owner check.
+    bool IsOwnerPassword();
 
     void GetEncryption();
     // The first /ID element of the newest trailer, empty when there is none.
@@ -44,6 +47,8 @@ public:
     void ReaderObjStreamDecrypt(std::int32_t ObjNum, TPDFStream* Stream);
     // Decrypts the strings and streams of one whole object in place.
     void DecryptObject(TPDFObject* Obj, std::int32_t ObjNum, std::int32_t GenNum);
+    // The reverse: encrypts them again with the same object's key.
+    void CryptObject(TPDFObject* Obj, std::int32_t ObjNum, std::int32_t GenNum);
 
     TSmartPDFCrypt& Crypt() { return *FCrypt; }
     TSmartPDFEncrypted Encrypted() const { return FEncrypted; }
@@ -51,6 +56,12 @@ public:
     std::int32_t PageCount() const { return FPageCount; }
     std::int32_t FormFieldCount() const { return FFieldCount; }
     const std::string& Version() const { return FVersion; }
+    // The password the file was opened with, or last given to SetPassword. Held in memory
+    // only, never shown, and wiped when the document closes.
+    const std::u16string& Password() const { return FPassword; }
+    // A document identifier of the writing side; reading never sets it, so it is empty. The
+    // file identifier that the keys are made with is GetFileID.
+    const std::string& DocID() const { return FDocID; }
     TPDFDictionary* RootDict() const { return FRootDict; }
     TPDFIndRef* RootRef() const { return FRootRef; }
     TPDFDictionary* InfoDict() const { return FInfoDict; }
@@ -74,6 +85,8 @@ private:
     std::string FVersion;
     TSmartPDFEncrypted FEncrypted = spDecrypted;
     TSmartPDFEncryption FEncryption;
+    std::u16string FPassword;
     std::int32_t FFieldCount = 0;
     std::unique_ptr<TSmartPDFCrypt> FCrypt;
+    std::string FDocID;
 };

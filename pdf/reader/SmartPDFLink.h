@@ -16,7 +16,8 @@ class TSmartPDFLink
 public:
     // Opens the file; Okay() tells whether that worked, OpenProblem() why not: "FileNotFound",
     // "CouldNotOpen", "BadStructure", "BadPassword", or empty for an encryption this library
-    // does not know and for any other failure. The password is not kept.
+    // does not know and for any other failure. A password that opens the file stays with the
+    // document information until the link goes.
     TSmartPDFLink(const std::u16string& InputFile, bool ReadOnly, std::u16string_view Password);
     ~TSmartPDFLink();
     TSmartPDFLink(const TSmartPDFLink&) = delete;

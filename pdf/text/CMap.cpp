@@ -157,6 +157,15 @@ void TPelmarPDFLibraryCMap::ClearSections()
     FIndexValid = false;
 }
 
+void TPelmarPDFLibraryCMap::Sort(std::vector<TPelmarPDFLibraryCMapRange>& Ranges, std::size_t Count)
+{
+    const auto end = Ranges.begin() + std::ptrdiff_t(std::min(Count, Ranges.size()));
+    std::stable_sort(Ranges.begin(), end,
+                     [](const TPelmarPDFLibraryCMapRange& A, const TPelmarPDFLibraryCMapRange& B) {
+                         return A.StartCode < B.StartCode;
+                     });
+}
+
 void TPelmarPDFLibraryCMap::AddCodespaceRange(std::uint32_t StartCode, std::uint32_t EndCode,
                                               int CodeSize)
 {

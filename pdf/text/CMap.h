@@ -95,6 +95,11 @@ public:
     void SaveToStream(TStream& Stream) const;
     void LoadFromStream(TStream& Stream);
 
+    // Puts the first Count ranges (all of them when Count is larger) in order of their first
+    // code; ranges with the same first code keep their order. The lookups never need it: the
+    // first range added that holds a code wins, so a CMap's own lists stay as they were made.
+    static void Sort(std::vector<TPelmarPDFLibraryCMapRange>& Ranges, std::size_t Count);
+
     const std::vector<std::unique_ptr<TPelmarPDFLibraryCMapSection>>& Sections() const
     {
         return FSections;

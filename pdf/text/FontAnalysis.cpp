@@ -609,8 +609,9 @@ void TPDFFontCollection::TAnalysis::TrueTypeFamily()
     }
     if (Data.Bytes.empty())
     {
-        if (!CIDEncoding.empty() || CIDSystemInfo == "Adobe-Identity-0")
-        {
+        // A missing TrueType program is stood in for through the encoding CMap's character
+        // collection; without a CMap there is nothing to choose the stand-in by.
+        if (!CIDEncoding.empty()) {
             CompositeNoProgram();
         }
         return;
@@ -767,7 +768,11 @@ void TPDFFontCollection::TAnalysis::DescendantSteps(TPDFDictionary* ParentDict)
             Panose = P->AsString();
         }
     }
-    DW = IntValue(D, "DW", 1000);
+    // The default width belongs to the Type0 font that shows the CIDFont; a CIDFont selected on
+    // its own is read as a simple font, whose widths come from /Widths.
+    if (ParentDict) {
+        DW = IntValue(D, "DW", 1000);
+    }
 }
 
 void TPDFFontCollection::TAnalysis::GetCharset(const std::string& CMapName,

@@ -3,9 +3,11 @@
 
 #include "pdf/text/Type1Decoder.h"
 
+#include "pdf/reader/FileStreams.h"
 #include "pdf/reader/LibraryHelpers.h"
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -318,6 +320,22 @@ bool TPDFType1Decoder::LoadPFBFromString(const std::string& Source)
     }
     TTamselMemoryStream Stream(Source);
     return LoadPFBFromStream(Stream);
+}
+
+bool TPDFType1Decoder::LoadPFBFromFile(const std::u16string& FileName)
+{
+    if (!ZarnFileExists(FileName)) {
+        return false;
+    }
+    try {
+        const auto Stream = ZarnCreateFileStream(FileName, fmOpenRead | fmShareDenyWrite);
+        return LoadPFBFromStream(*Stream);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (...) {
+        // A file that cannot be opened (no permission, gone since the check) is no program.
+        return false;
+    }
 }
 
 void TPDFType1Decoder::Tokenize(std::string_view Data, TTamselStringList& Tokens)

@@ -31,6 +31,8 @@ public:
     // PFB segments.
     bool LoadPFBFromStream(TStream& Stream);
     bool LoadPFBFromString(const std::string& Source);
+    // PFB segments from a file; false when it does not exist or cannot be opened or read.
+    bool LoadPFBFromFile(const std::u16string& FileName);
     // The clear-text portion into FFontDict, FEncoding, FFontBBox and the font matrix; true
     // when it reads as a dictionary.
     bool DecodeFontDict();

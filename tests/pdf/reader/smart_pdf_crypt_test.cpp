@@ -191,6 +191,64 @@ TEST(SmartPDFCrypt, QpdfFilesAtEveryRevision)
     }
 }
 
+// The document information keeps the password that opened the file, tells an owner password
+// from a user one, and encrypts an object back to a form that decrypts as before.
+TEST(SmartPDFInfo, PasswordOwnerCheckAndObjectsEncryptedBack)
+{
+    if (!QpdfAvailable()) {
+        GTEST_SKIP() << "qpdf is not installed";
+    }
+    const TTempPdf plain = WriteTempFile(StringsPdf(), "tallowby-info-plain");
+    struct TCase
+    {
+        std::vector<std::string> Encrypt;
+        bool RC4;
+    };
+    const TCase Cases[] = {{{"128", "--use-aes=n"}, true}, {{"256"}, false}};
+    for (const TCase& c : Cases) {
+        SCOPED_TRACE(c.Encrypt[0]);
+        const TTempPdf file = WriteTempFile("", "tallowby-info");
+        std::vector<std::string> args = {"--allow-weak-crypto", "--object-streams=disable",
+                                         "--encrypt", "user", "owner"};
+        args.insert(args.end(), c.Encrypt.begin(), c.Encrypt.end());
+        args.insert(args.end(), {"--", plain.Path(), file.Path()});
+        const int made = RunQpdf(args);
+        ASSERT_TRUE(made == 0 || made == 3);
+        for (const char16_t* password : {u"user", u"owner"}) {
+            TSmartPDFLink link(ZarnUTF8Decode(file.Path()), true, password);
+            ASSERT_TRUE(link.Okay());
+            TSmartPDFInfo& info = *link.Info();
+            EXPECT_EQ(info.Password(), password);
+            EXPECT_EQ(info.IsOwnerPassword(), std::u16string_view(password) == u"owner");
+            EXPECT_TRUE(info.DocID().empty());
+
+            // The catalog holds strings of every kind (compared as hexadecimal strings).
+            const std::int32_t root = link.Reader()->FindDictRef("Root")->ObjNum;
+            const std::int32_t generation = link.Reader()->GetGenNum(root);
+            TPDFStructure s;
+            TPDFObject* catalog = link.Reader()->GetObject(root, &s);
+            ASSERT_NE(catalog, nullptr);
+            const std::string stored = Normalised(catalog);
+            info.DecryptObject(catalog, root, generation);
+            const std::string decrypted = catalog->Output();
+            EXPECT_NE(decrypted.find("<696E20612064696374696F6E617279>"), std::string::npos)
+                << "(in a dictionary)";
+            info.CryptObject(catalog, root, generation);
+            EXPECT_NE(catalog->Output(), decrypted);
+            if (c.RC4) {
+                EXPECT_EQ(catalog->Output(), stored) << "RC4 gives the stored bytes back";
+            }
+            info.DecryptObject(catalog, root, generation);
+            EXPECT_EQ(catalog->Output(), decrypted);
+
+            info.SetPassword(u"wrong");
+            EXPECT_EQ(info.Password(), u"wrong");
+            EXPECT_FALSE(info.Crypt().HasPassword());
+            EXPECT_FALSE(info.IsOwnerPassword());
+        }
+    }
+}
+
 TEST(SmartPDFCrypt, MetadataAndCrossReferenceStreamsAreLeftAlone)
 {
     TPDFStructure s;

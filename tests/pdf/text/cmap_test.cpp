@@ -121,6 +121,34 @@ TEST(CMap, RangesAtTheEndsOfTheCodeSpace)
     });
 }
 
+TEST(CMap, SortPutsTheFirstCountRangesInOrderOfTheirFirstCode)
+{
+    // Value[0] tells the ranges apart: two start at 5, and equal first codes keep their order.
+    const std::vector<TPelmarPDFLibraryCMapRange> Made = {
+        {5, 6, {1, 0, 0, 0}}, {1, 2, {2, 0, 0, 0}}, {5, 9, {3, 0, 0, 0}}, {0, 0, {4, 0, 0, 0}}};
+    struct TCase
+    {
+        std::size_t Count;
+        std::vector<std::uint16_t> Order;
+        const char* Why;
+    };
+    const TCase Cases[] = {
+        {4, {4, 2, 1, 3}, "all"},
+        {2, {2, 1, 3, 4}, "only the first two; the rest as they were"},
+        {100, {4, 2, 1, 3}, "a count past the end sorts all"},
+        {0, {1, 2, 3, 4}, "nothing"},
+    };
+    for (const TCase& Case : Cases) {
+        std::vector<TPelmarPDFLibraryCMapRange> Ranges = Made;
+        TPelmarPDFLibraryCMap::Sort(Ranges, Case.Count);
+        std::vector<std::uint16_t> Order;
+        for (const auto& Range : Ranges) {
+            Order.push_back(Range.Value[0]);
+        }
+        EXPECT_EQ(Order, Case.Order) << Case.Why;
+    }
+}
+
 TEST(CMap, SectionsKeepCodesInOrder)
 {
     TPelmarPDFLibraryCMap CMap;

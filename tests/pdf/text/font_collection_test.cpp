@@ -389,6 +389,48 @@ TEST(CompositeFonts, Type0WithoutUsableDescendantIsAnalysedOnce)
     }
 }
 
+// A CIDFont counts as composite only through the Type0 font that shows it: its default width
+// and, for a TrueType-based one without program, the stand-in font come from there.
+TEST(CompositeFonts, CIDFontsTakeTheirCompositeValuesThroughAType0Font)
+{
+    const char* Descendant =
+        "<< /Subtype /CIDFontType2 /BaseFont /CourierStd /DW 500 "
+        "/FontDescriptor << /Flags 4 /Ascent 800 /Descent -200 >> "
+        "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> >>";
+    {
+        TFontFixture F;
+        const auto& Alone = F.Analyse(Descendant);
+        EXPECT_FALSE(Alone.IsComposite);
+        ASSERT_TRUE(Alone.CIDWidths);
+        std::int32_t Width = 0;
+        ASSERT_TRUE(Alone.CIDWidths->FindDefault(Width));
+        EXPECT_EQ(Width, 1000) << "/DW is read only below a Type0 font";
+        EXPECT_FALSE(Alone.AdobeGIDType0) << "no encoding CMap, no stand-in";
+        EXPECT_EQ(Alone.FontName, "CourierStd");
+    }
+    struct TCase
+    {
+        const char* Type0;
+        bool AdobeGIDType0;
+        const char* FontName;
+    };
+    const TCase Cases[] = {
+        {"<< /Subtype /Type0 /Encoding /Identity-H /DescendantFonts [2 0 R] >>", true, "Courier"},
+        {"<< /Subtype /Type0 /DescendantFonts [2 0 R] >>", false, "CourierStd"},
+    };
+    for (const TCase& Case : Cases) {
+        TFontFixture F;
+        F.Add(2, Descendant);
+        const auto& Font = F.Analyse(Case.Type0);
+        EXPECT_TRUE(Font.IsComposite) << Case.Type0;
+        std::int32_t Width = 0;
+        ASSERT_TRUE(Font.CIDWidths && Font.CIDWidths->FindDefault(Width)) << Case.Type0;
+        EXPECT_EQ(Width, 500) << Case.Type0;
+        EXPECT_EQ(Font.AdobeGIDType0, Case.AdobeGIDType0) << Case.Type0;
+        EXPECT_EQ(Font.FontName, Case.FontName) << Case.Type0;
+    }
+}
+
 TEST(CompositeFonts, CJKCMapsAndSingleByteSplit)
 {
     TFontFixture F;

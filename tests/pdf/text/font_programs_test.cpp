@@ -1,12 +1,14 @@
 // Embedded font programs built byte by byte in the tests: sfnt tables, Type 1 text with its
 // eexec portion, CFF INDEXes and DICTs.
 
+#include "pdf/reader/LibraryHelpers.h"
 #include "pdf/reader/ReaderLimits.h"
-#include "tests/pdf/reader/TestBytes.h"
-#include "tests/pdf/reader/TestStreamData.h"
 #include "pdf/text/FontCollection.h"
 #include "pdf/text/TrueTypeParser.h"
 #include "pdf/text/Type1Decoder.h"
+#include "support/TestPdf.h"
+#include "tests/pdf/reader/TestBytes.h"
+#include "tests/pdf/reader/TestStreamData.h"
 
 #include <gtest/gtest.h>
 
@@ -495,6 +497,59 @@ TEST(Type1Decoder, FontFileLengths)
     EXPECT_EQ(Decoder.FEncryptedPortion, "cde");
     EXPECT_FALSE(Decoder.LoadPFBFromPDFStream(Make("<< /Length1 2 /Length2 9 /Length3 -5 >>", "abcdef")));
     EXPECT_EQ(Decoder.FEncryptedPortion, "cdef");
+}
+
+// One PFB segment: the marker, its type and, for text and binary segments, the length low byte
+// first and the bytes; Length overrides the length written.
+std::string PFBSegment(char Type, const std::string& Bytes = "", std::int64_t Length = -1)
+{
+    std::string Segment = {'\x80', Type};
+    if (Type == 1 || Type == 2) {
+        const std::uint32_t Written =
+            std::uint32_t(Length < 0 ? std::int64_t(Bytes.size()) : Length);
+        for (int i = 0; i < 4; ++i) {
+            Segment.push_back(char((Written >> (8 * i)) & 0xFF));
+        }
+    }
+    return Segment + Bytes;
+}
+
+TEST(Type1Decoder, PFBFiles)
+{
+    struct TCase
+    {
+        std::string Bytes;
+        bool Result;
+        std::string ClearText, Encrypted, Fixed;
+        const char* Why;
+    };
+    const TCase Cases[] = {
+        {PFBSegment(1, "%!PS-AdobeFont-1.0: T") + PFBSegment(2, std::string("\x00\xff eexec", 8)) +
+             PFBSegment(1, "0000 cleartomark") + PFBSegment(3),
+         true, "%!PS-AdobeFont-1.0: T", std::string("\x00\xff eexec", 8), "0000 cleartomark",
+         "three segments and the end"},
+        {PFBSegment(1, "a") + PFBSegment(2, "b") + PFBSegment(1, "c") + PFBSegment(1, "dropped") +
+             PFBSegment(3),
+         true, "a", "b", "c", "a fourth segment is read and dropped"},
+        {PFBSegment(1, "head") + PFBSegment(2, "short", 0xFFFFFFFF), false, "head", "short", "",
+         "a length past the end takes what the file holds"},
+        {PFBSegment(1, "head"), false, "head", "", "", "no end segment"},
+        {"%!PS-AdobeFont-1.0: T", false, "", "", "", "a PFA file is no PFB file"},
+    };
+    for (const TCase& Case : Cases) {
+        const TTempPdf File = WriteTempFile(Case.Bytes, "tallowby-font", ".pfb");
+        TPDFType1Decoder Decoder;
+        EXPECT_EQ(Decoder.LoadPFBFromFile(ZarnUTF8Decode(File.Path())), Case.Result) << Case.Why;
+        EXPECT_EQ(Decoder.FClearTextPortion, Case.ClearText) << Case.Why;
+        EXPECT_EQ(Decoder.FEncryptedPortion, Case.Encrypted) << Case.Why;
+        EXPECT_EQ(Decoder.FFixedContentPortion, Case.Fixed) << Case.Why;
+    }
+    TPDFType1Decoder Decoder;
+    const TTempPdf Gone = WriteTempFile("", "tallowby-font", ".pfb");
+    const std::u16string GonePath = ZarnUTF8Decode(Gone.Path());
+    ZarnDeleteFile(GonePath);
+    EXPECT_FALSE(Decoder.LoadPFBFromFile(GonePath)) << "a file that does not exist";
+    EXPECT_FALSE(Decoder.LoadPFBFromFile(ZarnGetTempFolder())) << "a folder";
 }
 
 // ---- CFF ---------------------------------------------------------------------------------------
