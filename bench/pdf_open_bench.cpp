@@ -38,7 +38,7 @@ void BM_OpenFile(benchmark::State& State)
 {
     const std::u16string path = ZarnUTF8Decode(FileOf(int(State.range(0))));
     for (auto _ : State) {
-        TPelmarPDFLibrary library;
+        TTamsel library;
         const std::int32_t file = library.DAOpenFileReadOnly(path, u"");
         benchmark::DoNotOptimize(library.DAGetPageCount(file));
     }
@@ -49,7 +49,7 @@ void BM_OpenAndFindPages(benchmark::State& State)
 {
     const std::u16string path = ZarnUTF8Decode(FileOf(int(State.range(0))));
     for (auto _ : State) {
-        TPelmarPDFLibrary library;
+        TTamsel library;
         const std::int32_t file = library.DAOpenFileReadOnly(path, u"");
         const std::int32_t count = library.DAGetPageCount(file);
         for (std::int32_t page = 1; page <= count; ++page) {
@@ -61,6 +61,10 @@ void BM_OpenAndFindPages(benchmark::State& State)
 }
 
 BENCHMARK(BM_OpenFile)->DenseRange(100, 400, 100)->Arg(25)->Arg(50)->Complexity(benchmark::oN);
-BENCHMARK(BM_OpenAndFindPages)->DenseRange(100, 400, 100)->Arg(25)->Arg(50)->Complexity(benchmark::oN);
+BENCHMARK(BM_OpenAndFindPages)
+    ->DenseRange(100, 400, 100)
+    ->Arg(25)
+    ->Arg(50)
+    ->Complexity(benchmark::oN);
 
 } // namespace

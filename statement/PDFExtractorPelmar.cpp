@@ -2,13 +2,14 @@
 
 #include "model/AppLog.h"
 #include "model/TextAndNumberHelpers.h"
-#include "pdf/reader/Tamsel.h"
 #include "pdf/text/LibraryLog.h"
+#include "pdf/text/TamselText.h"
 #include "statement/PDFExtractorPDFium.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -67,7 +68,42 @@ constexpr std::size_t MaxBlockText = 1000;
 // How far a block's upper left corner may lie beside its lower left one, in block heights.
 constexpr long double MaxSkew = 0.1L;
 
+// "page 3", "pages 2 and 5", "pages 2, 5 and 7".
+String PageList(const std::vector<int>& numbers)
+{
+    String text = numbers.size() == 1 ? u"page " : u"pages ";
+    for (std::size_t k = 0; k < numbers.size(); ++k) {
+        if (k > 0) {
+            text += k + 1 == numbers.size() ? u" and " : u", ";
+        }
+        text += IntToStr(numbers[k]);
+    }
+    return text;
+}
+
 } // namespace
+
+String TPDFExtractorPelmar::OpenErrorMessage(std::int32_t errorCode)
+{
+    switch (errorCode) {
+    case TTamsel::ErrorCouldNotOpen:
+    case TTamsel::ErrorFileNotFound:
+        return u"File not found or could not be opened";
+    case TTamsel::ErrorPublicKeySecurity:
+        return u"Unsupported security scheme: the file is secured with certificates (public-key "
+               u"security), not with a password";
+    case TTamsel::ErrorBadPassword:
+        return u"Password required or incorrect password";
+    case TTamsel::ErrorUnsupportedEncryption:
+        return u"Unsupported security scheme";
+    case TTamsel::ErrorBadStructure:
+        return u"File corrupted: its cross-reference table or trailer cannot be read";
+    case TTamsel::ErrorNotPDF:
+        return u"File not in PDF format";
+    default:
+        return u"Cannot load PDF document";
+    }
+}
 
 String TPDFExtractorPelmar::alphaonly(const String& s)
 {
@@ -95,24 +131,29 @@ void TPDFExtractorPelmar::Parse(const String& fileName, TPageList& pages)
     SetExtractionOptions(library);
     library.SetMeasurementUnits(0);
     std::int32_t file = library.DAOpenFileReadOnly(fileName, u"");
-    if (file == 0 && library.LastErrorCode() == 404) {
+    std::int32_t error = file == 0 ? library.LastErrorCode() : 0;
+    if (error == TTamsel::ErrorBadPassword) {
         String entered;
         TPasswordPrompt* prompt = PasswordPrompt();
         if (prompt != nullptr && prompt->AskPassword(u"PDF Password:", entered)) {
             file = library.DAOpenFileReadOnly(fileName, entered);
+            error = file == 0 ? library.LastErrorCode() : 0;
         }
         std::fill(entered.begin(), entered.end(), u'\0');
     }
     if (file == 0) {
-        return;
+        throw EPdfError(OpenErrorMessage(error));
     }
     library.DASetTextExtractionWordGap(WordGap);
 
     const std::int32_t pageCount = library.DAGetPageCount(file);
     const bool logging = LogSinkAttached();
+    std::vector<int> unreadable; // pages whose content cannot be read, wholly or in part
+    std::vector<int> missing;    // pages the page tree does not give
     for (std::int32_t n = 1; n <= pageCount; ++n) {
         const std::int32_t pageRef = library.DAFindPage(file, n);
         if (pageRef <= 0) {
+            missing.push_back(n);
             continue;
         }
         pages.push_back(std::make_unique<TPage>());
@@ -125,8 +166,12 @@ void TPDFExtractorPelmar::Parse(const String& fileName, TPageList& pages)
         }
 
         const std::int32_t list = library.DAExtractPageTextBlocks(file, pageRef, 3);
+        const std::int32_t pageError = library.LastErrorCode();
+        if (pageError == TTamselText::ErrorPageContentUnreadable) {
+            unreadable.push_back(n);
+        }
         if (list <= 0) {
-            if (library.LastErrorCode() == TTamsel::ErrorTextWorkSpent) {
+            if (pageError == TTamselText::ErrorTextWorkSpent) {
                 LogDocumentTooComplex(n, pageCount);
                 break;
             }
@@ -170,5 +215,16 @@ void TPDFExtractorPelmar::Parse(const String& fileName, TPageList& pages)
             page.Chars.push_back(std::move(run));
         }
         library.DAReleaseTextBlocks(list);
+    }
+    // Text left out without a word would be transactions lost without a word.
+    if (!unreadable.empty()) {
+        throw EPdfError(u"The content of " + PageList(unreadable) +
+                        u" cannot be read: the file is damaged");
+    }
+    if (!missing.empty()) {
+        log(PageList(missing) + u" not found in the page tree");
+        if (pages.empty()) {
+            throw EPdfError(u"File corrupted: no page can be found in it");
+        }
     }
 }

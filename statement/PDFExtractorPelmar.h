@@ -5,14 +5,21 @@
 
 #include "statement/PDFExtractor.h"
 
+#include <cstdint>
+
 class TTamsel;
 
 class TPDFExtractorPelmar : public TPDFExtractor
 {
 public:
-    // A file that does not open gives no pages and no error; a password error asks for a
-    // password ("PDF Password:"), once.
+    // A missing file, a folder or anything but a regular file raises EPdfError naming it. A
+    // document that does not open raises EPdfError saying why (OpenErrorMessage); only a
+    // password error asks for a password ("PDF Password:"), once. So does a document whose
+    // pages' content cannot be read, wholly or in part, or that has no page that can be found.
     void Parse(const String& fileName, TPageList& pages) override;
+
+    // What a failed open of the library (its LastErrorCode) means, for the user.
+    static String OpenErrorMessage(std::int32_t errorCode);
 
     // The extraction options the engine reads with; the word gap comes after the open.
     static void SetExtractionOptions(TTamsel& Library);

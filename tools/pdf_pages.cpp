@@ -22,16 +22,22 @@ namespace {
 const char* Meaning(int Code)
 {
     switch (Code) {
-    case 401:
+    case TTamsel::ErrorCouldNotOpen:
         return "the file cannot be opened for reading";
-    case 404:
+    case TTamsel::ErrorPublicKeySecurity:
+        return "secured with certificates (public-key security), not a password";
+    case TTamsel::ErrorBadPassword:
         return "the password is neither the user nor the owner password";
-    case 409:
-        return "no valid header, cross-reference data or trailer";
-    case 411:
+    case TTamsel::ErrorUnsupportedEncryption:
+        return "an encryption this reader does not support";
+    case TTamsel::ErrorBadStructure:
+        return "no valid cross-reference data or trailer";
+    case TTamsel::ErrorFileNotFound:
         return "no file of that name";
+    case TTamsel::ErrorNotPDF:
+        return "no PDF header: not a PDF file";
     default:
-        return "an encryption this reader does not support, or another failure";
+        return "a failure the reader cannot explain";
     }
 }
 
@@ -83,7 +89,7 @@ int main(int argc, char** argv)
     bool allOpened = true;
     for (const std::string& file : files) {
         // One façade a file, as the statement engine makes one per parse.
-        TPelmarPDFLibrary library;
+        TTamsel library;
         if (files.size() > 1) {
             std::printf("# file: %s\n", file.c_str());
         }

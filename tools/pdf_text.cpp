@@ -1,15 +1,17 @@
 // pdf_text: the text blocks the built-in engine reads from a PDF file, page by page, one block
 // a line: page number, left, top, right, bottom and text, tab-separated. Positions are in
 // points with y measured down from the top of the page (the block's box around its four
-// corners), as other extractors print them. A file that does not open prints the library's
-// error code on stderr and exits with status 1; a document whose text takes more work than the
-// library allows says on stderr which pages it did not read.
+// corners), as other extractors print them. A file that does not open prints why and the
+// library's error code on stderr and exits with status 1. Pages that give no text, or part of
+// it, because they cannot be read are named on stderr with the reason; when no page can be
+// read the status is 1. A document whose text takes more work than the library allows says on
+// stderr which pages it did not read.
 //
 //   pdf_text FILE [--password TEXT]
 
 #include "model/Runtime.h"
-#include "pdf/reader/Tamsel.h"
 #include "pdf/text/LibraryLog.h"
+#include "pdf/text/TamselText.h"
 #include "statement/PDFExtractorPelmar.h"
 
 #include <algorithm>
@@ -44,25 +46,40 @@ int main(int argc, char** argv)
     library.SetMeasurementUnits(0);
     const std::int32_t handle = library.DAOpenFileReadOnly(FromUtf8(file), FromUtf8(password));
     if (handle == 0) {
-        std::fprintf(stderr, "pdf_text: %s: cannot open (error %d)\n", file.c_str(),
-                     library.LastErrorCode());
+        const std::int32_t error = library.LastErrorCode();
+        std::fprintf(stderr, "pdf_text: %s: cannot open: %s (error %d)\n", file.c_str(),
+                     ToUtf8(TPDFExtractorPelmar::OpenErrorMessage(error)).c_str(), error);
         return 1;
     }
     library.DASetTextExtractionWordGap(TPDFExtractorPelmar::WordGap);
     const std::int32_t pages = library.DAGetPageCount(handle);
+    int failed = 0;
     for (std::int32_t n = 1; n <= pages; ++n) {
         const std::int32_t page = library.DAFindPage(handle, n);
         if (page <= 0) {
+            std::fprintf(stderr, "pdf_text: page %d: no text: not found in the page tree\n", n);
+            ++failed;
             continue;
         }
         const double height = library.DAGetPageHeight(handle, page);
         const std::int32_t list = library.DAExtractPageTextBlocks(handle, page, 3);
-        if (list == 0 && library.LastErrorCode() == TTamsel::ErrorTextWorkSpent) {
+        const std::int32_t error = library.LastErrorCode();
+        if (list == 0 && error == TTamselText::ErrorTextWorkSpent) {
             std::fprintf(
                 stderr,
                 "pdf_text: pages %d to %d skipped: the document would take too long to read\n", n,
                 pages);
             break;
+        }
+        if (error == TTamselText::ErrorPageContentUnreadable) {
+            std::fprintf(stderr,
+                         list == 0 ? "pdf_text: page %d: no text: its content cannot be read "
+                                     "(a missing or damaged object, or a stream whose data "
+                                     "cannot be found)\n"
+                                   : "pdf_text: page %d: text incomplete: part of its content "
+                                     "cannot be read\n",
+                         n);
+            failed += list == 0 ? 1 : 0;
         }
         const std::int32_t count = library.DAGetTextBlockCount(list);
         for (std::int32_t i = 1; i <= count; ++i) {
@@ -78,6 +95,10 @@ int main(int argc, char** argv)
                         ToUtf8(library.DAGetTextBlockText(list, i)).c_str());
         }
         library.DAReleaseTextBlocks(list);
+    }
+    if (pages > 0 && failed == pages) {
+        std::fprintf(stderr, "pdf_text: %s: no page can be read\n", file.c_str());
+        return 1;
     }
     return 0;
 }

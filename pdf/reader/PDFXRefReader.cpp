@@ -78,7 +78,8 @@ bool ValidXRefStreamDict(std::string_view Text)
         return false;
     }
     const std::int64_t bracket = Find(Text, "[", std::size_t(index));
-    const std::int64_t close = bracket == NotFound ? NotFound : Find(Text, "]", std::size_t(bracket));
+    const std::int64_t close =
+        bracket == NotFound ? NotFound : Find(Text, "]", std::size_t(bracket));
     return close != NotFound && Find(Text, "stream", std::size_t(close)) != NotFound;
 }
 
@@ -385,7 +386,8 @@ TPDFXRefReader::TSectionRead TPDFXRefReader::ReadXRefStream(std::int64_t Pos)
                 ++i;
             }
             if (i < window.size() && window[i] == '\r') {
-                dataStart = std::int64_t(i) + (i + 1 < window.size() && window[i + 1] == '\n' ? 2 : 1);
+                dataStart =
+                    std::int64_t(i) + (i + 1 < window.size() && window[i + 1] == '\n' ? 2 : 1);
             } else if (i < window.size() && window[i] == '\n') {
                 dataStart = std::int64_t(i) + 1;
             }
@@ -448,6 +450,7 @@ struct TPDFXRefReader::TSectionStep
         TableAfterPrev,
         StreamAfterPrev
     };
+    std::int64_t Start = 0;
     std::int64_t FailPos = 0;
     std::int64_t TrailerPos = 0;
     int Attempt = 1;
@@ -468,12 +471,18 @@ bool TPDFXRefReader::ReadXRef(std::int64_t Start)
             FOnXRefRead(-At);
         }
     };
+    auto record = [&](std::int64_t At, bool Result) {
+        FStarted[At] = Result ? TSectionState::Read : TSectionState::Failed;
+    };
     for (;;) {
         if (calling) {
             calling = false;
             result = false;
-            // A chain that comes back to a section ends there.
-            if (FStarted.insert(call).second) {
+            const auto [known, isNew] = FStarted.try_emplace(call, TSectionState::Reading);
+            if (!isNew) {
+                // A section still being read is a loop; one read before keeps its result.
+                result = known->second == TSectionState::Read;
+            } else {
                 if (FOnXRefRead) {
                     FOnXRefRead(call);
                 }
@@ -482,9 +491,11 @@ bool TPDFXRefReader::ReadXRef(std::int64_t Start)
                 std::int64_t windowStart = 0;
                 if (!LocateSection(call, isTable, pos, windowStart)) {
                     fail(windowStart);
+                    record(call, false);
                 } else if (isTable) {
                     ReadTableEntries(pos);
                     TSectionStep step;
+                    step.Start = call;
                     step.FailPos = windowStart;
                     step.TrailerPos = SkipComments(pos);
                     steps.push_back(step);
@@ -492,8 +503,10 @@ bool TPDFXRefReader::ReadXRef(std::int64_t Start)
                     const TSectionRead read = ReadXRefStream(pos);
                     if (!read.Read) {
                         fail(windowStart);
+                        record(call, false);
                     } else if (read.Prev > 0) {
                         TSectionStep step;
+                        step.Start = call;
                         step.FailPos = windowStart;
                         step.Phase = TSectionStep::StreamAfterPrev;
                         steps.push_back(step);
@@ -502,6 +515,7 @@ bool TPDFXRefReader::ReadXRef(std::int64_t Start)
                         continue;
                     } else {
                         result = true;
+                        record(call, true);
                     }
                 }
             }
@@ -514,6 +528,7 @@ bool TPDFXRefReader::ReadXRef(std::int64_t Start)
             if (!Result) {
                 fail(step.FailPos);
             }
+            record(step.Start, Result);
             result = Result;
             steps.pop_back();
         };

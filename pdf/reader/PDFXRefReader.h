@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
 
 class TStream;
 
@@ -47,6 +47,12 @@ public:
 
 private:
     struct TSectionStep;
+    enum class TSectionState
+    {
+        Reading,
+        Read,
+        Failed
+    };
     // Outcome of reading one section's own data, before its chain is followed.
     struct TSectionRead
     {
@@ -70,8 +76,11 @@ private:
     bool FHasXRefStream = false;
     bool FHybrid = false;
     std::int64_t FLastStartPos = -1;
-    // Every offset at which a section was started: a chain that comes back ends there.
-    std::unordered_set<std::int64_t> FStarted;
+    // Every offset at which a section was started, with its chain's result once that is known.
+    // A chain that comes back to a section still being read is a loop and ends there; a
+    // section reached again after it was read (an update's /XRefStm and /Prev naming the same
+    // older section) gives its earlier result without being read twice.
+    std::unordered_map<std::int64_t, TSectionState> FStarted;
 };
 
 // True when Text holds a whole cross-reference stream dictionary up to its "stream" keyword.

@@ -27,6 +27,11 @@ inline constexpr std::int64_t MaxPredictorRow = std::int64_t{16} << 20;
 // expanding filters would otherwise repeat the decoded-size bound once per filter.
 inline constexpr int MaxFilterChain = 16;
 
+// Offset of the "%PDF-" header: files carry up to a kilobyte of something else before it (a
+// mail or web server's own header, a printer's job line), and readers look that far; a header
+// further in is no header. The bytes read for it include the version after it.
+inline constexpr std::int64_t MaxHeaderOffset = 1024;
+
 // Largest object number a file may use. Writers number objects densely from 1, and the
 // format's own tables stop at 8,388,607 (the largest object number ISO 32000 allows readers to
 // expect); a larger number is damage and would size the entry table to gigabytes.

@@ -8,26 +8,12 @@
 #include "pdf/reader/SmartPDFReader.h"
 
 #include <algorithm>
-#include <atomic>
 #include <unordered_set>
 #include <vector>
 
-namespace {
-
-std::atomic<std::int64_t> GTextWorkBound{ReaderLimits::MaxDocumentTextWork};
-
-} // namespace
-
-TSmartPDFDocument::TSmartPDFDocument(TSmartPDFReader& Reader)
-    : FReader(Reader), FTextWorkBound(GTextWorkBound.load(std::memory_order_relaxed))
+TSmartPDFDocument::TSmartPDFDocument(TSmartPDFReader& Reader) : FReader(Reader)
 {
     GetRootInfoPages();
-}
-
-void TSmartPDFDocument::SetTextWorkBound(std::int64_t Bound)
-{
-    GTextWorkBound.store(Bound > 0 ? Bound : ReaderLimits::MaxDocumentTextWork,
-                         std::memory_order_relaxed);
 }
 
 void TSmartPDFDocument::GetRootInfoPages()
@@ -64,7 +50,9 @@ void TSmartPDFDocument::ChangeObject(std::int32_t ObjNum, TPDFObject* Obj)
 {
     FNewObjects[ObjNum] = Obj;
     FMaxNewObjNum = std::max(FMaxNewObjNum, ObjNum);
-    FFontStore.reset();
+    if (FAttachedState) {
+        FAttachedState->ObjectChanged(ObjNum);
+    }
 }
 
 TPDFIndRef* TSmartPDFDocument::NewObject(TPDFObject* Obj)
@@ -108,7 +96,8 @@ std::int32_t TSmartPDFDocument::PageCount()
     if (!FPagesDict) {
         return 1;
     }
-    const auto* count = PDFCast<TPDFNumeric>(Resolved(FPagesDict->FindValueByKeyName("Count"), nullptr));
+    const auto* count =
+        PDFCast<TPDFNumeric>(Resolved(FPagesDict->FindValueByKeyName("Count"), nullptr));
     if (!count) {
         return 1;
     }
@@ -130,11 +119,13 @@ TPDFIndRef* TSmartPDFDocument::FindPage(std::int32_t Page)
 TPDFIndRef* TSmartPDFDocument::GetNextPageRef(std::int32_t Page, TPDFIndRef* Previous)
 {
     const TPDFDictionary* page = PageDictFromRef(Previous);
-    const auto* parentRef = page ? PDFCast<TPDFIndRef>(page->FindValueByKeyName("Parent")) : nullptr;
+    const auto* parentRef =
+        page ? PDFCast<TPDFIndRef>(page->FindValueByKeyName("Parent")) : nullptr;
     const auto* parent =
         parentRef ? PDFCast<TPDFDictionary>(GetObject(parentRef->ObjNum, nullptr)) : nullptr;
     const auto* kids =
-        parent ? PDFCast<TPDFArray>(Resolved(parent->FindValueByKeyName("Kids"), nullptr)) : nullptr;
+        parent ? PDFCast<TPDFArray>(Resolved(parent->FindValueByKeyName("Kids"), nullptr))
+               : nullptr;
     if (kids) {
         const int at = kids->ItemIndexMatch(Previous);
         if (at >= 0) {

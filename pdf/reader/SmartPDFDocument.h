@@ -14,11 +14,18 @@
 #include <string_view>
 #include <unordered_map>
 
-class TPDFFontStore;
 class TSmartPDFInfo;
 class TSmartPDFReader;
-class TPDFTextList;
-struct TZarnExtractionOptions;
+
+// What a library built on the reader keeps with one document (text extraction: the fonts
+// analysed for earlier pages, the work spent on the text): it lives as long as the document
+// and hears of every object the document changes, since what it keeps may rest on the old one.
+class TSmartPDFDocumentState
+{
+public:
+    virtual ~TSmartPDFDocumentState() = default;
+    virtual void ObjectChanged(std::int32_t ObjNum) = 0;
+};
 
 class TSmartPDFDocument
 {
@@ -59,25 +66,17 @@ public:
     // streams are parsed into one that lives for this call only.
     std::string GetPageContents(TPDFIndRef* PageRef, TPDFStructure* Structure = nullptr);
 
-    // The text blocks of a page (Options 3; 4 starts a block wherever a join would insert a
-    // space), or nullptr for no page, no content, another option or a document whose text work
-    // is spent. Defined with text extraction (pdf/text, PageTextList.cpp), which this library
-    // does not call.
-    std::unique_ptr<TPDFTextList> GetPageTextList(TPDFIndRef* PageRef, std::int32_t Options,
-                                                  const TZarnExtractionOptions& ExtractOptions);
-
-    // The work text extraction has spent on the document's pages; once past the bound
-    // (ReaderLimits::MaxDocumentTextWork) no further page's text is read.
-    void SpendTextWork(std::int64_t Work) { FTextWork += Work; }
-    bool TextWorkSpent() const { return FTextWork > FTextWorkBound; }
-    // The bound of documents made from now on; tests lower it so that a small file reaches
-    // it. 0 restores ReaderLimits::MaxDocumentTextWork.
-    static void SetTextWorkBound(std::int64_t Bound);
-
     // Hooks for text extraction.
     TPDFObject* DirectFindObject(TPDFIndRef* Ref);
     void RendererDecrypt(TPDFStream* Stream, TPDFIndRef* Ref);
     void RendererEncrypt(TPDFStream* Stream, TPDFIndRef* Ref);
+
+    // The state another library keeps with the document, or nullptr; the document owns it.
+    TSmartPDFDocumentState* AttachedState() const { return FAttachedState.get(); }
+    void AttachState(std::unique_ptr<TSmartPDFDocumentState> State)
+    {
+        FAttachedState = std::move(State);
+    }
 
     void SetSmartInfo(TSmartPDFInfo* Info) { FSmartInfo = Info; }
     TSmartPDFInfo* SmartInfo() const { return FSmartInfo; }
@@ -111,9 +110,6 @@ private:
     TSmartPDFInfo* FSmartInfo = nullptr;
     std::int32_t FLastPage = 0;
     TPDFIndRef* FLastPageRef = nullptr;
-    // Fonts analysed for earlier pages (text extraction's own type); dropped when an object
-    // changes, since a font's objects may be among them.
-    std::shared_ptr<TPDFFontStore> FFontStore;
-    std::int64_t FTextWork = 0;
-    std::int64_t FTextWorkBound;
+    // Last, so that it goes first: it may refer to objects of the document.
+    std::unique_ptr<TSmartPDFDocumentState> FAttachedState;
 };

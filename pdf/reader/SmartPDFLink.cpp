@@ -1,6 +1,7 @@
 #include "pdf/reader/SmartPDFLink.h"
 
 #include "pdf/reader/LibraryHelpers.h"
+#include "pdf/reader/PDFObjects.h"
 
 #include <new>
 
@@ -17,6 +18,21 @@ std::unique_ptr<TStream> OpenStream(const std::u16string& FileName, std::uint16_
     } catch (const EZarnFileError&) {
         return nullptr;
     }
+}
+
+// Why an encrypted file that no password opens cannot be read: certificates instead of
+// passwords, or a security scheme this library does not know.
+std::string SecurityProblem(const TSmartPDFInfo& Info)
+{
+    const TPDFDictionary* dict = Info.EncryptDict();
+    auto name = [&](std::string_view Key) {
+        const auto* value = dict ? PDFCast<TPDFName>(dict->FindValueByKeyName(Key)) : nullptr;
+        return value ? value->Name() : std::string();
+    };
+    const bool publicKey = name("Filter") == "Adobe.PubSec" ||
+                           name("SubFilter").rfind("adbe.pkcs7.", 0) == 0 ||
+                           (dict && dict->FindIndexByKeyName("Recipients") >= 0);
+    return publicKey ? "PublicKeySecurity" : "UnsupportedEncryption";
 }
 
 } // namespace
@@ -69,7 +85,7 @@ void TSmartPDFLink::Open(bool ReadOnly, std::u16string_view Password)
     }
     FReader = std::make_unique<TSmartPDFReader>(*FInputStream);
     if (FReader->ErrorCode() != ecNone) {
-        FOpenProblem = "BadStructure";
+        FOpenProblem = FReader->ErrorCode() == ecBadHeader ? "NotPDF" : "BadStructure";
         return;
     }
     // Making the information object already ran the user and owner checks with this password
@@ -80,13 +96,16 @@ void TSmartPDFLink::Open(bool ReadOnly, std::u16string_view Password)
     case spEncrypted:
         FOkay = FInfo->Crypt().HasPassword();
         if (!FOkay) {
-            FOpenProblem = "BadPassword";
+            // A dictionary the handler does not support rejects every password: no password
+            // the user could give would open it.
+            FOpenProblem = FInfo->Encryption().R != 0 ? "BadPassword" : SecurityProblem(*FInfo);
         }
         break;
     case spDecrypted:
         FOkay = true;
         break;
     case spUnknownEncryption:
+        FOpenProblem = SecurityProblem(*FInfo);
         break;
     }
     if (!FOkay) {

@@ -15,9 +15,11 @@ class TSmartPDFLink
 {
 public:
     // Opens the file; Okay() tells whether that worked, OpenProblem() why not: "FileNotFound",
-    // "CouldNotOpen", "BadStructure", "BadPassword", or empty for an encryption this library
-    // does not know and for any other failure. A password that opens the file stays with the
-    // document information until the link goes.
+    // "CouldNotOpen", "NotPDF" (no header), "BadStructure" (no cross-reference data or
+    // trailer), "BadPassword", "UnsupportedEncryption" (a security scheme this library does not
+    // know), "PublicKeySecurity" (certificates instead of passwords), or empty for any other
+    // failure. A password that opens the file stays with the document information until the
+    // link goes.
     TSmartPDFLink(const std::u16string& InputFile, bool ReadOnly, std::u16string_view Password);
     ~TSmartPDFLink();
     TSmartPDFLink(const TSmartPDFLink&) = delete;

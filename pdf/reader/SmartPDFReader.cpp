@@ -61,9 +61,16 @@ void TSmartPDFReader::AnalyseFile()
 
 bool TSmartPDFReader::ReadHeader()
 {
-    const std::string head = ReadAt(0, 1024);
-    const auto pdf = head.find("%PDF-");
-    const auto postScript = head.find("%!PS-Adobe-");
+    // Room for a header that starts at the last allowed offset, its version included.
+    const std::string head = ReadAt(0, ReaderLimits::MaxHeaderOffset + 64);
+    auto findHeader = [&](std::string_view Keyword) {
+        const auto at = head.find(Keyword);
+        return at != std::string::npos && std::int64_t(at) <= ReaderLimits::MaxHeaderOffset
+                   ? at
+                   : std::string::npos;
+    };
+    const auto pdf = findHeader("%PDF-");
+    const auto postScript = findHeader("%!PS-Adobe-");
     bool found = false;
     if (pdf != std::string::npos) {
         FHeaderPosition = std::int32_t(pdf);
@@ -243,8 +250,7 @@ std::string TSmartPDFReader::GetObjectSource(std::int32_t ObjNum)
     const std::int64_t shift = FShiftedHeader ? FHeaderPosition : 0;
     const std::int64_t offset = entry->N;
     const std::int64_t next = FObjectPosList.GetNextNum(offset);
-    const std::int64_t count =
-        next > offset ? next - offset : FStream.GetSize() - (offset + shift);
+    const std::int64_t count = next > offset ? next - offset : FStream.GetSize() - (offset + shift);
     std::string text = ReadAt(offset + shift, count);
     // An offset into the tail of the previous object: skip to after its "endobj".
     const auto endObj = text.find("endobj");
@@ -288,11 +294,11 @@ TSmartPDFReader::TObjectStream* TSmartPDFReader::LoadObjectStream(std::int32_t S
         loaded.First = ZarnRound(first->AsDouble());
         TPDFStructure header;
         const std::string head =
-            loaded.First > 0 ? std::string(std::string_view(stream->Stream())
-                                               .substr(0, std::size_t(std::min<std::int64_t>(
-                                                              loaded.First,
-                                                              std::int64_t(decoded.size())))))
-                             : std::string();
+            loaded.First > 0
+                ? std::string(std::string_view(stream->Stream())
+                                  .substr(0, std::size_t(std::min<std::int64_t>(
+                                                 loaded.First, std::int64_t(decoded.size())))))
+                : std::string();
         const auto* array = PDFCast<TPDFArray>(header.Decode("[ " + head + " ]"));
         if (pairs > 0 && array && array->GetCount() >= 2 * pairs) {
             loaded.Pairs.reserve(std::size_t(2 * pairs));
@@ -307,7 +313,7 @@ TSmartPDFReader::TObjectStream* TSmartPDFReader::LoadObjectStream(std::int32_t S
 }
 
 std::string TSmartPDFReader::GetObjectSourceFromStream(std::int32_t StmNum, std::int32_t ObjNum,
-                                                      std::int32_t Index)
+                                                       std::int32_t Index)
 {
     const TObjectStream* loaded = LoadObjectStream(StmNum);
     if (!loaded || Index < 0 || std::int64_t(Index) * 2 + 1 >= std::int64_t(loaded->Pairs.size())) {
@@ -377,7 +383,9 @@ bool TSmartPDFReader::IsStreamAfter(std::string_view Text, std::int64_t DictLeng
     const std::int64_t length =
         std::clamp<std::int64_t>(ZarnRound(lengthNumber->AsDouble()), 0, size + 1);
 
-    auto byteAt = [&](std::int64_t At) { return At >= 0 && At < size ? Text[std::size_t(At)] : 'x'; };
+    auto byteAt = [&](std::int64_t At) {
+        return At >= 0 && At < size ? Text[std::size_t(At)] : 'x';
+    };
     auto endstreamAt = [&](std::int64_t At) {
         return At >= 0 && Text.substr(std::size_t(At), 9) == "endstream";
     };

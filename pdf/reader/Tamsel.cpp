@@ -26,7 +26,6 @@ TTamsel::~TTamsel()
 {
     FDocs.clear();
     FIntCasts.clear();
-    FTextBlockLists.clear();
     FOpenFiles.clear();
 }
 
@@ -64,9 +63,24 @@ std::int32_t TTamsel::IntCast(TPDFIndRef* Obj)
     return IntCastAs(Obj, THandleKind::PageRef);
 }
 
-std::int32_t TTamsel::IntCast(TPDFTextList* Obj)
+std::int32_t TTamsel::IntCastExtension(const void* Obj)
 {
-    return IntCastAs(Obj, THandleKind::TextBlockList);
+    return IntCastAs(Obj, THandleKind::Extension);
+}
+
+const void* TTamsel::IntUncastExtension(std::int32_t Handle) const
+{
+    return IntUncast(Handle, THandleKind::Extension);
+}
+
+void TTamsel::ForgetExtension(std::int32_t Handle)
+{
+    const void* obj = IntUncastExtension(Handle);
+    if (!obj) {
+        return;
+    }
+    FIntCastSlots.erase(obj);
+    FIntCasts[std::size_t(Handle & HandleIndexMask)].Object = nullptr;
 }
 
 const void* TTamsel::IntUncast(std::int32_t Handle, THandleKind Kind) const
@@ -94,44 +108,12 @@ TSmartPDFLink* TTamsel::ValidFileHandle(std::int32_t FileHandle) const
 
 TPDFIndRef* TTamsel::ValidPageRef(TSmartPDFLink* Link, std::int32_t PageRef) const
 {
-    auto* ref = static_cast<TPDFIndRef*>(
-        const_cast<void*>(IntUncast(PageRef, THandleKind::PageRef)));
+    auto* ref =
+        static_cast<TPDFIndRef*>(const_cast<void*>(IntUncast(PageRef, THandleKind::PageRef)));
     if (!Link || !Link->Doc() || !ref || !Link->Doc()->IsPage(ref)) {
         return nullptr;
     }
     return ref;
-}
-
-TPDFTextList* TTamsel::ValidDATextBlockListID(std::int32_t TextBlockListID) const
-{
-    const void* obj = IntUncast(TextBlockListID, THandleKind::TextBlockList);
-    for (const auto& list : FTextBlockLists) {
-        if (list.get() == obj) {
-            return list.get();
-        }
-    }
-    return nullptr;
-}
-
-std::int32_t TTamsel::AddTextBlockList(TOwnedTextList List)
-{
-    TPDFTextList* list = List.get();
-    if (!list) {
-        return 0;
-    }
-    FTextBlockLists.push_back(std::move(List));
-    return IntCast(list);
-}
-
-bool TTamsel::ReleaseTextBlockList(TPDFTextList* List)
-{
-    const auto found = std::find_if(FTextBlockLists.begin(), FTextBlockLists.end(),
-                                    [&](const TOwnedTextList& Held) { return Held.get() == List; });
-    if (!List || found == FTextBlockLists.end()) {
-        return false;
-    }
-    FTextBlockLists.erase(found);
-    return true;
 }
 
 std::int32_t TTamsel::DAOpenFileReadOnly(const std::u16string& InputFileName,
@@ -143,15 +125,19 @@ std::int32_t TTamsel::DAOpenFileReadOnly(const std::u16string& InputFileName,
         FOpenFiles.push_back(std::move(link));
         return IntCast(FOpenFiles.back().get());
     }
-    const std::string& problem = link->OpenProblem();
-    if (problem == "CouldNotOpen") {
-        FLastErrorCode = 401;
-    } else if (problem == "BadPassword") {
-        FLastErrorCode = 404;
-    } else if (problem == "BadStructure") {
-        FLastErrorCode = 409;
-    } else if (problem == "FileNotFound") {
-        FLastErrorCode = 411;
+    static const std::pair<const char*, std::int32_t> Problems[] = {
+        {"CouldNotOpen", ErrorCouldNotOpen},
+        {"PublicKeySecurity", ErrorPublicKeySecurity},
+        {"BadPassword", ErrorBadPassword},
+        {"UnsupportedEncryption", ErrorUnsupportedEncryption},
+        {"BadStructure", ErrorBadStructure},
+        {"FileNotFound", ErrorFileNotFound},
+        {"NotPDF", ErrorNotPDF},
+    };
+    for (const auto& [problem, code] : Problems) {
+        if (link->OpenProblem() == problem) {
+            FLastErrorCode = code;
+        }
     }
     return 0;
 }
@@ -215,14 +201,12 @@ std::int32_t TTamsel::DASetTextExtractionOptions(std::int32_t OptionID, std::int
         return 0;
     }
     TZarnExtractionOptions& o = FDATextExtractOptions;
-    bool* const options[] = {&o.IgnoreFont,         &o.IgnoreColor,
-                             &o.IgnoreBlocks,       &o.OutputCMYK,
-                             &o.SortBlocks,         &o.IgnoreDescenders,
-                             &o.IgnoreOverlaps,     &o.IgnoreDuplicates,
-                             &o.SplitOnDoubleSpace, &o.TrimCharsOutsideArea,
-                             &o.SpecialMatch,       &o.IgnoreRotated,
-                             &o.TrimWhitespace,     &o.OutputNonAscii,
-                             &o.RemoveUnderscoreLines};
+    bool* const options[] = {
+        &o.IgnoreFont,           &o.IgnoreColor,      &o.IgnoreBlocks,
+        &o.OutputCMYK,           &o.SortBlocks,       &o.IgnoreDescenders,
+        &o.IgnoreOverlaps,       &o.IgnoreDuplicates, &o.SplitOnDoubleSpace,
+        &o.TrimCharsOutsideArea, &o.SpecialMatch,     &o.IgnoreRotated,
+        &o.TrimWhitespace,       &o.OutputNonAscii,   &o.RemoveUnderscoreLines};
     if (OptionID < 1 || OptionID > 15) {
         return 0;
     }

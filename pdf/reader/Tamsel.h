@@ -2,9 +2,8 @@
 // The PDF library's façade. Its direct-access operations (DA...) open a file for reading
 // without loading it and answer questions about it; everything they hand out is an integer
 // handle (0x58000000 + a slot of the handle table, 0 for none), and failures are told by
-// return value and LastErrorCode: 401 the file cannot be opened, 404 a bad password, 409 a
-// damaged structure, 411 no such file, 413 the document's text has taken all the work it may
-// (ReaderLimits::MaxDocumentTextWork): no later page's text is read.
+// return value and LastErrorCode (the Error... constants below). Page text is not read here:
+// text extraction builds its façade on this one (pdf/text/TamselText.h).
 
 #include "pdf/reader/GDIPlusSettings.h"
 
@@ -15,7 +14,6 @@
 #include <vector>
 
 class TPDFIndRef;
-class TPDFTextList;
 class TSmartPDFLink;
 
 // Text-extraction options, copied into every page extraction.
@@ -61,13 +59,17 @@ public:
     double FScale = 1.0;
 };
 
-// Text-block lists are made and freed by text extraction, which supplies the deleter.
-using TOwnedTextList = std::unique_ptr<TPDFTextList, void (*)(TPDFTextList*)>;
-
 class TTamsel
 {
 public:
-    static constexpr std::int32_t ErrorTextWorkSpent = 413;
+    // Why DAOpenFileReadOnly gave no handle; 0 for a failure it cannot explain.
+    static constexpr std::int32_t ErrorCouldNotOpen = 401;      // exists, cannot be read
+    static constexpr std::int32_t ErrorPublicKeySecurity = 403; // needs a certificate
+    static constexpr std::int32_t ErrorBadPassword = 404;
+    static constexpr std::int32_t ErrorUnsupportedEncryption = 405;
+    static constexpr std::int32_t ErrorBadStructure = 409; // no cross-reference data or trailer
+    static constexpr std::int32_t ErrorFileNotFound = 411;
+    static constexpr std::int32_t ErrorNotPDF = 415; // no "%PDF-" header
 
     TTamsel();
     virtual ~TTamsel();
@@ -80,13 +82,10 @@ public:
     std::int32_t IntCast(TPDFDocument* Obj);
     std::int32_t IntCast(TSmartPDFLink* Obj);
     std::int32_t IntCast(TPDFIndRef* Obj);
-    std::int32_t IntCast(TPDFTextList* Obj);
     // The link of an open file, else nullptr.
     TSmartPDFLink* ValidFileHandle(std::int32_t FileHandle) const;
     // The reference of a page of that file, else nullptr.
     TPDFIndRef* ValidPageRef(TSmartPDFLink* Link, std::int32_t PageRef) const;
-    // A text-block list still held, else nullptr (a released list is never touched).
-    TPDFTextList* ValidDATextBlockListID(std::int32_t TextBlockListID) const;
 
     // ---- Direct access ----------------------------------------------------------------------
 
@@ -107,25 +106,20 @@ public:
     // Boolean option 1..15 to NewValue 0 or 1; 1, or 0 when nothing changed.
     std::int32_t DASetTextExtractionOptions(std::int32_t OptionID, std::int32_t NewValue);
 
-    // Text-block operations; defined with the page text driver (pdf/text).
-    std::int32_t DAExtractPageTextBlocks(std::int32_t FileHandle, std::int32_t PageRef,
-                                         std::int32_t ExtractOptions);
-    std::int32_t DAGetTextBlockCount(std::int32_t TextBlockListID);
-    std::u16string DAGetTextBlockText(std::int32_t TextBlockListID, std::int32_t Index);
-    double DAGetTextBlockBound(std::int32_t TextBlockListID, std::int32_t Index,
-                               std::int32_t BoundIndex);
-    std::int32_t DAReleaseTextBlocks(std::int32_t TextBlockListID);
-
     const TZarnExtractionOptions& DATextExtractOptions() const { return FDATextExtractOptions; }
     const TGDIPlusSettings& GDIPlusSettings() const { return FGDIPlusSettings; }
     TPDFDocument* SelectedDocument() const { return FSelDoc; }
 
 protected:
-    // For text extraction: a list handed out keeps its handle and belongs to the façade until
-    // released or the façade goes.
-    std::int32_t AddTextBlockList(TOwnedTextList List);
-    // Frees a held list; false when it is not held.
-    bool ReleaseTextBlockList(TPDFTextList* List);
+    // For a façade built on this one: handles for objects of its own (text-block lists) from
+    // the same table, so that no handle designates two objects; and the object of such a
+    // handle, else nullptr.
+    std::int32_t IntCastExtension(const void* Obj);
+    const void* IntUncastExtension(std::int32_t Handle) const;
+    // The object of the handle is gone: the handle designates nothing from now on, and an
+    // object made later at the same address gets a handle of its own.
+    void ForgetExtension(std::int32_t Handle);
+    void SetLastErrorCode(std::int32_t Code) { FLastErrorCode = Code; }
 
 private:
     enum class THandleKind
@@ -133,7 +127,7 @@ private:
         Document,
         FileLink,
         PageRef,
-        TextBlockList
+        Extension
     };
     struct THandleSlot
     {
@@ -153,14 +147,4 @@ private:
     std::vector<THandleSlot> FIntCasts;
     // Slot by object, so handing out a handle does not search the table.
     std::unordered_map<const void*, std::int32_t> FIntCastSlots;
-    std::vector<TOwnedTextList> FTextBlockLists;
-};
-
-class TPelmarPDFLibrary1413 : public TTamsel
-{
-};
-
-// The class the built-in statement engine creates.
-class TPelmarPDFLibrary : public TPelmarPDFLibrary1413
-{
 };

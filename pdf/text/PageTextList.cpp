@@ -1,24 +1,47 @@
-// Page text extraction: the document's page text driver and the façade's text-block
-// operations. Both are declared with the reader (SmartPDFDocument.h, Tamsel.h) and defined
-// here, so that the reader library does not depend on text extraction while its façade
-// still offers the text of a page.
+// The page text driver (PageTextList.h): a font collection, a renderer in text mode and its
+// text funnel set up for one page, and the state text extraction keeps with each document.
+
+#include "pdf/text/PageTextList.h"
 
 #include "pdf/reader/ReaderLimits.h"
 #include "pdf/reader/SmartPDFDocument.h"
-#include "pdf/reader/SmartPDFLink.h"
 #include "pdf/reader/Tamsel.h"
 #include "pdf/text/FontCollection.h"
-#include "pdf/text/LibraryLog.h"
 #include "pdf/text/Renderer.h"
 #include "pdf/text/TextList.h"
 
-#include <new>
+#include <atomic>
 
 namespace {
 
-void FreeTextList(TPDFTextList* List)
+std::atomic<std::int64_t> GTextWorkBound{ReaderLimits::MaxDocumentTextWork};
+
+// What text extraction keeps with one document.
+class TPageTextState : public TSmartPDFDocumentState
 {
-    std::default_delete<TPDFTextList>()(List);
+public:
+    TPageTextState() : FWorkBound(GTextWorkBound.load(std::memory_order_relaxed)) {}
+
+    // Fonts analysed for earlier pages go when an object changes: a font's objects may be
+    // among them.
+    void ObjectChanged(std::int32_t ObjNum) override { FFontStore.reset(); }
+
+    bool WorkSpent() const { return FWork > FWorkBound; }
+
+    std::shared_ptr<TPDFFontStore> FFontStore;
+    std::int64_t FWork = 0;
+    std::int64_t FWorkBound;
+};
+
+TPageTextState& StateOf(TSmartPDFDocument& Document)
+{
+    auto* state = dynamic_cast<TPageTextState*>(Document.AttachedState());
+    if (!state) {
+        auto made = std::make_unique<TPageTextState>();
+        state = made.get();
+        Document.AttachState(std::move(made));
+    }
+    return *state;
 }
 
 bool HasAnnotations(TPDFRenderer& Renderer, TPDFDictionary* Page)
@@ -33,33 +56,40 @@ bool HasAnnotations(TPDFRenderer& Renderer, TPDFDictionary* Page)
 
 } // namespace
 
-std::unique_ptr<TPDFTextList>
-TSmartPDFDocument::GetPageTextList(TPDFIndRef* PageRef, std::int32_t Options,
-                                   const TZarnExtractionOptions& ExtractOptions)
+std::unique_ptr<TPDFTextList> GetPageTextList(TSmartPDFDocument& Document, TPDFIndRef* PageRef,
+                                              std::int32_t Options,
+                                              const TZarnExtractionOptions& ExtractOptions,
+                                              int* UnreadableContentParts)
 {
+    if (UnreadableContentParts) {
+        *UnreadableContentParts = 0;
+    }
     const TZarnExtractionOptions options = ExtractOptions;
-    TPDFDictionary* page = PageDictFromRef(PageRef);
-    if (!page || (Options != 3 && Options != 4) || TextWorkSpent()) {
+    TPDFDictionary* page = Document.PageDictFromRef(PageRef);
+    TPageTextState& state = StateOf(Document);
+    if (!page || (Options != 3 && Options != 4) || state.WorkSpent()) {
         return nullptr;
     }
 
     // The page has a collection of its own; the fonts analysed for earlier pages are reused
     // from the document's store until the store is full.
-    if (!FFontStore || FFontStore->Full()) {
-        FFontStore = std::make_shared<TPDFFontStore>();
+    if (!state.FFontStore || state.FFontStore->Full()) {
+        state.FFontStore = std::make_shared<TPDFFontStore>();
     }
-    TPDFFontCollection fonts(FFontStore);
+    TPDFFontCollection fonts(state.FFontStore);
     fonts.FInstallFonts = true;
     fonts.FUsingTextFunnel = true;
-    fonts.FOnFindObject = [this](TPDFIndRef* Ref) { return DirectFindObject(Ref); };
+    fonts.FOnFindObject = [&Document](TPDFIndRef* Ref) { return Document.DirectFindObject(Ref); };
     TPDFRenderer renderer(&fonts);
-    renderer.FOnFindObject = [this](TPDFIndRef* Ref) { return DirectFindObject(Ref); };
-    // The hooks leave the streams of a file without encryption alone.
-    renderer.FOnDecrypt = [this](TPDFStream* Stream, TPDFIndRef* Ref) {
-        RendererDecrypt(Stream, Ref);
+    renderer.FOnFindObject = [&Document](TPDFIndRef* Ref) {
+        return Document.DirectFindObject(Ref);
     };
-    renderer.FOnEncrypt = [this](TPDFStream* Stream, TPDFIndRef* Ref) {
-        RendererEncrypt(Stream, Ref);
+    // The hooks leave the streams of a file without encryption alone.
+    renderer.FOnDecrypt = [&Document](TPDFStream* Stream, TPDFIndRef* Ref) {
+        Document.RendererDecrypt(Stream, Ref);
+    };
+    renderer.FOnEncrypt = [&Document](TPDFStream* Stream, TPDFIndRef* Ref) {
+        Document.RendererEncrypt(Stream, Ref);
     };
     renderer.FDestination = rdTextFunnel;
     renderer.FPageDict = page;
@@ -68,14 +98,17 @@ TSmartPDFDocument::GetPageTextList(TPDFIndRef* PageRef, std::int32_t Options,
     // A page without content still shows the text of its annotations (form fields filled in
     // on a blank page): only a page with neither gives no list.
     std::string content = renderer.GetPageContents(page);
+    if (UnreadableContentParts) {
+        *UnreadableContentParts = renderer.UnreadableContentParts();
+    }
     if (content.empty() && !HasAnnotations(renderer, page)) {
         return nullptr;
     }
     renderer.SetPageContent(std::move(content));
 
     TPDFTextFunnel& funnel = renderer.TextFunnel();
-    funnel.FPageWidth = GetPageWidth(PageRef);
-    funnel.FPageHeight = GetPageHeight(PageRef);
+    funnel.FPageWidth = Document.GetPageWidth(PageRef);
+    funnel.FPageHeight = Document.GetPageHeight(PageRef);
     funnel.FSplitWords = Options == 4;
     funnel.FWordGap = options.WordGap;
     funnel.FIgnoreFont = options.IgnoreFont;
@@ -100,61 +133,21 @@ TSmartPDFDocument::GetPageTextList(TPDFIndRef* PageRef, std::int32_t Options,
     }
 
     renderer.Render();
-    SpendTextWork(std::int64_t(renderer.ContentBytes()) +
-                  ReaderLimits::NestedContentWork * renderer.NestedContents() +
-                  (funnel.Comparisons() + renderer.InlineImageTrialBytes()) /
-                      ReaderLimits::CheapStepsPerWork);
+    state.FWork +=
+        std::int64_t(renderer.ContentBytes()) +
+        ReaderLimits::NestedContentWork * renderer.NestedContents() +
+        (funnel.Comparisons() + renderer.InlineImageTrialBytes()) / ReaderLimits::CheapStepsPerWork;
     return funnel.GetTextList();
 }
 
-std::int32_t TTamsel::DAExtractPageTextBlocks(std::int32_t FileHandle, std::int32_t PageRef,
-                                              std::int32_t ExtractOptions)
+bool PageTextWorkSpent(const TSmartPDFDocument& Document)
 {
-    TSmartPDFLink* link = ValidFileHandle(FileHandle);
-    TPDFIndRef* ref = ValidPageRef(link, PageRef);
-    if (!ref) {
-        return 0;
-    }
-    std::unique_ptr<TPDFTextList> list;
-    try {
-        list = link->Doc()->GetPageTextList(ref, ExtractOptions, DATextExtractOptions());
-    } catch (const std::bad_alloc&) {
-        throw;
-    } catch (const std::exception& e) {
-        // A page the reader cannot get at (its content or resources) gives no text; the
-        // other pages of the file are still read.
-        PDFLibraryLog(std::string("Page text not read: ") + e.what());
-        return 0;
-    }
-    if (!list) {
-        if (link->Doc()->TextWorkSpent()) {
-            FLastErrorCode = ErrorTextWorkSpent;
-        }
-        return 0;
-    }
-    return AddTextBlockList(TOwnedTextList(list.release(), FreeTextList));
+    const auto* state = dynamic_cast<const TPageTextState*>(Document.AttachedState());
+    return state && state->WorkSpent();
 }
 
-std::int32_t TTamsel::DAGetTextBlockCount(std::int32_t TextBlockListID)
+void SetPageTextWorkBound(std::int64_t Bound)
 {
-    const TPDFTextList* list = ValidDATextBlockListID(TextBlockListID);
-    return list ? list->TextCount() : 0;
-}
-
-std::u16string TTamsel::DAGetTextBlockText(std::int32_t TextBlockListID, std::int32_t Index)
-{
-    const TPDFTextList* list = ValidDATextBlockListID(TextBlockListID);
-    return list ? list->TextString(Index) : std::u16string();
-}
-
-double TTamsel::DAGetTextBlockBound(std::int32_t TextBlockListID, std::int32_t Index,
-                                    std::int32_t BoundIndex)
-{
-    const TPDFTextList* list = ValidDATextBlockListID(TextBlockListID);
-    return list ? list->TextBounds(Index, BoundIndex) : 0.0;
-}
-
-std::int32_t TTamsel::DAReleaseTextBlocks(std::int32_t TextBlockListID)
-{
-    return ReleaseTextBlockList(ValidDATextBlockListID(TextBlockListID)) ? 1 : 0;
+    GTextWorkBound.store(Bound > 0 ? Bound : ReaderLimits::MaxDocumentTextWork,
+                         std::memory_order_relaxed);
 }

@@ -170,6 +170,7 @@ std::string TPDFRenderer::StreamContent(TPDFStream* Stream, TPDFIndRef* Ref)
 
 std::string TPDFRenderer::GetPageContents(TPDFDictionary* Page)
 {
+    FUnreadableContentParts = 0;
     if (!Page) {
         return {};
     }
@@ -193,8 +194,12 @@ std::string TPDFRenderer::GetPageContents(TPDFDictionary* Page)
             if (auto* stream = PDFCast<TPDFStream>(item)) {
                 result += StreamContent(stream, itemRef);
                 result += ' ';
+            } else {
+                ++FUnreadableContentParts;
             }
         }
+    } else if (ref || (c && !PDFCast<TPDFNull>(c))) {
+        ++FUnreadableContentParts;
     }
     return result;
 }

@@ -68,8 +68,10 @@ public:
     bool GetPageBox(std::string_view BoxName, double& Left, double& Bottom, double& Right,
                     double& Top);
     // The page's content streams decrypted, decoded and joined, within the page's content
-    // bound.
+    // bound. Parts of /Contents that are no stream (a missing object, a stream whose data
+    // cannot be found) give nothing and are counted in UnreadableContentParts.
     std::string GetPageContents(TPDFDictionary* Page);
+    int UnreadableContentParts() const { return FUnreadableContentParts; }
 
     // Integer handles for colour-space objects: 0x58000000 + the object's index.
     std::int32_t IntCast(TPDFColorSpaceObject* Item);
@@ -135,6 +137,7 @@ private:
     std::vector<TPDFColorSpaceObject*> FIntCasts;
     // Decoded content bytes interpreted for the current page.
     std::size_t FContentBytes = 0;
+    int FUnreadableContentParts = 0;
     // Bytes that finding the ends of Flate-encoded inline images may still inflate.
     std::int64_t FInlineImageBudget = 0;
     bool FHasPageContent = false;

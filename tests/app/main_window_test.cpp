@@ -1237,6 +1237,31 @@ TEST_F(LoadTest, UnreadableFileIsReportedAndStopsTheBrowseThere)
     EXPECT_EQ(Window->GridModel()->rowCount(), 2);
 }
 
+// The built-in engine's failures reach the user as what they are, as PDFium's do.
+TEST_F(LoadTest, BuiltInEngineFailuresAreShownAsWhatTheyAre)
+{
+    Window->PDFLibrary->setCurrentText(QStringLiteral("Brisfen"));
+    TTempPdf garbage = WriteTempFile("this is no PDF at all", "garbage");
+    Chosen = {P(garbage)};
+    Window->btBrowse->click();
+    EXPECT_EQ(Messages, std::vector<String>{u"File not in PDF format"});
+
+    TTestPdf plain = Statement("Locked Bank", {{"01/03/2019", "COFFEE SHOP", "4.50", "", "1.00"}});
+    TTempPdf locked = EncryptedTemp(plain, "secret");
+    if (locked.Empty()) {
+        GTEST_SKIP() << "qpdf is not available";
+    }
+    Window->WindowPasswordPrompt().SetDialogRunner([&](QInputDialog& dialog) {
+        dialog.setTextValue(QStringLiteral("wrong"));
+        return static_cast<int>(QDialog::Accepted);
+    });
+    Messages.clear();
+    Chosen = {P(locked)};
+    Window->btBrowse->click();
+    EXPECT_EQ(Messages, std::vector<String>{u"Password required or incorrect password"});
+    EXPECT_EQ(Window->GridModel()->rowCount(), 0);
+}
+
 TEST_F(LoadTest, PasswordIsAskedWithAMaskedPrompt)
 {
     TTestPdf plain = Statement("Locked Bank", {{"01/03/2019", "COFFEE SHOP", "4.50", "", "1.00"}});

@@ -4,7 +4,7 @@
 // agree: for the tests that compare the two over the corpus.
 
 #include "model/Runtime.h"
-#include "pdf/reader/Tamsel.h"
+#include "pdf/text/TamselText.h"
 #include "statement/PDFExtractorPelmar.h"
 #include "support/Program.h"
 

@@ -6,7 +6,7 @@
 
 #include "model/ParsedTransaction.h"
 #include "model/ParserCommons.h"
-#include "pdf/reader/SmartPDFDocument.h"
+#include "pdf/text/PageTextList.h"
 #include "statement/CompleteTable.h"
 #include "statement/PDFExtractor.h"
 #include "statement/PDFExtractorPDFium.h"
@@ -207,7 +207,7 @@ TEST_F(HostileFilesTest, DocumentRepeatingOnePageStopsAtItsBound)
     // Each repeated page: 100 form objects for PDFium, 100 forms entered and 700 bytes of
     // content for the built-in engine.
     TPDFExtractorPDFium::SetDocumentWorkBound(10000);
-    TSmartPDFDocument::SetTextWorkBound(500000);
+    SetPageTextWorkBound(500000);
     const std::regex note(":pages ([0-9]+) to " + std::to_string(RepeatedPages + 1) +
                           " skipped: the document would take too long to read\n");
     for (const bool pdfium : {true, false}) {
@@ -222,7 +222,7 @@ TEST_F(HostileFilesTest, DocumentRepeatingOnePageStopsAtItsBound)
         }
     }
     TPDFExtractorPDFium::SetDocumentWorkBound(0);
-    TSmartPDFDocument::SetTextWorkBound(0);
+    SetPageTextWorkBound(0);
 }
 
 } // namespace

@@ -78,7 +78,7 @@ TEST_F(StatementParserTest, EngineChoiceByIndex)
     }
 }
 
-TEST_F(StatementParserTest, BuiltInEngineFindsNothingInAFileItCannotOpen)
+TEST_F(StatementParserTest, BuiltInEngineRaisesOutOfParseForAFileItCannotOpen)
 {
     TStringList list;
     TPDFStatementParser::FillPDFLibraries(list);
@@ -86,9 +86,10 @@ TEST_F(StatementParserTest, BuiltInEngineFindsNothingInAFileItCannotOpen)
     TPDFStatementParser parser(1);
     TParsedTransactionList transactions;
     int calls = 0;
-    EXPECT_TRUE(
-        parser.Parse(FromUtf8(file.Path()), transactions, [&](int, const String&) { ++calls; }));
-    EXPECT_EQ(calls, 1);
+    EXPECT_THROW(
+        parser.Parse(FromUtf8(file.Path()), transactions, [&](int, const String&) { ++calls; }),
+        EPdfError);
+    EXPECT_EQ(calls, 0) << "no extract stage for a file that does not open";
     EXPECT_TRUE(transactions.empty());
 }
 
@@ -106,8 +107,7 @@ TEST_F(StatementParserTest, BuiltInEngineReadsSlightlySkewedTextAndSkipsTurnedTe
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 5 0 "
         "R >> >> /Contents 4 0 R >>",
-        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
-            "\nendstream",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
     }));
     TPDFExtractorPelmar engine;

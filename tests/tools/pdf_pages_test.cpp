@@ -41,10 +41,10 @@ TEST(PdfPagesTool, ReportsWhyAFileDoesNotOpen)
     const TProgramResult result = RunPages({text.Path(), "/nonexistent.pdf", good.Path()});
     EXPECT_EQ(result.ExitCode, 1);
     EXPECT_EQ(result.Out, "# file: " + text.Path() +
-                              "\nerror 409: no valid header, cross-reference data or trailer\n"
+                              "\nerror 415: no PDF header: not a PDF file\n"
                               "# file: /nonexistent.pdf\nerror 411: no file of that name\n"
-                              "# file: " + good.Path() +
-                              "\npages: 2\npage 1: 595 x 842\npage 2: 612 x 792.5\n");
+                              "# file: " +
+                              good.Path() + "\npages: 2\npage 1: 595 x 842\npage 2: 612 x 792.5\n");
     EXPECT_EQ(RunPages({}).ExitCode, 2);
 }
 

@@ -38,14 +38,60 @@ TEST(PdfTextTool, PrintsBlocksPageByPage)
                           "2\t100.00\t283.38\t150.03\t294.48\tPage two\n");
 }
 
-TEST(PdfTextTool, ReportsAFileThatDoesNotOpen)
+TEST(PdfTextTool, ReportsWhyAFileDoesNotOpen)
 {
+    const std::string sound = TwoPages().Bytes();
     const TTempPdf text = WriteTempFile("not a PDF\n", "pdf-text", ".txt");
-    const TProgramResult result = RunText({text.Path()});
-    EXPECT_NE(result.ExitCode, 0);
-    EXPECT_TRUE(result.Out.empty());
-    EXPECT_NE(result.Err.find("cannot open"), std::string::npos) << result.Err;
+    const TTempPdf damaged =
+        WriteTempFile(sound.substr(0, sound.rfind("xref")) + "%%EOF\n", "pdf-text");
+    const std::pair<const TTempPdf*, std::string> cases[] = {
+        {&text, "cannot open: File not in PDF format (error 415)"},
+        {&damaged, "cannot open: File corrupted: its cross-reference table or trailer cannot be "
+                   "read (error 409)"},
+    };
+    for (const auto& [file, why] : cases) {
+        const TProgramResult result = RunText({file->Path()});
+        EXPECT_EQ(result.ExitCode, 1);
+        EXPECT_TRUE(result.Out.empty());
+        EXPECT_EQ(result.Err, "pdf_text: " + file->Path() + ": " + why + "\n");
+    }
     EXPECT_NE(RunText({}).ExitCode, 0);
+}
+
+// Pages whose content cannot be read are named with the reason; only a file none of whose
+// pages can be read fails.
+TEST(PdfTextTool, NamesThePagesThatCannotBeRead)
+{
+    const std::string font = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
+    auto page = [](const std::string& contents) {
+        return "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 "
+               "3 0 R >> >> /Contents " +
+               contents + " >>";
+    };
+    const std::string data = "BT /F1 10 Tf 72 700 Td (Hello) Tj ET";
+    const std::string content =
+        "<< /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+    const std::string noLength = "<< >>\nstream\n" + data + "\nendstream";
+    const TTempPdf some = WriteTempFile(
+        PdfFromObjects({"<< /Type /Catalog /Pages 2 0 R >>",
+                        "<< /Type /Pages /Kids [4 0 R 5 0 R 6 0 R] /Count 4 >>", font,
+                        page("7 0 R"), page("8 0 R"), page("[7 0 R 8 0 R]"), content, noLength}));
+    const TProgramResult result = RunText({some.Path()});
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(result.Out, "1\t72.00\t84.82\t94.78\t94.07\tHello\n"
+                          "3\t72.00\t84.82\t94.78\t94.07\tHello\n");
+    EXPECT_EQ(result.Err, "pdf_text: page 2: no text: its content cannot be read (a missing "
+                          "or damaged object, or a stream whose data cannot be found)\n"
+                          "pdf_text: page 3: text incomplete: part of its content cannot be read\n"
+                          "pdf_text: page 4: no text: not found in the page tree\n");
+
+    const TTempPdf none = WriteTempFile(PdfFromObjects({"<< /Type /Catalog /Pages 2 0 R >>",
+                                                        "<< /Type /Pages /Kids [4 0 R] /Count 1 >>",
+                                                        font, page("5 0 R"), noLength}));
+    const TProgramResult failed = RunText({none.Path()});
+    EXPECT_EQ(failed.ExitCode, 1);
+    EXPECT_NE(failed.Err.find(none.Path() + ": no page can be read"), std::string::npos)
+        << failed.Err;
 }
 
 TEST(PdfTextTool, OpensWithThePassword)

@@ -103,6 +103,46 @@ TEST_F(StatementDumpTest, FileThatCannotBeReadFailsNamingIt)
                        "\"/nonexistent/statement.pdf\" does not exist.\n");
 }
 
+// The built-in engine's failures reach the tool as PDFium's do: the reason on stderr, status 1.
+TEST_F(StatementDumpTest, BuiltInEngineReportsWhatKeepsAFileFromBeingRead)
+{
+    const std::string sound = PdfFromObjects(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>"});
+    const TTempPdf text = WriteTempFile("not a PDF\n");
+    const TTempPdf damaged = WriteTempFile(sound.substr(0, sound.find("xref")) + "%%EOF\n");
+    const TTempPdf unreadable = WriteTempFile(PdfFromObjects(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>",
+         "<< >>\nstream\nBT ET\nendstream"}));
+    const TTempPdf good = Statement("COFFEE SHOP", "-4.50");
+    const TProgramResult run =
+        RunProgram({ProgramFolder() + "/statement_dump", "--engine", "Brisfen", text.Path(),
+                    damaged.Path(), unreadable.Path(), good.Path()},
+                   true);
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Err,
+              "statement_dump: " + text.Path() + ": File not in PDF format\n" +
+                  "statement_dump: " + damaged.Path() +
+                  ": File corrupted: its cross-reference table or trailer cannot be read\n" +
+                  "statement_dump: " + unreadable.Path() +
+                  ": The content of page 1 cannot be read: the file is damaged\n");
+    EXPECT_NE(run.Out.find("COFFEE SHOP"), std::string::npos) << "the other files are read";
+
+    TTestPdf pdf;
+    pdf.AddPage();
+    pdf.Text(72, 700, "SECRET");
+    const TTempPdf locked = EncryptedTemp(pdf, "sesame");
+    if (locked.Empty()) {
+        GTEST_SKIP() << "qpdf is not installed";
+    }
+    const TProgramResult wrong = RunProgram({ProgramFolder() + "/statement_dump", "--engine",
+                                             "Brisfen", "--password", "WRONG", locked.Path()},
+                                            true);
+    EXPECT_EQ(wrong.ExitCode, 1);
+    EXPECT_EQ(wrong.Err,
+              "statement_dump: " + locked.Path() + ": Password required or incorrect password\n");
+}
+
 // Each file takes the password named before it; a file without one, or with a wrong one,
 // reports the password error and the others are still read.
 TEST_F(StatementDumpTest, PasswordAnswersThePromptForTheFilesAfterIt)

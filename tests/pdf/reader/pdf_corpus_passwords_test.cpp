@@ -29,7 +29,8 @@ TEST(PdfCorpus, EncryptedFilesOpenWithTheirPasswordsOnly)
         for (const std::string& password : entry.Passwords) {
             TSmartPDFLink link(Wide(file), true, Utf16(password));
             if (IsUnsupported(entry.File)) {
-                EXPECT_TRUE(link.OpenProblem() == "BadPassword" ||
+                EXPECT_TRUE(link.OpenProblem() == "UnsupportedEncryption" ||
+                            link.OpenProblem() == "BadPassword" ||
                             link.OpenProblem() == "BadStructure")
                     << entry.File;
                 continue;
@@ -47,8 +48,10 @@ TEST(PdfCorpus, EncryptedFilesOpenWithTheirPasswordsOnly)
             }
         }
         TSmartPDFLink wrong(Wide(file), true, u"not the password");
-        EXPECT_TRUE(!wrong.Okay() && (wrong.OpenProblem() == "BadPassword" ||
-                                      wrong.OpenProblem() == "BadStructure"))
+        EXPECT_TRUE(!wrong.Okay() &&
+                    (wrong.OpenProblem() == "BadPassword" ||
+                     wrong.OpenProblem() == "BadStructure" ||
+                     (IsUnsupported(entry.File) && wrong.OpenProblem() == "UnsupportedEncryption")))
             << entry.File << " opened with a wrong password";
     }
     EXPECT_GT(opened, int(entries.size()) / 2);
@@ -56,8 +59,8 @@ TEST(PdfCorpus, EncryptedFilesOpenWithTheirPasswordsOnly)
     std::vector<std::vector<std::string>> runs;
     for (const TSample& sample : samples) {
         runs.push_back({"--password=" + sample.Password,
-                        "--show-object=" + std::to_string(sample.Object),
-                        "--filtered-stream-data", sample.File});
+                        "--show-object=" + std::to_string(sample.Object), "--filtered-stream-data",
+                        sample.File});
     }
     const auto shown = RunQpdfAll(runs);
     for (std::size_t k = 0; k < samples.size(); ++k) {

@@ -40,9 +40,10 @@ TEST(PdfCorpus, EveryFileOpensOrFailsWithAClearReason)
     for (const std::string& file : files) {
         const std::string outcome = OpenAndWalk(file, u"");
         opened += outcome == "open";
-        EXPECT_TRUE(outcome == "open" || outcome == "BadPassword" || outcome == "BadStructure" ||
-                    outcome == "(no reason)")
-            << file << ": " << outcome;
+        const bool known = outcome == "open" || outcome == "BadPassword" ||
+                           outcome == "BadStructure" || outcome == "NotPDF" ||
+                           outcome == "UnsupportedEncryption" || outcome == "PublicKeySecurity";
+        EXPECT_TRUE(known) << file << ": " << outcome;
     }
     EXPECT_GT(opened, int(files.size()) * 3 / 4);
 }

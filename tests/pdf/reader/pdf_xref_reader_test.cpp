@@ -92,8 +92,8 @@ TEST(PDFXRefReader, FindsTheOffsetAfterTheLastStartxref)
 TEST(PDFXRefReader, FindsKeywordsAcrossWindowBorders)
 {
     // "%%EOF" starts 1026 bytes before the end, across the border of the last two windows.
-    const std::string eofAcross = "%PDF-1.4\n" + std::string(3000, ' ') + "startxref\n99\n%%EOF" +
-                                  std::string(1021, ' ');
+    const std::string eofAcross =
+        "%PDF-1.4\n" + std::string(3000, ' ') + "startxref\n99\n%%EOF" + std::string(1021, ' ');
     EXPECT_EQ(FindXRefPos(eofAcross), 99);
     // "startxref" starts 1028 bytes before "%%EOF", across the border of the first two
     // windows of the search that starts there.
@@ -201,9 +201,31 @@ TEST(PDFXRefReader, HybridFileReportsTableThenStreamThenPrevious)
     EXPECT_TRUE(chain.Result);
     EXPECT_TRUE(chain.Hybrid);
     EXPECT_TRUE(chain.HasXRefStream);
-    const std::vector<std::string> order = {"e0", "e1", "e2", "t",                   // table
-                                            "e0", "e1", "e2", "e3", "t",             // stream
-                                            "e0", "e1", "t"};                        // /Prev
+    const std::vector<std::string> order = {"e0", "e1", "e2", "t",       // table
+                                            "e0", "e1", "e2", "e3", "t", // stream
+                                            "e0", "e1", "t"};            // /Prev
+    EXPECT_EQ(chain.Order, order);
+}
+
+// An update (a filled-in form) whose classic table is empty and whose /XRefStm and trailer
+// both name the original section with /Prev: that section is read once, and no loop is seen.
+TEST(PDFXRefReader, UpdateWhoseStreamAndTableNameTheSameOlderSection)
+{
+    TPdfFileBuilder f;
+    f.Object(1, "<< /Type /Catalog >>");
+    const auto original = f.Table({{0, 2}});
+    f.Trailer("/Size 2", original);
+    f.Object(2, "<< /Type /Pages >>");
+    const auto stream = f.XRefStream(3, 4, "/Prev " + std::to_string(original));
+    const auto update = f.Pos();
+    f.Raw("xref\n0 0\n");
+    f.Trailer("/Size 4 /XRefStm " + std::to_string(stream) + " /Prev " + std::to_string(original),
+              update);
+    const TChain chain = ReadChain(f.Text, update);
+    EXPECT_TRUE(chain.Result);
+    const std::vector<std::string> order = {"t",                         // the empty table
+                                            "e0", "e1", "e2", "e3", "t", // its stream
+                                            "e0", "e1", "t"};            // the original
     EXPECT_EQ(chain.Order, order);
 }
 

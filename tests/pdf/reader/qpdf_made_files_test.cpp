@@ -2,9 +2,9 @@
 // linearization, the standard security handler at every revision, damaged tables; qpdf also
 // says what the decrypted and decoded content must be.
 
-#include "support/Program.h"
 #include "pdf/reader/SmartPDFLink.h"
 #include "pdf/reader/Tamsel.h"
+#include "support/Program.h"
 #include "support/TestPdf.h"
 
 #include <gtest/gtest.h>
@@ -62,11 +62,10 @@ void ExpectContentsLikeQpdf(const std::string& Path, const std::u16string& Passw
         const auto* contents =
             PDFCast<TPDFIndRef>(doc.PageDictFromRef(ref)->FindValueByKeyName("Contents"));
         ASSERT_NE(contents, nullptr) << Why;
-        const TProgramResult shown =
-            RunProgram({"qpdf", "--password=" + QpdfPassword,
-                        "--show-object=" + std::to_string(contents->ObjNum),
-                        "--filtered-stream-data", Path},
-                       true);
+        const TProgramResult shown = RunProgram(
+            {"qpdf", "--password=" + QpdfPassword,
+             "--show-object=" + std::to_string(contents->ObjNum), "--filtered-stream-data", Path},
+            true);
         ASSERT_EQ(shown.ExitCode, 0) << Why;
         const std::string& expected = shown.Out;
         EXPECT_EQ(doc.GetPageContents(ref), expected) << Why << " page " << page;
@@ -135,7 +134,7 @@ TEST_F(QpdfMadeFiles, EncryptionAtEveryRevision)
             const TTempPdf copy = QpdfCopy(Plain.Path(), options);
             ASSERT_FALSE(copy.Empty()) << why;
 
-            TPelmarPDFLibrary library;
+            TTamsel library;
             for (const char16_t* wrong : {u"", u"User"}) {
                 EXPECT_EQ(library.DAOpenFileReadOnly(Wide(copy.Path()), wrong), 0) << why;
                 EXPECT_EQ(library.LastErrorCode(), 404) << why;
@@ -168,7 +167,7 @@ TEST_F(QpdfMadeFiles, DamagedTables)
         }
     }
     const TTempPdf shiftedFile = WriteTempFile(shifted, "qpdf-damaged");
-    TPelmarPDFLibrary library;
+    TTamsel library;
     const std::int32_t handle = library.DAOpenFileReadOnly(Wide(shiftedFile.Path()), u"");
     ASSERT_NE(handle, 0);
     EXPECT_EQ(library.DAGetPageCount(handle), 3);

@@ -97,11 +97,14 @@ TEST(SmartPDFReader, RefusesFilesWithoutHeaderOrTrailer)
 TEST(SmartPDFReader, ReadsShiftedAndPostScriptHeaders)
 {
     // Junk before "%PDF-", offsets counted from the header: 20 bytes (the table is found
-    // near its stated offset) and 100 (found only by reading again from the header).
+    // near its stated offset), 100 (found only by reading again from the header), and up to
+    // the kilobyte readers look through for a header.
     TPdfFileBuilder shifted = ThreeObjects();
     const auto xref = shifted.Table({{0, 4}});
     shifted.Trailer("/Size 4", xref);
-    for (const int junk : {20, 100}) {
+    EXPECT_EQ(TOpened(std::string(1025, '#') + shifted.Text).Reader->ErrorCode(), ecBadHeader)
+        << "a header past the first kilobyte is none";
+    for (const int junk : {20, 100, 1020, 1024}) {
         TOpened file(std::string(std::size_t(junk), '#') + shifted.Text);
         ASSERT_EQ(file.Reader->ErrorCode(), ecNone) << junk;
         EXPECT_TRUE(file.Reader->ShiftedHeader()) << junk;
@@ -122,8 +125,9 @@ TEST(SmartPDFReader, RepairsATableNumberedOneTooHigh)
 {
     TPdfFileBuilder f = ThreeObjects();
     const auto xref = f.Pos();
-    f.Raw("xref\n0 5\n" + TPdfFileBuilder::Entry(0, 0, 'f') + TPdfFileBuilder::Entry(0, 65535, 'f') +
-          TPdfFileBuilder::Entry(f.Offsets[1], 0, 'n') + TPdfFileBuilder::Entry(f.Offsets[2], 0, 'n') +
+    f.Raw("xref\n0 5\n" + TPdfFileBuilder::Entry(0, 0, 'f') +
+          TPdfFileBuilder::Entry(0, 65535, 'f') + TPdfFileBuilder::Entry(f.Offsets[1], 0, 'n') +
+          TPdfFileBuilder::Entry(f.Offsets[2], 0, 'n') +
           TPdfFileBuilder::Entry(f.Offsets[3], 0, 'n'));
     f.Trailer("/Size 5", xref);
     TOpened file(f.Text);

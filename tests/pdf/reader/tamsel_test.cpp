@@ -56,7 +56,7 @@ struct TSocketFile
 TEST(Tamsel, OpensFilesAndHandsOutHandles)
 {
     const TTempPdf file = TwoPages();
-    TPelmarPDFLibrary library;
+    TTamsel library;
     const std::int32_t first = library.DAOpenFileReadOnly(Wide(file.Path()), u"");
     EXPECT_EQ(first, FirstHandle);
     EXPECT_EQ(library.LastErrorCode(), 0);
@@ -83,7 +83,7 @@ TEST(Tamsel, OpensFilesAndHandsOutHandles)
 TEST(Tamsel, BadHandlesGiveZero)
 {
     const TTempPdf file = TwoPages();
-    TPelmarPDFLibrary library;
+    TTamsel library;
     const std::int32_t handle = library.DAOpenFileReadOnly(Wide(file.Path()), u"");
     const std::int32_t page = library.DAFindPage(handle, 1);
     for (const std::int32_t bad : {0, 0x58000000, page, 0x58000999, 42}) {
@@ -93,7 +93,6 @@ TEST(Tamsel, BadHandlesGiveZero)
     }
     EXPECT_EQ(library.DAGetPageWidth(handle, handle), 0.0) << "a file handle is no page";
     EXPECT_EQ(library.DAGetPageWidth(handle, 0), 0.0);
-    EXPECT_EQ(library.ValidDATextBlockListID(page), nullptr);
     EXPECT_EQ(library.LastErrorCode(), 0) << "only opening sets the error code";
 }
 
@@ -101,14 +100,30 @@ TEST(Tamsel, FailedOpensSetTheErrorCodeOnce)
 {
     const TTempPdf text = WriteTempFile("just some text, no PDF\n", "tamsel", ".txt");
     const TSocketFile socket;
-    std::string encryptedV0 = PdfFromObjects({"<< /Type /Catalog /Pages 2 0 R >>",
-                                              "<< /Type /Pages /Kids [] /Count 0 >>",
-                                              "<< /Filter /Standard /V 0 >>"});
-    encryptedV0.replace(encryptedV0.find("/Root 1 0 R"), 11, "/Root 1 0 R /Encrypt 3 0 R");
-    std::string otherFilter = encryptedV0;
-    otherFilter.replace(otherFilter.find("/Filter /Standard /V 0"), 22, "/Filter /Other /V 2   ");
-    const TTempPdf v0 = WriteTempFile(encryptedV0, "tamsel");
-    const TTempPdf other = WriteTempFile(otherFilter, "tamsel");
+    const std::string sound = PdfFromObjects(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>"});
+    const TTempPdf damaged =
+        WriteTempFile(sound.substr(0, sound.find("xref")) + "%%EOF\n", "tamsel");
+    // A file whose trailer names the /Encrypt dictionary given.
+    auto encrypted = [&](const std::string& Encrypt) {
+        std::string bytes = PdfFromObjects(
+            {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>", Encrypt});
+        bytes.replace(bytes.find("/Root 1 0 R"), 11, "/Root 1 0 R /Encrypt 3 0 R");
+        return WriteTempFile(bytes, "tamsel");
+    };
+    const TTempPdf v0 = encrypted("<< /Filter /Standard /V 0 >>");
+    const TTempPdf other = encrypted("<< /Filter /Other /V 2 >>");
+    const TTempPdf identity =
+        encrypted("<< /Filter /Standard /V 4 /R 4 /StmF /Identity /StrF /Identity /O () /U () "
+                  "/P -4 >>");
+    const TTempPdf publicKey = encrypted("<< /Filter /Adobe.PubSec /SubFilter /adbe.pkcs7.s5 "
+                                         "/V 4 /CF << /DefaultCryptFilter << /CFM /AESV2 "
+                                         "/Recipients [<3082>] >> >> /StmF /DefaultCryptFilter "
+                                         "/StrF /DefaultCryptFilter >>");
+    const TTempPdf recipients = encrypted("<< /Filter /Other /V 0 /Recipients [<3082>] >>");
+    const TTempPdf standard =
+        encrypted("<< /Filter /Standard /V 2 /R 3 /Length 128 /O <" + std::string(64, '1') +
+                  "> /U <" + std::string(64, '2') + "> /P -4 >>");
     struct TCase
     {
         std::string Path;
@@ -116,13 +131,20 @@ TEST(Tamsel, FailedOpensSetTheErrorCodeOnce)
         const char* Why;
     };
     const TCase cases[] = {
-        {"/nonexistent/file.pdf", 411, "no such file"},
-        {socket.Path, 401, "exists but cannot be opened"},
-        {text.Path(), 409, "no PDF structure"},
-        {other.Path(), 404, "an encryption filter other than Standard rejects every password"},
-        {v0.Path(), 0, "/V 0: neither opened nor refused with a reason"},
+        {"/nonexistent/file.pdf", TTamsel::ErrorFileNotFound, "no such file"},
+        {socket.Path, TTamsel::ErrorCouldNotOpen, "exists but cannot be opened"},
+        {text.Path(), TTamsel::ErrorNotPDF, "no PDF header"},
+        {damaged.Path(), TTamsel::ErrorBadStructure, "a header but no cross-reference data"},
+        {standard.Path(), TTamsel::ErrorBadPassword, "the standard handler refuses the password"},
+        {other.Path(), TTamsel::ErrorUnsupportedEncryption,
+         "no password opens a filter other than Standard"},
+        {identity.Path(), TTamsel::ErrorUnsupportedEncryption,
+         "nor crypt filters that leave data unencrypted"},
+        {v0.Path(), TTamsel::ErrorUnsupportedEncryption, "nor /V 0"},
+        {publicKey.Path(), TTamsel::ErrorPublicKeySecurity, "certificates, not passwords"},
+        {recipients.Path(), TTamsel::ErrorPublicKeySecurity, "recipients whatever the filter"},
     };
-    TPelmarPDFLibrary library;
+    TTamsel library;
     for (const TCase& c : cases) {
         EXPECT_EQ(library.DAOpenFileReadOnly(Wide(c.Path), u""), 0) << c.Why;
         EXPECT_EQ(library.LastErrorCode(), c.Code) << c.Why;
@@ -137,7 +159,7 @@ TEST(Tamsel, FailedOpensSetTheErrorCodeOnce)
 
 TEST(Tamsel, ExtractionOptionsAndUnits)
 {
-    TPelmarPDFLibrary library;
+    TTamsel library;
     const TZarnExtractionOptions& options = library.DATextExtractOptions();
     EXPECT_EQ(options.WordGap, 0.7);
     EXPECT_EQ(options.HorzScaleFactor, 5.0);

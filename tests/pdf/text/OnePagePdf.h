@@ -2,7 +2,7 @@
 // One-page PDF files written as object source, and the text blocks the façade extracts from
 // their page with the built-in engine's settings: for the page text tests.
 
-#include "pdf/reader/Tamsel.h"
+#include "pdf/text/TamselText.h"
 
 #include "support/TestPdf.h"
 

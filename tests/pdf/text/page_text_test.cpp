@@ -85,8 +85,8 @@ TEST(PageText, CompositeFontPaths)
          u"AB", 111, "CIDs 34 and 35 of Adobe-Japan1 are A and B; widths by CID"},
         {"/UniJIS-UCS2-H", "/Subtype /CIDFontType0 " + japan1, "<00410042>", u"AB", 120,
          "Unicode codes to CIDs and back to text; the default width 1000"},
-        {"/Identity-H", "/Subtype /CIDFontType2 " + japan1 + " /CIDToGIDMap 6 0 R", "<0041>",
-         u"A", 110, "an own CID-to-GID map: the code itself, not its glyph 5"},
+        {"/Identity-H", "/Subtype /CIDFontType2 " + japan1 + " /CIDToGIDMap 6 0 R", "<0041>", u"A",
+         110, "an own CID-to-GID map: the code itself, not its glyph 5"},
     };
     for (const TCase& c : cases) {
         TOnePage pdf;
@@ -253,20 +253,35 @@ TEST(PageText, FacadeHandlesAndOptions)
     paths.Content = "0 0 m 100 100 l S";
     TOnePage empty;
     empty.PageEntries = " /Contents []";
+    // Content that cannot be read: a missing object, a stream without /Length (its data
+    // cannot be found), and one such part beside a sound stream.
+    TOnePage missing = pdf;
+    missing.PageEntries = " /Contents 99 0 R";
+    TOnePage noLength = pdf;
+    noLength.Extra.push_back("<< >>\nstream\nBT /F1 10 Tf 100 700 Td (CD) Tj ET\nendstream");
+    noLength.PageEntries = " /Contents 6 0 R";
+    TOnePage partly = pdf;
+    partly.PageEntries = " /Contents [4 0 R 99 0 R]";
 
+    constexpr int Unreadable = TTamselText::ErrorPageContentUnreadable;
     struct TCase
     {
         std::string Bytes;
         int Options;
         bool Listed;
         int Count;
+        int Error;
         const char* Why;
     };
     const TCase cases[] = {
-        {pdf.Bytes(), 2, false, 0, "option 2 is no extraction"},
-        {pdf.Bytes(), 5, false, 0, "option 5 neither"},
-        {paths.Bytes(), 3, true, 0, "a page of paths gives an empty list"},
-        {empty.Bytes(), 3, false, 0, "an empty /Contents array gives none"},
+        {pdf.Bytes(), 3, true, 1, 0, "a page of text"},
+        {pdf.Bytes(), 2, false, 0, 0, "option 2 is no extraction"},
+        {pdf.Bytes(), 5, false, 0, 0, "option 5 neither"},
+        {paths.Bytes(), 3, true, 0, 0, "a page of paths gives an empty list"},
+        {empty.Bytes(), 3, false, 0, 0, "an empty /Contents array gives none"},
+        {missing.Bytes(), 3, false, 0, Unreadable, "content that is a missing object"},
+        {noLength.Bytes(), 3, false, 0, Unreadable, "a content stream without /Length"},
+        {partly.Bytes(), 3, true, 1, Unreadable, "what can be read is kept, and said to be less"},
     };
     for (const TCase& c : cases) {
         const TTempPdf file = WriteTempFile(c.Bytes);
@@ -277,6 +292,7 @@ TEST(PageText, FacadeHandlesAndOptions)
         const auto list = library.DAExtractPageTextBlocks(handle, page, c.Options);
         EXPECT_EQ(list != 0, c.Listed) << c.Why;
         EXPECT_EQ(library.DAGetTextBlockCount(list), c.Count) << c.Why;
+        EXPECT_EQ(library.LastErrorCode(), c.Error) << c.Why;
     }
 
     const TTempPdf file = WriteTempFile(pdf.Bytes());
@@ -298,6 +314,13 @@ TEST(PageText, FacadeHandlesAndOptions)
     EXPECT_EQ(library.DAGetTextBlockText(list, 1), u"");
     EXPECT_EQ(library.DAGetTextBlockBound(list, 1, 1), 0.0);
     EXPECT_EQ(library.DAGetTextBlockCount(12345), 0) << "never issued";
+    // A list made after a release never answers to the released handle, wherever it lives.
+    for (int k = 0; k < 3; ++k) {
+        const auto again = library.DAExtractPageTextBlocks(handle, page, 3);
+        EXPECT_NE(again, list);
+        EXPECT_EQ(library.DAGetTextBlockCount(list), 0);
+        library.DAReleaseTextBlocks(again);
+    }
 }
 
 } // namespace

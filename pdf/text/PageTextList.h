@@ -1,0 +1,29 @@
+#pragma once
+// The page text driver: one page of an open document, from its page reference to its text
+// blocks. Text extraction keeps what it learns about a document (the fonts analysed for
+// earlier pages, the work spent on its pages) with the document, as its attached state.
+
+#include <cstdint>
+#include <memory>
+
+class TPDFIndRef;
+class TPDFTextList;
+class TSmartPDFDocument;
+struct TZarnExtractionOptions;
+
+// The text blocks of a page (Options 3; 4 starts a block wherever a join would insert a
+// space), or nullptr for no page, no content, another option or a document whose text work is
+// spent. UnreadableContentParts, when given, receives the number of parts of the page's
+// content that could not be read (a missing object, a stream whose data cannot be found):
+// their text is missing from the list, or there is no list when nothing else was read.
+std::unique_ptr<TPDFTextList> GetPageTextList(TSmartPDFDocument& Document, TPDFIndRef* PageRef,
+                                              std::int32_t Options,
+                                              const TZarnExtractionOptions& ExtractOptions,
+                                              int* UnreadableContentParts = nullptr);
+
+// The work text extraction has spent on the document's pages is past its bound
+// (ReaderLimits::MaxDocumentTextWork): no further page's text is read.
+bool PageTextWorkSpent(const TSmartPDFDocument& Document);
+// The bound of documents read from now on; tests lower it so that a small file reaches it. 0
+// restores ReaderLimits::MaxDocumentTextWork.
+void SetPageTextWorkBound(std::int64_t Bound);

@@ -1,0 +1,100 @@
+#include "pdf/text/TamselText.h"
+
+#include "pdf/reader/SmartPDFLink.h"
+#include "pdf/text/LibraryLog.h"
+#include "pdf/text/PageTextList.h"
+#include "pdf/text/TextList.h"
+
+#include <algorithm>
+#include <new>
+
+TTamselText::TTamselText() = default;
+
+// The lists go before the files they were read from.
+TTamselText::~TTamselText() = default;
+
+std::int32_t TTamselText::IntCast(TPDFTextList* Obj)
+{
+    return IntCastExtension(Obj);
+}
+
+TPDFTextList* TTamselText::ValidDATextBlockListID(std::int32_t TextBlockListID) const
+{
+    const void* obj = IntUncastExtension(TextBlockListID);
+    for (const auto& list : FTextBlockLists) {
+        if (list.get() == obj) {
+            return list.get();
+        }
+    }
+    return nullptr;
+}
+
+std::int32_t TTamselText::DAExtractPageTextBlocks(std::int32_t FileHandle, std::int32_t PageRef,
+                                                  std::int32_t ExtractOptions)
+{
+    TSmartPDFLink* link = ValidFileHandle(FileHandle);
+    TPDFIndRef* ref = ValidPageRef(link, PageRef);
+    if (!ref) {
+        return 0;
+    }
+    std::unique_ptr<TPDFTextList> list;
+    int unreadable = 0;
+    try {
+        list =
+            GetPageTextList(*link->Doc(), ref, ExtractOptions, DATextExtractOptions(), &unreadable);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& e) {
+        // A page the reader cannot get at (its content or resources) gives no text; the
+        // other pages of the file are still read.
+        PDFLibraryLog(std::string("Page text not read: ") + e.what());
+        SetLastErrorCode(ErrorPageContentUnreadable);
+        return 0;
+    }
+    if (unreadable > 0) {
+        SetLastErrorCode(ErrorPageContentUnreadable);
+    }
+    if (!list) {
+        if (PageTextWorkSpent(*link->Doc())) {
+            SetLastErrorCode(ErrorTextWorkSpent);
+        }
+        return 0;
+    }
+    TPDFTextList* held = list.get();
+    FTextBlockLists.push_back(std::move(list));
+    return IntCast(held);
+}
+
+std::int32_t TTamselText::DAGetTextBlockCount(std::int32_t TextBlockListID)
+{
+    const TPDFTextList* list = ValidDATextBlockListID(TextBlockListID);
+    return list ? list->TextCount() : 0;
+}
+
+std::u16string TTamselText::DAGetTextBlockText(std::int32_t TextBlockListID, std::int32_t Index)
+{
+    const TPDFTextList* list = ValidDATextBlockListID(TextBlockListID);
+    return list ? list->TextString(Index) : std::u16string();
+}
+
+double TTamselText::DAGetTextBlockBound(std::int32_t TextBlockListID, std::int32_t Index,
+                                        std::int32_t BoundIndex)
+{
+    const TPDFTextList* list = ValidDATextBlockListID(TextBlockListID);
+    return list ? list->TextBounds(Index, BoundIndex) : 0.0;
+}
+
+std::int32_t TTamselText::DAReleaseTextBlocks(std::int32_t TextBlockListID)
+{
+    const TPDFTextList* list = ValidDATextBlockListID(TextBlockListID);
+    const auto found =
+        std::find_if(FTextBlockLists.begin(), FTextBlockLists.end(),
+                     [&](const std::unique_ptr<TPDFTextList>& Held) { return Held.get() == list; });
+    if (!list || found == FTextBlockLists.end()) {
+        return 0;
+    }
+    // A list made later at the same address must not answer to this handle.
+    ForgetExtension(TextBlockListID);
+    FTextBlockLists.erase(found);
+    return 1;
+}

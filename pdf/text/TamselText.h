@@ -1,0 +1,61 @@
+#pragma once
+// The PDF library's façade with page text: the reader's direct-access façade
+// (pdf/reader/Tamsel.h) and the text-block operations, through which text leaves the library.
+// A page's text blocks are handed out as a list under a handle of the same table; the façade
+// keeps each list until it is released or the façade goes.
+
+#include "pdf/reader/Tamsel.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TPDFTextList;
+
+class TTamselText : public TTamsel
+{
+public:
+    // Set by DAExtractPageTextBlocks (which leaves the code alone otherwise):
+    // the document's text has taken all the work it may (ReaderLimits::MaxDocumentTextWork),
+    // so no later page's text is read;
+    static constexpr std::int32_t ErrorTextWorkSpent = 413;
+    // some or all of the page's content cannot be read (a missing object, a stream whose data
+    // cannot be found, an object that fails to parse): without a list nothing was read, with
+    // one its text may be incomplete.
+    static constexpr std::int32_t ErrorPageContentUnreadable = 422;
+
+    TTamselText();
+    ~TTamselText() override;
+
+    using TTamsel::IntCast;
+    std::int32_t IntCast(TPDFTextList* Obj);
+    // A text-block list still held, else nullptr (a released list is never touched).
+    TPDFTextList* ValidDATextBlockListID(std::int32_t TextBlockListID) const;
+
+    // The page's text blocks with the façade's extraction options (ExtractOptions 3; 4 splits
+    // words); the list's handle, or 0 for a bad handle, a page without content or a failure.
+    std::int32_t DAExtractPageTextBlocks(std::int32_t FileHandle, std::int32_t PageRef,
+                                         std::int32_t ExtractOptions);
+    std::int32_t DAGetTextBlockCount(std::int32_t TextBlockListID);
+    // Index counts from 1.
+    std::u16string DAGetTextBlockText(std::int32_t TextBlockListID, std::int32_t Index);
+    // BoundIndex 1 to 8: x1, y1 ... x4, y4 of the corners lower left, lower right, upper
+    // right, upper left; -1.0 out of range, 0.0 for a bad handle.
+    double DAGetTextBlockBound(std::int32_t TextBlockListID, std::int32_t Index,
+                               std::int32_t BoundIndex);
+    // 1, or 0 for a bad handle; the handle designates nothing afterwards.
+    std::int32_t DAReleaseTextBlocks(std::int32_t TextBlockListID);
+
+private:
+    std::vector<std::unique_ptr<TPDFTextList>> FTextBlockLists;
+};
+
+class TPelmarPDFLibrary1413 : public TTamselText
+{
+};
+
+// The class the built-in statement engine creates.
+class TPelmarPDFLibrary : public TPelmarPDFLibrary1413
+{
+};

@@ -1,0 +1,183 @@
+// The built-in engine on files it cannot read: every reason reaches the caller as EPdfError,
+// saying what it is, and only a password error asks for a password.
+
+#include "PageTextFixture.h"
+
+#include "model/AppLog.h"
+#include "statement/PDFExtractorPelmar.h"
+#include "support/TestPdf.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Answers every prompt with one password (none: cancelled) and counts the prompts.
+class TCountingPrompt : public TPasswordPrompt
+{
+public:
+    explicit TCountingPrompt(String answer = String()) : FAnswer(std::move(answer)) {}
+    bool AskPassword(const String&, String& password) override
+    {
+        ++Prompts;
+        password = FAnswer;
+        return !FAnswer.empty();
+    }
+    int Prompts = 0;
+
+private:
+    String FAnswer;
+};
+
+class BuiltInEngineTest : public TPageTextTest
+{
+protected:
+    void TearDown() override
+    {
+        SetPasswordPrompt(nullptr);
+        TPageTextTest::TearDown();
+    }
+
+    // The pages of the file, or the message it raised ("" when none).
+    static std::string ErrorOf(const std::string& path, TPageList* pages = nullptr)
+    {
+        TPDFExtractorPelmar engine;
+        TPageList read;
+        try {
+            engine.Parse(FromUtf8(path), pages ? *pages : read);
+        } catch (const EPdfError& e) {
+            return e.what();
+        }
+        return std::string();
+    }
+};
+
+// A file of the objects with the catalog first and the given /Encrypt dictionary, if any.
+std::string WithEncrypt(std::vector<std::string> objects, const std::string& encrypt)
+{
+    objects.push_back(encrypt);
+    std::string bytes = PdfFromObjects(objects);
+    const std::string root = "/Root 1 0 R";
+    bytes.replace(bytes.find(root), root.size(),
+                  root + " /Encrypt " + std::to_string(objects.size()) + " 0 R");
+    return bytes;
+}
+
+const std::string Catalog = "<< /Type /Catalog /Pages 2 0 R >>";
+const std::string Font = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
+
+std::string Page(const std::string& contents)
+{
+    return "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 "
+           "R >> >> /Contents " +
+           contents + " >>";
+}
+
+std::string Content(const std::string& text)
+{
+    const std::string data = "BT /F1 12 Tf 72 700 Td (" + text + ") Tj ET";
+    return "<< /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+}
+
+TEST_F(BuiltInEngineTest, FilesThatDoNotOpenSayWhyWithoutAPrompt)
+{
+    const std::vector<std::string> tree = {Catalog, "<< /Type /Pages /Kids [] /Count 0 >>"};
+    const std::string sound = PdfFromObjects(tree);
+    struct TCase
+    {
+        std::string Bytes;
+        const char* Message;
+    };
+    const TCase cases[] = {
+        {"This is a text file, not a PDF.\n", "File not in PDF format"},
+        {"", "File not in PDF format"},
+        {sound.substr(0, sound.find("xref")) + "%%EOF\n",
+         "File corrupted: its cross-reference table or trailer cannot be read"},
+        {WithEncrypt(tree, "<< /Filter /Standard /V 4 /R 4 /StmF /Identity /StrF /Identity "
+                           "/O () /U () /P -4 >>"),
+         "Unsupported security scheme"},
+        {WithEncrypt(tree, "<< /Filter /Adobe.PubSec /SubFilter /adbe.pkcs7.s4 /V 2 "
+                           "/Recipients [<3082>] >>"),
+         "Unsupported security scheme: the file is secured with certificates (public-key "
+         "security), not with a password"},
+    };
+    for (const TCase& c : cases) {
+        TCountingPrompt prompt(u"anything");
+        SetPasswordPrompt(&prompt);
+        const TTempPdf file = WriteTempFile(c.Bytes);
+        EXPECT_EQ(ErrorOf(file.Path()), c.Message);
+        EXPECT_EQ(prompt.Prompts, 0) << c.Message;
+    }
+}
+
+TEST_F(BuiltInEngineTest, PasswordIsAskedOnceAndAWrongOneRaises)
+{
+    TTestPdf pdf;
+    pdf.AddPage();
+    pdf.Text(72, 700, "SECRET STATEMENT");
+    const TTempPdf file = EncryptedTemp(pdf, "right-pw");
+    if (file.Empty()) {
+        GTEST_SKIP() << "qpdf is not installed";
+    }
+    for (const char16_t* answer : {u"wrong", u""}) {
+        TCountingPrompt prompt(answer);
+        SetPasswordPrompt(&prompt);
+        EXPECT_EQ(ErrorOf(file.Path()), "Password required or incorrect password");
+        EXPECT_EQ(prompt.Prompts, 1);
+    }
+    TCountingPrompt prompt(u"right-pw");
+    SetPasswordPrompt(&prompt);
+    TPageList pages;
+    EXPECT_EQ(ErrorOf(file.Path(), &pages), "");
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_FALSE(pages[0]->Chars.empty());
+}
+
+// Text left out of a statement would be transactions lost without a word: a page whose
+// content cannot be read fails the file, naming the page. A page the tree does not give is
+// logged; a file none of whose pages can be found fails.
+TEST_F(BuiltInEngineTest, PagesThatCannotBeReadRaise)
+{
+    const std::string noLength = "<< >>\nstream\nBT /F1 12 Tf 72 700 Td (LOST) Tj ET\nendstream";
+    struct TCase
+    {
+        std::vector<std::string> Objects;
+        const char* Message;
+        std::size_t Pages;
+    };
+    const TCase cases[] = {
+        {{Catalog, "<< /Type /Pages /Kids [4 0 R 6 0 R] /Count 2 >>", Font, Page("5 0 R"),
+          Content("FIRST"), Page("7 0 R"), noLength},
+         "The content of page 2 cannot be read: the file is damaged",
+         0},
+        {{Catalog, "<< /Type /Pages /Kids [4 0 R 5 0 R] /Count 2 >>", Font, Page("9 0 R"),
+          Page("[6 0 R 9 0 R]"), Content("SECOND")},
+         "The content of pages 1 and 2 cannot be read: the file is damaged",
+         0},
+        {{Catalog, "<< /Type /Pages /Kids [4 0 R] /Count 3 >>", Font, Page("5 0 R"),
+          Content("ONLY")},
+         "",
+         1},
+        {{Catalog, "<< /Type /Pages /Kids 4 0 R /Count 2 >>", Font, "null"},
+         "File corrupted: no page can be found in it",
+         0},
+    };
+    for (const TCase& c : cases) {
+        const TTempPdf file = WriteTempFile(PdfFromObjects(c.Objects));
+        TLogCapture log;
+        TPageList pages;
+        EXPECT_EQ(ErrorOf(file.Path(), &pages), c.Message);
+        if (*c.Message == '\0') {
+            ASSERT_EQ(pages.size(), c.Pages);
+            EXPECT_EQ(pages[0]->Chars.at(0)->Value(), u"ONLY");
+            bool logged = false;
+            for (const String& line : log.Lines()) {
+                logged = logged ||
+                         line.find(u"pages 2 and 3 not found in the page tree") != String::npos;
+            }
+            EXPECT_TRUE(logged);
+        }
+    }
+}
+
+} // namespace
