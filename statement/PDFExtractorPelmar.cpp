@@ -57,7 +57,7 @@ constexpr std::array<std::pair<int, int>, 11> ExtractionOptions = {{
     {9, 1},  // SplitOnDoubleSpace
     {10, 0}, // TrimCharsOutsideArea
     {11, 0}, // SpecialMatch
-    {12, 1}, // IgnoreRotated
+    {12, 0}, // IgnoreRotated: turned text is kept; table lines leave it out below
     {13, 0}, // TrimWhitespace
 }};
 
@@ -159,8 +159,12 @@ void TPDFExtractorPelmar::Parse(const String& fileName, TPageList& pages)
         pages.push_back(std::make_unique<TPage>());
         TPage& page = *pages.back();
         page.Number = n;
-        page.Height = PageSize(library.DAGetPageHeight(file, pageRef));
-        page.Width = PageSize(library.DAGetPageWidth(file, pageRef));
+        // Blocks come in the page's shown orientation: a quarter turn swaps its sides.
+        const bool sideways = library.DAGetPageRotation(file, pageRef) % 180 != 0;
+        const double height = library.DAGetPageHeight(file, pageRef);
+        const double width = library.DAGetPageWidth(file, pageRef);
+        page.Height = PageSize(sideways ? width : height);
+        page.Width = PageSize(sideways ? height : width);
         if (n == 1) {
             page.Filename = fileName;
         }

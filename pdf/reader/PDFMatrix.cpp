@@ -1,5 +1,7 @@
 #include "pdf/reader/PDFMatrix.h"
 
+#include <cmath>
+
 void CombinePDFXForm(TPDFXForm& R, const TPDFXForm& A, const TPDFXForm& B)
 {
     // Every value is computed before R is written: R may be A or B.
@@ -18,4 +20,27 @@ void DoPDFXForm(const TPDFXForm& M, const TPDFDoublePoint& P, TPDFDoublePoint& Q
     const TPDFDoublePoint result{M.eM11 * P.X + M.eM21 * P.Y + M.eDx,
                                  M.eM12 * P.X + M.eM22 * P.Y + M.eDy};
     Q = result;
+}
+
+int PageQuarterTurns(double Rotate)
+{
+    if (!std::isfinite(Rotate) || std::fabs(Rotate) > 1e9) {
+        return 0;
+    }
+    const long long quarters = static_cast<long long>(Rotate) / 90 % 4;
+    return int((quarters + 4) % 4) * 90;
+}
+
+TPDFXForm PageDisplayXForm(int Rotation, double Left, double Bottom, double Right, double Top)
+{
+    switch (Rotation) {
+    case 90:
+        return {0, -1, 1, 0, -Bottom, Right};
+    case 180:
+        return {-1, 0, 0, -1, Right, Top};
+    case 270:
+        return {0, 1, -1, 0, Top, -Left};
+    default:
+        return {};
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "pdf/reader/Digest.h"
 #include "pdf/reader/LibraryHelpers.h"
+#include "pdf/reader/PDFMatrix.h"
 #include "pdf/reader/PDFRectangle.h"
 #include "pdf/reader/ReaderLimits.h"
 #include "pdf/reader/SmartPDFInfo.h"
@@ -295,6 +296,12 @@ double TSmartPDFDocument::GetPageHeight(TPDFIndRef* PageRef)
 {
     return TPDFRectangle(PDFCast<TPDFArray>(GetPageInheritedValue(PageRef, "MediaBox")))
         .GetHeight();
+}
+
+std::int32_t TSmartPDFDocument::GetPageRotation(TPDFIndRef* PageRef)
+{
+    const auto* rotate = PDFCast<TPDFNumeric>(GetPageInheritedValue(PageRef, "Rotate"));
+    return rotate ? PageQuarterTurns(rotate->AsDouble()) : 0;
 }
 
 std::string TSmartPDFDocument::GetPageContents(TPDFIndRef* PageRef, TPDFStructure* Structure)

@@ -62,6 +62,9 @@ public:
     TPDFObject* GetPageInheritedValue(TPDFIndRef* PageRef, std::string_view Key);
     double GetPageWidth(TPDFIndRef* PageRef);
     double GetPageHeight(TPDFIndRef* PageRef);
+    // The page's inherited /Rotate as 0, 90, 180 or 270 degrees clockwise (0 when absent or
+    // not a multiple of 90).
+    std::int32_t GetPageRotation(TPDFIndRef* PageRef);
     // The page's content streams decrypted and decoded, joined. Without a structure the
     // streams are parsed into one that lives for this call only.
     std::string GetPageContents(TPDFIndRef* PageRef, TPDFStructure* Structure = nullptr);

@@ -168,6 +168,13 @@ double TTamsel::DAGetPageHeight(std::int32_t FileHandle, std::int32_t PageRef)
     return ref ? link->Doc()->GetPageHeight(ref) : 0.0;
 }
 
+std::int32_t TTamsel::DAGetPageRotation(std::int32_t FileHandle, std::int32_t PageRef)
+{
+    TSmartPDFLink* link = ValidFileHandle(FileHandle);
+    TPDFIndRef* ref = ValidPageRef(link, PageRef);
+    return ref ? link->Doc()->GetPageRotation(ref) : 0;
+}
+
 std::int32_t TTamsel::LastErrorCode()
 {
     return std::exchange(FLastErrorCode, 0);

@@ -98,6 +98,8 @@ public:
     // The media box's size in points; 0 for a bad handle.
     double DAGetPageWidth(std::int32_t FileHandle, std::int32_t PageRef);
     double DAGetPageHeight(std::int32_t FileHandle, std::int32_t PageRef);
+    // The page's /Rotate: 0, 90, 180 or 270 degrees clockwise; 0 for a bad handle.
+    std::int32_t DAGetPageRotation(std::int32_t FileHandle, std::int32_t PageRef);
     // Returns the last error code and clears it.
     std::int32_t LastErrorCode();
     // 0 points, 1 millimetres, 2 inches (others count as 0); always 1.

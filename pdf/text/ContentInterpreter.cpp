@@ -62,9 +62,14 @@ enum class TOp
     BMC,
     EMC,
     BI,
-    PopTwo,
-    PopFour,
-    PopSix,
+    // Path construction: points whose bounding box a clip may take.
+    PathPoint,
+    CurveTwoPoints,
+    CurveThreePoints,
+    Rectangle,
+    Clip,
+    // Path painting, which ends the path (and makes a pending clip take effect).
+    EndPath,
     Paint
 };
 
@@ -82,12 +87,12 @@ const std::unordered_map<std::string_view, TOp>& Operators()
         {"RG", TOp::RG},      {"K", TOp::K},       {"cs", TOp::cs},     {"CS", TOp::CS},
         {"sc", TOp::sc},      {"SC", TOp::SC},     {"scn", TOp::scn},   {"SCN", TOp::SCN},
         {"sh", TOp::sh},      {"Do", TOp::Do},     {"BDC", TOp::BDC},   {"BMC", TOp::BMC},
-        {"EMC", TOp::EMC},    {"BI", TOp::BI},     {"m", TOp::PopTwo},  {"l", TOp::PopTwo},
-        {"re", TOp::PopFour}, {"v", TOp::PopFour}, {"y", TOp::PopFour}, {"c", TOp::PopSix},
-        {"h", TOp::Paint},    {"n", TOp::Paint},   {"f", TOp::Paint},   {"f*", TOp::Paint},
-        {"F", TOp::Paint},    {"S", TOp::Paint},   {"s", TOp::Paint},   {"b", TOp::Paint},
-        {"b*", TOp::Paint},   {"B", TOp::Paint},   {"B*", TOp::Paint},  {"W", TOp::Paint},
-        {"W*", TOp::Paint},
+        {"EMC", TOp::EMC},    {"BI", TOp::BI},     {"m", TOp::PathPoint},
+        {"l", TOp::PathPoint}, {"re", TOp::Rectangle}, {"v", TOp::CurveTwoPoints},
+        {"y", TOp::CurveTwoPoints}, {"c", TOp::CurveThreePoints}, {"h", TOp::Paint},
+        {"n", TOp::EndPath},  {"f", TOp::EndPath}, {"f*", TOp::EndPath}, {"F", TOp::EndPath},
+        {"S", TOp::EndPath},  {"s", TOp::EndPath}, {"b", TOp::EndPath}, {"b*", TOp::EndPath},
+        {"B", TOp::EndPath},  {"B*", TOp::EndPath}, {"W", TOp::Clip}, {"W*", TOp::Clip},
     };
     return table;
 }
@@ -440,20 +445,52 @@ void TPDFRenderContext::Dispatch(const std::string& Token)
     case TOp::EMC:
         EndMarkedContent();
         break;
-    case TOp::PopSix:
-        Tokens.PopDouble();
-        Tokens.PopDouble();
+    case TOp::CurveThreePoints:
+        AddPathPoint();
         [[fallthrough]];
-    case TOp::PopFour:
-        Tokens.PopDouble();
-        Tokens.PopDouble();
+    case TOp::CurveTwoPoints:
+        AddPathPoint();
         [[fallthrough]];
-    case TOp::PopTwo:
-        Tokens.PopDouble();
-        Tokens.PopDouble();
+    case TOp::PathPoint:
+        AddPathPoint();
+        break;
+    case TOp::Rectangle: {
+        const double h = Tokens.PopDouble(), w = Tokens.PopDouble();
+        const double y = Tokens.PopDouble(), x = Tokens.PopDouble();
+        for (const auto& [px, py] : {std::pair{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}) {
+            IncludeInPath(px, py);
+        }
+        break;
+    }
+    case TOp::Clip:
+        ClipPending = true;
+        break;
+    case TOp::EndPath:
+        if (ClipPending) {
+            // A clip of a path without points shows nothing.
+            State.Clip.Intersect(PathBox.Set ? PathBox : TPDFClipBox{true, 0, 0, -1, -1});
+        }
+        PathBox = TPDFClipBox();
+        ClipPending = false;
         break;
     case TOp::Paint:
         break;
+    }
+}
+
+void TPDFRenderContext::AddPathPoint()
+{
+    const double y = Tokens.PopDouble();
+    const double x = Tokens.PopDouble();
+    IncludeInPath(x, y);
+}
+
+void TPDFRenderContext::IncludeInPath(double X, double Y)
+{
+    TPDFDoublePoint p;
+    DoPDFXForm(Renderer.CanvasMat, {X, Y}, p);
+    if (std::isfinite(p.X) && std::isfinite(p.Y)) {
+        PathBox.Include(p.X, p.Y);
     }
 }
 

@@ -125,6 +125,88 @@ int CharsetCodePage(const std::string& CMapName, const std::string& Collection)
     return 0;
 }
 
+// The Unicode value of a glyph name: the glyph list's names, "uniXXXX" and "uXXXX"; 0 for
+// none or one outside the Basic Multilingual Plane.
+char16_t GlyphNameText(const std::string& Name)
+{
+    if (const std::uint16_t Known = GetGlyphUnicode(Name))
+    {
+        return char16_t(Known);
+    }
+    const std::size_t Digits = ZarnStartsWith(Name, "uni") ? 3 : (ZarnStartsWith(Name, "u") ? 1 : 0);
+    if (Digits == 0 || Name.size() != Digits + 4)
+    {
+        return 0;
+    }
+    std::uint32_t Value = 0;
+    for (std::size_t i = Digits; i < Name.size(); ++i)
+    {
+        const char c = Name[i];
+        const int Digit = c >= '0' && c <= '9'   ? c - '0'
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                 : -1;
+        if (Digit < 0)
+        {
+            return 0;
+        }
+        Value = Value * 16 + std::uint32_t(Digit);
+    }
+    return Value >= 0xD800 && Value < 0xE000 ? 0 : char16_t(Value);
+}
+
+// Text of each glyph of a TrueType program as readers take it without a ToUnicode map: the
+// codes its Unicode (else Windows symbol) cmap gives the glyph, then its post name. A damaged
+// program gives what could be read.
+std::unordered_map<std::uint16_t, char16_t> TrueTypeGlyphText(std::string Program)
+{
+    std::unordered_map<std::uint16_t, char16_t> Text;
+    TPDFTrueTypeParser Parser;
+    try
+    {
+        Parser.LoadFromString(std::move(Program));
+    }
+    catch (const EPDFFontError&)
+    {
+        return Text;
+    }
+    std::int32_t Unicode = Parser.Findcmap(3, 1);
+    if (Unicode < 0)
+    {
+        Unicode = Parser.FindUnicodecmap();
+    }
+    const bool Symbol = Unicode < 0;
+    const TPDFTTEncodingRecord Record = Parser.Getcmap(Symbol ? Parser.Findcmap(3, 0) : Unicode);
+    for (std::size_t i = 0; i < Record.Codes.size() && i < Record.GlyfID.size(); ++i)
+    {
+        std::uint16_t Code = Record.Codes[i];
+        // A symbol font's codes stand in F000..F0FF for the bytes they show.
+        if (Symbol && Code >= 0xF000 && Code <= 0xF0FF)
+        {
+            Code -= 0xF000;
+        }
+        const bool Shown = Code >= 0x20 && !(Code >= 0xD800 && Code < 0xE000);
+        // The lowest code of a glyph wins, as a glyph listed for several codes reads as its
+        // first.
+        if (Shown && Record.GlyfID[i] != 0)
+        {
+            auto [At, Added] = Text.try_emplace(Record.GlyfID[i], char16_t(Code));
+            if (!Added && Code < At->second)
+            {
+                At->second = char16_t(Code);
+            }
+        }
+    }
+    const std::vector<std::string>& Names = Parser.GetpostTable().GlyphNames;
+    for (std::size_t Glyph = 1; Glyph < Names.size() && Glyph <= 0xFFFF; ++Glyph)
+    {
+        if (const char16_t Value = GlyphNameText(Names[Glyph]))
+        {
+            Text.try_emplace(std::uint16_t(Glyph), Value);
+        }
+    }
+    return Text;
+}
+
 // Decoded bytes of an embedded TrueType program read at first: the directory and head table
 // of real programs lie within the first few hundred bytes, or at the end of a small subset.
 constexpr std::size_t ProgramHeadBytes = 4096;
@@ -308,6 +390,10 @@ private:
     void UnicodeStep(TPDFFontCollectionData& Record);
 
     TPDFFontCollection& C;
+    // A Type0 parent's /ToUnicode is present: the text of its codes comes from there.
+    bool ParentToUnicode = false;
+    // Text of the glyphs of an embedded TrueType program, from its own cmap and post names.
+    std::unordered_map<std::uint16_t, char16_t> GlyphText;
     // The indirect object that D's direct values belong to: an encrypted file's strings in
     // them are decrypted with its key.
     TPDFIndRef* Container = nullptr;
@@ -537,6 +623,15 @@ void TPDFFontCollection::TAnalysis::Type1Family()
                 Decoder->GetEncoding(Names);
             }
             Holder = std::move(Decoder);
+            // CIDs of a registered collection (Adobe-Japan1 and the others) read as text
+            // through the collection's table when no ToUnicode says otherwise.
+            if (SubType == "CIDFontType0" && !ParentToUnicode && !CIDToGIDMap)
+            {
+                if (const int CodePage = CharsetCodePage(CIDEncoding, CIDSystemInfo))
+                {
+                    CIDToGIDMap = LoadCPToUnicode(CodePage);
+                }
+            }
         }
         if (!Holder && !CIDEncoding.empty())
         {
@@ -648,6 +743,12 @@ void TPDFFontCollection::TAnalysis::TrueTypeFamily()
         Holder = std::move(Decoder);
         return;
     }
+    // A composite font without ToUnicode shows glyph ids: its program tells what they are.
+    if (SubType == "CIDFontType2" && !ParentToUnicode)
+    {
+        WholeProgram(Program, Data);
+        GlyphText = TrueTypeGlyphText(Data.Bytes);
+    }
     TrueType->SetFlags(Flags);
     if (TrueType->FSymbolic)
     {
@@ -737,6 +838,7 @@ void TPDFFontCollection::TAnalysis::DescendantSteps(TPDFDictionary* ParentDict)
     }
     if (ParentDict)
     {
+        ParentToUnicode = ParentDict->FindValueByKeyName("ToUnicode") != nullptr;
         TPDFObject* Raw = ParentDict->FindValueByKeyName("Encoding");
         TPDFObject* Encoding = Resolve(Raw);
         if (const auto* Name = PDFCast<TPDFName>(Encoding))
@@ -965,6 +1067,7 @@ TPDFFontCollectionData& TPDFFontCollection::TAnalysis::MakeRecord(TPDFObject* Re
     Record->Embedded = Embedded;
     Record->Subsetted = Subsetted;
     Record->SubType = SubType;
+    Record->GlyphText = std::move(GlyphText);
     C.FFontData.push_back(std::move(Record));
     return *C.FFontData.back();
 }

@@ -187,6 +187,7 @@ std::size_t RecordWeight(const TPDFFontCollectionData& Record)
     {
         Weight += std::size_t(Record.CIDWidths->Count()) * 40;
     }
+    Weight += Record.GlyphText.size() * 32;
     if (Record.FOwnCIDToGIDMap)
     {
         Weight += std::size_t(ReaderLimits::MaxCID + 1) * 4;

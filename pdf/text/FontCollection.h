@@ -151,6 +151,8 @@ public:
     bool Subsetted = false;
     std::string SubType;
 
+    // Text of the glyphs of a CIDFontType2 program without ToUnicode, by glyph id.
+    std::unordered_map<std::uint16_t, char16_t> GlyphText;
     // Holds CIDToGIDMap when HasOwnCIDToGIDMap.
     std::unique_ptr<TZarnWordPairList> FOwnCIDToGIDMap;
 };

@@ -7,6 +7,7 @@
 #include "pdf/text/RenderContext.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -211,6 +212,21 @@ void TPDFRenderContext::DrawXObject(const std::string& Name)
     CombinePDFXForm(Renderer.CanvasMat, matrix, Renderer.CanvasMat);
     Renderer.ParentResources = Resources;
     SaveState();
+    // The form shows nothing outside its box.
+    const auto* box = PDFCast<TPDFArray>(Resolve(dict->FindValueByKeyName("BBox")));
+    if (box && box->GetCount() == 4 && box->AllItemsNumeric()) {
+        const auto item = [&](int i) { return PDFCast<TPDFNumeric>(box->GetItem(i))->AsDouble(); };
+        TPDFClipBox clip;
+        for (const auto& [x, y] : {std::pair{item(0), item(1)}, {item(2), item(1)},
+                                   {item(2), item(3)}, {item(0), item(3)}}) {
+            TPDFDoublePoint p;
+            DoPDFXForm(Renderer.CanvasMat, {x, y}, p);
+            if (std::isfinite(p.X) && std::isfinite(p.Y)) {
+                clip.Include(p.X, p.Y);
+            }
+        }
+        State.Clip.Intersect(clip);
+    }
     Renderer.FUseInitialState = true;
     Renderer.FInitialState = State;
     try {

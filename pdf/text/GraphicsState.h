@@ -4,6 +4,7 @@
 
 #include "pdf/reader/PDFMatrix.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -60,6 +61,50 @@ struct TPDFXYZColor
 
 class TPDFObject;
 
+// The bounding box of the clipping path in page space; no box when nothing clips yet.
+struct TPDFClipBox
+{
+    bool Set = false;
+    double Left = 0;
+    double Bottom = 0;
+    double Right = 0;
+    double Top = 0;
+
+    // Narrows the box to the part of it inside the other box (an empty box stays empty:
+    // nothing is inside it).
+    void Intersect(const TPDFClipBox& Other)
+    {
+        if (!Other.Set) {
+            return;
+        }
+        if (!Set) {
+            *this = Other;
+            return;
+        }
+        Left = std::max(Left, Other.Left);
+        Bottom = std::max(Bottom, Other.Bottom);
+        Right = std::min(Right, Other.Right);
+        Top = std::min(Top, Other.Top);
+    }
+    // Widens the box to hold the point.
+    void Include(double X, double Y)
+    {
+        if (!Set) {
+            *this = {true, X, Y, X, Y};
+            return;
+        }
+        Left = std::min(Left, X);
+        Bottom = std::min(Bottom, Y);
+        Right = std::max(Right, X);
+        Top = std::max(Top, Y);
+    }
+    // Whether a box lies wholly outside this one.
+    bool Excludes(double ALeft, double ABottom, double ARight, double ATop) const
+    {
+        return Set && (ARight < Left || ALeft > Right || ATop < Bottom || ABottom > Top);
+    }
+};
+
 struct TPDFGraphicsState
 {
     // The current point of the path operators, in device space (painting only).
@@ -99,6 +144,7 @@ struct TPDFGraphicsState
     double FillAlpha = 1;
     TPDFBlendMode BlendMode = bmNormal;
     std::int32_t ClipRegion = 0;
+    TPDFClipBox Clip;
     double DashPhase = 0;
     std::vector<double> DashArray;
     // Nothing sets it; while set the fill colour does not change.

@@ -107,8 +107,12 @@ std::unique_ptr<TPDFTextList> GetPageTextList(TSmartPDFDocument& Document, TPDFI
     renderer.SetPageContent(std::move(content));
 
     TPDFTextFunnel& funnel = renderer.TextFunnel();
-    funnel.FPageWidth = Document.GetPageWidth(PageRef);
-    funnel.FPageHeight = Document.GetPageHeight(PageRef);
+    // The page as it is shown: a quarter turn swaps its sides.
+    const bool sideways = Document.GetPageRotation(PageRef) % 180 != 0;
+    funnel.FPageWidth =
+        sideways ? Document.GetPageHeight(PageRef) : Document.GetPageWidth(PageRef);
+    funnel.FPageHeight =
+        sideways ? Document.GetPageWidth(PageRef) : Document.GetPageHeight(PageRef);
     funnel.FSplitWords = Options == 4;
     funnel.FWordGap = options.WordGap;
     funnel.FIgnoreFont = options.IgnoreFont;

@@ -58,8 +58,15 @@ public:
     bool UncoloredGlyph = false;
     bool Visible = true;
     std::vector<bool> VisibilityStack;
+    // The bounding box of the path being built, in page space, and whether W asked for it
+    // to clip when the path ends.
+    TPDFClipBox PathBox;
+    bool ClipPending = false;
 
 private:
+    // Pops a point's two operands into the path.
+    void AddPathPoint();
+    void IncludeInPath(double X, double Y);
     // The named entry of a resource category (/Font, /ExtGState, /ColorSpace, ...),
     // references resolved; nullptr when any step is missing.
     TPDFObject* FindResource(const char* Category, const std::string& Key);

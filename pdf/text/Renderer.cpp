@@ -55,13 +55,16 @@ void TPDFRenderer::Render()
     GetPageBox("MediaBox", mediaLeft, mediaBottom, mediaRight, mediaTop);
     right = std::min(right, mediaRight);
     top = std::min(top, mediaTop);
-    // The box's corner and the page's rotation serve only painting: in text mode positions
-    // stay in the page's default user space.
     CanvasMat = TPDFXForm();
     if (FDestination != rdTextFunnel) {
         FHasPageContent = false;
         return;
     }
+    // Text is read as the page is shown: on a turned page, text drawn turned the other way
+    // reads upright. An unturned page keeps its user space as it is.
+    const auto* rotate = PDFCast<TPDFNumeric>(GetInheritedValue(FPageDict, "Rotate"));
+    CanvasMat = PageDisplayXForm(rotate ? PageQuarterTurns(rotate->AsDouble()) : 0, mediaLeft,
+                                 mediaBottom, mediaRight, mediaTop);
     FFunnel->Clear();
     FDPI = 72;
     FMaxX = std::int32_t(ZarnRound(right)) + 1;

@@ -67,11 +67,15 @@ void TPDFTextFunnel::Clear()
 {
     FTextBlocks.clear();
     FBlocksOfKey.clear();
+    FBlocksOfShape.clear();
+    FBlockKeys.clear();
     FJoinKeys.clear();
+    FShapeKeys.clear();
     FLastJoinKey = -1;
     SList.clear();
     FImages.clear();
     FComparisons = 0;
+    FClip = TPDFClipBox();
 }
 
 void TPDFTextFunnel::SetArea(double Left, double Top, double Width, double Height)
@@ -102,6 +106,14 @@ int TPDFTextFunnel::JoinKey(const std::string& Font, const std::string& Color,
     return FLastJoinKey;
 }
 
+int TPDFTextFunnel::ShapeKey(const std::string& Font, const std::string& MatDump)
+{
+    std::string key = FIgnoreFont ? std::string() : Font;
+    key += '\0';
+    key += FIgnoreBlocks ? std::string() : MatDump;
+    return FShapeKeys.try_emplace(std::move(key), int(FShapeKeys.size())).first->second;
+}
+
 namespace {
 
 // Height of the rows blocks are filed by: the second pass reaches 2 units up and down.
@@ -118,20 +130,21 @@ std::int64_t TPDFTextFunnel::BlockRow(double Y)
     return std::int64_t(std::floor(std::clamp(Y / RowHeight, -Outer, Outer)));
 }
 
-void TPDFTextFunnel::AddKeyedBlock(int Key, std::size_t Index, double P1X,
-                                   const TPDFDoublePoint& P2)
+void TPDFTextFunnel::AddKeyedBlock(std::vector<TKeyBlocks>& Keys, int Key, std::size_t Index,
+                                   double P1X, const TPDFDoublePoint& P2)
 {
-    if (FBlocksOfKey.size() <= std::size_t(Key)) {
-        FBlocksOfKey.resize(std::size_t(Key) + 1);
+    if (Keys.size() <= std::size_t(Key)) {
+        Keys.resize(std::size_t(Key) + 1);
     }
-    TKeyBlocks& sameKey = FBlocksOfKey[std::size_t(Key)];
+    TKeyBlocks& sameKey = Keys[std::size_t(Key)];
     sameKey.Blocks.push_back({Index, P1X, P2});
     sameKey.Rows[BlockRow(P2.Y)].push_back(sameKey.Blocks.size() - 1);
 }
 
-void TPDFTextFunnel::MoveKeyedBlock(int Key, std::size_t Index, const TPDFDoublePoint& P2)
+void TPDFTextFunnel::MoveKeyedBlock(std::vector<TKeyBlocks>& Keys, int Key, std::size_t Index,
+                                    const TPDFDoublePoint& P2)
 {
-    TKeyBlocks& sameKey = FBlocksOfKey[std::size_t(Key)];
+    TKeyBlocks& sameKey = Keys[std::size_t(Key)];
     const auto at = std::lower_bound(
         sameKey.Blocks.begin(), sameKey.Blocks.end(), Index,
         [](const TKeyedBlock& Block, std::size_t Position) { return Block.Index < Position; });
@@ -148,8 +161,8 @@ void TPDFTextFunnel::MoveKeyedBlock(int Key, std::size_t Index, const TPDFDouble
     row.insert(std::lower_bound(row.begin(), row.end(), place), place);
 }
 
-int TPDFTextFunnel::FindBlock(const TPDFDoublePoint& S, int Key, double TextSize, bool& PassOne,
-                              bool& Tight)
+int TPDFTextFunnel::FindBlock(std::vector<TKeyBlocks>& Keys, const TPDFDoublePoint& S, int Key,
+                              double TextSize, bool PassOneOnly, bool& PassOne, bool& Tight)
 {
     PassOne = false;
     Tight = false;
@@ -161,10 +174,10 @@ int TPDFTextFunnel::FindBlock(const TPDFDoublePoint& S, int Key, double TextSize
     const double limit = TextSize / 10;
     // Only blocks of the same key whose corner lies within reach of S in height can match
     // (both passes below ask for it); they are visited in the order of the list.
-    if (std::size_t(Key) >= FBlocksOfKey.size()) {
+    if (std::size_t(Key) >= Keys.size()) {
         return -1;
     }
-    const TKeyBlocks& sameKey = FBlocksOfKey[std::size_t(Key)];
+    const TKeyBlocks& sameKey = Keys[std::size_t(Key)];
     const std::size_t from = std::size_t(
         std::lower_bound(sameKey.Blocks.begin(), sameKey.Blocks.end(), first,
                          [](const TKeyedBlock& Block, std::size_t Index) { return Block.Index < Index; }) -
@@ -210,6 +223,9 @@ int TPDFTextFunnel::FindBlock(const TPDFDoublePoint& S, int Key, double TextSize
             return int(i);
         }
     }
+    if (PassOneOnly) {
+        return -1;
+    }
     const double gap = TextSize * FWordGap / 0.7;
     for (const std::size_t place : FCandidates) {
         const TKeyedBlock& b = sameKey.Blocks[place];
@@ -224,6 +240,46 @@ int TPDFTextFunnel::FindBlock(const TPDFDoublePoint& S, int Key, double TextSize
         }
     }
     return -1;
+}
+
+bool TPDFTextFunnel::Duplicate(const TPDFDoublePoint& S, int Shape, const std::u16string& Text,
+                               double TextSize)
+{
+    if (std::size_t(Shape) >= FBlocksOfShape.size()) {
+        return false;
+    }
+    // Copies drawn to thicken the glyphs lie a small part of the text size apart, less
+    // than any glyph is wide.
+    const double near = TextSize / 10;
+    const TKeyBlocks& sameShape = FBlocksOfShape[std::size_t(Shape)];
+    const std::int64_t low = BlockRow(S.Y - near);
+    const std::int64_t high = BlockRow(S.Y + near);
+    if (high - low > MaxRowsSearched) {
+        return false;
+    }
+    for (std::int64_t r = low; r <= high; ++r) {
+        const auto row = sameShape.Rows.find(r);
+        if (row == sameShape.Rows.end()) {
+            continue;
+        }
+        FComparisons += std::int64_t(row->second.size());
+        for (const std::size_t place : row->second) {
+            const TPDFTextFunnelBlock& b = FTextBlocks[sameShape.Blocks[place].Index];
+            if (!(std::fabs(b.P1.Y - S.Y) < near) || S.X < b.P1.X - near || S.X > b.P2.X) {
+                continue;
+            }
+            // The unit of the block drawn nearest to the run's start.
+            const auto at = std::lower_bound(b.DXoffsets.begin(), b.DXoffsets.end(), S.X - near);
+            if (at == b.DXoffsets.end() || !(std::fabs(*at - S.X) < near)) {
+                continue;
+            }
+            const std::size_t k = std::size_t(at - b.DXoffsets.begin());
+            if (b.Text.compare(k, Text.size(), Text) == 0) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 void TPDFTextFunnel::AddText(const TPDFXForm& Mat, const std::u16string& AText,
@@ -322,6 +378,13 @@ void TPDFTextFunnel::AddText(const TPDFXForm& Mat, const std::u16string& AText,
         !std::all_of(D.begin(), D.end(), [](double d) { return std::isfinite(d); })) {
         return;
     }
+    if (FClip.Set) {
+        const auto [left, right] = std::minmax({p1.X, p2.X, p3.X, p4.X});
+        const auto [bottom, top] = std::minmax({p1.Y, p2.Y, p3.Y, p4.Y});
+        if (FClip.Excludes(left, bottom, right, top)) {
+            return;
+        }
+    }
 
     if (FIgnoreOverlaps) {
         if (t.find_first_not_of(u' ') == std::u16string::npos) {
@@ -345,7 +408,19 @@ void TPDFTextFunnel::AddText(const TPDFXForm& Mat, const std::u16string& AText,
     bool passOne = false;
     bool tight = false;
     const int key = JoinKey(Font, Color.HexColor, matDump);
-    const int hit = FindBlock(p1, key, TextSize, passOne, tight);
+    const int shape = ShapeKey(Font, matDump);
+    if (FIgnoreDuplicates && Duplicate(p1, shape, t, TextSize)) {
+        return;
+    }
+    int hit = FindBlock(FBlocksOfKey, p1, key, TextSize, false, passOne, tight);
+    // A run in another colour continues a word it touches (a digit printed in a lighter
+    // grey), but only inside the word: at a blank the colour still starts a new block.
+    if (hit < 0 && !FIgnoreColor && t.front() != u' ') {
+        const int touched = FindBlock(FBlocksOfShape, p1, shape, TextSize, true, passOne, tight);
+        if (touched >= 0 && FTextBlocks[std::size_t(touched)].Text.back() != u' ') {
+            hit = touched;
+        }
+    }
 
     std::vector<double> xs(t.size());
     for (std::size_t k = 0; k < t.size(); ++k) {
@@ -379,7 +454,9 @@ void TPDFTextFunnel::AddText(const TPDFXForm& Mat, const std::u16string& AText,
         if (!newBlock) {
             b.P2 = p2;
             b.P3 = p3;
-            MoveKeyedBlock(key, std::size_t(hit), p2);
+            const auto [blockKey, blockShape] = FBlockKeys[std::size_t(hit)];
+            MoveKeyedBlock(FBlocksOfKey, blockKey, std::size_t(hit), p2);
+            MoveKeyedBlock(FBlocksOfShape, blockShape, std::size_t(hit), p2);
         }
     }
     if (newBlock) {
@@ -396,7 +473,9 @@ void TPDFTextFunnel::AddText(const TPDFXForm& Mat, const std::u16string& AText,
         b.TextSize = TextSize;
         b.ColorArray = Color.Color;
         FTextBlocks.push_back(std::move(b));
-        AddKeyedBlock(key, FTextBlocks.size() - 1, p1.X, p2);
+        FBlockKeys.emplace_back(key, shape);
+        AddKeyedBlock(FBlocksOfKey, key, FTextBlocks.size() - 1, p1.X, p2);
+        AddKeyedBlock(FBlocksOfShape, shape, FTextBlocks.size() - 1, p1.X, p2);
     }
     FMatch = true;
 }

@@ -4,6 +4,7 @@
 // out as the page's text-block list.
 
 #include "pdf/reader/PDFMatrix.h"
+#include "pdf/text/GraphicsState.h"
 #include "pdf/text/TextList.h"
 
 #include <cstdint>
@@ -120,13 +121,26 @@ public:
 
     bool HasArea() const { return FHasArea; }
 
+    // The clip of the text being shown: a run wholly outside it is not text of the page.
+    TPDFClipBox FClip;
+
 private:
     // Index of the block the run at S continues, -1 for none; Spaced: the join inserts a
     // space (a loose word-gap hit); PassOne: found by the first pass.
-    int FindBlock(const TPDFDoublePoint& S, int Key, double TextSize, bool& PassOne, bool& Tight);
+    // Keys: the blocks filed by their join key (or by their shape key); PassOneOnly: only a
+    // block whose end the run's start touches.
+    struct TKeyBlocks;
+    int FindBlock(std::vector<TKeyBlocks>& Keys, const TPDFDoublePoint& S, int Key,
+                  double TextSize, bool PassOneOnly, bool& PassOne, bool& Tight);
     // The number standing for what must match for two runs to join: font name, colour key and
     // matrix key, less what the options ignore. Options stay fixed while a page is read.
     int JoinKey(const std::string& Font, const std::string& Color, const std::string& MatDump);
+    // Whether the run of Text starting at S repeats, at the same place, text a block of the
+    // same shape key already holds (a word drawn twice to look bold).
+    bool Duplicate(const TPDFDoublePoint& S, int Shape, const std::u16string& Text,
+                   double TextSize);
+    // The same without the colour: a colour change alone inside a word does not split it.
+    int ShapeKey(const std::string& Font, const std::string& MatDump);
 
     std::vector<TPDFTextFunnelBlock> FTextBlocks;
     // A block as the search sees it: its position in FTextBlocks and the corners it compares.
@@ -145,9 +159,15 @@ private:
         std::unordered_map<std::int64_t, std::vector<std::size_t>> Rows;
     };
     static std::int64_t BlockRow(double Y);
-    void AddKeyedBlock(int Key, std::size_t Index, double P1X, const TPDFDoublePoint& P2);
-    void MoveKeyedBlock(int Key, std::size_t Index, const TPDFDoublePoint& P2);
+    static void AddKeyedBlock(std::vector<TKeyBlocks>& Keys, int Key, std::size_t Index,
+                              double P1X, const TPDFDoublePoint& P2);
+    static void MoveKeyedBlock(std::vector<TKeyBlocks>& Keys, int Key, std::size_t Index,
+                               const TPDFDoublePoint& P2);
     std::vector<TKeyBlocks> FBlocksOfKey;
+    std::vector<TKeyBlocks> FBlocksOfShape;
+    // Per block of FTextBlocks: its join key and shape key.
+    std::vector<std::pair<int, int>> FBlockKeys;
+    std::unordered_map<std::string, int> FShapeKeys;
     // Places in a key's list that a search looks at, kept for the next search.
     std::vector<std::size_t> FCandidates;
     std::unordered_map<std::string, int> FJoinKeys;

@@ -96,6 +96,7 @@ void TPDFRenderContext::ExtractText()
         return;
     }
     TPDFTextFunnel& funnel = Renderer.TextFunnel();
+    funnel.FClip = State.Clip;
     const auto* type3 = dynamic_cast<const TPDFType3Rasterizer*>(font->Rasterizer.get());
     const double u = type3 ? 1 : 1000;
     // A Type 3 font matrix without horizontal scale gives its glyphs no spacing.
@@ -315,6 +316,16 @@ void TPDFRenderContext::ExtractText()
                         const std::uint16_t g = font->CIDToGIDMap->GetValue(std::uint16_t(c));
                         if (g != 0) {
                             fonts->GetWideMap(g, T);
+                        }
+                    }
+                    if (T.empty() && !font->GlyphText.empty()) {
+                        const std::uint16_t glyph =
+                            font->HasOwnCIDToGIDMap
+                                ? font->CIDToGIDMap->GetValue(std::uint16_t(c))
+                                : std::uint16_t(c);
+                        const auto text = font->GlyphText.find(glyph);
+                        if (text != font->GlyphText.end()) {
+                            T = std::u16string(1, text->second);
                         }
                     }
                     if (font->AdobeGIDType0 && T.empty()) {

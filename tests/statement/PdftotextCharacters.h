@@ -187,7 +187,8 @@ inline TAgreement Compare(const TPages& Mine, const TPages& Other)
     return a;
 }
 
-// A corpus file (its name below pdf/) and the pages its catalogue line counts (0: none said).
+// A corpus file (its name below the corpus folder, "pdf/..." or "statements/...") and the pages
+// its catalogue line counts (0: none said).
 struct TCatalogFile
 {
     std::string Name;
@@ -201,9 +202,10 @@ inline std::vector<TCatalogFile> CatalogFiles(const fs::path& Catalog,
     std::vector<TCatalogFile> files;
     std::ifstream in(Catalog);
     for (std::string line; std::getline(in, line);) {
-        if (line.rfind("| `pdf/", 0) == 0 && Select(line)) {
+        const bool listed = line.rfind("| `pdf/", 0) == 0 || line.rfind("| `statements/", 0) == 0;
+        if (listed && line.find(".pdf`") != std::string::npos && Select(line)) {
             const auto pages = line.find("pages:");
-            files.push_back({line.substr(7, line.find('`', 7) - 7),
+            files.push_back({line.substr(3, line.find('`', 3) - 3),
                              pages == std::string::npos ? 0 : std::atoi(line.c_str() + pages + 6)});
         }
     }
@@ -328,7 +330,7 @@ inline TReadings ReadAll(const fs::path& Corpus, const std::vector<TCatalogFile>
             }
         }
     }
-    const auto path = [&](std::size_t i) { return Corpus / "pdf" / Files[i].Name; };
+    const auto path = [&](std::size_t i) { return Corpus / Files[i].Name; };
     const std::vector<std::string> texts = RunInWorkers(items.size(), [&](std::size_t k) {
         const TItem& item = items[k];
         if (item.First == 0) {

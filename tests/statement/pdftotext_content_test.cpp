@@ -27,32 +27,33 @@ const char* const NeedAppearances =
     "/NeedAppearances: pdftotext makes new field appearances from the values, the engine reads "
     "the appearance streams the file holds";
 const std::map<std::string, const char*> KnownDifferences = {
-    {"pdfjs/annotation-tx.pdf", NoAppearance},
-    {"pdfjs/bug1865341.pdf", NoAppearance},
-    {"qpdf/need-appearances.pdf", NeedAppearances},
-    {"sample-files/012-libreoffice-form/libreoffice-form.pdf", NeedAppearances},
-    {"sample-files/010-pdflatex-forms/pdflatex-forms.pdf",
+    {"pdf/pdfjs/annotation-tx.pdf", NoAppearance},
+    {"pdf/pdfjs/bug1865341.pdf", NoAppearance},
+    {"pdf/qpdf/need-appearances.pdf", NeedAppearances},
+    {"pdf/sample-files/012-libreoffice-form/libreoffice-form.pdf", NeedAppearances},
+    {"pdf/sample-files/010-pdflatex-forms/pdflatex-forms.pdf",
      "the caption of a push button's appearance, which pdftotext leaves out"},
-    {"pdfium/bug_1591.pdf",
+    {"pdf/pdfium/bug_1591.pdf",
      "Type 3 glyphs without Unicode: the engine gives their codes, pdftotext private-use "
      "characters"},
-    {"pdfium/form_object_with_text.pdf",
+    {"pdf/pdfium/form_object_with_text.pdf",
      "a form XObject without /Length, which the reader does not read as a stream"},
-    {"pdfjs/poppler-90-0-fuzzed.pdf",
+    {"pdf/pdfjs/poppler-90-0-fuzzed.pdf",
      "a fuzzed content stream: its bytes are read on to the end, pdftotext stops at the damage"},
-    {"pdfjs/TAMReview.pdf",
+    {"pdf/pdfjs/TAMReview.pdf",
      "glyph names such as g483 without Unicode: the engine gives the codes, pdftotext reads the "
      "number as a character (U+01E3)"},
-    {"pdfminer/nonfree/kampo.pdf",
+    {"pdf/pdfminer/nonfree/kampo.pdf",
      "vertical text in a CID-keyed font without program: the engine gives the character "
      "collection's characters (U+3001), pdftotext their vertical forms (U+FE11)"},
 };
 
+// Of the parser stress files.
 bool NestedContent(const std::string& Line)
 {
-    return Line.find("formXObj:") != std::string::npos ||
+    return Line.rfind("| `pdf/", 0) == 0 && (Line.find("formXObj:") != std::string::npos ||
            Line.find("annots:") != std::string::npos ||
-           Line.find("inline-image") != std::string::npos;
+           Line.find("inline-image") != std::string::npos);
 }
 
 TEST(PdftotextContent, FormsAnnotationsAndInlineImagesPerFile)
