@@ -74,6 +74,12 @@ inline constexpr int MaxOperands = 65536;
 // further runs are dropped rather than let the search grow quadratically for minutes.
 inline constexpr std::int64_t MaxFunnelComparisons = 100'000'000;
 
+// UTF-16 units one text block of the funnel holds; a run that would take a block past it
+// opens a new one. A printed line has some hundreds; a single text object of a million
+// strings on one line would otherwise make one block of millions of units, copied again
+// and again as it grows.
+inline constexpr std::size_t MaxBlockUnits = 4096;
+
 // Form XObjects and annotation appearances inside one another. Generators nest forms two
 // or three deep (a page template, a logo inside it); every level is one more interpreter on
 // the stack, so a deep chain of distinct forms stops here instead of at the stack's end.

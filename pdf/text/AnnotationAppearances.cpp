@@ -153,7 +153,8 @@ void TPDFRenderContext::DrawAnnot(TPDFDictionary* Annot)
     Renderer.FDrawingAnnot = true;
     // The appearance shows nothing outside the annotation's rectangle.
     TPDFGraphicsState initial;
-    for (const auto& [x, y] : {std::pair{left, bottom}, {right, bottom}, {right, top}, {left, top}}) {
+    for (const auto& [x, y] :
+         {std::pair{left, bottom}, {right, bottom}, {right, top}, {left, top}}) {
         TPDFDoublePoint corner;
         DoPDFXForm(before, {x, y}, corner);
         if (std::isfinite(corner.X) && std::isfinite(corner.Y)) {

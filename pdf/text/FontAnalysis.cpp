@@ -129,24 +129,19 @@ int CharsetCodePage(const std::string& CMapName, const std::string& Collection)
 // none or one outside the Basic Multilingual Plane.
 char16_t GlyphNameText(const std::string& Name)
 {
-    if (const std::uint16_t Known = GetGlyphUnicode(Name))
-    {
+    if (const std::uint16_t Known = GetGlyphUnicode(Name)) {
         return char16_t(Known);
     }
-    const std::size_t Digits = ZarnStartsWith(Name, "uni") ? 3 : (ZarnStartsWith(Name, "u") ? 1 : 0);
-    if (Digits == 0 || Name.size() != Digits + 4)
-    {
+    const std::size_t Digits =
+        ZarnStartsWith(Name, "uni") ? 3 : (ZarnStartsWith(Name, "u") ? 1 : 0);
+    if (Digits == 0 || Name.size() != Digits + 4) {
         return 0;
     }
     std::uint32_t Value = 0;
-    for (std::size_t i = Digits; i < Name.size(); ++i)
-    {
+    for (std::size_t i = Digits; i < Name.size(); ++i) {
         const char c = Name[i];
-        const int Digit = c >= '0' && c <= '9'   ? c - '0'
-                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                 : -1;
-        if (Digit < 0)
-        {
+        const int Digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        if (Digit < 0) {
             return 0;
         }
         Value = Value * 16 + std::uint32_t(Digit);
@@ -161,46 +156,36 @@ std::unordered_map<std::uint16_t, char16_t> TrueTypeGlyphText(std::string Progra
 {
     std::unordered_map<std::uint16_t, char16_t> Text;
     TPDFTrueTypeParser Parser;
-    try
-    {
+    try {
         Parser.LoadFromString(std::move(Program));
-    }
-    catch (const EPDFFontError&)
-    {
+    } catch (const EPDFFontError&) {
         return Text;
     }
     std::int32_t Unicode = Parser.Findcmap(3, 1);
-    if (Unicode < 0)
-    {
+    if (Unicode < 0) {
         Unicode = Parser.FindUnicodecmap();
     }
     const bool Symbol = Unicode < 0;
     const TPDFTTEncodingRecord Record = Parser.Getcmap(Symbol ? Parser.Findcmap(3, 0) : Unicode);
-    for (std::size_t i = 0; i < Record.Codes.size() && i < Record.GlyfID.size(); ++i)
-    {
+    for (std::size_t i = 0; i < Record.Codes.size() && i < Record.GlyfID.size(); ++i) {
         std::uint16_t Code = Record.Codes[i];
         // A symbol font's codes stand in F000..F0FF for the bytes they show.
-        if (Symbol && Code >= 0xF000 && Code <= 0xF0FF)
-        {
+        if (Symbol && Code >= 0xF000 && Code <= 0xF0FF) {
             Code -= 0xF000;
         }
         const bool Shown = Code >= 0x20 && !(Code >= 0xD800 && Code < 0xE000);
         // The lowest code of a glyph wins, as a glyph listed for several codes reads as its
         // first.
-        if (Shown && Record.GlyfID[i] != 0)
-        {
+        if (Shown && Record.GlyfID[i] != 0) {
             auto [At, Added] = Text.try_emplace(Record.GlyfID[i], char16_t(Code));
-            if (!Added && Code < At->second)
-            {
+            if (!Added && Code < At->second) {
                 At->second = char16_t(Code);
             }
         }
     }
     const std::vector<std::string>& Names = Parser.GetpostTable().GlyphNames;
-    for (std::size_t Glyph = 1; Glyph < Names.size() && Glyph <= 0xFFFF; ++Glyph)
-    {
-        if (const char16_t Value = GlyphNameText(Names[Glyph]))
-        {
+    for (std::size_t Glyph = 1; Glyph < Names.size() && Glyph <= 0xFFFF; ++Glyph) {
+        if (const char16_t Value = GlyphNameText(Names[Glyph])) {
             Text.try_emplace(std::uint16_t(Glyph), Value);
         }
     }
@@ -382,6 +367,8 @@ private:
     void Type0();
     void DescendantSteps(TPDFDictionary* ParentDict);
     void CompositeNoProgram();
+    // The collection's CID-to-Unicode table for an embedded program without ToUnicode.
+    void CollectionText();
     void GetCharset(const std::string& CMapName, const std::string& Collection);
     void CompositeWidths();
     void ProcessW2Dict();
@@ -623,15 +610,7 @@ void TPDFFontCollection::TAnalysis::Type1Family()
                 Decoder->GetEncoding(Names);
             }
             Holder = std::move(Decoder);
-            // CIDs of a registered collection (Adobe-Japan1 and the others) read as text
-            // through the collection's table when no ToUnicode says otherwise.
-            if (SubType == "CIDFontType0" && !ParentToUnicode && !CIDToGIDMap)
-            {
-                if (const int CodePage = CharsetCodePage(CIDEncoding, CIDSystemInfo))
-                {
-                    CIDToGIDMap = LoadCPToUnicode(CodePage);
-                }
-            }
+            CollectionText();
         }
         if (!Holder && !CIDEncoding.empty())
         {
@@ -744,8 +723,8 @@ void TPDFFontCollection::TAnalysis::TrueTypeFamily()
         return;
     }
     // A composite font without ToUnicode shows glyph ids: its program tells what they are.
-    if (SubType == "CIDFontType2" && !ParentToUnicode)
-    {
+    CollectionText();
+    if (SubType == "CIDFontType2" && !ParentToUnicode) {
         WholeProgram(Program, Data);
         GlyphText = TrueTypeGlyphText(Data.Bytes);
     }
@@ -884,6 +863,18 @@ void TPDFFontCollection::TAnalysis::GetCharset(const std::string& CMapName,
     if (const int CodePage = CharsetCodePage(CMapName, Collection))
     {
         CIDToGIDMap = LoadCPToUnicode(CodePage);
+    }
+}
+
+void TPDFFontCollection::TAnalysis::CollectionText()
+{
+    // CIDs of a registered collection (Adobe-Japan1 and the others) read as text through the
+    // collection's table when no ToUnicode says otherwise, whatever program the font embeds.
+    if ((SubType == "CIDFontType0" || SubType == "CIDFontType2") && !ParentToUnicode &&
+        !CIDToGIDMap) {
+        if (const int CodePage = CharsetCodePage(CIDEncoding, CIDSystemInfo)) {
+            CIDToGIDMap = LoadCPToUnicode(CodePage);
+        }
     }
 }
 

@@ -217,8 +217,10 @@ void TPDFRenderContext::DrawXObject(const std::string& Name)
     if (box && box->GetCount() == 4 && box->AllItemsNumeric()) {
         const auto item = [&](int i) { return PDFCast<TPDFNumeric>(box->GetItem(i))->AsDouble(); };
         TPDFClipBox clip;
-        for (const auto& [x, y] : {std::pair{item(0), item(1)}, {item(2), item(1)},
-                                   {item(2), item(3)}, {item(0), item(3)}}) {
+        for (const auto& [x, y] : {std::pair{item(0), item(1)},
+                                   {item(2), item(1)},
+                                   {item(2), item(3)},
+                                   {item(0), item(3)}}) {
             TPDFDoublePoint p;
             DoPDFXForm(Renderer.CanvasMat, {x, y}, p);
             if (std::isfinite(p.X) && std::isfinite(p.Y)) {

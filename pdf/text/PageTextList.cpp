@@ -141,7 +141,7 @@ std::unique_ptr<TPDFTextList> GetPageTextList(TSmartPDFDocument& Document, TPDFI
         std::int64_t(renderer.ContentBytes()) +
         ReaderLimits::NestedContentWork * renderer.NestedContents() +
         (funnel.Comparisons() + renderer.InlineImageTrialBytes()) / ReaderLimits::CheapStepsPerWork;
-    return funnel.GetTextList();
+    return funnel.TakeTextList();
 }
 
 bool PageTextWorkSpent(const TSmartPDFDocument& Document)

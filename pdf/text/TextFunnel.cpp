@@ -71,6 +71,7 @@ void TPDFTextFunnel::Clear()
     FBlockKeys.clear();
     FJoinKeys.clear();
     FShapeKeys.clear();
+    FLastShapeKey = -1;
     FLastJoinKey = -1;
     SList.clear();
     FImages.clear();
@@ -108,10 +109,16 @@ int TPDFTextFunnel::JoinKey(const std::string& Font, const std::string& Color,
 
 int TPDFTextFunnel::ShapeKey(const std::string& Font, const std::string& MatDump)
 {
+    if (FLastShapeKey >= 0 && Font == FLastShapeFont && MatDump == FLastShapeMatDump) {
+        return FLastShapeKey;
+    }
+    FLastShapeFont = Font;
+    FLastShapeMatDump = MatDump;
     std::string key = FIgnoreFont ? std::string() : Font;
     key += '\0';
     key += FIgnoreBlocks ? std::string() : MatDump;
-    return FShapeKeys.try_emplace(std::move(key), int(FShapeKeys.size())).first->second;
+    FLastShapeKey = FShapeKeys.try_emplace(std::move(key), int(FShapeKeys.size())).first->second;
+    return FLastShapeKey;
 }
 
 namespace {
@@ -161,6 +168,21 @@ void TPDFTextFunnel::MoveKeyedBlock(std::vector<TKeyBlocks>& Keys, int Key, std:
     row.insert(std::lower_bound(row.begin(), row.end(), place), place);
 }
 
+void TPDFTextFunnel::UnfileKeyedBlock(std::vector<TKeyBlocks>& Keys, int Key, std::size_t Index)
+{
+    TKeyBlocks& sameKey = Keys[std::size_t(Key)];
+    const auto at = std::lower_bound(
+        sameKey.Blocks.begin(), sameKey.Blocks.end(), Index,
+        [](const TKeyedBlock& Block, std::size_t Position) { return Block.Index < Position; });
+    const std::size_t place = std::size_t(at - sameKey.Blocks.begin());
+    std::vector<std::size_t>& row = sameKey.Rows[BlockRow(at->P2.Y)];
+    // A search over a key's whole list may find a block already taken out.
+    const auto filed = std::find(row.begin(), row.end(), place);
+    if (filed != row.end()) {
+        row.erase(filed);
+    }
+}
+
 int TPDFTextFunnel::FindBlock(std::vector<TKeyBlocks>& Keys, const TPDFDoublePoint& S, int Key,
                               double TextSize, bool PassOneOnly, bool& PassOne, bool& Tight)
 {
@@ -170,7 +192,7 @@ int TPDFTextFunnel::FindBlock(std::vector<TKeyBlocks>& Keys, const TPDFDoublePoi
         return -1;
     }
     const std::size_t first = FSpecialMatch ? FTextBlocks.size() - 1 : 0;
-    FComparisons += 2 * std::int64_t(FTextBlocks.size() - first);
+    ++FComparisons;
     const double limit = TextSize / 10;
     // Only blocks of the same key whose corner lies within reach of S in height can match
     // (both passes below ask for it); they are visited in the order of the list.
@@ -205,6 +227,8 @@ int TPDFTextFunnel::FindBlock(std::vector<TKeyBlocks>& Keys, const TPDFDoublePoi
         }
         std::sort(FCandidates.begin(), FCandidates.end());
     }
+    // Each candidate is compared in up to two passes.
+    FComparisons += 2 * std::int64_t(FCandidates.size());
 
     for (const std::size_t place : FCandidates) {
         const TKeyedBlock& b = sameKey.Blocks[place];
@@ -427,6 +451,14 @@ void TPDFTextFunnel::AddText(const TPDFXForm& Mat, const std::u16string& AText,
         xs[k] = p1.X + (D[k] - D[0]) * Mat.eM11;
     }
 
+    // A full block takes no more runs: it leaves the search, and the run opens a block.
+    if (hit >= 0 &&
+        FTextBlocks[std::size_t(hit)].Text.size() + t.size() + 1 > ReaderLimits::MaxBlockUnits) {
+        const auto [blockKey, blockShape] = FBlockKeys[std::size_t(hit)];
+        UnfileKeyedBlock(FBlocksOfKey, blockKey, std::size_t(hit));
+        UnfileKeyedBlock(FBlocksOfShape, blockShape, std::size_t(hit));
+        hit = -1;
+    }
     bool newBlock = hit < 0;
     if (!newBlock) {
         TPDFTextFunnelBlock& b = FTextBlocks[std::size_t(hit)];
@@ -501,6 +533,16 @@ void TPDFTextFunnel::UpdateSList()
 
 std::unique_ptr<TPDFTextList> TPDFTextFunnel::GetTextList()
 {
+    return MakeTextList(false);
+}
+
+std::unique_ptr<TPDFTextList> TPDFTextFunnel::TakeTextList()
+{
+    return MakeTextList(true);
+}
+
+std::unique_ptr<TPDFTextList> TPDFTextFunnel::MakeTextList(bool Take)
+{
     UpdateSList();
     if (FSortBlocks) {
         std::stable_sort(SList.begin(), SList.end(), [this](std::size_t a, std::size_t b) {
@@ -509,10 +551,10 @@ std::unique_ptr<TPDFTextList> TPDFTextFunnel::GetTextList()
     }
     auto list = std::make_unique<TPDFTextList>();
     for (const std::size_t index : SList) {
-        const TPDFTextFunnelBlock& b = FTextBlocks[index];
+        TPDFTextFunnelBlock& b = FTextBlocks[index];
         TPDFTextListItem item;
         item.Bounds = {b.P1.X, b.P1.Y, b.P2.X, b.P2.Y, b.P3.X, b.P3.Y, b.P4.X, b.P4.Y};
-        item.Text = b.Text;
+        item.Text = Take ? std::move(b.Text) : b.Text;
         item.Color.HexColor = b.Color;
         item.Color.Color = b.ColorArray;
         item.FontName = b.FontName;
@@ -521,6 +563,9 @@ std::unique_ptr<TPDFTextList> TPDFTextFunnel::GetTextList()
         for (std::size_t k = 0; k < b.DXoffsets.size(); ++k) {
             const double next = k + 1 < b.DXoffsets.size() ? b.DXoffsets[k + 1] : b.P3.X;
             item.Widths[k] = (next - b.DXoffsets[k]) * FScale;
+        }
+        if (Take) {
+            std::vector<double>().swap(b.DXoffsets);
         }
         list->AddText(item);
     }

@@ -84,6 +84,9 @@ public:
     void UpdateSList();
     // The blocks as a text-block list (sorted with FSortBlocks).
     std::unique_ptr<TPDFTextList> GetTextList();
+    // The same, the blocks' texts and offsets moving into the list so that a page's text is
+    // not held twice: the funnel's blocks are left empty.
+    std::unique_ptr<TPDFTextList> TakeTextList();
     // Blocks compared with runs since Clear.
     std::int64_t Comparisons() const { return FComparisons; }
 
@@ -125,13 +128,14 @@ public:
     TPDFClipBox FClip;
 
 private:
+    std::unique_ptr<TPDFTextList> MakeTextList(bool Take);
     // Index of the block the run at S continues, -1 for none; Spaced: the join inserts a
     // space (a loose word-gap hit); PassOne: found by the first pass.
     // Keys: the blocks filed by their join key (or by their shape key); PassOneOnly: only a
     // block whose end the run's start touches.
     struct TKeyBlocks;
-    int FindBlock(std::vector<TKeyBlocks>& Keys, const TPDFDoublePoint& S, int Key,
-                  double TextSize, bool PassOneOnly, bool& PassOne, bool& Tight);
+    int FindBlock(std::vector<TKeyBlocks>& Keys, const TPDFDoublePoint& S, int Key, double TextSize,
+                  bool PassOneOnly, bool& PassOne, bool& Tight);
     // The number standing for what must match for two runs to join: font name, colour key and
     // matrix key, less what the options ignore. Options stay fixed while a page is read.
     int JoinKey(const std::string& Font, const std::string& Color, const std::string& MatDump);
@@ -159,15 +163,20 @@ private:
         std::unordered_map<std::int64_t, std::vector<std::size_t>> Rows;
     };
     static std::int64_t BlockRow(double Y);
-    static void AddKeyedBlock(std::vector<TKeyBlocks>& Keys, int Key, std::size_t Index,
-                              double P1X, const TPDFDoublePoint& P2);
+    static void AddKeyedBlock(std::vector<TKeyBlocks>& Keys, int Key, std::size_t Index, double P1X,
+                              const TPDFDoublePoint& P2);
     static void MoveKeyedBlock(std::vector<TKeyBlocks>& Keys, int Key, std::size_t Index,
                                const TPDFDoublePoint& P2);
+    // Takes a block out of the rows a search looks at (it stays in its key's list).
+    static void UnfileKeyedBlock(std::vector<TKeyBlocks>& Keys, int Key, std::size_t Index);
     std::vector<TKeyBlocks> FBlocksOfKey;
     std::vector<TKeyBlocks> FBlocksOfShape;
     // Per block of FTextBlocks: its join key and shape key.
     std::vector<std::pair<int, int>> FBlockKeys;
     std::unordered_map<std::string, int> FShapeKeys;
+    int FLastShapeKey = -1;
+    std::string FLastShapeFont;
+    std::string FLastShapeMatDump;
     // Places in a key's list that a search looks at, kept for the next search.
     std::vector<std::size_t> FCandidates;
     std::unordered_map<std::string, int> FJoinKeys;

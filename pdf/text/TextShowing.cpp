@@ -320,9 +320,8 @@ void TPDFRenderContext::ExtractText()
                     }
                     if (T.empty() && !font->GlyphText.empty()) {
                         const std::uint16_t glyph =
-                            font->HasOwnCIDToGIDMap
-                                ? font->CIDToGIDMap->GetValue(std::uint16_t(c))
-                                : std::uint16_t(c);
+                            font->HasOwnCIDToGIDMap ? font->CIDToGIDMap->GetValue(std::uint16_t(c))
+                                                    : std::uint16_t(c);
                         const auto text = font->GlyphText.find(glyph);
                         if (text != font->GlyphText.end()) {
                             T = std::u16string(1, text->second);

@@ -52,8 +52,8 @@ const std::map<std::string, const char*> KnownDifferences = {
 bool NestedContent(const std::string& Line)
 {
     return Line.rfind("| `pdf/", 0) == 0 && (Line.find("formXObj:") != std::string::npos ||
-           Line.find("annots:") != std::string::npos ||
-           Line.find("inline-image") != std::string::npos);
+                                             Line.find("annots:") != std::string::npos ||
+                                             Line.find("inline-image") != std::string::npos);
 }
 
 TEST(PdftotextContent, FormsAnnotationsAndInlineImagesPerFile)

@@ -1,6 +1,7 @@
 // Embedded font programs built byte by byte in the tests: sfnt tables, Type 1 text with its
 // eexec portion, CFF INDEXes and DICTs.
 
+#include "SfntBytes.h"
 #include "pdf/reader/LibraryHelpers.h"
 #include "pdf/reader/ReaderLimits.h"
 #include "pdf/text/FontCollection.h"
@@ -18,73 +19,6 @@
 #include <vector>
 
 namespace {
-
-std::string U16(std::uint32_t V)
-{
-    return {char(V >> 8 & 0xFF), char(V & 0xFF)};
-}
-
-std::string U32(std::uint32_t V)
-{
-    return U16(V >> 16) + U16(V & 0xFFFF);
-}
-
-using TTables = std::vector<std::pair<std::string, std::string>>;
-
-// Base: where the font starts in its file (table offsets count from the file's start).
-std::string Sfnt(const TTables& Tables, const std::string& Version = U32(0x10000),
-                 std::size_t Base = 0)
-{
-    std::string Dir, Body;
-    const std::size_t Start = Base + 12 + 16 * Tables.size();
-    for (const auto& [Tag, Data] : Tables)
-    {
-        Dir += Tag + U32(0) + U32(std::uint32_t(Start + Body.size())) + U32(std::uint32_t(Data.size()));
-        Body += Data + std::string((4 - Data.size() % 4) % 4, '\0');
-    }
-    return Version + U16(std::uint16_t(Tables.size())) + std::string(6, '\0') + Dir + Body;
-}
-
-std::string Head(std::uint16_t UnitsPerEm)
-{
-    return U32(0x10000) + U32(0x10000) + U32(0) + U32(0x5F0F3CF5) + U16(0) + U16(UnitsPerEm) +
-           std::string(16, '\0') + std::string(8, '\0') + std::string(10, '\0');
-}
-
-std::string Maxp(std::uint16_t Glyphs)
-{
-    return U32(0x5000) + U16(Glyphs);
-}
-
-std::string Hhea(std::uint16_t Metrics)
-{
-    return U32(0x10000) + std::string(30, '\0') + U16(Metrics);
-}
-
-std::string Hmtx(const std::vector<std::uint16_t>& Advances)
-{
-    std::string Data;
-    for (const std::uint16_t A : Advances)
-    {
-        Data += U16(A) + U16(0);
-    }
-    return Data;
-}
-
-// Version 2 names: indices and the length-prefixed strings after them.
-std::string Post2(const std::vector<std::uint16_t>& Indices, const std::vector<std::string>& Strings)
-{
-    std::string Data = U32(0x20000) + std::string(28, '\0') + U16(std::uint16_t(Indices.size()));
-    for (const std::uint16_t I : Indices)
-    {
-        Data += U16(I);
-    }
-    for (const std::string& S : Strings)
-    {
-        Data += char(S.size()) + S;
-    }
-    return Data;
-}
 
 TPDFTrueTypeParser Load(const std::string& Font)
 {

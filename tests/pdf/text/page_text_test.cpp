@@ -1,4 +1,5 @@
 #include "OnePagePdf.h"
+#include "SfntBytes.h"
 
 #include "support/Program.h"
 
@@ -102,6 +103,119 @@ TEST(PageText, CompositeFontPaths)
     }
 }
 
+// A CIDFontType2 without ToUnicode shows glyph ids: the embedded program's Unicode cmap, else
+// its post names, tell which characters they are.
+TEST(PageText, GlyphIdsReadThroughTheProgramsCmapAndNames)
+{
+    const std::string program = Sfnt({
+        {"cmap", UnicodeCmap({{'T', 1}, {'h', 2}, {'i', 3}, {'s', 4}})},
+        {"head", Head(1000)},
+        {"maxp", Maxp(6)},
+        {"post", Post2({0, 0, 0, 0, 0, 258}, {"uni00E9"})},
+    });
+    const std::string descendant =
+        "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /AAAAAA+Test /CIDSystemInfo << "
+        "/Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor << /Type "
+        "/FontDescriptor /FontName /AAAAAA+Test /Flags 4 /Ascent 800 /Descent -200 /FontFile2 "
+        "6 0 R >> /DW 500 /CIDToGIDMap /Identity >>";
+    struct TCase
+    {
+        std::string ToUnicode;
+        std::u16string Text;
+        const char* Why;
+    };
+    const TCase cases[] = {
+        {"", u"This\u00E9", "the cmap gives T, h, i and s, the post name uni00E9 the last"},
+        {" /ToUnicode 7 0 R", u"ABCDE", "a ToUnicode map still decides"},
+    };
+    for (const TCase& c : cases) {
+        TOnePage pdf;
+        pdf.Extra = {"<< /Type /Font /Subtype /Type0 /BaseFont /AAAAAA+Test /Encoding /Identity-H "
+                     "/DescendantFonts [" +
+                         descendant + "]" + c.ToUnicode + " >>",
+                     Stream(program),
+                     Stream("/CIDInit /ProcSet findresource begin 12 dict begin begincmap "
+                            "1 begincodespacerange <0000> <FFFF> endcodespacerange "
+                            "1 beginbfrange <0001> <0005> <0041> endbfrange endcmap")};
+        pdf.Content = "BT /F1 10 Tf 100 700 Td <00010002000300040005> Tj ET";
+        EXPECT_EQ(Texts(Extract(pdf.Bytes())), TTexts{c.Text}) << c.Why;
+    }
+}
+
+// Text reads as the page is shown: on a page turned by /Rotate, text drawn turned the other
+// way is upright, at its place on the shown page (612 wide and 792 high, or turned).
+TEST(PageText, TurnedPagesReadAsShown)
+{
+    struct TCase
+    {
+        const char* Rotate;
+        const char* Matrix;
+        double X;
+        double Y;
+    };
+    const TCase cases[] = {
+        {"90", "0 1 -1 0 300 100", 100, 312},   {"-270", "0 1 -1 0 300 100", 100, 312},
+        {"180", "-1 0 0 -1 500 400", 112, 392}, {"270", "0 -1 1 0 300 500", 292, 300},
+        {"0", "1 0 0 1 300 500", 300, 500},
+    };
+    for (const TCase& c : cases) {
+        TOnePage pdf;
+        pdf.PageEntries = std::string(" /Rotate ") + c.Rotate;
+        pdf.Content = std::string("BT /F1 10 Tf ") + c.Matrix + " Tm (AB) Tj ET";
+        const auto blocks = Extract(pdf.Bytes());
+        ASSERT_EQ(Texts(blocks), TTexts{u"AB"}) << c.Rotate;
+        const auto& b = blocks[0].Bounds;
+        EXPECT_NEAR(b[0], c.X, 1e-6) << c.Rotate << ": the start";
+        EXPECT_NEAR(b[6], b[0], 1e-6) << c.Rotate << ": upright";
+        EXPECT_GT(b[2], b[0]) << c.Rotate << ": left to right";
+        EXPECT_LT(b[1], c.Y) << c.Rotate << ": the descender line below the baseline";
+        EXPECT_GT(b[1], c.Y - 5) << c.Rotate;
+    }
+}
+
+// Text wholly outside the clip (a clipping path's box, a form's /BBox) is not shown; text
+// that reaches into it is.
+TEST(PageText, ClippedTextIsNotText)
+{
+    struct TCase
+    {
+        std::string Content;
+        TTexts Expected;
+        const char* Why;
+    };
+    const std::string form = "<< /Type /XObject /Subtype /Form /BBox [0 0 200 50] /Resources "
+                             "<< /Font << /F1 5 0 R >> >> /Matrix [1 0 0 1 100 600]";
+    const TCase cases[] = {
+        {"q 0 0 300 300 re W n BT /F1 10 Tf 100 700 Td (AB) Tj ET Q BT /F1 10 Tf 100 500 Td "
+         "(CD) Tj ET",
+         {u"CD"},
+         "above the clip; after Q nothing clips"},
+        {"q 0 0 300 300 re W n BT /F1 10 Tf 100 298 Td (AB) Tj ET Q",
+         {u"AB"},
+         "reaching into the clip"},
+        {"q 0 0 300 300 re W* n 0 0 100 100 re W n BT /F1 10 Tf 150 150 Td (AB) Tj ET Q",
+         {},
+         "clips narrow one another"},
+        {"q 10 0 0 10 0 0 cm 0 0 m 30 0 l 30 30 l h W n 0.1 0 0 0.1 0 0 cm BT /F1 10 Tf 100 "
+         "700 Td (AB) Tj ET Q",
+         {},
+         "a path's box in page space"},
+        {"q 0 0 300 300 re W BT /F1 10 Tf 100 700 Td (AB) Tj ET Q",
+         {u"AB"},
+         "W takes effect only when the path ends"},
+        {"/X1 Do", {u"AB"}, "inside the form's box"},
+    };
+    for (const TCase& c : cases) {
+        TOnePage pdf;
+        pdf.Resources = "<< /Font << /F1 5 0 R >> /XObject << /X1 6 0 R >> >>";
+        pdf.Extra.push_back(
+            Stream("BT /F1 10 Tf 10 10 Td (AB) Tj ET BT /F1 10 Tf 10 -2200 Td (CD) Tj ET",
+                   form.substr(2, form.size() - 2)));
+        pdf.Content = c.Content;
+        EXPECT_EQ(Texts(Extract(pdf.Bytes())), c.Expected) << c.Why;
+    }
+}
+
 // In an encrypted file the reader hands out a font's strings as stored; the character
 // collection's name is read with the key of the object it belongs to: the descendant font's
 // own object, or the collection dictionary's when that is an object of its own. RC4 keys
@@ -193,7 +307,19 @@ TEST(PageText, GapsSpacingAndColoursDecideTheBlocks)
          {u"AB", u"CD"},
          "beyond 2/7 of the text size a new block"},
         {"100 700 Td [(AB) -150 (CD)] TJ", {u"AB CD"}, "a TJ gap of 1.5 points"},
-        {"100 700 Td (AB) Tj 1 0 0 rg (CD) Tj", {u"AB", u"CD"}, "another colour"},
+        {"100 700 Td (AB) Tj 1 0 0 rg (CD) Tj",
+         {u"ABCD"},
+         "another colour inside a word continues it (a digit printed in a lighter grey)"},
+        {"100 700 Td (AB) Tj 1 0 0 rg 1 0 0 1 114.34 700 Tm (CD) Tj",
+         {u"AB", u"CD"},
+         "another colour after a gap starts a block"},
+        {"100 700 Td (AB) Tj 1 0 0 1 100.3 700 Tm (AB) Tj",
+         {u"AB"},
+         "a copy drawn over the text to thicken it is one text"},
+        {"100 700 Td (AB) Tj 1 0 0 1 100.3 700 Tm (A) Tj", {u"AB"}, "also when it covers a part"},
+        {"100 700 Td (AB) Tj 1 0 0 1 113.34 700 Tm (A) Tj",
+         {u"ABA"},
+         "the same letter again after the text is text of its own"},
         {"100 700 Td 3 Tw (AB CD) Tj", {u"AB", u"CD"}, "word spacing above 1 splits at spaces"},
         {"100 700 Td (AB  CD) Tj", {u"AB ", u"CD"}, "a double space splits"},
         {"100 700 Td 2 Tc (AB) Tj", {u"A B"}, "letter-spaced glyphs are runs of their own"},

@@ -109,10 +109,11 @@ TEST(TextFunnel, RunsOnABlocksBottomLine)
         const char* Why;
     };
     const TCase cases[] = {
-        {100, u"Total", {u"Total", u"Total"}, "printed again at the same place"},
-        {100.2, u"Total", {u"TotalTotal"}, "0.2 right on the same line joins the first block"},
-        {110, u"tal", {u"Total", u"tal"}, "starts inside, ends exactly at the block's end"},
-        {105, u"ot", {u"Total", u"ot"}, "starts inside, ends before the end"},
+        {100, u"Total", {u"Total"}, "printed again at the same place: one copy"},
+        {100.2, u"Total", {u"Total"}, "0.2 right, as a copy that thickens the glyphs"},
+        {110, u"tal", {u"Total"}, "a copy of the block's end"},
+        {105, u"ot", {u"Total"}, "a copy of a part inside"},
+        {105, u"xy", {u"Total", u"xy"}, "other text over a part stays"},
         {120, u"lxx", {u"Totallxx"}, "starts inside, ends beyond the end: joined"},
     };
     for (const TCase& c : cases) {
@@ -131,7 +132,8 @@ TEST(TextFunnel, KeysKeepRunsApartUnlessIgnored)
     Offer(f, 110.3, 700, u"cd", 10, red);
     Offer(f, 120.6, 700, u"ef", 10, Black, "Courier");
     Offer(f, 130.9, 700, u"gh", 12); // another size is another matrix key
-    EXPECT_EQ(Texts(f), (TTexts{u"Ab", u"cd", u"ef", u"gh"}));
+    // A colour change alone inside a word does not split it; font and size do.
+    EXPECT_EQ(Texts(f), (TTexts{u"Abcd", u"ef", u"gh"}));
 
     TPDFTextFunnel g = EngineFunnel();
     g.FIgnoreColor = true;
@@ -294,16 +296,43 @@ TEST(TextFunnel, FarOffBlocksKeepTheirBoxInRange)
 
 TEST(TextFunnel, AHostilePageStopsAtTheSearchBound)
 {
-    // Runs far apart never join: every run is compared with every block before it.
+    // Runs far apart on one line never join: every run is compared with every block of the
+    // line before it.
     TPDFTextFunnel f = EngineFunnel();
     int runs = 0;
     while (runs < 100000) {
-        Offer(f, 100 + 20 * (runs % 20), 10 * double(runs / 20), u"x");
+        Offer(f, 100 + 20 * double(runs), 700, u"x");
         ++runs;
     }
     EXPECT_LT(f.BlockCount(), runs);
-    EXPECT_GT(std::int64_t(f.BlockCount()) * f.BlockCount(),
-              ReaderLimits::MaxFunnelComparisons / 2);
+    EXPECT_GT(f.Comparisons(), ReaderLimits::MaxFunnelComparisons);
+}
+
+TEST(TextFunnel, AVeryLongLineIsCutIntoBoundedBlocks)
+{
+    // One text object of 2,000 runs of 7 units that touch: one line, no text lost.
+    TPDFTextFunnel f = EngineFunnel();
+    for (int run = 0; run < 2000; ++run) {
+        Offer(f, 100 + 35 * double(run), 700, u"abcdefg");
+    }
+    const auto list = f.GetTextList();
+    std::size_t units = 0;
+    for (const auto& item : list->Texts()) {
+        EXPECT_LE(item.Text.size(), ReaderLimits::MaxBlockUnits);
+        units += item.Text.size();
+    }
+    EXPECT_EQ(units, 2000u * 7);
+    EXPECT_GT(list->TextCount(), 1);
+}
+
+TEST(TextFunnel, ClipDropsRunsWhollyOutsideIt)
+{
+    TPDFTextFunnel f = EngineFunnel();
+    f.FClip = {true, 0, 0, 300, 300};
+    Offer(f, 100, 700, u"out");
+    Offer(f, 295, 100, u"edge");
+    Offer(f, 100, -12, u"below");
+    EXPECT_EQ(Texts(f), (TTexts{u"edge"}));
 }
 
 } // namespace
