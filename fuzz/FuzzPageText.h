@@ -10,7 +10,10 @@
 #include <map>
 #include <string>
 
-inline void FuzzPageText(const std::map<int, TPDFObject*>& Objects, std::string Content)
+// Catalog: the number of the object whose /OCProperties gives the default layer states (0:
+// none).
+inline void FuzzPageText(const std::map<int, TPDFObject*>& Objects, std::string Content,
+                         int Catalog = 0)
 {
     const auto find = [&](TPDFIndRef* Ref) -> TPDFObject* {
         const auto found = Objects.find(Ref->ObjNum);
@@ -23,6 +26,9 @@ inline void FuzzPageText(const std::map<int, TPDFObject*>& Objects, std::string 
     TPDFRenderer renderer(&fonts);
     renderer.FOnFindObject = find;
     renderer.FDestination = rdTextFunnel;
+    const auto catalog = Objects.find(Catalog);
+    renderer.SetDefaultGroupStates(
+        catalog == Objects.end() ? nullptr : PDFCast<TPDFDictionary>(catalog->second));
     const auto page = Objects.find(1);
     renderer.FPageDict = page == Objects.end() ? nullptr : PDFCast<TPDFDictionary>(page->second);
     TPDFTextFunnel& funnel = renderer.TextFunnel();

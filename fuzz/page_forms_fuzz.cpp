@@ -1,6 +1,7 @@
 // A one-page document whose content streams come from the input: the page's content, two
 // form XObjects and an annotation appearance, in that order, separated by lines of "%%". The
-// forms invoke each other and themselves, one hides behind optional content, an image and
+// forms invoke each other and themselves, one hides behind optional content (membership
+// policies and visibility expressions over layers the catalog turns off), an image and
 // a broken form sit beside them, and the page's annotations use the appearance, a form as a
 // highlight's appearance and a state dictionary. Inline images come with the content.
 
@@ -31,7 +32,8 @@ const TSourceObject Objects[] = {
     {2,
      "<< /Font << /F1 3 0 R /T3 4 0 R >> /XObject << /Fm0 10 0 R /Fm1 11 0 R /Im0 12 0 R "
      "/Fm2 13 0 R /Ap 14 0 R >> /Properties << /MC0 30 0 R /MC1 31 0 R /MC2 32 0 R "
-     "/MC3 << /Type /OCMD >> >> /ColorSpace << /CS0 [/ICCBased 33 0 R] /CS1 [/Indexed "
+     "/MC3 << /Type /OCMD >> /MC4 34 0 R /MC5 << /Type /OCMD /VE [/Or 35 0 R [/Not 30 0 R]] >> "
+     ">> /ColorSpace << /CS0 [/ICCBased 33 0 R] /CS1 [/Indexed "
      "/DeviceRGB 1 <FF000000FF00>] /CS2 [/CalRGB << >>] >> >>"},
     {3, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"},
     {4,
@@ -57,6 +59,10 @@ const TSourceObject Objects[] = {
     {31, "<< /Type /OCMD /OCGs [30 0 R 30 0 R] /P /AnyOff >>"},
     {32, "<< /Type /OCMD /OCGs 30 0 R /P /AllOn >>"},
     {33, "<< /N 3 >>", 0, ""},
+    {34, "<< /Type /OCMD /VE [/And 30 0 R [/Not 36 0 R] 35 0 R] /OCGs 36 0 R >>"},
+    {35, "[/Not [/Or 36 0 R 34 0 R]]"},
+    {36, "<< /Type /OCG /Name (Hidden) >>"},
+    {40, "<< /Type /Catalog /OCProperties << /OCGs [30 0 R 36 0 R] /D << /OFF [36 0 R] >> >> >>"},
 };
 
 std::vector<std::string> SplitParts(std::string_view Input)
@@ -93,6 +99,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         objects[o.Number] =
             structure.NewStreamWithDict(o.Part > 0 ? parts[std::size_t(o.Part)] : o.Data, dict);
     }
-    FuzzPageText(objects, parts[0]);
+    FuzzPageText(objects, parts[0], 40);
     return 0;
 }

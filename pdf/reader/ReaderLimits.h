@@ -80,6 +80,15 @@ inline constexpr std::int64_t MaxFunnelComparisons = 100'000'000;
 // and again as it grows.
 inline constexpr std::size_t MaxBlockUnits = 4096;
 
+// Terms of one optional-content visibility expression (/VE) evaluated. Real expressions
+// combine a few groups; an expression whose arrays name one another many times over would
+// otherwise be walked once per path through them.
+inline constexpr int MaxVisibilityTerms = 4096;
+
+// Optional-content groups the document's default configuration lists (/OCProperties /OCGs,
+// /ON and /OFF) that are read: files have tens of layers.
+inline constexpr int MaxOptionalContentGroups = 65536;
+
 // Form XObjects and annotation appearances inside one another. Generators nest forms two
 // or three deep (a page template, a logo inside it); every level is one more interpreter on
 // the stack, so a deep chain of distinct forms stops here instead of at the stack's end.

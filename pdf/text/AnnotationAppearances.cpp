@@ -8,7 +8,6 @@
 #include "pdf/text/RenderContext.h"
 
 #include <algorithm>
-#include <cmath>
 #include <new>
 
 namespace {
@@ -151,27 +150,19 @@ void TPDFRenderContext::DrawAnnot(TPDFDictionary* Annot)
     CombinePDFXForm(Renderer.CanvasMat, placement, Renderer.CanvasMat);
     Renderer.ParentResources = Resources;
     Renderer.FDrawingAnnot = true;
-    // The appearance shows nothing outside the annotation's rectangle.
-    TPDFGraphicsState initial;
-    for (const auto& [x, y] :
-         {std::pair{left, bottom}, {right, bottom}, {right, top}, {left, top}}) {
-        TPDFDoublePoint corner;
-        DoPDFXForm(before, {x, y}, corner);
-        if (std::isfinite(corner.X) && std::isfinite(corner.Y)) {
-            initial.Clip.Include(corner.X, corner.Y);
-        }
-    }
-    Renderer.FUseInitialState = true;
-    Renderer.FInitialState = initial;
+    TPDFTextFunnel& funnel = Renderer.TextFunnel();
+    const int appearanceBefore = funnel.FAppearance;
+    funnel.FAppearance = ++Renderer.FAppearancesRead;
     try {
         Renderer.SubRender(appearance, ref, std::string());
     } catch (...) {
-        Renderer.FUseInitialState = false;
+        funnel.FAppearance = appearanceBefore;
         Renderer.FDrawingAnnot = false;
         Renderer.CanvasMat = before;
         RestoreState(false);
         throw;
     }
+    funnel.FAppearance = appearanceBefore;
     Renderer.FDrawingAnnot = false;
     Renderer.CanvasMat = before;
     RestoreState(true);

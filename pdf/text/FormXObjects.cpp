@@ -82,6 +82,9 @@ bool TPDFRenderContext::GroupIsOn(const TPDFIndRef* Group) const
     if (!Group) {
         return true;
     }
+    if (Renderer.FHiddenGroups.count(TPDFRenderer::GroupKey(Group->ObjNum, Group->GenNum)) != 0) {
+        return false;
+    }
     return std::none_of(Renderer.FOCGStateList.begin(), Renderer.FOCGStateList.end(),
                         [&](const TZarnOCGState& State) {
                             return !State.Show && State.ObjNum == Group->ObjNum &&
@@ -89,8 +92,90 @@ bool TPDFRenderContext::GroupIsOn(const TPDFIndRef* Group) const
                         });
 }
 
+void TPDFRenderer::SetDefaultGroupStates(TPDFDictionary* Catalog)
+{
+    FHiddenGroups.clear();
+    const auto resolve = [this](TPDFObject* Obj) {
+        auto* ref = PDFCast<TPDFIndRef>(Obj);
+        return ref ? FindObject(ref) : Obj;
+    };
+    const auto* properties =
+        Catalog ? PDFCast<TPDFDictionary>(resolve(Catalog->FindValueByKeyName("OCProperties")))
+                : nullptr;
+    const auto* config =
+        properties ? PDFCast<TPDFDictionary>(resolve(properties->FindValueByKeyName("D"))) : nullptr;
+    if (!config) {
+        return;
+    }
+    // The groups an array names by reference.
+    const auto groups = [&](const TPDFDictionary* Dict, const char* Key) {
+        std::unordered_set<std::uint64_t> keys;
+        const auto* array = PDFCast<TPDFArray>(resolve(Dict->FindValueByKeyName(Key)));
+        const int count =
+            array ? std::min(array->GetCount(), ReaderLimits::MaxOptionalContentGroups) : 0;
+        for (int i = 0; i < count; ++i) {
+            if (const auto* ref = PDFCast<TPDFIndRef>(array->GetItem(i))) {
+                keys.insert(GroupKey(ref->ObjNum, ref->GenNum));
+            }
+        }
+        return keys;
+    };
+    const auto* base = PDFCast<TPDFName>(resolve(config->FindValueByKeyName("BaseState")));
+    if (base && base->Name() == "OFF") {
+        const std::unordered_set<std::uint64_t> on = groups(config, "ON");
+        for (const std::uint64_t key : groups(properties, "OCGs")) {
+            if (on.count(key) == 0) {
+                FHiddenGroups.insert(key);
+            }
+        }
+    } else {
+        FHiddenGroups = groups(config, "OFF");
+    }
+}
+
+bool TPDFRenderContext::VisibilityExpression(TPDFObject* Expression, int Depth, int& Budget)
+{
+    // A group by reference is on or off; an expression the file nests or spreads beyond
+    // reason hides nothing.
+    if (--Budget < 0 || Depth > ReaderLimits::MaxNesting) {
+        return true;
+    }
+    if (auto* ref = PDFCast<TPDFIndRef>(Expression)) {
+        TPDFObject* target = Renderer.FindObject(ref);
+        if (auto* array = PDFCast<TPDFArray>(target)) {
+            return VisibilityExpression(array, Depth + 1, Budget);
+        }
+        return GroupIsOn(ref);
+    }
+    const auto* array = PDFCast<TPDFArray>(Expression);
+    const auto* op = array ? PDFCast<TPDFName>(Resolve(array->GetItem(0))) : nullptr;
+    if (!op) {
+        return true;
+    }
+    const std::string name = op->Name();
+    if (name == "Not") {
+        return array->GetCount() < 2 || !VisibilityExpression(array->GetItem(1), Depth + 1, Budget);
+    }
+    if (name != "And" && name != "Or") {
+        return true;
+    }
+    const bool all = name == "And";
+    for (int i = 1; i < array->GetCount(); ++i) {
+        if (VisibilityExpression(array->GetItem(i), Depth + 1, Budget) != all) {
+            return !all;
+        }
+    }
+    return all;
+}
+
 bool TPDFRenderContext::ProcessOCGMembershipDict(TPDFDictionary* Dict)
 {
+    // A visibility expression, where there is one, decides instead of the groups and policy.
+    TPDFObject* expression = Dict->FindValueByKeyName("VE");
+    if (PDFCast<TPDFArray>(Resolve(expression))) {
+        int budget = ReaderLimits::MaxVisibilityTerms;
+        return VisibilityExpression(expression, 0, budget);
+    }
     // The groups, each by its reference (nullptr for one written in place, which no state
     // can switch off).
     std::vector<const TPDFIndRef*> groups;
@@ -106,6 +191,10 @@ bool TPDFRenderContext::ProcessOCGMembershipDict(TPDFDictionary* Dict)
                 groups.push_back(PDFCast<TPDFIndRef>(item));
             }
         }
+    }
+    // A dictionary that names no group has no effect on visibility.
+    if (groups.empty()) {
+        return true;
     }
     const auto* policy = PDFCast<TPDFName>(Resolve(Dict->FindValueByKeyName("P")));
     const std::string p = policy ? policy->Name() : "AnyOn";

@@ -37,6 +37,9 @@ public:
     void BeginMarkedContent(const std::string& Tag, const std::string& Properties);
     void EndMarkedContent();
     bool ProcessOCGMembershipDict(TPDFDictionary* Dict);
+    // The value of a membership dictionary's /VE: And, Or and Not over groups; Budget counts
+    // the terms still allowed.
+    bool VisibilityExpression(TPDFObject* Expression, int Depth, int& Budget);
     // Annotation appearances of a page (AnnotationAppearances.cpp).
     void RenderAnnotations(bool HighlightPass);
     // One item of /Annots, when it is shown in this pass.

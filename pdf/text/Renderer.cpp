@@ -74,6 +74,7 @@ void TPDFRenderer::Render()
     FContentBytes = FHasPageContent ? FPageContent.size() : 0;
     FNestedChain.clear();
     FNestedContents = 0;
+    FAppearancesRead = 0;
     FInlineImageBudget = ReaderLimits::MaxInlineImageTrialBytes;
     SubRender(FPageDict, nullptr, std::string());
     FHasPageContent = false;

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class TPDFFontCollection;
@@ -115,8 +116,20 @@ public:
     // 1 MediaBox, 2 CropBox, 3 BleedBox, 4 TrimBox, 5 ArtBox.
     std::int32_t FCropType = 2;
     bool FDrawingAnnot = false;
-    // Groups switched off or on; empty on the text road, where every group is on.
+    // Annotation appearances read on this page, numbering each one's text.
+    int FAppearancesRead = 0;
+    // Groups switched off or on by the caller.
     TZarnOCGStateList FOCGStateList;
+    // Groups the document's default configuration hides, by object and generation number
+    // (SetDefaultGroupStates).
+    std::unordered_set<std::uint64_t> FHiddenGroups;
+    // Reads the default configuration of the catalog's /OCProperties into FHiddenGroups: with
+    // /BaseState /OFF every group not listed in /ON is hidden, otherwise those in /OFF.
+    void SetDefaultGroupStates(TPDFDictionary* Catalog);
+    static std::uint64_t GroupKey(std::int32_t ObjNum, std::int32_t GenNum)
+    {
+        return std::uint64_t(std::uint32_t(ObjNum)) << 32 | std::uint32_t(GenNum);
+    }
     // Text of the last interpreter failure; cleared at every interpreter start.
     std::string FErrorDesc;
 

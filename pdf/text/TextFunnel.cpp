@@ -289,7 +289,8 @@ bool TPDFTextFunnel::Duplicate(const TPDFDoublePoint& S, int Shape, const std::u
         FComparisons += std::int64_t(row->second.size());
         for (const std::size_t place : row->second) {
             const TPDFTextFunnelBlock& b = FTextBlocks[sameShape.Blocks[place].Index];
-            if (!(std::fabs(b.P1.Y - S.Y) < near) || S.X < b.P1.X - near || S.X > b.P2.X) {
+            if (b.Appearance != FAppearance || !(std::fabs(b.P1.Y - S.Y) < near) ||
+                S.X < b.P1.X - near || S.X > b.P2.X) {
                 continue;
             }
             // The unit of the block drawn nearest to the run's start.
@@ -504,6 +505,7 @@ void TPDFTextFunnel::AddText(const TPDFXForm& Mat, const std::u16string& AText,
         b.Color = Color.HexColor;
         b.TextSize = TextSize;
         b.ColorArray = Color.Color;
+        b.Appearance = FAppearance;
         FTextBlocks.push_back(std::move(b));
         FBlockKeys.emplace_back(key, shape);
         AddKeyedBlock(FBlocksOfKey, key, FTextBlocks.size() - 1, p1.X, p2);

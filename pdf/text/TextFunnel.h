@@ -41,6 +41,8 @@ struct TPDFTextFunnelBlock
     std::int32_t UpLine = 0;
     std::int32_t DownLine = 0;
     bool Used = false;
+    // FAppearance when the block was opened.
+    int Appearance = 0;
     std::int32_t HCentre = 0;
     std::int32_t VCentre = 0;
     std::vector<double> ColorArray;
@@ -126,6 +128,9 @@ public:
 
     // The clip of the text being shown: a run wholly outside it is not text of the page.
     TPDFClipBox FClip;
+    // The annotation appearance being read (0: the page's content): an appearance that draws
+    // text over the page's own (a highlight) is text of its own, not a copy.
+    int FAppearance = 0;
 
 private:
     std::unique_ptr<TPDFTextList> MakeTextList(bool Take);

@@ -158,8 +158,11 @@ void TPDFRenderContext::ExtractText()
         if (pending.empty()) {
             return false;
         }
-        funnel.AddText(M, pending, GetHexColor(), font->FontName, Z, F,
-                       State.TextRise * u / std::fabs(Tfs) + D, Width, A - D, DX);
+        // Text of hidden optional content moves the pen but is not text of the page.
+        if (Visible) {
+            funnel.AddText(M, pending, GetHexColor(), font->FontName, Z, F,
+                           State.TextRise * u / std::fabs(Tfs) + D, Width, A - D, DX);
+        }
         pending.clear();
         DX.clear();
         return true;
@@ -215,9 +218,11 @@ void TPDFRenderContext::ExtractText()
             return;
         }
         if (std::fabs(Tc) > 1) {
-            funnel.AddText(M, T, GetHexColor(), font->FontName, Z, penX,
-                           State.TextRise * u / std::fabs(Tfs) + D, w, A - D,
-                           std::vector<double>(T.size(), 0));
+            if (Visible) {
+                funnel.AddText(M, T, GetHexColor(), font->FontName, Z, penX,
+                               State.TextRise * u / std::fabs(Tfs) + D, w, A - D,
+                               std::vector<double>(T.size(), 0));
+            }
             afterGlyph();
             funnel.SetNextMatch(true);
             return;

@@ -213,9 +213,10 @@ const std::map<std::string, const char*> EngineDifferences = {
      "recognised with either engine; Brisfen's boxes still give the first row (B001 SALARY "
      "DEPOSIT), PDFium's none"},
     {"coding_simba/uk_generic_bank_statement_example_ocr.pdf",
-     "PDFium reads all 13 rows, Brisfen 12 but with the printed year: the OCR layer draws "
-     "40.00 in three greys (colours keep runs apart: 4, 0 00, .); Brisfen's period \"1 February "
-     "to 1 March, 2019\" is one block, PDFium's words give no period and the current year"},
+     "Brisfen is closer: both read all 13 rows, but Brisfen's period \"1 February to 1 March, "
+     "2019\" is one block and dates the rows 2019, where PDFium's words give no period and the "
+     "current year; in one two-line description (\"Direct Deposit - YourBank, ...\") Brisfen's "
+     "words come in another order"},
     {"coding_simba/uk_monzo_current.pdf",
      "PDFium is right: the footer under the last row lies less than two text heights below "
      "Brisfen's box of that row (top at the lower edge, ascent to descent tall), so the table "

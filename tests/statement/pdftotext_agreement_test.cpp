@@ -48,6 +48,9 @@ const std::map<std::string, const char*> KnownDifferences = {
     {"pdf/pdfjs/bug946506.pdf",
      "text turned inside a round clipping path: the engine hides only text wholly outside the "
      "path's bounding box, pdftotext each glyph outside the path"},
+    {"pdf/pdfjs/annotation-text-widget.pdf",
+     "text fields whose text runs on below their clip: the engine leaves out the lines wholly "
+     "outside it, as they are not shown; pdftotext keeps them"},
     {"pdf/pypdf/imagemagick-images.pdf", OutsidePage},
     {"pdf/sample-files/007-imagemagick-images/imagemagick-images.pdf", OutsidePage},
     {"pdf/pdfjs/issue19326.pdf", OutsidePage},

@@ -27,6 +27,12 @@ const char* const NeedAppearances =
     "/NeedAppearances: pdftotext makes new field appearances from the values, the engine reads "
     "the appearance streams the file holds";
 const std::map<std::string, const char*> KnownDifferences = {
+    {"pdf/pdfjs/annotation-text-widget.pdf",
+     "text fields whose text runs on below their clip: the engine leaves out the lines wholly "
+     "outside it, as they are not shown; pdftotext keeps them"},
+    {"pdf/pdfminer/contrib/issue-1082-annotations.pdf",
+     "a magnifier annotation's enlarged copy of the text, clipped to its box: the engine leaves "
+     "out the words wholly outside it, pdftotext keeps them"},
     {"pdf/pdfjs/annotation-tx.pdf", NoAppearance},
     {"pdf/pdfjs/bug1865341.pdf", NoAppearance},
     {"pdf/qpdf/need-appearances.pdf", NeedAppearances},

@@ -37,11 +37,14 @@ struct TOnePage
     std::vector<std::string> Extra = {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
                                       "/Encoding /WinAnsiEncoding >>"};
     std::string PageEntries;
+    // Added to the catalog's dictionary.
+    std::string CatalogEntries;
 
     std::string Bytes() const
     {
         std::vector<std::string> objects = {
-            "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            "<< /Type /Catalog /Pages 2 0 R" + CatalogEntries + " >>",
+            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources " +
                 Resources + PageEntries + " >>",
             Stream(Content)};

@@ -157,9 +157,10 @@ TEST(FormXObjects, OptionalContentHidesForms)
         {"<< /Type /OCMD /OCGs 7 0 R /P /AnyOff >>", false, "any off: none is"},
         {"<< /Type /OCMD /OCGs [7 0 R] /P /AllOff >>", false, "all off: none is"},
         {"<< /Type /OCMD /P /AllOff >>", true, "all off with no group"},
-        {"<< /Type /OCMD >>", false, "any on with no group"},
+        {"<< /Type /OCMD >>", true, "no group: no effect"},
         {"<< /Type /OCMD /OCGs 7 0 R /P /anyon >>", false, "policies are case-sensitive"},
-        {"<< /Type /OCMD /OCGs 7 0 R /P /AnyOn /VE [/Not 7 0 R] >>", true, "/VE is not read"},
+        {"<< /Type /OCMD /OCGs 7 0 R /P /AnyOn /VE [/Not 7 0 R] >>", false,
+         "/VE decides over the policy"},
         {"<< /Type /OCG /Name (Layer) >>", true, "a group is on"},
         {"<< /Type /Other >>", true, "another type changes nothing"},
     };
@@ -184,8 +185,7 @@ TEST(FormXObjects, OptionalContentHidesForms)
         const char* Why;
     };
     const TSectionCase sections[] = {
-        {"/OC /Hid BDC " + Hello + " EMC", "", {u"Hello"},
-         "text shown directly in a hidden section is extracted"},
+        {"/OC /Hid BDC " + Hello + " EMC", "", {}, "text shown directly in a hidden section"},
         {"/OC /Hid BDC /OC /Vis BDC /Fm0 Do EMC EMC", "", {}, "visible inside hidden"},
         {"/OC /Vis BDC /OC /Hid BDC EMC /Fm0 Do EMC", "", {u"Hello"}, "EMC ends the hidden one"},
         {"/OC /Hid BDC /Span BMC EMC /Fm0 Do EMC", "", {}, "BMC sections nest"},

@@ -216,6 +216,59 @@ TEST(PageText, ClippedTextIsNotText)
     }
 }
 
+// Optional content: group A is off in the document's default configuration, group B on; a
+// membership dictionary's visibility expression or policy decides over them.
+TEST(PageText, OptionalContentHiddenByMembershipDictionaries)
+{
+    struct TCase
+    {
+        std::string Membership;
+        TTexts Expected;
+        const char* Why;
+    };
+    const TCase cases[] = {
+        {"<< /Type /OCMD /OCGs [6 0 R 7 0 R] >>", {u"AB"}, "any on, the default policy"},
+        {"<< /Type /OCMD /OCGs [6 0 R 7 0 R] /P /AllOn >>", {}, "not all on"},
+        {"<< /Type /OCMD /OCGs [6 0 R] /P /AllOff >>", {u"AB"}, "all off"},
+        {"<< /Type /OCMD /OCGs 7 0 R /P /AnyOff >>", {}, "none off"},
+        {"<< /Type /OCMD /VE [/Not 6 0 R] /P /AllOn /OCGs [6 0 R] >>", {u"AB"},
+         "the expression decides, not the policy"},
+        {"<< /Type /OCMD /VE [/And 7 0 R [/Or 6 0 R [/Not 7 0 R]]] >>", {}, "nested: on and off"},
+        {"<< /Type /OCMD /VE [/Or 6 0 R [/Not 6 0 R]] >>", {u"AB"}, "nested: off or not off"},
+        {"<< /Type /OCMD >>", {u"AB"}, "no groups: no effect"},
+        {"6 0 R", {}, "the group itself, off"},
+    };
+    for (const TCase& c : cases) {
+        TOnePage pdf;
+        pdf.CatalogEntries = " /OCProperties << /OCGs [6 0 R 7 0 R] /D << /OFF [6 0 R] >> >>";
+        pdf.Resources = "<< /Font << /F1 5 0 R >> /Properties << /M1 8 0 R >> >>";
+        pdf.Extra.push_back("<< /Type /OCG /Name (A) >>");
+        pdf.Extra.push_back("<< /Type /OCG /Name (B) >>");
+        pdf.Extra.push_back(c.Membership == "6 0 R" ? "<< /Type /OCG /Name (C) >>" : c.Membership);
+        pdf.Content = "/OC /M1 BDC BT /F1 10 Tf 100 700 Td (AB) Tj ET EMC";
+        if (c.Membership == "6 0 R") {
+            pdf.Resources = "<< /Font << /F1 5 0 R >> /Properties << /M1 6 0 R >> >>";
+        }
+        EXPECT_EQ(Texts(Extract(pdf.Bytes())), c.Expected) << c.Why;
+    }
+    TOnePage loop;
+    loop.Resources = "<< /Font << /F1 5 0 R >> /Properties << /M1 6 0 R >> >>";
+    loop.Extra.push_back("<< /Type /OCMD /VE 7 0 R >>");
+    loop.Extra.push_back("[/Not 7 0 R]");
+    loop.Content = "/OC /M1 BDC BT /F1 10 Tf 100 700 Td (AB) Tj ET EMC";
+    EXPECT_LE(Extract(loop.Bytes()).size(), 1u) << "an expression naming itself ends bounded";
+
+    TOnePage base;
+    base.CatalogEntries =
+        " /OCProperties << /OCGs [6 0 R 7 0 R] /D << /BaseState /OFF /ON [7 0 R] >> >>";
+    base.Resources = "<< /Font << /F1 5 0 R >> /Properties << /A 6 0 R /B 7 0 R >> >>";
+    base.Extra.push_back("<< /Type /OCG /Name (A) >>");
+    base.Extra.push_back("<< /Type /OCG /Name (B) >>");
+    base.Content = "/OC /A BDC BT /F1 10 Tf 100 700 Td (AB) Tj ET EMC /OC /B BDC BT /F1 10 Tf "
+                   "100 600 Td (CD) Tj ET EMC";
+    EXPECT_EQ(Texts(Extract(base.Bytes())), TTexts{u"CD"}) << "base state off, B listed on";
+}
+
 // In an encrypted file the reader hands out a font's strings as stored; the character
 // collection's name is read with the key of the object it belongs to: the descendant font's
 // own object, or the collection dictionary's when that is an object of its own. RC4 keys
