@@ -6,7 +6,7 @@
 //
 //   build/release/bin/bench_long_text_object_bench --benchmark_counters_tabular=true
 
-#include "pdf/reader/Tamsel.h"
+#include "pdf/text/TamselText.h"
 #include "statement/PDFExtractorPelmar.h"
 
 #include "support/TestPdf.h"

@@ -94,7 +94,7 @@ std::unique_ptr<TPDFTextList> GetPageTextList(TSmartPDFDocument& Document, TPDFI
     renderer.FDestination = rdTextFunnel;
     renderer.FPageDict = page;
     // Layers the document hides when it opens are hidden text.
-    renderer.SetDefaultGroupStates(RootDict());
+    renderer.SetDefaultGroupStates(Document.RootDict());
 
     // The content is decoded once: the test for an empty page and the rendering share it.
     // A page without content still shows the text of its annotations (form fields filled in
