@@ -88,6 +88,12 @@ TEST(PageText, CompositeFontPaths)
          "Unicode codes to CIDs and back to text; the default width 1000"},
         {"/Identity-H", "/Subtype /CIDFontType2 " + japan1 + " /CIDToGIDMap 6 0 R", "<0041>", u"A",
          110, "an own CID-to-GID map: the code itself, not its glyph 5"},
+        {"/Identity-H",
+         "/Subtype /CIDFontType0 /CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) "
+         "/Supplement 2 >> /FontDescriptor << /Flags 4 /Ascent 800 /FontFile3 6 0 R >> /W [34 "
+         "[500 600]]",
+         "<00220023>", u"AB", 111,
+         "an embedded CID-keyed program: the collection's table still gives the text"},
     };
     for (const TCase& c : cases) {
         TOnePage pdf;
