@@ -321,11 +321,12 @@ TEST(StatementCorpus, EveryStatementWithoutCrashAndWithFigures)
         if (fs::exists(truth)) {
             const std::vector<std::string> expected = Lines(ReadFile(truth));
             const int right = CountRight(expected, output);
+            const int brisfenRight = CountRight(expected, Lines(builtIn.Out));
             totalRight += right;
-            totalBrisfenRight += CountRight(expected, Lines(builtIn.Out));
+            totalBrisfenRight += brisfenRight;
             totalExpected += static_cast<int>(expected.size());
-            std::printf("corpus: %s: %d of %zu right (%zu out)\n", relative.c_str(), right,
-                        expected.size(), output.size());
+            std::printf("corpus: %s: %d of %zu right (%zu out), Brisfen %d\n", relative.c_str(),
+                        right, expected.size(), output.size(), brisfenRight);
         } else {
             std::printf("corpus: %s: %zu out%s\n", relative.c_str(), output.size(),
                         run.ExitCode != 0 ? " (not read)" : "");
