@@ -482,6 +482,11 @@ void TPDFFontCollection::TAnalysis::Run(TPDFObject* RefOrDict, TPDFDictionary* P
         {
             DescendantSteps(ParentDict);
             SubType == "CIDFontType0" ? Type1Family() : TrueTypeFamily();
+            // Without a descriptor the font has no program either: its CIDs still read
+            // through the collection's table.
+            if (!FD) {
+                CollectionText();
+            }
         }
         else if (SubType == "Type1" || SubType == "MMType1")
         {

@@ -94,6 +94,10 @@ TEST(PageText, CompositeFontPaths)
          "[500 600]]",
          "<00220023>", u"AB", 111,
          "an embedded CID-keyed program: the collection's table still gives the text"},
+        {"/Identity-H",
+         "/Subtype /CIDFontType2 /CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) "
+         "/Supplement 2 >>",
+         "<00220023>", u"AB", 120, "no descriptor: the collection's table too"},
     };
     for (const TCase& c : cases) {
         TOnePage pdf;
