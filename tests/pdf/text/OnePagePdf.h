@@ -58,7 +58,7 @@ inline std::vector<TBlock> Extract(const std::string& Bytes, int Options = 3)
 {
     const TTempPdf file = WriteTempFile(Bytes);
     TPelmarPDFLibrary library;
-    for (const auto& [id, value] : std::vector<std::pair<int, int>>{{8, 1}, {9, 1}, {12, 1}}) {
+    for (const auto& [id, value] : std::vector<std::pair<int, int>>{{8, 1}, {9, 1}, {12, 0}}) {
         library.DASetTextExtractionOptions(id, value);
     }
     const auto handle =

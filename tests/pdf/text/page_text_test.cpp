@@ -181,6 +181,16 @@ TEST(PageText, TurnedPagesReadAsShown)
         EXPECT_LT(b[1], c.Y) << c.Rotate << ": the descender line below the baseline";
         EXPECT_GT(b[1], c.Y - 5) << c.Rotate;
     }
+    // Text turned on the shown page is text all the same, its corners turned with it (the
+    // statement engine leaves it out of table lines).
+    for (const char* matrix : {"0.7071 0.7071 -0.7071 0.7071 300 500", "0.7071 -0.7071 0.7071 "
+                                                                       "0.7071 300 500"}) {
+        TOnePage pdf;
+        pdf.Content = std::string("BT /F1 10 Tf ") + matrix + " Tm (AB) Tj ET";
+        const auto blocks = Extract(pdf.Bytes());
+        ASSERT_EQ(Texts(blocks), TTexts{u"AB"}) << matrix;
+        EXPECT_GT(std::fabs(blocks[0].Bounds[6] - blocks[0].Bounds[0]), 1) << matrix;
+    }
 }
 
 // Text wholly outside the clip (a clipping path's box, a form's /BBox) is not shown; text
