@@ -3,6 +3,8 @@
 #include "app/MainWindow.h"
 
 #include "app/BrowseURL.h"
+#include "app/FileDialogs.h"
+#include "app/GridColumnFitter.h"
 #include "app/MainWindowHelpers.h"
 #include "app/MessageBoxesAndFolders.h"
 #include "app/OnlineServices.h"
@@ -10,6 +12,7 @@
 #include "app/SettingsStorage.h"
 #include "app/TransactionGridModel.h"
 #include "app/WidgetHelpers.h"
+#include "conversion/CodePages.h"
 #include "model/DateHelper.h"
 #include "model/ParsedColumns.h"
 #include "model/ParsedTransaction.h"
@@ -46,6 +49,8 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace MainWindowInternal;
 using namespace Qt::StringLiterals;
@@ -130,6 +135,7 @@ TfmMain::~TfmMain()
     if (PasswordPrompt() == FPasswordPrompt.get()) {
         SetPasswordPrompt(nullptr);
     }
+    WipePasswords();
     // FormDestroy: the window's list owns the transactions; the accounts stay in
     // ParsedAccounts and only refer to them.
     accountMappingLayouts.clear();
@@ -142,15 +148,15 @@ void TfmMain::CreateControls()
 {
     resize(812, 604);
 
-    // Dialogs: Qt's own, so that they look the same everywhere and tests can drive them.
+    // Dialogs: the desktop's own where it has them, else Qt's.
     OpenDialog1 = new QFileDialog(this, u"Please select a bank file to convert"_s);
-    OpenDialog1->setOption(QFileDialog::DontUseNativeDialog, true);
+    PrepareFileDialog(*OpenDialog1);
     OpenDialog1->setFileMode(QFileDialog::ExistingFiles);
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
     OpenDialog1->setSizeGripEnabled(true);
 
     SaveDialog1 = new QFileDialog(this, u"Please select folder and filename to save"_s);
-    SaveDialog1->setOption(QFileDialog::DontUseNativeDialog, true);
+    PrepareFileDialog(*SaveDialog1);
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog1->setFileMode(QFileDialog::AnyFile);
     SaveDialog1->setOption(QFileDialog::ReadOnly, false);
@@ -243,8 +249,6 @@ void TfmMain::CreateControls()
     grTransactions->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grTransactions->horizontalHeader()->setVisible(true);
     grTransactions->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    // The last column takes what the window gives beyond the columns' widths.
-    grTransactions->horizontalHeader()->setStretchLastSection(true);
     grTransactions->horizontalHeader()->setTextElideMode(Qt::ElideRight);
     grTransactions->setAlternatingRowColors(true);
     grTransactions->setShowGrid(true);
@@ -375,7 +379,7 @@ void TfmMain::CreateControls()
     auto* bottom = new QHBoxLayout(paBottomButtons);
     bottom->setContentsMargins(8, 8, 8, 8);
     btChangeAmountSign = new QPushButton(u"Change amount sign"_s, paBottomButtons);
-    laProgress = new QLabel(u"    "_s, paBottomButtons);
+    laProgress = new TElidedLabel(u"    "_s, paBottomButtons);
     laShowDates = new QLabel(u"Show Dates as:"_s, paBottomButtons);
     ShowDates = ComboBox(paBottomButtons, {u"MM/DD/YYYY"_s, u"DD/MM/YYYY"_s, u"YYYY-MM-DD"_s,
                                            u"DD.MM.YYYY"_s, u"DD-MM-YYYY"_s});
@@ -443,6 +447,7 @@ void TfmMain::FormCreate()
     const QSignalBlocker blockQIFDates(cbQIFOutputDateFormat);
     const QSignalBlocker blockShowDates(ShowDates);
     const QSignalBlocker blockYear(edYear);
+    const QSignalBlocker blockEncoding(cbOFXEncoding);
 
     {
         TStringList engines;
@@ -521,6 +526,18 @@ void TfmMain::FormCreate()
 
     paEncoding->setVisible(false);
 
+    // Until the user picks an encoding, the QIF file is written in the locale's code page; the
+    // first entry says which.
+    cbOFXEncoding->insertItem(0, QStr(u"System default (" + IntToStr(OutputCodePage()) + u")"));
+    cbOFXEncoding->setCurrentIndex(0);
+    {
+        const String stored = Storage().ReadString(u"qifencoding", u"");
+        const int index = cbOFXEncoding->findText(QStr(stored), Qt::MatchExactly);
+        if (!stored.empty() && index > 0) {
+            cbOFXEncoding->setCurrentIndex(index);
+        }
+    }
+
     AlignOptionCaptions();
     UpdateTabOrder();
     RestoreBounds();
@@ -554,7 +571,9 @@ void TfmMain::RestoreBounds()
         resize(formWidth, formHeight);
         move(formLeft, formTop);
     } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        // The first start: most of the screen, so that the grid shows its columns in full.
         const QRect area = screen->availableGeometry();
+        resize(FirstStartSize(area, size()));
         move(area.center() - QPoint(width() / 2, height() / 2));
     }
     if (Storage().ReadBoolean(u"Maximized", isMaximized())) {
@@ -565,6 +584,7 @@ void TfmMain::RestoreBounds()
 void TfmMain::ConnectHandlers()
 {
     connect(btBrowse, &QPushButton::clicked, this, [this] { btBrowseClick(); });
+    connect(edFileName, &QLineEdit::returnPressed, this, [this] { edFileNameEnter(); });
     connect(MenuItem5, &QAction::triggered, this, [this] { btBrowseClick(); });
     connect(MenuItem6, &QAction::triggered, this, [this] { btSaveClick(); });
     connect(btSave, &QPushButton::clicked, this, [this] { btSaveClick(); });
@@ -640,6 +660,10 @@ void TfmMain::PopulateColumnsAndMappings()
 
 void TfmMain::PopulateGridColumns()
 {
+    // Payee and Description take the room the grid has beyond the columns' widths; Balance
+    // and the other numbers keep theirs.
+    FColumnFitter = new TGridColumnFitter(
+        grTransactions, {ColumnNames.IndexOf(ColPayee), ColumnNames.IndexOf(ColDescription)});
     // One record for all captions: a caption without defaults keeps those of the one before.
     TParsedColumnAttributes attributes;
     for (const String& caption : ColumnNames) {
@@ -653,8 +677,17 @@ void TfmMain::PopulateGridColumns()
         // when the user narrows the column.
         const int index = FGridModel->columnCount() - 1;
         const int headingWidth = grTransactions->horizontalHeader()->sectionSizeHint(index);
-        grTransactions->setColumnWidth(index, std::max(column.Width, headingWidth));
+        FColumnFitter->SetBaseWidth(index, std::max(column.Width, headingWidth));
     }
+}
+
+QSize TfmMain::FirstStartSize(const QRect& available, const QSize& designed)
+{
+    const auto share = [](int room, int wanted) {
+        return std::clamp(room * 4 / 5, std::min(wanted, room), std::max(room, 0));
+    };
+    return {share(available.width(), designed.width()),
+            share(available.height(), designed.height())};
 }
 
 // ---- Version -------------------------------------------------------------------------------
@@ -737,6 +770,12 @@ void TfmMain::FormCloseQuery()
     if (PDFLibrary->currentIndex() >= 0) {
         store.WriteString(u"pdflib", Str(PDFLibrary->currentText()));
     }
+    // The first entry is no choice: the locale decides, also after a move to another one.
+    if (cbOFXEncoding->currentIndex() > 0) {
+        store.WriteString(u"qifencoding", Str(cbOFXEncoding->currentText()));
+    } else {
+        store.DeleteValue(u"qifencoding");
+    }
     store.Flush();
 }
 
@@ -754,13 +793,14 @@ void TfmMain::SetParseRunner(TParseRunner runner)
 
 QStringList TfmMain::RunFileDialog(QFileDialog& dialog)
 {
+    QStringList chosen;
     if (FFileDialogRunner) {
-        return FFileDialogRunner(dialog);
+        chosen = FFileDialogRunner(dialog);
+    } else if (dialog.exec() == QDialog::Accepted) {
+        chosen = dialog.selectedFiles();
     }
-    if (dialog.exec() != QDialog::Accepted) {
-        return {};
-    }
-    return dialog.selectedFiles();
+    CloseDialogLeftovers(dialog);
+    return chosen;
 }
 
 void TfmMain::MenuItem2Click()
@@ -786,11 +826,11 @@ bool TfmMain::Guarded(const std::function<void()>& body)
         body();
         return true;
     } catch (const Exception& e) {
-        MesBox(AboutFile(e.Message()), 64, u"");
+        MesBox(AboutFile(e.Message()), mbIconWarning, u"");
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& e) {
-        MesBox(AboutFile(FromUtf8(e.what())), 64, u"");
+        MesBox(AboutFile(FromUtf8(e.what())), mbIconWarning, u"");
     }
     return false;
 }

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -33,8 +34,10 @@ class QTableView;
 class QVBoxLayout;
 class QWidget;
 
+class TGridColumnFitter;
 class TParsedAccount;
 class TParsedTransaction;
+class TElidedLabel;
 class TTransactionGridModel;
 class TWindowPasswordPrompt;
 
@@ -58,21 +61,28 @@ public:
     static String GetVersion();
     // The version for a given origin.txt (absent or unreadable: no suffix).
     static String VersionWithOrigin(const String& originFile);
+    // The window's size at the first start, on a screen with that much room: four fifths of
+    // it each way, but no less than designed where the screen has room for that.
+    static QSize FirstStartSize(const QRect& available, const QSize& designed);
 
     // Shows a file dialog and returns the chosen paths (empty: cancelled). Tests replace it
     // to answer without a user; the dialog arrives fully prepared.
     using TFileDialogRunner = std::function<QStringList(QFileDialog& dialog)>;
     void SetFileDialogRunner(TFileDialogRunner runner);
     // Reads one file into found and returns whether the parse ran to its end, in place of
-    // the statement recogniser; tests replace it to make a parse fail in chosen ways.
-    using TParseRunner = std::function<bool(
-        const String& fileName, std::vector<std::unique_ptr<TParsedTransaction>>& found)>;
+    // the statement recogniser; foundText tells whether the file held any text at all. Tests
+    // replace it to make a parse fail in chosen ways.
+    using TParseRunner = std::function<bool(const String& fileName,
+                                            std::vector<std::unique_ptr<TParsedTransaction>>& found,
+                                            bool& foundText)>;
     void SetParseRunner(TParseRunner runner);
     // The prompt the text engines ask for a document's password while this window is up.
     TWindowPasswordPrompt& WindowPasswordPrompt() const { return *FPasswordPrompt; }
 
     // ---- Commands --------------------------------------------------------------------
     void btBrowseClick();
+    // Enter in the file box: the typed file is loaded as a Browse of that one file would.
+    void edFileNameEnter();
     void btSaveClick();
     void btChangeAmountSignClick();
     void miExcelToIIFClick();
@@ -98,6 +108,9 @@ public:
 
     // ---- Convert ------------------------------------------------------------------------
     bool SaveQIFFile(const String& aFileName);
+    // The code page the QIF file is written in: the "Encoding:" entry the user picked, else
+    // that of the locale.
+    int QIFCodePage() const;
     // The name the save dialog suggests for an input file (folder part excluded).
     static String SuggestedQIFName(const String& inputFileName);
 
@@ -154,7 +167,7 @@ public:
     QWidget* paBottomButtons = nullptr;
     QPushButton* btChangeAmountSign = nullptr;
     QPushButton* btSave = nullptr;
-    QLabel* laProgress = nullptr;
+    TElidedLabel* laProgress = nullptr;
     QLabel* laShowDates = nullptr;
     QComboBox* ShowDates = nullptr;
 
@@ -252,12 +265,20 @@ private:
     void ParseCallback(int stage, const String& stext);
 
     QStringList RunFileDialog(QFileDialog& dialog);
+    // A new list from files (Browse, Enter in the file box): what the user set for the list
+    // before (year, sign) and the passwords of its files are forgotten.
+    void LoadNewFiles(const QStringList& files);
     // Loads files one after the other into the grid as it stands; the first file that
-    // cannot be read is reported and ends the run there.
+    // cannot be read is reported and ends the run there. The file box then names the last
+    // file that loaded; the passwords of the files that did not load are wiped.
     void LoadFiles(const QStringList& files);
-    // text as a message about the file being loaded: while several files load, the file's
-    // name comes first on a line of its own.
+    // text as a message about the file being loaded: while several files load, or when the
+    // file asked for a password, the file's name comes first on a line of its own.
     String AboutFile(const String& text) const;
+    // What the user changed in the loaded list applies to a list read again.
+    void ReapplyUserChanges();
+    void ChangeAmountSigns();
+    void WipePasswords();
     void SetParsing(bool parsing);
     void CreateMappingArea();
 
@@ -279,6 +300,7 @@ private:
 
     TMainWindowOptions FOptions;
     TTransactionGridModel* FGridModel = nullptr;
+    TGridColumnFitter* FColumnFitter = nullptr;
     QVBoxLayout* FOptionLayout = nullptr;
     QWidget* FMappingSlot = nullptr;
     std::unique_ptr<TWindowPasswordPrompt> FPasswordPrompt;
@@ -286,8 +308,16 @@ private:
     TParseRunner FParseRunner;
     // The files of the last Browse, in their order; a reload reads them all again.
     QStringList FBrowseFiles;
-    // The name of the file being loaded when it is one of several; empty otherwise.
+    // The name of the file being loaded, and whether messages about it name it.
     String FLoadingFileName;
+    bool FNameLoadingFile = false;
+    // The year the user set for the loaded list (0: the years as read) and whether the user
+    // changed the sign of its amounts; a reload applies both again.
+    int FChosenYear = 0;
+    bool FSignChanged = false;
+    // The passwords of the loaded files that asked for one, by file, in memory only and for
+    // as long as the file stays loaded.
+    std::map<QString, String> FPasswords;
     // The dialogs' file names as the settings keep them (whole paths).
     String FOpenDialogFileName;
     String FSaveDialogFileName;

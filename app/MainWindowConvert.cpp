@@ -8,8 +8,10 @@
 #include "app/MessageTexts.h"
 #include "app/SpreadsheetToIIF.h"
 #include "app/TransactionGridModel.h"
+#include "app/WidgetHelpers.h"
 #include "conversion/CodePages.h"
 #include "conversion/QIFExport.h"
+#include "conversion/WholeFiles.h"
 #include "model/DateHelper.h"
 #include "model/ParsedTransaction.h"
 #include "model/ParsedTransactionView.h"
@@ -100,21 +102,38 @@ bool TfmMain::SaveQIFFile(const String& aFileName)
     const int index = cbQIFTarget->currentIndex();
     const auto target = static_cast<std::uint8_t>(index < 0 ? 0 : index);
     const String dateFormat = Str(cbQIFOutputDateFormat->currentText());
-    bool saved = false;
+    // Why the file was not written, in the system's words.
+    String failure;
     try {
-        WriteQIFFile(aFileName, transactions, target, dateFormat);
-        saved = true;
+        WriteQIFFile(aFileName, transactions, target, dateFormat, QIFCodePage());
     } catch (const std::bad_alloc&) {
         throw;
-    } catch (const std::exception&) {
-        saved = false;
+    } catch (const EFileSaveError& e) {
+        failure = e.Reason();
+    } catch (const Exception& e) {
+        failure = e.Message();
+    } catch (const std::exception& e) {
+        failure = FromUtf8(e.what());
     }
     // The list is in output order now, written or not; the grid shows that order.
     ViewUpdate();
-    if (!saved) {
-        MesBox(sCannotSaveToFile, mbIconInformation, u"");
+    if (!failure.empty()) {
+        laProgress->SetFullText(QString());
+        MesBox(String(sCannotSaveToFile) + u": " + aFileName + u"\n" + failure, mbIconWarning, u"");
+        return false;
     }
-    return saved;
+    const size_t count = transactions.size();
+    laProgress->SetFullText(QStr(IntToStr(static_cast<int>(count)) +
+                                 (count == 1 ? u" transaction" : u" transactions") +
+                                 u" written to " + aFileName));
+    return true;
+}
+
+int TfmMain::QIFCodePage() const
+{
+    const int chosen =
+        cbOFXEncoding->currentIndex() > 0 ? EncodingCodePage(Str(cbOFXEncoding->currentText())) : 0;
+    return chosen != 0 ? chosen : OutputCodePage();
 }
 
 void TfmMain::miExcelToIIFClick()
@@ -147,6 +166,6 @@ void TfmMain::miExcelToIIFClick()
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception&) {
-        MesBox(sCannotOpenExcelFile, mbIconInformation, u"");
+        MesBox(sCannotOpenExcelFile, mbIconWarning, u"");
     }
 }

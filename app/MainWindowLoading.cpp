@@ -8,6 +8,7 @@
 #include "app/PasswordPrompt.h"
 #include "app/SettingsStorage.h"
 #include "app/TransactionGridModel.h"
+#include "app/WidgetHelpers.h"
 #include "conversion/QIFExport.h"
 #include "model/DateHelper.h"
 #include "model/ParsedColumns.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -37,6 +39,8 @@ namespace {
 
 const char16_t NoTextMessage[] = u"I could not find any text data in this file. Please make sure "
                                  u"it is not scanned PDF file, and it has transaction data.";
+const char16_t NoTransactionsMessage[] =
+    u"This file has text, but I could not find any transactions in it.";
 const char16_t NotEnoughMemoryMessage[] = u"not enough memory to read this file";
 
 // The busy cursor for as long as a file is parsed, whatever way the parse ends.
@@ -82,24 +86,65 @@ void TfmMain::btBrowseClick()
     const QStringList files = RunFileDialog(*OpenDialog1);
     if (!files.isEmpty()) {
         FOpenDialogFileName = Str(files.first());
-        FBrowseFiles = files;
-        ClearListView();
-        LoadFiles(files);
+        LoadNewFiles(files);
     }
-    laProgress->setText(QString());
+    laProgress->SetFullText(QString());
+}
+
+void TfmMain::edFileNameEnter()
+{
+    if (FParsing) {
+        return;
+    }
+    const QString typed = edFileName->text().trimmed();
+    if (typed.isEmpty()) {
+        return;
+    }
+    const QString file = QFileInfo(typed).absoluteFilePath();
+    // A name that is no file is said at once, and the list on show stays.
+    if (!Guarded([&] { CheckStatementFile(Str(file)); })) {
+        return;
+    }
+    FOpenDialogFileName = Str(file);
+    LoadNewFiles({file});
+    laProgress->SetFullText(QString());
+}
+
+void TfmMain::LoadNewFiles(const QStringList& files)
+{
+    FBrowseFiles = files;
+    FChosenYear = 0;
+    FSignChanged = false;
+    WipePasswords();
+    ClearListView();
+    LoadFiles(files);
+}
+
+void TfmMain::WipePasswords()
+{
+    for (auto& [file, password] : FPasswords) {
+        WipePassword(password);
+    }
+    FPasswords.clear();
 }
 
 void TfmMain::LoadFiles(const QStringList& files)
 {
-    const bool several = files.size() > 1;
+    FNameLoadingFile = files.size() > 1;
+    QString lastLoaded;
     for (const QString& file : files) {
         edFileName->setText(file);
-        FLoadingFileName = several ? NameOf(Str(file)) : String();
+        FLoadingFileName = NameOf(Str(file));
+        // The prompt always names the file: a password is asked for one file, not for "this".
         FPasswordPrompt->SetDocumentName(FLoadingFileName);
+        if (const auto known = FPasswords.find(file); known != FPasswords.end()) {
+            FPasswordPrompt->SetKnownPassword(known->second);
+        }
+        bool loaded = false;
         bool outOfMemory = false;
-        const bool loaded = Guarded([&] {
+        const bool finished = Guarded([&] {
             try {
-                ShowPDFFile(Str(file));
+                loaded = ShowPDFFile(Str(file));
             } catch (const std::bad_alloc&) {
                 outOfMemory = true;
             }
@@ -107,19 +152,36 @@ void TfmMain::LoadFiles(const QStringList& files)
         // Reported only here, once the parse has let go of what it held; the grid keeps
         // the files before this one.
         if (outOfMemory) {
-            MesBox(AboutFile(NotEnoughMemoryMessage), 64, u"");
+            MesBox(AboutFile(NotEnoughMemoryMessage), mbIconWarning, u"");
         }
-        if (!loaded || outOfMemory) {
+        // A password is kept only for a file that stays loaded.
+        if (loaded && !FPasswordPrompt->Answer().empty()) {
+            WipePassword(FPasswords[file]);
+            FPasswords[file] = FPasswordPrompt->Answer();
+        } else if (const auto known = FPasswords.find(file); known != FPasswords.end()) {
+            WipePassword(known->second);
+            FPasswords.erase(known);
+        }
+        if (loaded) {
+            lastLoaded = file;
+        }
+        if (!finished || outOfMemory) {
             break;
         }
     }
+    // A file that failed is not shown as if it were the one on show.
+    if (!lastLoaded.isEmpty()) {
+        edFileName->setText(lastLoaded);
+    }
     FLoadingFileName.clear();
+    FNameLoadingFile = false;
     FPasswordPrompt->SetDocumentName(String());
 }
 
 String TfmMain::AboutFile(const String& text) const
 {
-    return FLoadingFileName.empty() ? text : FLoadingFileName + u"\n" + text;
+    const bool named = FNameLoadingFile || FPasswordPrompt->Asked();
+    return named && !FLoadingFileName.empty() ? FLoadingFileName + u"\n" + text : text;
 }
 
 void TfmMain::ClearListView()
@@ -143,6 +205,7 @@ bool TfmMain::ShowPDFFile(const String& aFileName)
     // an account.
     TParsedTransactionList found;
     bool parsed = false;
+    bool foundText = false;
     {
         struct TParsingScope
         {
@@ -152,16 +215,23 @@ bool TfmMain::ShowPDFFile(const String& aFileName)
         } parsing(this);
         TBusyCursor busy;
         if (FParseRunner) {
-            parsed = FParseRunner(aFileName, found);
+            parsed = FParseRunner(aFileName, found, foundText);
         } else {
             const int engine = PDFLibrary->currentIndex();
             TPDFStatementParser parser(static_cast<std::uint8_t>(engine));
             parsed = parser.Parse(aFileName, found, [this](int stage, const String& stext) {
                 ParseCallback(stage, stext);
             });
+            foundText = parser.FoundText();
         }
     }
     if (!parsed) {
+        return false;
+    }
+    // The scanned-file message is for a file without any text; one whose text holds no
+    // transactions says so, naming the file.
+    if (found.empty() && foundText) {
+        MesBox(NameOf(aFileName) + u"\n" + NoTransactionsMessage, mbIconWarning, u"");
         return false;
     }
     return AppendParsedTransactions(found);
@@ -170,7 +240,7 @@ bool TfmMain::ShowPDFFile(const String& aFileName)
 bool TfmMain::AppendParsedTransactions(TParsedTransactionList& found)
 {
     if (found.empty()) {
-        MesBox(AboutFile(NoTextMessage), 64, u"");
+        MesBox(AboutFile(NoTextMessage), mbIconWarning, u"");
         return false;
     }
     transactions.reserve(transactions.size() + found.size());
@@ -203,6 +273,21 @@ void TfmMain::ReloadPDFFile()
     const QStringList files = FBrowseFiles.contains(named) ? FBrowseFiles : QStringList{named};
     ClearListView();
     LoadFiles(files);
+    ReapplyUserChanges();
+}
+
+void TfmMain::ReapplyUserChanges()
+{
+    if (transactions.empty()) {
+        return;
+    }
+    if (FChosenYear != 0) {
+        Guarded([this] { AdjustYear(FChosenYear); });
+    }
+    if (FSignChanged) {
+        ChangeAmountSigns();
+    }
+    ViewUpdate();
 }
 
 void TfmMain::PostParse()
@@ -542,6 +627,7 @@ void TfmMain::AdjustYear(int newyear)
         }
     }
     StatementYear = newyear;
+    FChosenYear = newyear;
     ViewUpdate();
 }
 
@@ -595,6 +681,13 @@ void TfmMain::btChangeAmountSignClick()
     if (FParsing) {
         return;
     }
+    ChangeAmountSigns();
+    FSignChanged = !FSignChanged;
+    ViewUpdate();
+}
+
+void TfmMain::ChangeAmountSigns()
+{
     for (const auto& T : transactions) {
         const double in = T->AmountIn();
         const double out = T->AmountOut();
@@ -604,5 +697,4 @@ void TfmMain::btChangeAmountSignClick()
             part->SetSplitAmount(-part->SplitAmount());
         }
     }
-    ViewUpdate();
 }

@@ -16,6 +16,7 @@ inline constexpr int mrNo = 7;
 // the error, question, warning and information icon.
 inline constexpr uint16_t mbYesNo = 4;
 inline constexpr uint16_t mbIconQuestion = 32;
+inline constexpr uint16_t mbIconWarning = 48;
 inline constexpr uint16_t mbIconInformation = 64;
 
 // A modal message box; returns the modal result of the button pressed (mrYes, mrNo, mrOk).

@@ -5,10 +5,46 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <algorithm>
+
+void WipePassword(String& text)
+{
+    std::fill(text.begin(), text.end(), u'\0');
+    text.clear();
+}
+
 TWindowPasswordPrompt::TWindowPasswordPrompt(QWidget* parent) : FParent(parent) {}
+
+TWindowPasswordPrompt::~TWindowPasswordPrompt()
+{
+    WipePassword(FKnown);
+    WipePassword(FAnswer);
+}
+
+void TWindowPasswordPrompt::SetDocumentName(const String& name)
+{
+    FDocumentName = name;
+    WipePassword(FKnown);
+    WipePassword(FAnswer);
+    FAsked = false;
+}
+
+void TWindowPasswordPrompt::SetKnownPassword(const String& password)
+{
+    WipePassword(FKnown);
+    FKnown = password;
+}
 
 bool TWindowPasswordPrompt::AskPassword(const String& prompt, String& password)
 {
+    FAsked = true;
+    WipePassword(FAnswer);
+    if (!FKnown.empty()) {
+        password = FKnown;
+        FAnswer = FKnown;
+        WipePassword(FKnown);
+        return true;
+    }
     QInputDialog dialog(FParent);
     dialog.setWindowTitle(QString());
     dialog.setInputMode(QInputDialog::TextInput);
@@ -28,5 +64,8 @@ bool TWindowPasswordPrompt::AskPassword(const String& prompt, String& password)
         return false;
     }
     password = dialog.textValue().toStdU16String();
+    FAnswer = password;
+    // The dialog's own copy goes with the dialog; its field is emptied first.
+    dialog.setTextValue(QString());
     return true;
 }

@@ -5,7 +5,11 @@
 
 #include <QComboBox>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QResizeEvent>
 #include <QUrl>
+
+#include <algorithm>
 
 void TFNCUI::SetComboBox(QComboBox* ComboBox, const String& value)
 {
@@ -28,4 +32,30 @@ void TFNCUI::OpenFile(const String& FileName)
     }
     // Always a path, also when the name looks like an address.
     OpenURL(QUrl::fromLocalFile(QFileInfo(QString::fromStdU16String(FileName)).absoluteFilePath()));
+}
+
+TElidedLabel::TElidedLabel(const QString& text, QWidget* parent) : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+    setSizePolicy(QSizePolicy::Ignored, sizePolicy().verticalPolicy());
+    SetFullText(text);
+}
+
+void TElidedLabel::SetFullText(const QString& text)
+{
+    FFullText = text;
+    setToolTip(text.trimmed().isEmpty() ? QString() : text);
+    Elide();
+}
+
+void TElidedLabel::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    Elide();
+}
+
+void TElidedLabel::Elide()
+{
+    setText(
+        fontMetrics().elidedText(FFullText, Qt::ElideMiddle, std::max(contentsRect().width(), 0)));
 }

@@ -1,7 +1,10 @@
 #pragma once
-// Small helpers of the window: combo box selection, plain messages, opening files.
+// Small helpers of the window: combo box selection, plain messages, opening files, a label
+// that shortens its text to fit.
 
 #include "model/Runtime.h"
+
+#include <QLabel>
 
 class QComboBox;
 
@@ -15,4 +18,23 @@ public:
     static void ShowMessage(const String& s);
     // Opens FileName with its default application.
     static void OpenFile(const String& FileName);
+};
+
+// A one-line label whose text never widens the window: where the label is too narrow, the
+// middle of the text gives way to "…" (a path keeps its start and its file name), and the
+// whole text shows as the tooltip.
+class TElidedLabel : public QLabel
+{
+public:
+    explicit TElidedLabel(const QString& text, QWidget* parent = nullptr);
+    void SetFullText(const QString& text);
+    const QString& FullText() const { return FFullText; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void Elide();
+
+    QString FFullText;
 };

@@ -129,9 +129,29 @@ int OutputCodePage()
     return CodePageForLocale(FormatSettings().LocaleName);
 }
 
+int EncodingCodePage(const String& encodingName)
+{
+    struct TEncoding
+    {
+        std::u16string_view Name;
+        int CodePage;
+    };
+    static constexpr TEncoding Encodings[] = {
+        {u"Western (ANSI)", 1252}, {u"UTF8", UTF8CodePage}, {u"Polish", 1250},
+        {u"Hebrew", 1255},         {u"Japanese", 932},
+    };
+    for (const TEncoding& encoding : Encodings) {
+        if (encodingName == encoding.Name) {
+            return encoding.CodePage;
+        }
+    }
+    return 0;
+}
+
 std::string EncodeToCodePage(const String& text, int codePage)
 {
-    const std::string name = "windows-" + std::to_string(codePage);
+    const std::string name =
+        codePage == UTF8CodePage ? std::string("UTF-8") : "windows-" + std::to_string(codePage);
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<UConverter, decltype(&ucnv_close)> converter(ucnv_open(name.c_str(), &status),
                                                                  &ucnv_close);

@@ -13,6 +13,14 @@ int CodePageForLocale(const String& localeId);
 // The code page of the current locale settings (FormatSettings().LocaleName).
 int OutputCodePage();
 
-// text in the Windows code page codePage, without a byte-order mark; a character the code
-// page cannot hold becomes "?". Raises Exception for a code page no converter knows.
+// The code page that stands for UTF-8.
+inline constexpr int UTF8CodePage = 65001;
+
+// The code page an entry of the window's "Encoding:" list writes: "Western (ANSI)" 1252,
+// "UTF8" UTF8CodePage, "Polish" 1250, "Hebrew" 1255, "Japanese" 932; 0 for any other text.
+int EncodingCodePage(const String& encodingName);
+
+// text in the Windows code page codePage (UTF-8 for UTF8CodePage), without a byte-order mark;
+// a character the code page cannot hold becomes "?". Raises Exception for a code page no
+// converter knows.
 std::string EncodeToCodePage(const String& text, int codePage);

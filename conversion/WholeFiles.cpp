@@ -60,7 +60,7 @@ void SetSaveFaultForTesting(std::function<bool(const String& fileName)> hook)
 void SaveFileAtomically(const String& fileName, std::string_view data)
 {
     if (fileName.empty()) {
-        throw Exception(u"No file name to save to");
+        throw EFileSaveError(fileName, u"no file name given");
     }
     fs::path target = ToPath(fileName);
     std::error_code ec;
@@ -81,8 +81,8 @@ void SaveFileAtomically(const String& fileName, std::string_view data)
     const int fd = ::mkstemp(tempName.data());
     if (fd < 0) {
         const int error = errno;
-        throw Exception(u"Cannot create a file in " + FromUtf8(folder.string()) + u": " +
-                        ErrorText(error));
+        // Named after the file asked for: the temporary file is this program's business.
+        throw EFileSaveError(fileName, ErrorText(error));
     }
     const std::string tempPath(tempName.data());
 
@@ -122,7 +122,7 @@ void SaveFileAtomically(const String& fileName, std::string_view data)
     }
     if (!ok) {
         ::unlink(tempPath.c_str());
-        throw Exception(u"Cannot write " + fileName + u": " + ErrorText(error));
+        throw EFileSaveError(fileName, ErrorText(error));
     }
 }
 

@@ -10,9 +10,27 @@
 #include <string>
 #include <string_view>
 
+// A file that could not be written: its name and the system's reason, so that a message can
+// say both.
+class EFileSaveError : public Exception
+{
+public:
+    EFileSaveError(const String& fileName, const String& reason)
+        : Exception(u"Cannot write " + fileName + u": " + reason), FFileName(fileName),
+          FReason(reason)
+    {
+    }
+    const String& FileName() const { return FFileName; }
+    const String& Reason() const { return FReason; }
+
+private:
+    String FFileName;
+    String FReason;
+};
+
 // Writes data to fileName through a temporary file in the same folder that is renamed over
-// fileName once complete. Raises Exception (with the system's reason) when it fails; the
-// previous content of fileName is then untouched and no temporary file remains.
+// fileName once complete. Raises EFileSaveError when it fails; the previous content of
+// fileName is then untouched and no temporary file remains.
 void SaveFileAtomically(const String& fileName, std::string_view data);
 
 // For tests: when the hook returns true for a file name, the next SaveFileAtomically to it

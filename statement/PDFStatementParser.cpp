@@ -6,6 +6,8 @@
 #include "statement/PDFExtractorPDFium.h"
 #include "statement/PDFExtractorPelmar.h"
 
+#include <algorithm>
+
 int PDFiumIndex = -2;
 
 TPDFStatementParser::TPDFStatementParser(std::uint8_t PDFLibrary)
@@ -31,7 +33,10 @@ bool TPDFStatementParser::Parse(const String& filename, TParsedTransactionList& 
                                 const TPDFParserCallback& Callback)
 {
     TPageList pages;
+    FFoundText = false;
     FPDFExtractor->Process(filename, pages);
+    FFoundText = std::any_of(pages.begin(), pages.end(),
+                             [](const auto& page) { return !page->Chars.empty(); });
     if (Callback) {
         Callback(1, u"extract");
     }

@@ -61,6 +61,9 @@ public:
     // before an error stay in the list.
     bool Parse(const String& filename, TParsedTransactionList& transactions,
                const TPDFParserCallback& Callback);
+    // Whether the pages the last Parse extracted held any text at all: a scanned file without
+    // a text layer holds none, while a file whose text holds no transaction table does.
+    bool FoundText() const { return FFoundText; }
 
     // The recognition proper over extracted pages.
     void Run(TPageList& pages, TParsedTransactionList& transactions);
@@ -153,6 +156,7 @@ public:
     std::vector<std::unique_ptr<TCompleteTable>> CompleteTables;
     // The statement was printed from a web page.
     bool WebPrinted = false;
+    bool FFoundText = false;
 
 private:
 };

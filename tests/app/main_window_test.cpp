@@ -6,6 +6,7 @@
 #include "app/PasswordPrompt.h"
 #include "app/SettingsStorage.h"
 #include "app/TransactionGridModel.h"
+#include "app/WidgetHelpers.h"
 #include "conversion/WholeFiles.h"
 #include "model/DateHelper.h"
 #include "model/ParsedTransaction.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -30,6 +32,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QSplitter>
@@ -41,6 +44,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +97,7 @@ protected:
         TDateHelper::ResetState();
         FPreviousHook = SetMessageBoxHook([this](const String& text, uint16_t flags) {
             Messages.push_back(text);
+            Icons.push_back(flags & 0x70);
             return (flags & mbYesNo) != 0 ? Answer : mrOk;
         });
     }
@@ -138,6 +143,8 @@ protected:
     QTemporaryDir FConfig;
     TMessageBoxHook FPreviousHook;
     std::vector<String> Messages;
+    // The icon flags of each message.
+    std::vector<uint16_t> Icons;
     int Answer = mrYes;
 };
 
@@ -166,7 +173,10 @@ TEST_F(MainWindowTest, StartWithoutSettingsShowsTheDefaults)
     EXPECT_TRUE(w.DuplicatePayeeMemo->isChecked());
     EXPECT_TRUE(w.ckOpenAfterSave->isChecked());
     EXPECT_FALSE(w.ckProcessAsIs->isChecked());
-    EXPECT_EQ(w.cbOFXEncoding->currentText(), QStringLiteral("Western (ANSI)"));
+    // Until an encoding is picked, the locale's code page is written, and the list says which.
+    EXPECT_EQ(w.cbOFXEncoding->currentText(), QStringLiteral("System default (1252)"));
+    EXPECT_EQ(w.cbOFXEncoding->count(), 6);
+    EXPECT_EQ(w.cbOFXEncoding->itemText(1), QStringLiteral("Western (ANSI)"));
 
     // Year box: this year and the twenty before it.
     EXPECT_EQ(w.edYear->value(), 2024);
@@ -177,7 +187,9 @@ TEST_F(MainWindowTest, StartWithoutSettingsShowsTheDefaults)
     EXPECT_EQ(w.OpenDialog1->directory().absolutePath(),
               FConfig.filePath(QStringLiteral("Downloads")));
     EXPECT_EQ(Q(GetDownloadsFolder()), FConfig.filePath(QStringLiteral("Downloads")));
-    EXPECT_TRUE(w.OpenDialog1->testOption(QFileDialog::DontUseNativeDialog));
+    // The desktop's own dialogs serve where the platform has them.
+    EXPECT_FALSE(w.OpenDialog1->testOption(QFileDialog::DontUseNativeDialog));
+    EXPECT_FALSE(w.SaveDialog1->testOption(QFileDialog::DontUseNativeDialog));
     EXPECT_EQ(w.OpenDialog1->windowTitle(), QStringLiteral("Please select a bank file to convert"));
     EXPECT_EQ(w.OpenDialog1->fileMode(), QFileDialog::ExistingFiles);
     EXPECT_EQ(w.SaveDialog1->windowTitle(),
@@ -262,8 +274,28 @@ TEST_F(MainWindowTest, StoredValuesThatNameNoItemFallBack)
     EXPECT_EQ(window->PDFLibrary->currentIndex(), 0);
     EXPECT_EQ(window->cbQIFTarget->currentIndex(), 2);
     EXPECT_EQ(window->cbInputDateFormat->currentIndex(), 0);
-    // A width of 0 centres the window whatever else is stored.
-    EXPECT_EQ(window->size(), QSize(812, 604));
+    // A width of 0 opens the window as at the first start, centred, whatever else is stored.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(window->size(), TfmMain::FirstStartSize(area, QSize(812, 604)));
+    EXPECT_LE((window->geometry().center() - area.center()).manhattanLength(), 2);
+}
+
+TEST_F(MainWindowTest, FirstStartTakesMostOfTheScreen)
+{
+    struct TCase
+    {
+        QRect Available;
+        QSize Expected;
+        const char* Why;
+    };
+    const TCase cases[] = {
+        {QRect(0, 0, 1920, 1040), QSize(1536, 832), "four fifths each way"},
+        {QRect(0, 0, 1024, 740), QSize(819, 604), "the design's height where a fifth less is less"},
+        {QRect(0, 0, 800, 560), QSize(800, 560), "a screen smaller than the design: all of it"},
+    };
+    for (const TCase& c : cases) {
+        EXPECT_EQ(TfmMain::FirstStartSize(c.Available, QSize(812, 604)), c.Expected) << c.Why;
+    }
 }
 
 TEST_F(MainWindowTest, VersionTakesTheFirstLineOfOriginFile)
@@ -309,6 +341,7 @@ TEST_F(MainWindowTest, OptionsAndBoundsPersistAcrossARestart)
         w.cbInputDateFormat->setCurrentText(QStringLiteral("D/M/Y"));
         w.DuplicatePayeeMemo->setChecked(false);
         w.ckOpenAfterSave->setChecked(false);
+        w.cbOFXEncoding->setCurrentText(QStringLiteral("UTF8"));
         w.resize(900, 700);
         w.move(30, 40);
         w.close();
@@ -329,10 +362,16 @@ TEST_F(MainWindowTest, OptionsAndBoundsPersistAcrossARestart)
     EXPECT_EQ(TDateHelper::PreferredDateFormat(), u"d/m/y");
     EXPECT_FALSE(w.DuplicatePayeeMemo->isChecked());
     EXPECT_FALSE(w.ckOpenAfterSave->isChecked());
+    EXPECT_EQ(w.cbOFXEncoding->currentText(), QStringLiteral("UTF8"));
     EXPECT_EQ(w.size(), QSize(900, 700));
     EXPECT_EQ(w.pos(), QPoint(30, 40));
     EXPECT_EQ(Storage().ReadString(u"installed", u""), installed);
     EXPECT_FALSE(Storage().ReadBoolean(u"Maximized", true));
+
+    // Back to the locale's entry: nothing is kept, so the locale decides again.
+    w.cbOFXEncoding->setCurrentIndex(0);
+    w.close();
+    EXPECT_FALSE(Storage().ValueStored(u"qifencoding"));
 }
 
 // ---- Loading, grid and mapping ---------------------------------------------------------------
@@ -444,22 +483,28 @@ TEST_F(MainWindowTest, FailingFileOfSeveralIsNamedInItsMessage)
 {
     const String noText = u"I could not find any text data in this file. Please make sure it is "
                           u"not scanned PDF file, and it has transaction data.";
+    const String noTransactions =
+        u"This file has text, but I could not find any transactions in it.";
     struct TCase
     {
         const char* Why;
         // What reading the second file does, after it found one transaction.
         std::function<bool()> Second;
+        bool FoundText;
         String Message;
         // Rows left: an error ends the Browse at that file, an empty file does not.
         int Rows;
+        // Whether the message names the file when it was read alone too.
+        bool NamedAlone;
     };
     const TCase cases[] = {
         {"engine error",
-         []() -> bool { throw EPdfError(u"Password required or incorrect password"); },
-         u"Password required or incorrect password", 1},
-        {"out of memory", []() -> bool { throw std::bad_alloc(); },
-         u"not enough memory to read this file", 1},
-        {"nothing found", [] { return true; }, noText, 2},
+         []() -> bool { throw EPdfError(u"Password required or incorrect password"); }, true,
+         u"Password required or incorrect password", 1, false},
+        {"out of memory", []() -> bool { throw std::bad_alloc(); }, true,
+         u"not enough memory to read this file", 1, false},
+        {"no text at all", [] { return true; }, false, noText, 2, false},
+        {"text without transactions", [] { return true; }, true, noTransactions, 2, true},
     };
     const QStringList files = {QStringLiteral("/statements/a.pdf"),
                                QStringLiteral("/statements/b.pdf"),
@@ -467,36 +512,43 @@ TEST_F(MainWindowTest, FailingFileOfSeveralIsNamedInItsMessage)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Why);
         Messages.clear();
+        Icons.clear();
         auto window = NewWindow();
         TfmMain& w = *window;
         QStringList chosen = files;
         w.SetFileDialogRunner([&chosen](QFileDialog&) { return chosen; });
-        w.SetParseRunner([&c](const String& fileName, TParsedTransactionList& found) {
-            if (fileName != u"/statements/b.pdf") {
-                found.push_back(Make(EncodeDate(2024, 1, 5), 1, u"A", u""));
-                return true;
-            }
-            if (c.Rows == 1) {
-                found.push_back(Make(EncodeDate(2024, 1, 6), 2, u"PART", u""));
-            }
-            return c.Second();
-        });
+        w.SetParseRunner(
+            [&c](const String& fileName, TParsedTransactionList& found, bool& foundText) {
+                foundText = true;
+                if (fileName != u"/statements/b.pdf") {
+                    found.push_back(Make(EncodeDate(2024, 1, 5), 1, u"A", u""));
+                    return true;
+                }
+                if (c.Rows == 1) {
+                    found.push_back(Make(EncodeDate(2024, 1, 6), 2, u"PART", u""));
+                }
+                foundText = c.FoundText;
+                return c.Second();
+            });
         w.btBrowse->click();
         ASSERT_EQ(Messages.size(), 1u);
         EXPECT_EQ(Messages[0], u"b.pdf\n" + c.Message);
-        // Nothing of the failed file reaches the grid or the mapping.
+        EXPECT_EQ(Icons[0], mbIconWarning);
+        // Nothing of the failed file reaches the grid or the mapping, and the file box does
+        // not show it as the file on show.
         EXPECT_EQ(w.GridModel()->rowCount(), c.Rows);
         EXPECT_EQ(w.AccountMappingRows().size(), static_cast<size_t>(c.Rows));
+        EXPECT_EQ(w.edFileName->text(), files[c.Rows == 1 ? 0 : 2]);
         EXPECT_FALSE(w.IsParsing());
         EXPECT_TRUE(w.centralWidget()->isEnabled());
         EXPECT_TRUE(w.menuBar()->isEnabled());
 
-        // A file on its own: the message as it stands.
+        // A file on its own.
         Messages.clear();
         chosen = {files[1]};
         w.btBrowse->click();
         ASSERT_EQ(Messages.size(), 1u);
-        EXPECT_EQ(Messages[0], c.Message);
+        EXPECT_EQ(Messages[0], c.NamedAlone ? u"b.pdf\n" + c.Message : c.Message);
     }
 }
 
@@ -554,6 +606,56 @@ TEST_F(MainWindowTest, YearChangeMovesEveryDate)
 
     w.edYear->setValue(2020);
     EXPECT_DOUBLE_EQ(w.Transactions()[0]->Date(), EncodeDate(2020, 2, 28) + 13.0 / 24);
+}
+
+// A reload reads the files again; what the user set for the list applies again, so that the
+// grid and the QIF file follow the controls. A new list starts from what the files print.
+TEST_F(MainWindowTest, ReloadKeepsTheChosenYearAndSign)
+{
+    QTemporaryDir out;
+    auto window = NewWindow();
+    TfmMain& w = *window;
+    w.SetFileDialogRunner([](QFileDialog&) { return QStringList{QStringLiteral("/s/a.pdf")}; });
+    w.SetParseRunner([](const String&, TParsedTransactionList& found, bool& foundText) {
+        foundText = true;
+        found.push_back(Make(EncodeDate(2022, 3, 14) + 13.0 / 24, -12.5, u"COFFEE", u""));
+        return true;
+    });
+    w.btBrowse->click();
+    w.edYear->setValue(2023);
+    w.btChangeAmountSign->click();
+
+    const struct
+    {
+        const char* Control;
+        std::function<void()> Change;
+    } reloads[] = {
+        {"Dates are:", [&] { w.cbInputDateFormat->setCurrentText(QStringLiteral("D/M/Y")); }},
+        {"PDF Library:", [&] { w.PDFLibrary->setCurrentIndex(1); }},
+        {"Encoding:", [&] { w.cbOFXEncoding->setCurrentText(QStringLiteral("UTF8")); }},
+    };
+    for (const auto& reload : reloads) {
+        SCOPED_TRACE(reload.Control);
+        reload.Change();
+        ASSERT_EQ(w.GridModel()->rowCount(), 1);
+        EXPECT_EQ(Cell(w, 0, 1), QStringLiteral("03/14/2023"));
+        EXPECT_EQ(Cell(w, 0, 2), QStringLiteral("12.50"));
+        EXPECT_EQ(w.edYear->value(), 2023);
+    }
+    const String file = S(out.filePath(QStringLiteral("a.QIF")));
+    ASSERT_TRUE(w.SaveQIFFile(file));
+    QFile written(Q(file));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("!Type:Bank\nD03/14'2023\nT12.50\nC*\nPCOFFEE\n^\n"));
+
+    // The sign changed back by the user stays back; a new Browse reads the printed year.
+    w.btChangeAmountSign->click();
+    w.cbInputDateFormat->setCurrentText(QStringLiteral("M/D/Y"));
+    EXPECT_EQ(Cell(w, 0, 2), QStringLiteral("-12.50"));
+    w.btBrowse->click();
+    EXPECT_EQ(Cell(w, 0, 1), QStringLiteral("03/14/2022"));
+    EXPECT_EQ(Cell(w, 0, 2), QStringLiteral("-12.50"));
+    EXPECT_TRUE(Messages.empty());
 }
 
 // ---- Convert -----------------------------------------------------------------------------------
@@ -619,6 +721,8 @@ TEST_F(ConvertTest, WritesTheAccountListAndRecordsOfQuicken2017)
                          "!ACCOUNT\nNChecking\nTBank\n^\n!Type:Bank\n"
                          "D03/14'2018\nN101\nT12.50\nC*\nMATM DEPOSIT\nPATM DEPOSIT\n^\n"));
     EXPECT_TRUE(Messages.empty());
+    // What was written, and where, is said below the grid.
+    EXPECT_EQ(Window->laProgress->FullText(), QStringLiteral("1 transaction written to ") + Chosen);
 }
 
 TEST_F(ConvertTest, DefaultTargetWritesNoAccountBlockForBankAccounts)
@@ -734,8 +838,12 @@ TEST_F(ConvertTest, FileThatCannotBeSavedIsReported)
     LoadDeposit();
     Chosen = FOut.filePath(QStringLiteral("missing/folder/statement.QIF"));
     Window->btSave->click();
+    // The message names the file and gives the system's reason, with the warning icon.
     ASSERT_EQ(Messages.size(), 1u);
-    EXPECT_EQ(Messages[0], u"Cannot save to this file");
+    EXPECT_EQ(Q(Messages[0]), QStringLiteral("Cannot save to this file: ") + Chosen +
+                                  QStringLiteral("\nNo such file or directory"));
+    EXPECT_EQ(Icons[0], mbIconWarning);
+    EXPECT_TRUE(Window->laProgress->FullText().trimmed().isEmpty());
 
     // A save that fails half-way leaves the file that was there.
     Messages.clear();
@@ -749,10 +857,53 @@ TEST_F(ConvertTest, FileThatCannotBeSavedIsReported)
     EXPECT_FALSE(Window->SaveQIFFile(S(target)));
     SetSaveFaultForTesting(nullptr);
     ASSERT_EQ(Messages.size(), 1u);
-    EXPECT_EQ(Messages[0], u"Cannot save to this file");
+    EXPECT_EQ(Q(Messages[0]), QStringLiteral("Cannot save to this file: ") + target +
+                                  QStringLiteral("\nNo space left on device"));
     EXPECT_EQ(Written(QStringLiteral("statement.QIF")), QByteArray("old"));
     // The window goes on working.
     EXPECT_TRUE(Window->SaveQIFFile(S(target)));
+    EXPECT_EQ(Window->laProgress->FullText(), QStringLiteral("1 transaction written to ") + target);
+}
+
+// Under a Polish locale the file is in code page 1250 until another encoding is picked; the
+// pick is used and kept.
+TEST_F(ConvertTest, EncodingDecidesTheCodePageOnceItIsPicked)
+{
+    FormatSettings() = TFormatSettings::FromLocale("pl_PL");
+    Window = NewWindow();
+    EXPECT_EQ(Window->cbOFXEncoding->currentText(), QStringLiteral("System default (1250)"));
+    TParsedTransactionList list;
+    list.push_back(
+        Make(EncodeDate(2018, 3, 14) + 13.0 / 24, 2, u"CAF\u00C8 \u0141\u00D3D\u0179", u""));
+    ASSERT_TRUE(Window->AppendParsedTransactions(list));
+    struct TCase
+    {
+        const char* Encoding; // empty: untouched
+        QByteArray Payee;
+    };
+    const TCase cases[] = {
+        {"", "PCAF? \xA3\xD3"
+             "D\x8F\n"},
+        {"UTF8", "PCAF\xC3\x88 \xC5\x81\xC3\x93"
+                 "D\xC5\xB9\n"},
+        {"Western (ANSI)", "PCAF\xC8 ?\xD3"
+                           "D?\n"},
+        {"Hebrew", "PCAF? ??D?\n"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Encoding);
+        if (*c.Encoding != 0) {
+            Window->cbOFXEncoding->setCurrentText(QString::fromLatin1(c.Encoding));
+        }
+        const QString target = FOut.filePath(QStringLiteral("pl.QIF"));
+        ASSERT_TRUE(Window->SaveQIFFile(S(target)));
+        EXPECT_TRUE(Written(QStringLiteral("pl.QIF")).endsWith(c.Payee + "^\n"))
+            << Written(QStringLiteral("pl.QIF")).toStdString();
+    }
+    Window->cbOFXEncoding->setCurrentText(QStringLiteral("UTF8"));
+    Window->close();
+    Window = NewWindow();
+    EXPECT_EQ(Window->cbOFXEncoding->currentText(), QStringLiteral("UTF8"));
 }
 
 // ---- Spreadsheet to IIF ------------------------------------------------------------------------
@@ -974,7 +1125,7 @@ TEST_F(DesktopTest, AtTheSmallestSizeEveryCaptionAndListReadsInFull)
     EXPECT_GT(checked, 20);
 }
 
-TEST_F(DesktopTest, GridHeadingsReadInFullAndTheLastColumnTakesTheExtraWidth)
+TEST_F(DesktopTest, GridHeadingsReadInFullAndPayeeAndDescriptionTakeTheRoom)
 {
     TfmMain& w = *Window;
     QHeaderView* header = w.grTransactions->horizontalHeader();
@@ -982,33 +1133,148 @@ TEST_F(DesktopTest, GridHeadingsReadInFullAndTheLastColumnTakesTheExtraWidth)
     const QFontMetrics metrics(header->font());
     const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
     const int last = static_cast<int>(std::size(GridColumns)) - 1;
+    const int payee = 5;
+    const int description = 6;
+    w.resize(400, w.height());
+    Settle();
+    ASSERT_GT(header->length(), w.grTransactions->viewport()->width());
+    // Too narrow for all columns: each has its designed width, or its heading's.
+    std::vector<int> own;
     for (int i = 0; i <= last; ++i) {
         const TColumnCase& column = GridColumns[i];
         SCOPED_TRACE(column.Caption);
         const int width = header->sectionSize(i);
+        own.push_back(width);
         EXPECT_GE(width, column.Width);
         EXPECT_GE(width, metrics.horizontalAdvance(QString::fromLatin1(column.Caption)) + margins);
-        // The designed width stays wherever the heading fits in it.
-        if (i < last && header->sectionSizeHint(i) <= column.Width) {
+        if (header->sectionSizeHint(i) <= column.Width) {
             EXPECT_EQ(width, column.Width);
         }
     }
 
-    // A window wider than the columns need: the last column takes the rest, the others keep
-    // their widths.
-    std::vector<int> before;
-    int others = 0;
-    for (int i = 0; i <= last; ++i) {
-        before.push_back(header->sectionSize(i));
-        others += i < last ? before.back() : 0;
-    }
-    w.resize(w.width() + others, w.height());
+    // Room beyond the columns goes to Payee and Description, in proportion to their widths;
+    // Balance and the numbers keep theirs.
+    const int room = 300;
+    w.resize(w.width() + header->length() - w.grTransactions->viewport()->width() + room,
+             w.height());
     Settle();
-    for (int i = 0; i < last; ++i) {
-        EXPECT_EQ(header->sectionSize(i), before[static_cast<size_t>(i)]);
+    for (int i = 0; i <= last; ++i) {
+        if (i != payee && i != description) {
+            EXPECT_EQ(header->sectionSize(i), own[static_cast<size_t>(i)]) << i;
+        }
     }
-    EXPECT_GT(header->sectionSize(last), GridColumns[last].Width);
+    const int grown = header->sectionSize(payee) - own[payee];
+    EXPECT_EQ(grown + header->sectionSize(description) - own[description], room);
+    EXPECT_NEAR(grown, room * own[payee] / (own[payee] + own[description]), 1);
     EXPECT_EQ(header->length(), w.grTransactions->viewport()->width());
+
+    // A column the user widens takes from that room; Payee dragged by the user keeps the width
+    // given, and Description takes what is left.
+    header->resizeSection(2, own[2] + 40);
+    EXPECT_EQ(header->sectionSize(2), own[2] + 40);
+    EXPECT_EQ(header->length(), w.grTransactions->viewport()->width());
+    header->resizeSection(payee, own[payee] + 10);
+    EXPECT_EQ(header->sectionSize(payee), own[payee] + 10);
+    EXPECT_EQ(header->sectionSize(description), own[description] + room - 40 - 10);
+    EXPECT_EQ(header->length(), w.grTransactions->viewport()->width());
+}
+
+// Under a window manager, the completion list of a path typed into Qt's own open dialog stayed
+// on screen after Enter and took the next key: Ctrl+S did nothing. Here the list is up when the
+// dialog closes; afterwards nothing of the dialog may be left, and Ctrl+S reaches the window.
+TEST_F(DesktopTest, CompletionListOfTheDialogDoesNotOutliveItAndTheNextKeyReachesTheWindow)
+{
+    QTemporaryDir folder;
+    const QString statement = folder.filePath(QStringLiteral("statement.pdf"));
+    {
+        QFile file(statement);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    TfmMain& w = *Window;
+    w.OpenDialog1->setDirectory(folder.path());
+    w.SetParseRunner([](const String&, TParsedTransactionList& found, bool& foundText) {
+        foundText = true;
+        found.push_back(Make(EncodeDate(2024, 1, 5), -12.5, u"COFFEE", u""));
+        return true;
+    });
+    bool listShown = false;
+    int saveDialogs = 0;
+    w.SetFileDialogRunner([&](QFileDialog& dialog) {
+        if (&dialog == w.SaveDialog1) {
+            ++saveDialogs;
+            return QStringList();
+        }
+        QTimer::singleShot(0, &dialog, [&] {
+            auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(edit, nullptr);
+            ASSERT_NE(edit->completer(), nullptr);
+            edit->setText(statement);
+            QCompleter& completer = *edit->completer();
+            // The folder is read in the background; the list shows once it is.
+            listShown = QTest::qWaitFor(
+                [&] {
+                    completer.setCompletionPrefix(statement);
+                    completer.complete();
+                    return completer.popup()->isVisible();
+                },
+                3000);
+            static_cast<QDialog&>(dialog).accept();
+        });
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
+    });
+    QTest::keySequence(w.windowHandle(), StandardKey(QKeySequence::Open, "Ctrl+O"));
+    Settle();
+    ASSERT_TRUE(listShown) << "the dialog showed no completion list";
+    ASSERT_EQ(w.GridModel()->rowCount(), 1);
+    EXPECT_EQ(w.edFileName->text(), statement);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        EXPECT_TRUE(top == &w || !top->isVisible()) << top->metaObject()->className();
+    }
+    QTest::keySequence(w.windowHandle(), StandardKey(QKeySequence::Save, "Ctrl+S"));
+    EXPECT_EQ(saveDialogs, 1);
+}
+
+// Where the platform has no file dialog of its own, Qt's opens wide enough that the size, type
+// and date of a file read in full.
+TEST_F(DesktopTest, QtsOwnOpenDialogShowsItsColumnsInFull)
+{
+    QTemporaryDir folder;
+    {
+        QFile file(folder.filePath(QStringLiteral("statement.pdf")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(12345, 'x'));
+    }
+    TfmMain& w = *Window;
+    w.OpenDialog1->setDirectory(folder.path());
+    std::vector<std::pair<QString, int>> cells; // text and the width it is given
+    int headerLength = 0;
+    int viewportWidth = 0;
+    w.SetFileDialogRunner([&](QFileDialog& dialog) {
+        QTimer::singleShot(0, &dialog, [&] {
+            auto* tree = dialog.findChild<QTreeView*>();
+            ASSERT_NE(tree, nullptr);
+            QTest::qWaitFor([tree] { return tree->model()->rowCount(tree->rootIndex()) > 0; },
+                            3000);
+            const QModelIndex first = tree->model()->index(0, 0, tree->rootIndex());
+            for (int column = 0; column < tree->header()->count(); ++column) {
+                const QModelIndex cell = first.siblingAtColumn(column);
+                cells.emplace_back(cell.data().toString(), tree->header()->sectionSize(column));
+            }
+            headerLength = tree->header()->length();
+            viewportWidth = tree->viewport()->width();
+            dialog.reject();
+        });
+        dialog.exec();
+        return QStringList();
+    });
+    w.btBrowseClick();
+    ASSERT_EQ(cells.size(), 4u);
+    const QFontMetrics metrics(w.OpenDialog1->font());
+    for (const auto& [text, width] : cells) {
+        EXPECT_GT(width, metrics.horizontalAdvance(text)) << text.toStdString();
+    }
+    EXPECT_LE(headerLength, viewportWidth);
 }
 
 // ---- Loading statement files -------------------------------------------------------------------
@@ -1111,7 +1377,7 @@ TEST_F(LoadTest, BrowseOfTwoStatementsNumbersRowsAndMapsTwoAccounts)
     EXPECT_EQ(Cell(w, 1, 8), QStringLiteral("2,195.50"));
     EXPECT_EQ(Cell(w, 3, 6), QStringLiteral("BOOK STORE"));
     EXPECT_EQ(w.edFileName->text(), P(Second));
-    EXPECT_TRUE(w.laProgress->text().isEmpty());
+    EXPECT_TRUE(w.laProgress->FullText().isEmpty());
 
     ASSERT_EQ(w.AccountMappingRows().size(), 2u);
     EXPECT_EQ(w.AccountMappingRows()[0].NameEdit->text(), QStringLiteral("Checking"));
@@ -1228,7 +1494,8 @@ TEST_F(LoadTest, UnreadableFileIsReportedAndStopsTheBrowseThere)
     // What was loaded before stays, nothing of the bad file, nothing after it.
     EXPECT_EQ(Window->GridModel()->rowCount(), 3);
     EXPECT_EQ(Window->AccountMappingRows().size(), 1u);
-    EXPECT_EQ(Window->edFileName->text(), P(garbage));
+    // The file box names the file on show, not the one that failed.
+    EXPECT_EQ(Window->edFileName->text(), P(First));
     // The window goes on working.
     EXPECT_FALSE(Window->IsParsing());
     EXPECT_TRUE(Window->centralWidget()->isEnabled());
@@ -1258,24 +1525,24 @@ TEST_F(LoadTest, BuiltInEngineFailuresAreShownAsWhatTheyAre)
     Messages.clear();
     Chosen = {P(locked)};
     Window->btBrowse->click();
-    EXPECT_EQ(Messages, std::vector<String>{u"Password required or incorrect password"});
+    // A file that asked for a password is named in the message.
+    EXPECT_EQ(Messages, std::vector<String>{S(QFileInfo(P(locked)).fileName()) +
+                                            u"\nPassword required or incorrect password"});
     EXPECT_EQ(Window->GridModel()->rowCount(), 0);
 }
 
-TEST_F(LoadTest, PasswordIsAskedWithAMaskedPrompt)
+TEST_F(LoadTest, PasswordIsAskedWithAMaskedPromptNamingTheFile)
 {
     TTestPdf plain = Statement("Locked Bank", {{"01/03/2019", "COFFEE SHOP", "4.50", "", "1.00"}});
     TTempPdf locked = EncryptedTemp(plain, "secret");
     if (locked.Empty()) {
         GTEST_SKIP() << "qpdf is not available";
     }
-    TWindowPasswordPrompt prompt(Window.get());
-    TScopedPasswordPrompt scoped(&prompt);
     QString label;
     QString title = QStringLiteral("unset");
     bool masked = false;
     QString answer = QStringLiteral("secret");
-    prompt.SetDialogRunner([&](QInputDialog& dialog) {
+    Window->WindowPasswordPrompt().SetDialogRunner([&](QInputDialog& dialog) {
         label = dialog.labelText();
         title = dialog.windowTitle();
         masked = dialog.textEchoMode() == QLineEdit::Password;
@@ -1284,22 +1551,27 @@ TEST_F(LoadTest, PasswordIsAskedWithAMaskedPrompt)
     });
     Chosen = {P(locked)};
     Window->btBrowse->click();
-    EXPECT_EQ(label, QStringLiteral("PDF Password:"));
+    // Also alone, the file asking is named above the prompt.
+    const QString name = QFileInfo(P(locked)).fileName();
+    EXPECT_EQ(label, name + QStringLiteral("\nPDF Password:"));
     EXPECT_TRUE(title.isEmpty());
     EXPECT_TRUE(masked);
     EXPECT_EQ(Window->GridModel()->rowCount(), 1);
     EXPECT_TRUE(Messages.empty());
 
-    // A wrong password is an error the user is shown; the window stays usable.
+    // A wrong password is an error the user is shown, naming the file; the window stays usable.
     answer = QStringLiteral("wrong");
     Window->btBrowse->click();
     ASSERT_EQ(Messages.size(), 1u);
-    EXPECT_EQ(Messages[0], u"Password required or incorrect password");
+    EXPECT_EQ(Q(Messages[0]), name + QStringLiteral("\nPassword required or incorrect password"));
+    EXPECT_EQ(Icons[0], mbIconWarning);
     EXPECT_EQ(Window->GridModel()->rowCount(), 0);
     EXPECT_FALSE(Window->IsParsing());
 }
 
-TEST_F(LoadTest, ProtectedFileOfSeveralIsNamedAndAsksAgainOnReload)
+// A password the user gave serves the reloads of the file while it stays loaded; a new list
+// asks again.
+TEST_F(LoadTest, ProtectedFileOfSeveralIsNamedAndNotAskedAgainOnReload)
 {
     TTestPdf plain = Statement("Locked Bank", {{"01/03/2019", "COFFEE SHOP", "4.50", "", "1.00"}});
     TTempPdf locked = EncryptedTemp(plain, "secret");
@@ -1319,15 +1591,47 @@ TEST_F(LoadTest, ProtectedFileOfSeveralIsNamedAndAsksAgainOnReload)
     EXPECT_EQ(Window->GridModel()->rowCount(), 4);
 
     Window->cbInputDateFormat->setCurrentText(QStringLiteral("D/M/Y"));
-    EXPECT_EQ(labels, (QStringList{expected, expected}));
+    Window->PDFLibrary->setCurrentText(QStringLiteral("Brisfen"));
+    Window->PDFLibrary->setCurrentText(QStringLiteral("PDFium"));
+    EXPECT_EQ(labels, QStringList{expected});
     EXPECT_EQ(Window->GridModel()->rowCount(), 4);
     EXPECT_EQ(Window->AccountMappingRows().size(), 2u);
-    EXPECT_TRUE(Messages.empty());
 
-    // Alone, the file asks with the prompt as it stands.
     Chosen = {P(locked)};
     Window->btBrowse->click();
-    EXPECT_EQ(labels.value(2), QStringLiteral("PDF Password:"));
+    EXPECT_EQ(labels, (QStringList{expected, expected}));
+}
+
+// Enter in the file box loads the file typed there, as Browse does with one file; a name that
+// is no file is said, and the list on show stays.
+TEST_F(LoadTest, EnterInTheFileBoxLoadsTheTypedFile)
+{
+    TfmMain& w = *Window;
+    Chosen = {P(First), P(Second)};
+    w.btBrowse->click();
+    ASSERT_EQ(w.GridModel()->rowCount(), 5);
+
+    const QString missing = P(First) + QStringLiteral(".missing");
+    w.edFileName->setText(missing);
+    QTest::keyClick(w.edFileName, Qt::Key_Return);
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Q(Messages[0]),
+              QStringLiteral("The file \"") + missing + QStringLiteral("\" does not exist."));
+    EXPECT_EQ(w.GridModel()->rowCount(), 5);
+    EXPECT_EQ(w.edFileName->text(), missing);
+
+    Messages.clear();
+    w.edFileName->setText(P(Second));
+    QTest::keyClick(w.edFileName, Qt::Key_Return);
+    EXPECT_TRUE(Messages.empty());
+    EXPECT_EQ(w.GridModel()->rowCount(), 2);
+    EXPECT_EQ(Cell(w, 0, 0), QStringLiteral("1"));
+    ASSERT_EQ(w.AccountMappingRows().size(), 1u);
+    EXPECT_EQ(w.AccountMappingRows()[0].NameEdit->text(), QStringLiteral("Checking"));
+    EXPECT_EQ(DialogRuns, 1);
+    // A reload reads it alone.
+    w.cbInputDateFormat->setCurrentText(QStringLiteral("D/M/Y"));
+    EXPECT_EQ(w.GridModel()->rowCount(), 2);
 }
 
 TEST_F(LoadTest, CommandsDuringAParseWaitAndACloseHappensAfterIt)

@@ -307,7 +307,22 @@ TEST(CodePages, UnmappableCharactersBecomeQuestionMarks)
     EXPECT_EQ(EncodeToCodePage(u"Ω", 1253), "\xD9");
     EXPECT_EQ(EncodeToCodePage(u"€日", 932), "?\x93\xFA");
     EXPECT_EQ(EncodeToCodePage(u"", 1252), "");
+    // UTF-8 keeps every character, without a byte-order mark; a lone surrogate is "?".
+    EXPECT_EQ(EncodeToCodePage(u"CAF\u00C8 \u65E5\xD800", UTF8CodePage),
+              "CAF\xC3\x88 \xE6\x97\xA5?");
     EXPECT_THROW(EncodeToCodePage(u"x", 99999), Exception);
+}
+
+TEST(CodePages, EncodingListEntriesNameTheirCodePages)
+{
+    EXPECT_EQ(EncodingCodePage(u"Western (ANSI)"), 1252);
+    EXPECT_EQ(EncodingCodePage(u"UTF8"), UTF8CodePage);
+    EXPECT_EQ(EncodingCodePage(u"Polish"), 1250);
+    EXPECT_EQ(EncodingCodePage(u"Hebrew"), 1255);
+    EXPECT_EQ(EncodingCodePage(u"Japanese"), 932);
+    // The hidden input list's "Unicode" and anything else decide nothing.
+    EXPECT_EQ(EncodingCodePage(u"Unicode"), 0);
+    EXPECT_EQ(EncodingCodePage(u"utf8"), 0);
 }
 
 } // namespace

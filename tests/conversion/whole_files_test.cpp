@@ -39,7 +39,16 @@ TEST_F(WholeFilesTest, AFailingWriteLeavesTheOldFileAndNoTemporaryFile)
 
 TEST_F(WholeFilesTest, MissingFolderRaisesAndKeepsModeOfReplacedFile)
 {
-    EXPECT_THROW(SaveFileAtomically(Path("no/such/folder/x.qif"), "x"), Exception);
+    // The error names the file asked for and gives the system's reason apart.
+    const String missing = Path("no/such/folder/x.qif");
+    try {
+        SaveFileAtomically(missing, "x");
+        ADD_FAILURE() << "no error";
+    } catch (const EFileSaveError& e) {
+        EXPECT_EQ(e.FileName(), missing);
+        EXPECT_EQ(e.Reason(), u"No such file or directory");
+        EXPECT_EQ(e.Message(), u"Cannot write " + missing + u": No such file or directory");
+    }
 
     const String name = Path("mode.qif");
     SaveFileAtomically(name, "a");
