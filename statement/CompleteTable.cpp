@@ -152,6 +152,19 @@ bool TCompleteTable::IsAmountColumn(const String& s)
     }) != 0;
 }
 
+bool TCompleteTable::IsAmountUnder(const TTextElement& e, const TTextElement& heading,
+                                   bool wholeAmounts)
+{
+    return e.isAmount() || (wholeAmounts && e.isWholeAmount() && e.Right() >= heading.Left &&
+                            heading.Right() >= e.Left);
+}
+
+bool TCompleteTable::IsAmountCell(const TTextElement& cell)
+{
+    return cell.isAmount() || (cell.isWholeAmount() && cell.HeaderElement != nullptr &&
+                               IsAmountColumn(cell.HeaderElement->Value()));
+}
+
 TTextElement* TCompleteTable::BalanceColumn() const
 {
     for (TTextElement* heading : Header.Texts) {

@@ -18,7 +18,7 @@ class TParseArena;
 
 class TCompleteTable
 {
-  public:
+public:
     // Made-up headings, empty cells, made-up dates, lines and the elements taken out of a
     // page go to arena, which must outlive the table's use; the recogniser passes its own.
     // Without one the table keeps them itself.
@@ -67,6 +67,13 @@ class TCompleteTable
     bool HeaderFound() const;
     static bool IsDateColumn(const String& s);
     static bool IsAmountColumn(const String& s);
+    // e is an amount under the money column heading: an amount, or, with wholeAmounts, a
+    // whole amount ("642") printed under the heading.
+    static bool IsAmountUnder(const TTextElement& e, const TTextElement& heading,
+                              bool wholeAmounts);
+    // A line's cell holds an amount: an amount, or a whole amount that line assembly gave a
+    // money column.
+    static bool IsAmountCell(const TTextElement& cell);
     TTextElement* BalanceColumn() const;
     TTextElement* CheckColumn() const;
     // By identity: the element is a heading or belongs to a line. A line must be complete when
@@ -98,7 +105,7 @@ class TCompleteTable
 
     TParseArena& Arena() { return *FArena; }
 
-  private:
+private:
     std::unique_ptr<TParseArena> FOwnArena;
     TParseArena* FArena;
     // The elements of Lines[0 .. FIndexedLines - 1], for InLines.

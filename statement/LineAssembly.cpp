@@ -96,6 +96,11 @@ void TCompleteTable::AdjustLineToHeader(TLine& line)
     bool inserted = false;
     bool severalInOneColumn = false;
     bool previousAmountColumn = false;
+    // Whole numbers under a money heading are amounts on a line that prints its own date: a
+    // line without one may be a footer ("Page 1 of 4") read into the table.
+    const bool wholeAmounts = std::any_of(texts.begin(), texts.end(), [](const TTextElement* e) {
+        return e->isDate() && !e->IsArtificial;
+    });
 
     for (size_t hi = 0; hi < headings.size(); ++hi) {
         TTextElement* h = headings[hi];
@@ -118,7 +123,7 @@ void TCompleteTable::AdjustLineToHeader(TLine& line)
             if (hn && e->Left >= hn->Left) {
                 break;
             }
-            if (amountColumn && !e->isAmount()) {
+            if (amountColumn && !IsAmountUnder(*e, *h, wholeAmounts)) {
                 continue;
             }
             bool match = hn == nullptr;

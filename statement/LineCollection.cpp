@@ -50,6 +50,7 @@ struct TLineWords
     TKeywords AmountOrBalance{AmountWords + u"," + BalanceWords};
     TKeywords ColumnHeading{ColumnHeadingWords};
     TKeywords SignMarks{u"\"CR\",\"DB\""};
+    TKeywords BankSignMarks{u"\"CR\",\"DB\",\"DR\""};
     TKeywords MonthShort{MonthShortWords};
     TKeywords LowerLine{SectionTitleWords + u"," + FromUtf8(TotalLineWordsHead)};
     TKeywords Total{u"\"TOTAL\""};
@@ -65,6 +66,24 @@ bool IsPositiveInteger(const String& s)
 {
     int value = 0;
     return TryStrToInt(s, value) && value > 0;
+}
+
+} // namespace
+
+namespace {
+
+// t, right of the last heading, is that column's value all the same: a money column whose
+// heading is set left of its right-aligned figures. It is an amount on the row of the line's
+// amount, within a heading's width of it, and nothing of the line stands under the heading.
+bool LastColumnValue(const TLine& line, const TTextElement& t, const TTextElement& last)
+{
+    const TTextElement* amount = line.AmountText;
+    if (!t.isAmount() || amount == nullptr || t.Top > amount->Bottom() ||
+        t.Bottom() < amount->Top || t.Left > last.Right() + last.Width) {
+        return false;
+    }
+    return std::none_of(line.Texts.begin(), line.Texts.end(),
+                        [&](const TTextElement* e) { return e->Right() >= last.Left; });
 }
 
 } // namespace
@@ -220,7 +239,7 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
                 break;
             }
             if (hl()->Right() < t->Left && MatchAnywhere(hl()->Value(), words.AmountOrBalance) &&
-                line->AmountText) {
+                line->AmountText && !LastColumnValue(*line, *t, *hl())) {
                 continue;
             }
         }
@@ -257,9 +276,15 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
             return n->Top == t->Top || (n->Left > t->Left && n->Left < t->Right());
         };
         if (t->ElementType == tenumber && next) {
-            if ((next->Value() == u"-" || MatchExact(next->Value(), words.SignMarks)) &&
-                liesOn(next)) {
-                t->SetValue(u"-" + t->Value());
+            const TKeywords& marks = StatementType == 2 ? words.SignMarks : words.BankSignMarks;
+            if ((next->Value() == u"-" || MatchExact(next->Value(), marks)) && liesOn(next)) {
+                // On a bank account "CR" and "DB" after an amount say money in and out, so
+                // the mark stays with the amount; on a card they make it a minus.
+                if (next->Value() == u"-" || StatementType == 2) {
+                    t->SetValue(u"-" + t->Value());
+                } else {
+                    t->SetValue(t->Value() + u" " + Trim(next->Value()));
+                }
                 Arena().TakeText(page, i + 1);
                 next = at(i + 1);
             }

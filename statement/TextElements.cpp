@@ -416,6 +416,22 @@ bool TTextElement::ExtractAmount(String& samount, String& smemo) const
     return false;
 }
 
+bool TTextElement::isWholeAmount() const
+{
+    // Longer digit strings are account, card or reference numbers.
+    constexpr size_t MaxDigits = 9;
+    size_t start = !FValue.empty() && (FValue[0] == u'-' || FValue[0] == u'+') ? 1 : 0;
+    if (ElementType != tenumber || FValue.size() <= start || FValue.size() - start > MaxDigits) {
+        return false;
+    }
+    for (size_t k = start; k < FValue.size(); ++k) {
+        if (FValue[k] < u'0' || FValue[k] > u'9') {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool TTextElement::CheckIfAmount(const String& s)
 {
     // Line collection and assembly ask again and again about the few elements of a line. The

@@ -97,6 +97,9 @@ public:
     bool isText() const { return ElementType == tetext; }
     bool isAmount() const { return CheckIfAmount(FValue); }
     bool isWholeNumber() const;
+    // Digits alone (a sign in front allowed), as an amount column prints whole amounts
+    // ("642"): an amount only where a column says so.
+    bool isWholeAmount() const;
     // 1 text, 2 amount, 4 date, 0 none.
     int Map() const;
     String ElementTypeAsString() const;

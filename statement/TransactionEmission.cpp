@@ -11,6 +11,7 @@
 #include "model/ParserCommons.h"
 #include "statement/CompleteTable.h"
 #include "statement/HeadingWords.h"
+#include "statement/RunningBalance.h"
 
 #include <algorithm>
 #include <bit>
@@ -46,6 +47,14 @@ const String BalanceLineWords =
     u"\"TOTAL DEPOSIT\",\"TOTAL WITH\",\"TOTAL CHAR\",\"TOTAL PAY\",\"TOTAL EL\",\"TOTAL ADD\","
     u"\"TOTAL SUB\",\"TOTAL NEW\",\"TOTAL CHE\",\"TOTAL ATM\",\"TOTAL FEE\"";
 const String CreditDebitBalanceWords = u"\"CREDIT BALANCE\",\"DEBIT BALANCE\",\"SERVICE\"";
+// A description that begins with one of these states a balance: the statement's opening or
+// closing balance, or one carried from another page or statement. Never a transaction,
+// whatever its date or column.
+const String StatedBalanceWords =
+    u"\"OPENING BALANCE\",\"BEGINNING BALANCE\",\"STARTING BALANCE\",\"START BALANCE\","
+    u"\"PREVIOUS BALANCE\",\"BALANCE BROUGHT FORWARD\",\"BALANCE FORWARD\",\"BROUGHT FORWARD\","
+    u"\"BALANCE B/F\",\"BALANCE C/F\",\"CLOSING BALANCE\",\"ENDING BALANCE\","
+    u"\"BALANCE CARRIED FORWARD\",\"CARRIED FORWARD\"";
 // Lines that read only this are totals, never transactions, whatever their date.
 const String TotalLineWords = u"\"NIL\",\"TOTAL\",\"TOTAL AMOUNT DUE\",\"AMOUNT DUE\"";
 
@@ -229,6 +238,27 @@ double SignedAmount(double v, const String& text, const TCompleteTable& table)
     return v;
 }
 
+// "CR" or "DR" ("DB") printed after an amount of a bank account: +1 money in, -1 money out,
+// 0 without a mark. (On a card statement the marks keep the sense the card's columns give.)
+int BankMarkSign(const String& text)
+{
+    const String t = UpperCase(Trim(text));
+    if (StatementType == 2 || t.size() < 3) {
+        return 0;
+    }
+    const String mark = t.substr(t.size() - 2);
+    if (mark == u"CR") {
+        return 1;
+    }
+    return mark == u"DR" || mark == u"DB" ? -1 : 0;
+}
+
+double WithBankMark(double v, const String& text)
+{
+    const int sign = BankMarkSign(text);
+    return sign == 0 ? v : sign * std::fabs(v);
+}
+
 bool HasPeriod(const TCompleteTable& table)
 {
     return table.fromdate > 0 && table.todate > 0;
@@ -392,6 +422,8 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
     const String accountLabel = TParsedAccount::GetAccountLabel(String(), String(), String());
     TDateTime lastDate = 0;
     TTransactionIndex emitted(transactions);
+    // The transactions in printed order with the balances printed beside them.
+    std::vector<TBalanceRow> balances;
 
     for (const std::unique_ptr<TCompleteTable>& owned : CompleteTables) {
         TCompleteTable& table = *owned;
@@ -430,7 +462,7 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
         if (m.Amount >= 0) {
             for (const TLine* line : table.Lines) {
                 if (m.Amount < static_cast<int>(line->Texts.size()) &&
-                    line->Texts[m.Amount]->isAmount()) {
+                    TCompleteTable::IsAmountCell(*line->Texts[m.Amount])) {
                     const double v = TAmountHelper::ConvertAmount(line->Texts[m.Amount]->Value());
                     if (v > 0) {
                         table.HasPositives = true;
@@ -464,6 +496,7 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
             std::unique_ptr<TParsedTransaction> T3;
             TDateSource dateSource = dsNone;
             bool yearless = false;
+            bool hasBalance = false;
 
             const int count = static_cast<int>(line->Texts.size());
             for (int i = 0; i < count; ++i) {
@@ -502,18 +535,19 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                     if (logging) {
                         log(u"Date:" + text + u"::" + FormatDateTime(u"yyyy/mmm/dd", T->Date()));
                     }
-                } else if (i == m.Debit && cell.isAmount()) {
+                } else if (i == m.Debit && TCompleteTable::IsAmountCell(cell)) {
                     T->SetAmountOut(std::fabs(cell.AmountValue()));
                     if (logging) {
                         log(u"Amount Out:" + text + u"::" + AmountText(T->AmountOut()));
                     }
-                } else if (i == m.Credit && cell.isAmount()) {
+                } else if (i == m.Credit && TCompleteTable::IsAmountCell(cell)) {
                     T->SetAmountIn(std::fabs(cell.AmountValue()));
                     if (logging) {
                         log(u"Amount In:" + text + u"::" + AmountText(T->AmountIn()));
                     }
-                } else if (i == m.Amount && cell.isAmount()) {
-                    const double v = SignedAmount(TAmountHelper::ConvertAmount(text), text, table);
+                } else if (i == m.Amount && TCompleteTable::IsAmountCell(cell)) {
+                    const double v = WithBankMark(
+                        SignedAmount(TAmountHelper::ConvertAmount(text), text, table), text);
                     T->SetAmount(v);
                     if (logging) {
                         log(u"Amount:" + text + u"::" + AmountText(T->Amount()));
@@ -563,8 +597,11 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                         log(u"Memo1:" + text + u"::" + T->TransType());
                     }
                 } else if (i == m.Balance) {
-                    const double balance = TAmountHelper::ConvertAmount(text);
+                    const double balance = WithBankMark(TAmountHelper::ConvertAmount(text), text);
                     T->SetBalance(table.reversed ? -balance : balance);
+                    // A reversed table's amounts and balances need not keep one sense (money
+                    // columns are not reversed): its balances settle no sign.
+                    hasBalance = TCompleteTable::IsAmountCell(cell) && !table.reversed;
                 }
 
                 auto fillGroup = [&](std::unique_ptr<TParsedTransaction>& G, int date, int amount,
@@ -602,7 +639,10 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
 
             const String memo = T->RawMemo() + T->CheckNum();
             const bool borrowed = dateSource == dsBorrowed;
-            const bool balanceLine = TMatchHelper::Match(memo, BalanceLineWords, false, false);
+            const bool statedBalance =
+                TMatchHelper::Match(T->RawMemo(), StatedBalanceWords, false, true);
+            const bool balanceLine =
+                statedBalance || TMatchHelper::Match(memo, BalanceLineWords, false, false);
             const bool creditDebitBalance =
                 TMatchHelper::Match(memo, CreditDebitBalanceWords, false, false);
 
@@ -612,7 +652,7 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                 !(balanceLine && !creditDebitBalance)) {
                 previous->SetRawMemo(previous->RawMemo() + u" " + T->RawMemo());
             }
-            bool drop = T->Amount() == 0;
+            bool drop = T->Amount() == 0 || statedBalance;
             drop = drop || (balanceLine && !creditDebitBalance && borrowed);
             drop = drop || TMatchHelper::Match(memo, TotalLineWords, true, true);
             drop = drop || (borrowed && memo.empty());
@@ -635,11 +675,15 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
             }
             if (drop) {
                 log(u"pt.free!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!");
+                if (statedBalance && hasBalance) {
+                    balances.push_back({nullptr, true, T->Balance()});
+                }
                 T.reset();
                 previous = nullptr;
             } else {
                 emitted.Add(*T);
                 previous = T.get();
+                balances.push_back({T.get(), hasBalance, T->Balance()});
                 transactions.push_back(std::move(T));
             }
 
@@ -657,4 +701,5 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
             }
         }
     }
+    SettleSignsByBalance(balances);
 }

@@ -1,11 +1,15 @@
 // Real public statements (../shared/corpus/statements) through statement_dump with each
 // engine, one process per file so that a hang can be stopped: no file may crash, hang or draw
 // a sanitizer report, and the built-in engine gives PDFium's transactions.
-// Where the corpus holds expected transactions (../shared/corpus/truth) the test prints how
-// many come out right, per statement and in total; the figure itself never fails the test.
+// Where the corpus holds expected transactions (../shared/corpus/truth) each engine reads the
+// statement once more with the year set as a user sets "Year is:" (the year of the first
+// expected row), and the test prints recall (expected transactions that come out right) and
+// precision (transactions out that are right), per statement and in total; the figures
+// themselves never fail the test.
 //
 // A transaction counts as right when the output has one with the same date and amount whose
-// memo and payee share at least half of the expected description's words.
+// memo and payee share at least half of the expected description's words; each output line
+// answers for one expected transaction at most.
 
 #include "model/Runtime.h"
 
@@ -38,6 +42,29 @@ namespace fs = std::filesystem;
 
 // A statement under the sanitizers takes a few seconds; a minute means it hangs.
 constexpr auto Timeout = std::chrono::seconds(120);
+
+// How many expected rows came out right, of how many, and how many rows came out.
+struct TFigures
+{
+    int Right = 0;
+    int Expected = 0;
+    int Out = 0;
+
+    void Add(const TFigures& other)
+    {
+        Right += other.Right;
+        Expected += other.Expected;
+        Out += other.Out;
+    }
+    std::string Text() const
+    {
+        char text[96];
+        std::snprintf(text, sizeof text, "recall %d of %d (%.1f%%), precision %d of %d (%.1f%%)",
+                      Right, Expected, Expected ? 100.0 * Right / Expected : 100.0, Right, Out,
+                      Out ? 100.0 * Right / Out : 100.0);
+        return text;
+    }
+};
 
 struct TRunResult
 {
@@ -192,6 +219,12 @@ int CountRight(const std::vector<std::string>& expected, const std::vector<std::
     return right;
 }
 
+// The year a user sets in "Year is:" for the statement: that of its first expected row.
+std::string YearOf(const std::vector<std::string>& expected)
+{
+    return expected.empty() ? std::string() : expected.front().substr(0, 4);
+}
+
 // The "Dates are:" choice a user of the statement's country makes.
 std::string DateOrderFor(const fs::path& relative)
 {
@@ -278,9 +311,8 @@ TEST(StatementCorpus, EveryStatementWithoutCrashAndWithFigures)
     }
     std::sort(files.begin(), files.end());
 
-    int totalRight = 0;
-    int totalBrisfenRight = 0;
-    int totalExpected = 0;
+    const char* const engines[] = {"PDFium", "Brisfen"};
+    TFigures totals[2];
     int sameEngines = 0;
     for (const fs::path& file : files) {
         const fs::path relative = fs::relative(file, statements);
@@ -320,20 +352,29 @@ TEST(StatementCorpus, EveryStatementWithoutCrashAndWithFigures)
             corpus / "truth" / (source + "__" + relative.stem().string() + ".tsv");
         if (fs::exists(truth)) {
             const std::vector<std::string> expected = Lines(ReadFile(truth));
-            const int right = CountRight(expected, output);
-            const int brisfenRight = CountRight(expected, Lines(builtIn.Out));
-            totalRight += right;
-            totalBrisfenRight += brisfenRight;
-            totalExpected += static_cast<int>(expected.size());
-            std::printf("corpus: %s: %d of %zu right (%zu out), Brisfen %d\n", relative.c_str(),
-                        right, expected.size(), output.size(), brisfenRight);
+            for (int n = 0; n < 2; ++n) {
+                const TRunResult withYear =
+                    RunTool(tool,
+                            {"--engine", engines[n], "--dates", DateOrderFor(relative), "--year",
+                             YearOf(expected), file.string()},
+                            work);
+                EXPECT_FALSE(withYear.TimedOut) << engines[n] << " with the year hangs";
+                EXPECT_EQ(withYear.Signal, 0) << engines[n] << " with the year crashed";
+                const std::vector<std::string> got = Lines(withYear.Out);
+                const TFigures figures{CountRight(expected, got), static_cast<int>(expected.size()),
+                                       static_cast<int>(got.size())};
+                totals[n].Add(figures);
+                std::printf("corpus: %s: %s: %s\n", relative.c_str(), engines[n],
+                            figures.Text().c_str());
+            }
         } else {
             std::printf("corpus: %s: %zu out%s\n", relative.c_str(), output.size(),
                         run.ExitCode != 0 ? " (not read)" : "");
         }
     }
-    std::printf("corpus: total %d of %d right\n", totalRight, totalExpected);
-    std::printf("corpus: Brisfen: total %d of %d right\n", totalBrisfenRight, totalExpected);
+    for (int n = 0; n < 2; ++n) {
+        std::printf("corpus: total %s: %s\n", engines[n], totals[n].Text().c_str());
+    }
     std::printf("corpus: Brisfen gives PDFium's transactions on %d of %zu statements\n",
                 sameEngines, files.size());
     fs::remove_all(work);

@@ -13,7 +13,7 @@ namespace {
 
 class LineAssemblyTest : public TTableTest
 {
-  protected:
+protected:
     // Headings on one row at Top 500: each {text, left, width}.
     void SetHeader(std::initializer_list<TRun> headings)
     {
@@ -421,13 +421,7 @@ TEST_F(LineAssemblyTest, LinesUnderARefusedDebitAndCreditRowKeepTheirSigns)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Why);
         TDateHelper::SetPreferredDateFormat(c.DateOrder);
-        TPageList pages;
-        TPage& page = AddRunPage(pages);
-        for (const TRun& run : c.Runs) {
-            AddRawRun(page, run);
-        }
-        EXPECT_EQ(RecogniseRuns(pages), c.Transactions) << LogText();
-        FreeParsedAccounts();
+        EXPECT_EQ(RecognisePage(c.Runs), c.Transactions) << LogText();
     }
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 class LineCollectionTest : public TTableTest
 {
-  protected:
+protected:
     void BankHeader()
     {
         for (const TRun& heading :
@@ -141,6 +141,7 @@ struct TJoinCase
     std::vector<std::u16string> Line;
     size_t PageCount;
     const char* Why;
+    int StatementType = 0;
 };
 
 class LineJoinTest : public LineCollectionTest, public ::testing::WithParamInterface<TJoinCase>
@@ -150,6 +151,7 @@ class LineJoinTest : public LineCollectionTest, public ::testing::WithParamInter
 TEST_P(LineJoinTest, SignsDecimalsAndMonths)
 {
     const TJoinCase& c = GetParam();
+    StatementType = c.StatementType;
     std::vector<TTextElement*> runs;
     for (const TRun& run : c.Runs) {
         runs.push_back(Builder.Add(run));
@@ -172,7 +174,12 @@ INSTANTIATE_TEST_SUITE_P(
         TJoinCase{{{u"01/15", 600, 100, 60}, {u"125.00", 600, 610, 60}, {u"CR", 600, 680, 20}},
                   {u"01/15", u"-125.00"},
                   3,
-                  "CR after an amount"},
+                  "CR after an amount on a card",
+                  2},
+        TJoinCase{{{u"01/15", 600, 100, 60}, {u"125.00", 600, 610, 60}, {u"DR", 600, 680, 20}},
+                  {u"01/15", u"125.00 DR"},
+                  3,
+                  "DR after an amount on a bank account keeps its sense"},
         TJoinCase{{{u"01/15", 600, 100, 60}, {u"125", 600, 610, 40}, {u".00", 600, 650, 30}},
                   {u"01/15", u"125.00"},
                   3,

@@ -108,6 +108,18 @@ std::vector<std::string> RecogniseRuns(TPageList& pages)
     return DumpLines(transactions);
 }
 
+std::vector<std::string> RecognisePage(const std::vector<TRun>& runs)
+{
+    TPageList pages;
+    TPage& page = AddRunPage(pages);
+    for (const TRun& run : runs) {
+        AddRawRun(page, run);
+    }
+    std::vector<std::string> lines = RecogniseRuns(pages);
+    FreeParsedAccounts();
+    return lines;
+}
+
 std::vector<std::string> DumpLines(TParsedTransactionList& transactions)
 {
     std::vector<std::string> lines;

@@ -61,6 +61,8 @@ void AddRawRun(TPage& page, const TRun& run);
 // recognises them; one dump line (as statement_dump prints it) per transaction. The caller
 // frees the parsed accounts.
 std::vector<std::string> RecogniseRuns(TPageList& pages);
+// The same for one letter-size page of the given raw runs; the parsed accounts are freed.
+std::vector<std::string> RecognisePage(const std::vector<TRun>& runs);
 // Payee and memo filled as the window fills them, then the dump line of each transaction.
 std::vector<std::string> DumpLines(TParsedTransactionList& transactions);
 

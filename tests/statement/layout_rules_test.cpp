@@ -1,0 +1,167 @@
+// Rules that hold for statements of any bank, each shown with a small page of runs at known
+// positions read through the whole recogniser (line grouping included, as an engine's text
+// is). Each case gives the transactions as statement_dump prints them: date, amount, payee,
+// memo, check number and balance.
+
+#include "page_builder_support.h"
+
+#include "model/DateHelper.h"
+#include "model/ParsedTransaction.h"
+
+namespace {
+
+struct TLayoutCase
+{
+    const char* Why;
+    std::vector<TRun> Runs;
+    std::vector<std::string> Transactions;
+    const char16_t* DateOrder = u"m/d/y";
+};
+
+class LayoutRulesTest : public TTableTest
+{
+protected:
+    void Check(const std::vector<TLayoutCase>& cases)
+    {
+        for (const TLayoutCase& c : cases) {
+            SCOPED_TRACE(c.Why);
+            TDateHelper::ResetState();
+            TDateHelper::SetPreferredDateFormat(c.DateOrder);
+            StatementYear = 2019;
+            Log.Clear();
+            EXPECT_EQ(RecognisePage(c.Runs), c.Transactions) << LogText();
+        }
+    }
+};
+
+// A heading row at Top 500: Date, Description, the given money headings at 1300, 1600 and
+// 1900, each 160 wide.
+std::vector<TRun> Headings(std::initializer_list<const char16_t*> money)
+{
+    std::vector<TRun> runs{{u"Date", 500, 100, 60}, {u"Description", 500, 400, 160}};
+    int left = 1300;
+    for (const char16_t* heading : money) {
+        runs.push_back({heading, 500, left, 160});
+        left += 300;
+    }
+    return runs;
+}
+
+std::vector<TRun> Joined(std::vector<TRun> a, std::initializer_list<TRun> b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST_F(LayoutRulesTest, SignsOfABankAccount)
+{
+    Check({
+        {"CR and DR after an amount are money in and out; the balance figures stand right of "
+         "their heading",
+         Joined(Headings({u"Amount", u"Balance"}), {{u"01/03/2019", 580, 100, 150},
+                                                    {u"PAYROLL ACME", 580, 400, 200},
+                                                    {u"5,200.00 CR", 580, 1330, 180},
+                                                    {u"17,200.00", 580, 1790, 140},
+                                                    {u"01/05/2019", 640, 100, 150},
+                                                    {u"RENT", 640, 400, 80},
+                                                    {u"2,200.00", 640, 1380, 130},
+                                                    {u"DR", 640, 1530, 40},
+                                                    {u"15,000.00", 640, 1790, 140},
+                                                    {u"01/09/2019", 700, 100, 150},
+                                                    {u"REFUND", 700, 400, 120},
+                                                    {u"900.00", 700, 1410, 100},
+                                                    {u"CR", 700, 1530, 40},
+                                                    {u"15,900.00", 700, 1790, 140}}),
+         {"2019-01-03\t5200.00\tPAYROLL ACME\tPAYROLL ACME\t\t17200.00",
+          "2019-01-05\t-2200.00\tRENT\tRENT\t\t15000.00",
+          "2019-01-09\t900.00\tREFUND\tREFUND\t\t15900.00"}},
+        {"an unsigned amount beside a column that says Credit or Debit for each row",
+         {{u"Date", 500, 100, 60},
+          {u"Description", 500, 400, 160},
+          {u"Trans. ID", 500, 900, 120},
+          {u"Amount", 500, 1300, 100},
+          {u"Type", 500, 1600, 60},
+          {u"Balance", 500, 1900, 100},
+          {u"2022-11-09", 580, 100, 150},
+          {u"Whether mouth use trip.", 580, 400, 330},
+          {u"AIE1HQ", 580, 900, 100},
+          {u"156780.0", 580, 1300, 120},
+          {u"Credit", 580, 1600, 80},
+          {u"156780.0", 580, 1900, 120},
+          {u"2022-11-10", 640, 100, 150},
+          {u"Our produce minute.", 640, 400, 280},
+          {u"IR6B4I", 640, 900, 100},
+          {u"120.29", 640, 1300, 90},
+          {u"Debit", 640, 1600, 70},
+          {u"156659.71", 640, 1900, 130}},
+         {"2022-11-09\t156780.00\tWhether mouth use trip. Credit\tWhether mouth use trip. "
+          "Credit\t\t156780.00",
+          "2022-11-10\t-120.29\tOur produce minute.\tOur produce minute. Debit\t\t156659.71"}},
+        {"unsigned amounts whose printed balances chain take the sign the balances show",
+         Joined(Headings({u"Amount", u"Balance"}), {{u"01/03/2019", 580, 100, 150},
+                                                    {u"SALARY", 580, 400, 120},
+                                                    {u"5,000.00", 580, 1330, 130},
+                                                    {u"6,000.00", 580, 1630, 130},
+                                                    {u"01/05/2019", 640, 100, 150},
+                                                    {u"ATM", 640, 400, 60},
+                                                    {u"2,000.00", 640, 1330, 130},
+                                                    {u"4,000.00", 640, 1630, 130},
+                                                    {u"01/09/2019", 700, 100, 150},
+                                                    {u"TRANSFER IN", 700, 400, 200},
+                                                    {u"3,000.00", 700, 1330, 130},
+                                                    {u"7,000.00", 700, 1630, 130},
+                                                    {u"01/11/2019", 760, 100, 150},
+                                                    {u"LOAN", 760, 400, 80},
+                                                    {u"1,500.00", 760, 1330, 130},
+                                                    {u"5,500.00", 760, 1630, 130}}),
+         {"2019-01-03\t5000.00\tSALARY\tSALARY\t\t6000.00",
+          "2019-01-05\t-2000.00\tATM\tATM\t\t4000.00",
+          "2019-01-09\t3000.00\tTRANSFER IN\tTRANSFER IN\t\t7000.00",
+          "2019-01-11\t-1500.00\tLOAN\tLOAN\t\t5500.00"}},
+    });
+}
+
+TEST_F(LayoutRulesTest, AmountsAndStatedBalances)
+{
+    Check({
+        {"whole amounts under a money heading on a dated line; an opening balance b/f line is "
+         "no transaction",
+         Joined(Headings({u"Debit", u"Credit", u"Balance"}),
+                {{u"10/01/2024", 580, 100, 150},
+                 {u"Opening Balance b/f", 580, 400, 300},
+                 {u"1,24,350", 580, 1600, 130},
+                 {u"1,24,350", 580, 1900, 130},
+                 {u"10/03/2024", 640, 100, 150},
+                 {u"Salary", 640, 400, 100},
+                 {u"85,000", 640, 1600, 100},
+                 {u"2,09,350", 640, 1900, 130},
+                 {u"10/05/2024", 700, 100, 150},
+                 {u"Rent", 700, 400, 80},
+                 {u"22,000", 700, 1300, 100},
+                 {u"1,87,350", 700, 1900, 130},
+                 {u"10/31/2024", 760, 100, 150},
+                 {u"Interest Credit", 760, 400, 220},
+                 {u"642", 760, 1600, 50},
+                 {u"1,87,992", 760, 1900, 130}}),
+         {"2024-10-03\t85000.00\tSalary\tSalary\t\t209350.00",
+          "2024-10-05\t-22000.00\tRent\tRent\t\t187350.00",
+          "2024-10-31\t642.00\tInterest Credit\tInterest Credit\t\t187992.00"}},
+        {"balance lines of every kind, wherever they stand",
+         Joined(Headings({u"Amount", u"Balance"}), {{u"03/01/2019", 580, 100, 150},
+                                                    {u"OPENING BALANCE", 580, 400, 250},
+                                                    {u"2,843.72", 580, 1630, 130},
+                                                    {u"03/02/2019", 640, 100, 150},
+                                                    {u"Balance brought forward", 640, 400, 330},
+                                                    {u"2,843.72", 640, 1630, 130},
+                                                    {u"03/04/2019", 700, 100, 150},
+                                                    {u"COFFEE", 700, 400, 120},
+                                                    {u"-4.50", 700, 1330, 80},
+                                                    {u"2,839.22", 700, 1630, 130},
+                                                    {u"03/31/2019", 760, 100, 150},
+                                                    {u"Closing Balance", 760, 400, 230},
+                                                    {u"2,839.22", 760, 1630, 130}}),
+         {"2019-03-04\t-4.50\tCOFFEE\tCOFFEE\t\t2839.22"}},
+    });
+}
+
+} // namespace

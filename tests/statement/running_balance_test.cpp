@@ -1,0 +1,127 @@
+// Signs settled by the running balance a statement prints: rows in printed order, each with
+// its amount as read and the balance printed on its line (or none).
+
+#include "page_builder_support.h"
+
+#include "model/ParsedTransaction.h"
+#include "statement/RunningBalance.h"
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+class RunningBalanceTest : public TTableTest
+{
+protected:
+    void TearDown() override
+    {
+        Rows.clear();
+        Transactions.clear();
+        FreeParsedAccounts();
+        TTableTest::TearDown();
+    }
+
+    // A transaction of the amount on day d of March 2019, with the printed balance if any.
+    void Row(double amount, std::optional<double> balance, int d = 1)
+    {
+        auto T = std::make_unique<TParsedTransaction>(u"Default", String());
+        T->SetDate(EncodeDate(2019, 3, d));
+        T->SetAmount(amount);
+        Rows.push_back({T.get(), balance.has_value(), balance.value_or(0)});
+        Transactions.push_back(std::move(T));
+    }
+    // A stated balance without a transaction (an opening balance line).
+    void Stated(double balance) { Rows.push_back({nullptr, true, balance}); }
+
+    std::vector<double> Amounts() const
+    {
+        std::vector<double> amounts;
+        for (const auto& T : Transactions) {
+            amounts.push_back(T->Amount());
+        }
+        return amounts;
+    }
+
+    std::vector<TBalanceRow> Rows;
+    std::vector<std::unique_ptr<TParsedTransaction>> Transactions;
+};
+
+TEST_F(RunningBalanceTest, AmountsTakeTheSignTheBalancesShow)
+{
+    struct TCase
+    {
+        const char* Why;
+        std::vector<std::pair<double, std::optional<double>>> Rows; // amount, printed balance
+        std::vector<double> Settled;
+        int Changed;
+    };
+    const std::optional<double> none;
+    const TCase cases[] = {
+        {"unsigned amounts in one column: all but the first row, which has no balance before it",
+         {{5000, 6000}, {2000, 4000}, {3000, 7000}, {1500, 5500}},
+         {5000, -2000, 3000, -1500},
+         2},
+        {"a single wrong sign among right ones",
+         {{-10, 90}, {-20, 70}, {-30, 100}, {-5, 95}},
+         {-10, -20, 30, -5},
+         1},
+        {"listed newest first: each balance is the one below plus its own amount",
+         {{-10, 100}, {-20, 110}, {25, 130}, {-5, 105}, {0.01, 110}},
+         {-10, -20, 25, -5, 0.01},
+         0},
+        {"newest first with a wrong sign",
+         {{-10, 100}, {20, 110}, {25, 130}, {-5, 105}, {0.01, 110}},
+         {-10, -20, 25, -5, 0.01},
+         1},
+        {"a day's balance on its last row only: the day's one wrong row is found",
+         {{100, 1100}, {-50, none}, {-20, none}, {10, 1020}, {5, 1025}, {1, 1026}},
+         {100, -50, -20, -10, 5, 1},
+         1},
+        {"two rows of one amount could each be the wrong one: neither changes",
+         {{100, 1100}, {10, none}, {10, none}, {-30, 1070}, {5, 1075}, {1, 1076}},
+         {100, 10, 10, -30, 5, 1},
+         0},
+        {"a misprinted balance decides nothing about its row",
+         {{-10, 90}, {-20, 70}, {0.53, 3978.53}, {-5, 65.53}, {-1, 64.53}, {-2, 62.53}},
+         {-10, -20, 0.53, -5, -1, -2},
+         0},
+        {"two wrong rows between two balances: no single row stands against them",
+         {{100, 1000}, {10, none}, {20, 970}, {5, 975}, {1, 976}},
+         {100, 10, 20, 5, 1},
+         0},
+        {"fewer than three balances settle nothing", {{100, 1000}, {-10, 1010}}, {100, -10}, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Why);
+        Rows.clear();
+        Transactions.clear();
+        int day = 1;
+        for (const auto& [amount, balance] : c.Rows) {
+            Row(amount, balance, day++);
+        }
+        EXPECT_EQ(SettleSignsByBalance(Rows), c.Changed);
+        EXPECT_EQ(Amounts(), c.Settled);
+        int logged = 0;
+        for (const String& line : Log.Lines()) {
+            logged += line.find(u"sign set by the running balance") != String::npos ? 1 : 0;
+        }
+        EXPECT_EQ(logged, c.Changed) << "each corrected sign is logged";
+        Log.Clear();
+    }
+}
+
+TEST_F(RunningBalanceTest, StatedOpeningBalanceAnchorsTheFirstRowAndEachChangeIsLogged)
+{
+    Stated(1000);
+    Row(500, 500, 2);
+    Row(100, 600, 3);
+    Row(50, 550, 4);
+    EXPECT_EQ(SettleSignsByBalance(Rows), 2);
+    EXPECT_EQ(Amounts(), (std::vector<double>{-500, 100, -50}));
+    EXPECT_TRUE(Logged(u"sign set by the running balance: 2019-03-02 500.00 becomes -500.00"))
+        << LogText();
+    EXPECT_TRUE(Logged(u"sign set by the running balance: 2019-03-04 50.00 becomes -50.00"));
+}
+
+} // namespace
