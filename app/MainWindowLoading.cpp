@@ -11,6 +11,7 @@
 #include "app/WidgetHelpers.h"
 #include "conversion/QIFExport.h"
 #include "model/DateHelper.h"
+#include "model/FileCheck.h"
 #include "model/ParsedColumns.h"
 #include "model/ParsedTransaction.h"
 #include "model/ParserCommons.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,6 +54,14 @@ public:
     TBusyCursor(const TBusyCursor&) = delete;
     TBusyCursor& operator=(const TBusyCursor&) = delete;
 };
+
+// A chosen file's name as the file system's bytes (Qt's own conversion, so the file opened is
+// the one Qt names), carried as the readers open it.
+String SystemFileNameOf(const QString& file)
+{
+    const QByteArray bytes = QFile::encodeName(file);
+    return FileNameFromSystem(std::string_view(bytes.constData(), size_t(bytes.size())));
+}
 
 } // namespace
 
@@ -102,7 +112,7 @@ void TfmMain::edFileNameEnter()
     }
     const QString file = QFileInfo(typed).absoluteFilePath();
     // A name that is no file is said at once, and the list on show stays.
-    if (!Guarded([&] { CheckStatementFile(Str(file)); })) {
+    if (!Guarded([&] { CheckStatementFile(SystemFileNameOf(file)); })) {
         return;
     }
     FOpenDialogFileName = Str(file);
@@ -144,7 +154,7 @@ void TfmMain::LoadFiles(const QStringList& files)
         bool outOfMemory = false;
         const bool finished = Guarded([&] {
             try {
-                loaded = ShowPDFFile(Str(file));
+                loaded = ShowPDFFile(SystemFileNameOf(file));
             } catch (const std::bad_alloc&) {
                 outOfMemory = true;
             }
@@ -217,6 +227,11 @@ bool TfmMain::ShowPDFFile(const String& aFileName)
         if (FParseRunner) {
             parsed = FParseRunner(aFileName, found, foundText);
         } else {
+            // A named pipe would block the open; a folder or a missing file gets its sentence.
+            if (const TFileCheck check = CheckReadableFile(aFileName, u"a PDF file");
+                !check.Readable()) {
+                throw Exception(check.Message);
+            }
             const int engine = PDFLibrary->currentIndex();
             TPDFStatementParser parser(static_cast<std::uint8_t>(engine));
             parsed = parser.Parse(aFileName, found, [this](int stage, const String& stext) {

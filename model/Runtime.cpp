@@ -29,7 +29,18 @@ Exception::Exception(String message) : FMessage(std::move(message)), FUtf8(ToUtf
 
 // ---- UTF conversions ------------------------------------------------------------------
 
-std::string ToUtf8(const String& s)
+namespace {
+
+// A byte of a file name that is not part of valid UTF-8, carried as a lone low surrogate.
+constexpr char16_t EscapedByteBase = 0xDC00;
+
+bool IsEscapedByte(uint32_t unit)
+{
+    return unit >= EscapedByteBase + 0x80 && unit <= EscapedByteBase + 0xFF;
+}
+
+// escapedBytes: lone surrogates made by DecodeUtf8 go back to their bytes.
+std::string EncodeUtf8(const String& s, bool escapedBytes)
 {
     std::string out;
     out.reserve(s.size());
@@ -39,6 +50,9 @@ std::string ToUtf8(const String& s)
             s[i + 1] <= 0xDFFF) {
             c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
             ++i;
+        } else if (escapedBytes && IsEscapedByte(c)) {
+            out += static_cast<char>(c - EscapedByteBase);
+            continue;
         } else if (c >= 0xD800 && c <= 0xDFFF) {
             c = 0xFFFD;  // a lone surrogate cannot be written as UTF-8
         }
@@ -61,7 +75,9 @@ std::string ToUtf8(const String& s)
     return out;
 }
 
-String FromUtf8(std::string_view s)
+// escapeBytes: a byte that is not part of valid UTF-8 becomes EscapedByteBase + byte instead of
+// U+FFFD.
+String DecodeUtf8(std::string_view s, bool escapeBytes)
 {
     // Written in place: no sequence gives more UTF-16 units than it has bytes, and whole files
     // pass through here, so appending unit by unit would cost more than the decoding.
@@ -114,7 +130,7 @@ String FromUtf8(std::string_view s)
             c = b & 0x07;
             extra = 3;
         } else {
-            *to++ = u'\uFFFD';
+            *to++ = escapeBytes ? char16_t(EscapedByteBase + b) : u'\uFFFD';
             ++i;
             continue;
         }
@@ -129,7 +145,7 @@ String FromUtf8(std::string_view s)
         }
         const uint32_t minimum[] = {0, 0x80, 0x800, 0x10000};
         if (!valid || c < minimum[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-            *to++ = u'\uFFFD';
+            *to++ = escapeBytes ? char16_t(EscapedByteBase + b) : u'\uFFFD';
             ++i;
             continue;
         }
@@ -144,6 +160,28 @@ String FromUtf8(std::string_view s)
     }
     out.resize(static_cast<size_t>(to - out.data()));
     return out;
+}
+
+} // namespace
+
+std::string ToUtf8(const String& s)
+{
+    return EncodeUtf8(s, false);
+}
+
+String FromUtf8(std::string_view s)
+{
+    return DecodeUtf8(s, false);
+}
+
+String FileNameFromSystem(std::string_view bytes)
+{
+    return DecodeUtf8(bytes, true);
+}
+
+std::string SystemFileName(const String& fileName)
+{
+    return EncodeUtf8(fileName, true);
 }
 
 String FromLatin1(std::string_view s)

@@ -43,6 +43,12 @@ std::string ToUtf8(const String& s);
 String FromUtf8(std::string_view s);
 // Each byte becomes one code unit (Latin-1), as PDF byte strings are carried.
 String FromLatin1(std::string_view s);
+// A file name as the system gives it (bytes that need not be UTF-8) carried as text: valid
+// UTF-8 decodes as FromUtf8 does, and each byte that is not part of valid UTF-8 becomes the
+// lone surrogate U+DC00 + byte, which no decoded text holds. SystemFileName gives back the very
+// bytes to open; shown through ToUtf8 such a byte reads as U+FFFD.
+String FileNameFromSystem(std::string_view bytes);
+std::string SystemFileName(const String& fileName);
 
 // ---- Positions and pieces (1-based, as the recognisers count) ---------------------------
 

@@ -1,5 +1,6 @@
 #include "statement-formats/StatementText.h"
 
+#include "model/FileCheck.h"
 #include "statement-formats/FormatLimits.h"
 
 #include <bit>
@@ -121,14 +122,18 @@ String DecodeStatementText(std::string_view bytes)
 
 std::string ReadStatementFile(const String& FileName)
 {
-    const std::string path = ToUtf8(FileName);
+    if (const TFileCheck check = CheckReadableFile(FileName, u"a statement file");
+        !check.Readable()) {
+        throw EStatementFormatError(check.Message);
+    }
+    const std::string path = SystemFileName(FileName);
     std::unique_ptr<FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "rb"), std::fclose);
     if (!file) {
         throw EStatementFormatError(FileError(FileName, std::strerror(errno)));
     }
     std::string bytes;
-    // Room for the whole of a regular file at once (growing by doubling would copy it and
-    // touch twice the memory); anything else, or a size past the limit, grows as it reads.
+    // Room for the whole file at once (growing by doubling would copy it and touch twice the
+    // memory); a size past the limit, or none (a file of /proc), grows as it reads.
     std::error_code sizeError;
     const uintmax_t expected = std::filesystem::file_size(path, sizeError);
     if (!sizeError && expected <= TFormatLimits::MaxFileSize) {

@@ -21,8 +21,8 @@ public:
 bool IsValidUtf8(std::string_view bytes);
 // UTF-8 without its byte-order mark when valid, else Windows-1252.
 String DecodeStatementText(std::string_view bytes);
-// The file's bytes; raises EStatementFormatError when it cannot be read or is larger than a
-// statement can be.
+// The file's bytes; raises EStatementFormatError when it is no regular file that can be read
+// (CheckReadableFile) or is larger than a statement can be.
 std::string ReadStatementFile(const String& FileName);
 // Lines as the readers walk them: views into text that outlives them.
 using TLineViews = std::vector<std::u16string_view>;

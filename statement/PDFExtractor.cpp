@@ -1,11 +1,11 @@
 #include "statement/PDFExtractor.h"
 
 #include "model/AppLog.h"
+#include "model/FileCheck.h"
 #include "model/MatchHelper.h"
 #include "model/TextAndNumberHelpers.h"
 
 #include <algorithm>
-#include <filesystem>
 
 namespace {
 
@@ -15,22 +15,8 @@ TPasswordPrompt* GPasswordPrompt = nullptr;
 
 void CheckStatementFile(const String& fileName)
 {
-    const String quoted = u"\"" + fileName + u"\"";
-    std::error_code error;
-    const std::filesystem::file_status status =
-        std::filesystem::status(std::filesystem::path(ToUtf8(fileName)), error);
-    if (!fileName.empty() && error && status.type() != std::filesystem::file_type::not_found) {
-        throw EPdfError(u"The file " + quoted + u" cannot be opened: " + FromUtf8(error.message()) +
-                        u".");
-    }
-    if (fileName.empty() || !std::filesystem::exists(status)) {
-        throw EPdfError(u"The file " + quoted + u" does not exist.");
-    }
-    if (std::filesystem::is_directory(status)) {
-        throw EPdfError(quoted + u" is a folder, not a PDF file.");
-    }
-    if (!std::filesystem::is_regular_file(status)) {
-        throw EPdfError(quoted + u" is not a regular file, so it cannot be read as a PDF file.");
+    if (const TFileCheck check = CheckReadableFile(fileName, u"a PDF file"); !check.Readable()) {
+        throw EPdfError(check.Message);
     }
 }
 

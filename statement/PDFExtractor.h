@@ -59,9 +59,10 @@ private:
     TPasswordPrompt* FPrevious;
 };
 
-// Raises EPdfError naming the file when it is missing, is a folder or is anything else but a
-// regular file (a named pipe would block the open). Checked before any library sees the name,
-// so that none of these reads as a statement without text.
+// Raises EPdfError with CheckReadableFile's sentence when the file is missing, is a folder, is
+// anything else but a regular file (a named pipe would block the open) or cannot be read.
+// Checked before any library sees the name, so that none of these reads as a statement
+// without text.
 void CheckStatementFile(const String& fileName);
 
 // Logs that a document's work bound was reached at firstPage: that page and the pages after it

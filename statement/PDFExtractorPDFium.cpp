@@ -1259,7 +1259,7 @@ bool TPDFExtractorPDFium::LibraryAvailable()
 void TPDFExtractorPDFium::Parse(const String& fileName, TPageList& pages)
 {
     CheckStatementFile(fileName);
-    const std::string path = ToUtf8(fileName);
+    const std::string path = SystemFileName(fileName);
     const TPdfiumApi& api = Api();
 
     TDocument document(api, api.LoadDocument(path.c_str(), nullptr));

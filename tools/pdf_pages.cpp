@@ -6,9 +6,13 @@
 //   pdf_pages [--password TEXT] file.pdf...
 //
 // For each file: "pages: N", then "page K: WIDTH x HEIGHT" for every page (a page that cannot
-// be found prints "page K: not found"); several files each start with "# file: <path>". The
-// exit status is 1 when any file failed to open, 2 for a bad command line.
+// be found prints "page K: not found"); several files each start with "# file: <path>". A name
+// that is no regular readable file (a pipe, a folder) is not handed to the library: it prints
+// error 401 and why. The exit status is 1 when any file failed to open, 2 for a bad command
+// line.
 
+#include "model/FileCheck.h"
+#include "model/Runtime.h"
 #include "pdf/reader/LibraryHelpers.h"
 #include "pdf/reader/Tamsel.h"
 
@@ -44,7 +48,20 @@ const char* Meaning(int Code)
 // Reports the file; false when it did not open.
 bool Report(TTamsel& Library, const std::string& Path, const std::u16string& Password)
 {
-    const std::int32_t file = Library.DAOpenFileReadOnly(ZarnUTF8Decode(Path), Password);
+    // The name as the system gave it, whether or not its bytes are UTF-8.
+    const String fileName = FileNameFromSystem(Path);
+    // Checked before the library opens it: a named pipe would block the open.
+    const TFileCheck check = CheckReadableFile(fileName, u"a PDF file");
+    if (check.Problem == TFileProblem::Missing) {
+        std::printf("error %d: %s\n", TTamsel::ErrorFileNotFound,
+                    Meaning(TTamsel::ErrorFileNotFound));
+        return false;
+    }
+    if (!check.Readable()) {
+        std::printf("error %d: %s\n", TTamsel::ErrorCouldNotOpen, ToUtf8(check.Message).c_str());
+        return false;
+    }
+    const std::int32_t file = Library.DAOpenFileReadOnly(fileName, Password);
     if (file == 0) {
         const int code = Library.LastErrorCode();
         std::printf("error %d: %s\n", code, Meaning(code));

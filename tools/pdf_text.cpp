@@ -1,14 +1,16 @@
 // pdf_text: the text blocks the built-in engine reads from a PDF file, page by page, one block
 // a line: page number, left, top, right, bottom and text, tab-separated. Positions are in
 // points with y measured down from the top of the page (the block's box around its four
-// corners), as other extractors print them. A file that does not open prints why and the
-// library's error code on stderr and exits with status 1. Pages that give no text, or part of
-// it, because they cannot be read are named on stderr with the reason; when no page can be
-// read the status is 1. A document whose text takes more work than the library allows says on
-// stderr which pages it did not read.
+// corners), as other extractors print them. A name that is no regular readable file (a pipe,
+// a folder) prints why on stderr and exits with status 1, and so does a file that does not
+// open, with the library's error code. Pages that give no text, or part of it, because they
+// cannot be read are named on stderr with the reason; when no page can be read the status is 1.
+// A document whose text takes more work than the library allows says on stderr which pages it
+// did not read.
 //
 //   pdf_text FILE [--password TEXT]
 
+#include "model/FileCheck.h"
 #include "model/Runtime.h"
 #include "pdf/text/LibraryLog.h"
 #include "pdf/text/TamselText.h"
@@ -41,10 +43,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "pdf_text: %s\n", Message.c_str());
     });
 
+    // The name as the system gave it, whether or not its bytes are UTF-8.
+    const String fileName = FileNameFromSystem(file);
+    if (const TFileCheck check = CheckReadableFile(fileName, u"a PDF file"); !check.Readable()) {
+        std::fprintf(stderr, "pdf_text: %s\n", ToUtf8(check.Message).c_str());
+        return 1;
+    }
     TPelmarPDFLibrary library;
     TPDFExtractorPelmar::SetExtractionOptions(library);
     library.SetMeasurementUnits(0);
-    const std::int32_t handle = library.DAOpenFileReadOnly(FromUtf8(file), FromUtf8(password));
+    const std::int32_t handle = library.DAOpenFileReadOnly(fileName, FromUtf8(password));
     if (handle == 0) {
         const std::int32_t error = library.LastErrorCode();
         std::fprintf(stderr, "pdf_text: %s: cannot open: %s (error %d)\n", file.c_str(),

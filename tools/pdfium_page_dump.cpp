@@ -41,7 +41,7 @@ void Dump(const std::string& path)
     TPDFExtractorPDFium engine;
     TPageList pages;
     try {
-        engine.Parse(FromUtf8(path), pages);
+        engine.Parse(FileNameFromSystem(path), pages);
     } catch (const std::exception& e) {
         std::printf("error: %s\n", e.what());
     }

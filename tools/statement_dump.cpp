@@ -177,7 +177,7 @@ int main(int argc, char** argv)
             TFixedPasswordPrompt prompt(file.Password);
             TScopedPasswordPrompt asking(&prompt);
             TPDFStatementParser parser(static_cast<std::uint8_t>(engineIndex));
-            parser.Parse(FromUtf8(file.Path), transactions, [](int, const String&) {});
+            parser.Parse(FileNameFromSystem(file.Path), transactions, [](int, const String&) {});
         } catch (const std::exception& error) {
             std::fprintf(stderr, "statement_dump: %s: %s\n", file.Path.c_str(), error.what());
             status = 1;

@@ -11,6 +11,7 @@
 // the writer's header declares (Windows-1252 with the initial settings).
 
 #include "conversion/CodePages.h"
+#include "model/FileCheck.h"
 #include "model/ParsedTransaction.h"
 #include "model/ParserCommons.h"
 #include "model/Runtime.h"
@@ -91,7 +92,13 @@ int main(int argc, char** argv)
     if (!ReadOptions(argc, argv, options)) {
         return Usage();
     }
-    const String fileName = FromUtf8(options.File);
+    // The name as the system gave it, whether or not its bytes are UTF-8.
+    const String fileName = FileNameFromSystem(options.File);
+    if (const TFileCheck check = CheckReadableFile(fileName, u"a QIF or OFX file");
+        !check.Readable()) {
+        std::fprintf(stderr, "statement_formats_dump: %s\n", ToUtf8(check.Message).c_str());
+        return 1;
+    }
     TParsedTransactionList transactions;
     const auto keep = [&transactions](TParsedTransaction* T) { transactions.emplace_back(T); };
     try {

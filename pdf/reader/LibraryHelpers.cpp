@@ -200,12 +200,33 @@ std::string Padded(std::int64_t Value, int Width)
 
 // ---- Files -----------------------------------------------------------------------------------
 
+// The application carries a file name whose bytes are not all UTF-8 as text in which each such
+// byte is the lone surrogate U+DC00 + byte (0x80 to 0xFF); here those go back to their bytes,
+// so the file opened is the one the system named.
+bool IsEscapedNameByte(const std::u16string& Name, std::size_t At)
+{
+    const bool afterHighSurrogate = At > 0 && Name[At - 1] >= 0xD800 && Name[At - 1] <= 0xDBFF;
+    return Name[At] >= 0xDC80 && Name[At] <= 0xDCFF && !afterHighSurrogate;
+}
+
 std::filesystem::path PathOf(const std::u16string& FileName)
 {
     try {
-        return std::filesystem::path(FileName);
+        std::string bytes;
+        std::size_t runStart = 0;
+        for (std::size_t at = 0; at <= FileName.size(); ++at) {
+            if (at < FileName.size() && !IsEscapedNameByte(FileName, at)) {
+                continue;
+            }
+            bytes += std::filesystem::path(FileName.substr(runStart, at - runStart)).string();
+            if (at < FileName.size()) {
+                bytes += char(FileName[at] - 0xDC00);
+            }
+            runStart = at + 1;
+        }
+        return std::filesystem::path(bytes);
     } catch (const std::exception&) {
-        return {}; // a lone surrogate has no UTF-8 form: no such file
+        return {}; // any other lone surrogate has no UTF-8 form: no such file
     }
 }
 

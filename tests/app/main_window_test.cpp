@@ -48,6 +48,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <memory>
 #include <new>
@@ -1529,6 +1531,41 @@ TEST_F(LoadTest, BuiltInEngineFailuresAreShownAsWhatTheyAre)
     EXPECT_EQ(Messages, std::vector<String>{S(QFileInfo(P(locked)).fileName()) +
                                             u"\nPassword required or incorrect password"});
     EXPECT_EQ(Window->GridModel()->rowCount(), 0);
+}
+
+// What the window opens is checked first: a named pipe would block the read, a folder is
+// no statement. A name beyond ASCII reaches the file as the file system spells it.
+TEST_F(LoadTest, PipeAndFolderAreRefusedAndOtherAlphabetsAreRead)
+{
+    QTemporaryDir folder;
+    const QString pipe = folder.filePath(QStringLiteral("pipe.pdf"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const struct
+    {
+        QString Path;
+        QString Message;
+    } refused[] = {
+        {pipe, QLatin1Char('"') + pipe +
+                   QStringLiteral("\" is not a regular file, so it cannot be read as a PDF file.")},
+        {folder.path(),
+         QLatin1Char('"') + folder.path() + QStringLiteral("\" is a folder, not a PDF file.")},
+    };
+    for (const auto& c : refused) {
+        Messages.clear();
+        Chosen = {c.Path};
+        Window->btBrowse->click();
+        ASSERT_EQ(Messages.size(), 1u) << c.Path.toStdString();
+        EXPECT_EQ(Q(Messages[0]), c.Message);
+        EXPECT_EQ(Window->GridModel()->rowCount(), 0);
+    }
+
+    const QString named = folder.filePath(QStringLiteral("Kontoauszug März 口座 \U0001F4B6.pdf"));
+    ASSERT_TRUE(QFile::copy(P(First), named));
+    Messages.clear();
+    Chosen = {named};
+    Window->btBrowse->click();
+    EXPECT_TRUE(Messages.empty());
+    EXPECT_EQ(Window->GridModel()->rowCount(), 3);
 }
 
 TEST_F(LoadTest, PasswordIsAskedWithAMaskedPromptNamingTheFile)

@@ -89,6 +89,45 @@ TEST(Runtime, Utf8RoundTripAndDamage)
     EXPECT_EQ(FromUtf8(""), u"");
 }
 
+// A file name is carried as text but opened as the system's bytes: every byte string, valid
+// UTF-8 or not, comes back whole, and valid UTF-8 reads as FromUtf8 reads it.
+TEST(Runtime, FileNamesKeepTheSystemsBytes)
+{
+    struct TCase
+    {
+        std::string Bytes;
+        String Text;
+        const char* Why;
+    };
+    const TCase cases[] = {
+        {"/tmp/statement.pdf", u"/tmp/statement.pdf", "ASCII"},
+        {"/tmp/r\xC3\xA9sum\xC3\xA9 \xF0\x9F\x98\x80.qif", u"/tmp/r\u00E9sum\u00E9 \U0001F600.qif",
+         "valid UTF-8 as any text"},
+        {"bad-name-\xFF\xFE.pdf", u"bad-name-\xDCFF\xDCFE.pdf", "bytes no UTF-8 sequence holds"},
+        {"\xE9t\xE9.qif", u"\xDCE9t\xDCE9.qif", "a Latin-1 name"},
+        {"\xC3", u"\xDCC3", "a sequence cut short"},
+        {"\xED\xA0\x80", u"\xDCED\xDCA0\xDC80", "an encoded surrogate"},
+        {"\xF0\x9F\x98\x80\xDC", u"\U0001F600\xDCDC", "an escaped byte after a pair"},
+    };
+    for (const TCase& c : cases) {
+        EXPECT_EQ(FileNameFromSystem(c.Bytes), c.Text) << c.Why;
+        EXPECT_EQ(SystemFileName(FileNameFromSystem(c.Bytes)), c.Bytes) << c.Why;
+    }
+    // Shown to a user, an escaped byte is a replacement character; text never holds one.
+    EXPECT_EQ(ToUtf8(FileNameFromSystem("a\xFF")), "a\xEF\xBF\xBD");
+    EXPECT_EQ(SystemFileName(u"\xD800x"), "\xEF\xBF\xBDx");
+
+    TTestRandom random(5);
+    for (int i = 0; i < 2000; ++i) {
+        std::string bytes;
+        for (uint32_t n = random.Below(24); n > 0; --n) {
+            bytes += static_cast<char>(random.Below(4) == 0 ? random.Below(256)
+                                                            : 'a' + random.Below(26));
+        }
+        ASSERT_EQ(SystemFileName(FileNameFromSystem(bytes)), bytes);
+    }
+}
+
 TEST(Runtime, Utf8DecodesLongTextsAsTheirPieces)
 {
     // ASCII runs of every length around the blocks the decoder takes at once, between
