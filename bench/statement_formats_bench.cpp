@@ -118,6 +118,45 @@ void BM_ReadQIF(benchmark::State& state)
 }
 BENCHMARK(BM_ReadQIF)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// One transaction split into n parts: an "S" and a "$" line each.
+std::string QIFSplitText(int parts)
+{
+    std::string text = "!Type:Bank\nD03/01/2024\nT-500.00\nPHardware Store\n";
+    char split[64];
+    for (int i = 0; i < parts; ++i) {
+        std::snprintf(split, sizeof split, "SHome:Garden %06d\n$-0.%02d\n", i, i % 99 + 1);
+        text += split;
+    }
+    return text + "^\n";
+}
+
+// Reading and freeing, both timed: a part leaves its parent's split list when freed, and the
+// tool frees the accounts (which own the parts) before the transactions.
+void BM_ReadAndFreeQIFSplits(benchmark::State& state)
+{
+    const std::string text = QIFSplitText(static_cast<int>(state.range(0)));
+    const TBenchFile file(text);
+    TParsedTransactionList list;
+    const auto keep = [&list](TParsedTransaction* T) { list.emplace_back(T); };
+    const auto read = [&] {
+        TQIFReader::ParseFile(file.Path(), nullptr, keep, nullptr, nullptr, nullptr, u"m/d/y",
+                              u"USD");
+        FreeParsedAccounts();
+        list.clear();
+    };
+    read();
+    for (auto _ : state) {
+        read();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    state.counters["split lines"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_ReadAndFreeQIFSplits)
+    ->Arg(30000)
+    ->Arg(100000)
+    ->Arg(300000)
+    ->Unit(benchmark::kMillisecond);
+
 void BM_ReadSingleLineOFX(benchmark::State& state)
 {
     const std::string text = OFXLine(static_cast<size_t>(state.range(0)) << 20);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
@@ -41,11 +42,6 @@ uint32_t TickCount()
     const auto since = std::chrono::steady_clock::now().time_since_epoch();
     return static_cast<uint32_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
-}
-
-void EraseAll(std::vector<TParsedTransaction*>& list, const TParsedTransaction* T)
-{
-    list.erase(std::remove(list.begin(), list.end(), T), list.end());
 }
 
 // Full case folding: two keys fold alike exactly when AnsiSameText calls them equal.
@@ -125,17 +121,40 @@ TParsedTransaction::~TParsedTransaction()
 
 void TParsedTransaction::DetachSplits()
 {
-    // Copies: a transaction may be a split part of itself.
-    const std::vector<TParsedTransaction*> parts = FSplit;
-    for (TParsedTransaction* part : parts) {
-        EraseAll(part->FSplitOf, this);
+    // As a parent: each part forgets its places in this list. (A transaction may be a split
+    // part of itself; its own places go with the list.)
+    for (TParsedTransaction* part : FSplit.WithGaps()) {
+        if (part != nullptr && part != this) {
+            std::erase_if(part->FSplitOf,
+                          [this](const TSplitPlace& place) { return place.Parent == this; });
+        }
     }
-    const std::vector<TParsedTransaction*> parents = FSplitOf;
-    for (TParsedTransaction* parent : parents) {
-        EraseAll(parent->FSplit, this);
+    FSplit.Clear();
+    // As a part: each of its places becomes a gap, without a search of the parent's list. A
+    // parent that closes its gaps meanwhile moves the places still to come (Index), in place.
+    for (TSplitPlace& place : FSplitOf) {
+        TParsedTransaction* parent = std::exchange(place.Parent, nullptr); // matches no move
+        if (parent != this) {
+            parent->FSplit.Remove(place.Index, TSplitPartMoved{parent});
+        }
     }
-    FSplit.clear();
     FSplitOf.clear();
+}
+
+void TParsedTransaction::TSplitPartMoved::operator()(TParsedTransaction* part, size_t from,
+                                                     size_t to) const
+{
+    for (TSplitPlace& place : part->FSplitOf) {
+        if (place.Parent == Parent && place.Index == from) {
+            place.Index = to;
+            return;
+        }
+    }
+}
+
+const std::vector<TParsedTransaction*>& TParsedTransaction::Split() const
+{
+    return FSplit.Close(TSplitPartMoved{this});
 }
 
 String TParsedTransaction::CleanupText(const String& s)
@@ -442,18 +461,20 @@ String TParsedTransaction::ParentAccountID() const
 
 double TParsedTransaction::GetSplitAmounts(int part) const
 {
-    if (part < 0 || part >= static_cast<int>(FSplit.size())) {
+    const std::vector<TParsedTransaction*>& split = Split();
+    if (part < 0 || part >= static_cast<int>(split.size())) {
         return 0;
     }
-    return FSplit[static_cast<size_t>(part)]->SplitAmount();
+    return split[static_cast<size_t>(part)]->SplitAmount();
 }
 
 String TParsedTransaction::GetSplitCategory(int part) const
 {
-    if (part < 0 || part >= static_cast<int>(FSplit.size())) {
+    const std::vector<TParsedTransaction*>& split = Split();
+    if (part < 0 || part >= static_cast<int>(split.size())) {
         return String();
     }
-    return FSplit[static_cast<size_t>(part)]->RawCategory();
+    return split[static_cast<size_t>(part)]->RawCategory();
 }
 
 int TParsedTransaction::AddSplitTransaction(TParsedTransaction* T)
@@ -463,9 +484,10 @@ int TParsedTransaction::AddSplitTransaction(TParsedTransaction* T)
     }
     SetSplitParent(true);
     T->SetSplitPart(true);
-    FSplit.push_back(T);
-    T->FSplitOf.push_back(this);
-    return static_cast<int>(FSplit.size()) - 1;
+    Split(); // closed first, so that the place is also the index the list reads at
+    const size_t index = FSplit.Add(T);
+    T->FSplitOf.push_back({this, index});
+    return static_cast<int>(index);
 }
 
 TParsedAccount* TParsedTransaction::AssignAccount(const String& anAccountLabel,
@@ -605,8 +627,9 @@ TParsedAccount::~TParsedAccount()
     // The views notified below may still read the dates as they stand.
     SettleDates();
     CloseGaps();
-    while (!FTransactions.empty()) {
-        TParsedTransaction* T = FTransactions.back();
+    // Newest first: each leaves from the end, where no gap is left behind.
+    while (FTransactions.Size() != 0) {
+        TParsedTransaction* T = FTransactions.At(FTransactions.Size() - 1);
         Detach(T, false);
         if (T->FOwnedByAccount) {
             delete T;
@@ -638,20 +661,10 @@ void TParsedAccount::Detach(TParsedTransaction* T, bool refresh)
     if (T && T->FAccount == this) {
         // Without a refresh, or when T is the last one, the dates stay as they stand: a
         // recomputation still owed is made first, with T still counted.
-        if (!refresh || FTransactions.size() - FGaps == 1) {
+        if (!refresh || FTransactions.Count() == 1) {
             SettleDates();
         }
-        FTransactions[T->FAccountIndex] = nullptr;
-        ++FGaps;
-        // Gaps at the end go at once (transactions mostly leave newest first); a list that is
-        // half gaps is closed, so one freed oldest first, or used as a queue, stays small.
-        while (!FTransactions.empty() && FTransactions.back() == nullptr) {
-            FTransactions.pop_back();
-            --FGaps;
-        }
-        if (FGaps > FTransactions.size() / 2) {
-            CloseGaps();
-        }
+        FTransactions.Remove(T->FAccountIndex, TransactionMoved);
         T->FAccount = nullptr;
     }
     if (refresh && HasTransactions()) {
@@ -659,20 +672,14 @@ void TParsedAccount::Detach(TParsedTransaction* T, bool refresh)
     }
 }
 
-void TParsedAccount::CloseGaps() const
+void TParsedAccount::TransactionMoved(TParsedTransaction* T, size_t /*from*/, size_t to)
 {
-    if (FGaps == 0) {
-        return;
-    }
-    size_t kept = 0;
-    for (TParsedTransaction* T : FTransactions) {
-        if (T) {
-            T->FAccountIndex = kept;
-            FTransactions[kept++] = T;
-        }
-    }
-    FTransactions.resize(kept);
-    FGaps = 0;
+    T->FAccountIndex = to;
+}
+
+const std::vector<TParsedTransaction*>& TParsedAccount::CloseGaps() const
+{
+    return FTransactions.Close(TransactionMoved);
 }
 
 void TParsedAccount::SettleDates() const
@@ -683,7 +690,7 @@ void TParsedAccount::SettleDates() const
     FDatesOwed = false;
     FMinDate = 0;
     FMaxDate = 0;
-    for (const TParsedTransaction* T : FTransactions) {
+    for (const TParsedTransaction* T : FTransactions.WithGaps()) {
         if (T) {
             WidenDates(T->Date());
         }
@@ -705,8 +712,7 @@ void TParsedAccount::WidenDates(TDateTime d) const
 
 const std::vector<TParsedTransaction*>& TParsedAccount::Transactions() const
 {
-    CloseGaps();
-    return FTransactions;
+    return CloseGaps();
 }
 
 TDateTime TParsedAccount::MinDate() const
@@ -734,8 +740,7 @@ void TParsedAccount::AddTransaction(TParsedTransaction* T)
     if (T->FAccount && T->FAccount != this) {
         T->FAccount->RemoveTransaction(T);
     }
-    T->FAccountIndex = FTransactions.size();
-    FTransactions.push_back(T);
+    T->FAccountIndex = FTransactions.Add(T);
     T->FAccount = this;
     UpdateMinMaxDateForTransaction(T);
 }
@@ -795,17 +800,14 @@ String TParsedAccount::FinalAccountType() const
 
 void TParsedAccount::ApplyBalance(bool FromBeginning, bool Backwards)
 {
-    CloseGaps();
+    const std::vector<TParsedTransaction*>& transactions = CloseGaps();
     double converted = 0;
     if (TryStrToFloat(FRawBalance, converted)) {
         FBalance = converted;
     }
     double b = FBalance;
     if (FromBeginning) {
-        for (TParsedTransaction* T : FTransactions) {
-            if (!T) {
-                continue;
-            }
+        for (TParsedTransaction* T : transactions) {
             T->SetBalance(b);
             if (Backwards) {
                 b -= T->Amount() * T->Rate();
@@ -815,11 +817,8 @@ void TParsedAccount::ApplyBalance(bool FromBeginning, bool Backwards)
         }
         return;
     }
-    for (auto it = FTransactions.rbegin(); it != FTransactions.rend(); ++it) {
+    for (auto it = transactions.rbegin(); it != transactions.rend(); ++it) {
         TParsedTransaction* T = *it;
-        if (!T) {
-            continue;
-        }
         T->SetBalance(b);
         if (Backwards) {
             b = b + T->AmountIn() - T->AmountOut();

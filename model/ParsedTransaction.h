@@ -24,6 +24,7 @@
 //   list). FreeParsedAccounts() frees them all (tests use it to start clean).
 
 #include "model/Runtime.h"
+#include "model/internal/GappedList.h"
 
 #include <cstdint>
 #include <functional>
@@ -190,7 +191,7 @@ public:
     void SetAmountTransferred(double Value) { FAmountTransferred = Value; FTouched = true; }
     // The split parts; they belong to their creator. A part that is destroyed leaves the
     // list of every transaction it was a part of.
-    const std::vector<TParsedTransaction*>& Split() const { return FSplit; }
+    const std::vector<TParsedTransaction*>& Split() const;
     bool isTouched() const { return FTouched; }
     bool SplitPart() const { return FSplitPart; }
     void SetSplitPart(bool Value) { FSplitPart = Value; FTouched = true; }
@@ -231,7 +232,14 @@ public:
 private:
     friend class TParsedAccount;
 
+    // The one way out of split lists, for both sides: taken when a transaction is destroyed.
     void DetachSplits();
+    // Follows a part that a closing of Parent's split list moves to another index.
+    struct TSplitPartMoved
+    {
+        const TParsedTransaction* Parent;
+        void operator()(TParsedTransaction* part, size_t from, size_t to) const;
+    };
 
     int FRow = 0;
     int FId = 0;
@@ -276,7 +284,8 @@ private:
     double FCommission = 0;
     double FAmountTransferred = 0;
     bool FTouched = false;
-    std::vector<TParsedTransaction*> FSplit;
+    // A part that leaves (is destroyed) leaves a gap that the next read closes.
+    mutable TGappedList<TParsedTransaction> FSplit;
     bool FSplitPart = false;
     bool FSplitParent = false;
     double FSplitAmount = 0;
@@ -294,9 +303,15 @@ private:
     String FInvItem;
     String FCurrency;
 
-    // The transactions whose split lists hold this one, so that destroying either side
-    // leaves no dangling entry.
-    std::vector<TParsedTransaction*> FSplitOf;
+    // This transaction's places in split lists (it may be a part of several transactions, or
+    // twice of one), so that destroying either side leaves no dangling entry and needs no
+    // search of a long list.
+    struct TSplitPlace
+    {
+        TParsedTransaction* Parent;
+        size_t Index;
+    };
+    std::vector<TSplitPlace> FSplitOf;
     // Set while the account this transaction is attached to is its owner.
     bool FOwnedByAccount = false;
     // The transaction's place in its account's list while it has an account.
@@ -374,7 +389,7 @@ public:
     void RemoveTransaction(TParsedTransaction* T);
     void RefreshMinMaxDate();
     void UpdateMinMaxDateForTransaction(const TParsedTransaction* T);
-    bool HasTransactions() const { return FTransactions.size() > FGaps; }
+    bool HasTransactions() const { return FTransactions.Count() != 0; }
     String AccountLabel() const;
     String QBJAccountName() const;
     String FinalAccountType() const;
@@ -391,8 +406,9 @@ private:
 
     // The one way out of the list: drops T and clears its link to this account.
     void Detach(TParsedTransaction* T, bool refresh);
-    // Closes the gaps removals left in the list.
-    void CloseGaps() const;
+    // Closes the gaps removals left in the list and returns it.
+    const std::vector<TParsedTransaction*>& CloseGaps() const;
+    static void TransactionMoved(TParsedTransaction* T, size_t from, size_t to);
     // Recomputes the dates if a removal left that owing: before a change that the
     // recomputation must not see (a transaction re-dated, or removed without a refresh).
     void SettleDates() const;
@@ -413,8 +429,7 @@ private:
     String FCurrency;
     String FRawBalance;
     double FBalance = 0;
-    mutable std::vector<TParsedTransaction*> FTransactions;
-    mutable size_t FGaps = 0;
+    mutable TGappedList<TParsedTransaction> FTransactions;
     String FFileName;
     String FIntuBID;
     String FFinancialOrganization;

@@ -722,6 +722,60 @@ TEST_F(ParsedModel, Splits)
     self.reset();
 }
 
+// Split links in any shape (a part of several parents, twice of one, of itself, parents that
+// are parts of each other) and transactions freed in any order: every split list reads as if
+// each freed part had been searched out of it, and nothing dangles (the address sanitizer
+// watches).
+TEST_F(ParsedModel, RandomSplitLinksAndFreeingsKeepEveryListWhole)
+{
+    constexpr size_t Pool = 6;
+    TTestRandom random(17);
+    for (int round = 0; round < 30; ++round) {
+        std::vector<std::unique_ptr<TParsedTransaction>> pool(Pool);
+        // The expected split list of each pool slot, as slot numbers.
+        std::vector<std::vector<size_t>> expected(Pool);
+        const auto renew = [&](size_t slot) {
+            pool[slot] = std::make_unique<TParsedTransaction>();
+            pool[slot]->SetSplitAmount(static_cast<double>(round * 100 + slot));
+        };
+        for (size_t slot = 0; slot < Pool; ++slot) {
+            renew(slot);
+        }
+        for (int step = 0; step < 300; ++step) {
+            const size_t a = random.Below(Pool);
+            const size_t b = random.Below(Pool);
+            if (random.Below(3) != 0) {
+                expected[a].push_back(b);
+                ASSERT_EQ(pool[a]->AddSplitTransaction(pool[b].get()),
+                          static_cast<int>(expected[a].size()) - 1);
+            } else {
+                for (std::vector<size_t>& list : expected) {
+                    std::erase(list, a);
+                }
+                expected[a].clear();
+                renew(a);
+            }
+            if (random.Below(5) == 0) {
+                for (size_t slot = 0; slot < Pool; ++slot) {
+                    std::vector<TParsedTransaction*> parts;
+                    for (size_t part : expected[slot]) {
+                        parts.push_back(pool[part].get());
+                    }
+                    ASSERT_EQ(pool[slot]->Split(), parts) << round << "/" << step;
+                    if (!parts.empty()) {
+                        ASSERT_EQ(pool[slot]->GetSplitAmounts(static_cast<int>(parts.size()) - 1),
+                                  parts.back()->SplitAmount());
+                    }
+                }
+            }
+        }
+        // The pool goes in a random order.
+        while (std::any_of(pool.begin(), pool.end(), [](const auto& T) { return T != nullptr; })) {
+            pool[random.Below(Pool)].reset();
+        }
+    }
+}
+
 TEST_F(ParsedModel, EnhanceMemo)
 {
     struct TCase
