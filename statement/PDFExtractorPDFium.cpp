@@ -254,9 +254,9 @@ public:
 
 // ---- Units -------------------------------------------------------------------------------
 
-// A damaged file can put text anywhere; positions are kept in a range where the integer
-// arithmetic of the recogniser (sums, differences, products of widths) cannot overflow.
-constexpr long double PositionLimit = 1 << 24;
+// A damaged file can put text anywhere; positions are kept in the range text elements hold,
+// where the integer arithmetic of the recogniser (sums, differences) cannot overflow.
+constexpr long double PositionLimit = MaxTextPosition;
 
 long double Scaled(double points)
 {

@@ -223,10 +223,10 @@ TTextElement::TTextElement(const String& aValue)
 TTextElement::TTextElement(const String& aValue, int aTop, int aLeft, int aHeight, int aWidth)
     : TTextElement(aValue)
 {
-    Left = aLeft;
-    Top = aTop;
-    Height = aHeight;
-    Width = aWidth;
+    Left = std::clamp(aLeft, -MaxTextPosition, MaxTextPosition);
+    Top = std::clamp(aTop, -MaxTextPosition, MaxTextPosition);
+    Height = std::clamp(aHeight, -2 * MaxTextPosition, 2 * MaxTextPosition);
+    Width = std::clamp(aWidth, -2 * MaxTextPosition, 2 * MaxTextPosition);
 }
 
 void TTextElement::SetValue(const String& aValue)

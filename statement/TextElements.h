@@ -34,10 +34,17 @@ struct TPDFRect
     double Right = 0;
 };
 
+// A damaged file can place text anywhere. Every element keeps its position within
+// +-MaxTextPosition and its size within twice that (about 1.4 km at 300 dpi, far past any
+// page), so that the sums the recogniser forms when it combines runs (edges, merged widths,
+// middles, gaps) stay far inside int.
+constexpr int MaxTextPosition = 1 << 24;
+
 class TTextElement
 {
 public:
     explicit TTextElement(const String& aValue);
+    // Position and size kept within MaxTextPosition.
     TTextElement(const String& aValue, int aTop, int aLeft, int aHeight, int aWidth);
     virtual ~TTextElement() = default;
 

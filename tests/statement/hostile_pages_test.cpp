@@ -15,6 +15,7 @@
 
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -125,6 +126,26 @@ TEST_F(HostileFilesTest, ThousandsOfTextsOnOneBaseline)
     }
     EXPECT_EQ(RecogniseFile(pdf), TableLines);
     EXPECT_TRUE(Logged(u"line 4 of page 1 holds 3000 cells: read as text")) << LogText();
+}
+
+// Texts a damaged file puts thousands of kilometres off the page, left, right, above and below:
+// both engines read the table as usual, and no sum of positions overflows on the way (the
+// undefined-behaviour sanitizer watches).
+TEST_F(HostileFilesTest, TextFarOffThePageLeavesTheTableAlone)
+{
+    TTestPdf pdf;
+    pdf.AddPage();
+    StatementTable(pdf);
+    const double far = 1e12;
+    for (const auto& [x, y] : {std::pair{far, 600.0}, std::pair{-far, 600.0}, std::pair{72.0, far},
+                               std::pair{72.0, -far}, std::pair{far, far}}) {
+        pdf.Text(x, y, "FAR AWAY 1.00");
+    }
+    const TTempPdf file = pdf.WriteTemp();
+    for (const bool pdfium : {true, false}) {
+        EXPECT_EQ(RecogniseFile(file.Path(), pdfium), TableLines)
+            << (pdfium ? "PDFium" : "Brisfen");
+    }
 }
 
 // Long texts drawn over one another, so that every text rectangle covers all the others:

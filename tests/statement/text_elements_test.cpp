@@ -127,6 +127,15 @@ TEST_F(TextElementsTest, GeometryFollowsInclusiveRanges)
     EXPECT_EQ(e.Right(), 69);
     EXPECT_EQ(e.Bottom(), 129);
     EXPECT_EQ(e.HMiddle(), 59);
+
+    // A damaged file's run two billion units out and two billion wide is held where its edges
+    // are sums that fit (the undefined-behaviour sanitizer would stop an overflow).
+    TTextElement far(u"x", -2000000000, 2000000000, 2000000000, 2000000000);
+    EXPECT_EQ(far.Left, MaxTextPosition);
+    EXPECT_EQ(far.Top, -MaxTextPosition);
+    EXPECT_EQ(far.Width, 2 * MaxTextPosition);
+    EXPECT_EQ(far.Right(), 3 * MaxTextPosition - 1);
+    EXPECT_EQ(far.Bottom(), MaxTextPosition - 1);
 }
 
 TEST_F(TextElementsTest, AmountAndNumberTests)
