@@ -269,6 +269,12 @@ void WriteRecord(TStringList& lines, TParsedTransaction& T,
         return;
     }
     const double amount = T.SplitPart() ? T.SplitAmount() : T.Amount();
+    // An investment statement lists cash movements as bank transactions of its cash
+    // sub-account; a bare STMTTRN there is refused by OFX readers.
+    const bool investment = KindOf(T.AccountType()) == TAccountKind::Investment;
+    if (investment) {
+        lines.Add(u"<INVBANKTRAN>");
+    }
     lines.Add(u"<STMTTRN>");
 
     const String check = T.CheckNum();
@@ -332,6 +338,10 @@ void WriteRecord(TStringList& lines, TParsedTransaction& T,
     }
     TOFXParser::AddOFXTag(lines, u"<MEMO>", memo, false);
     lines.Add(u"</STMTTRN>");
+    if (investment) {
+        TOFXParser::AddOFXTag(lines, u"<SUBACCTFUND>", u"CASH", false);
+        lines.Add(u"</INVBANKTRAN>");
+    }
 }
 
 int& RowCounterValue()

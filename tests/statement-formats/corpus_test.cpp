@@ -3,6 +3,7 @@
 // expected transactions, they come out.
 
 #include "ReaderSupport.h"
+#include "support/Program.h"
 
 #include "statement-formats/OFXParser.h"
 #include "statement-formats/QIFReader.h"
@@ -98,6 +99,57 @@ TEST_F(FormatsCorpusTest, EveryFileIsReadOrRefusedClearly)
         }
     }
     EXPECT_GE(read, 110u);
+}
+
+// The amounts of the transactions ofxdump (libofx, another project's OFX reader) reads from a
+// file, in file order.
+std::vector<double> OfxdumpAmounts(const std::string& path)
+{
+    const TProgramResult run = RunProgram({"ofxdump", path}, true);
+    std::vector<double> amounts;
+    const std::string marker = "Total money amount: ";
+    for (size_t at = run.Out.find(marker); at != std::string::npos;
+         at = run.Out.find(marker, at + 1)) {
+        amounts.push_back(std::stod(run.Out.substr(at + marker.size())));
+    }
+    return amounts;
+}
+
+// Whatever the writer makes of a corpus file (bank, card and investment statements, split
+// QIF transactions written as their parts) is read back by ofxdump, every transaction with
+// its amount.
+TEST_F(FormatsCorpusTest, OfxdumpReadsBackEveryTransactionWritten)
+{
+    if (RunProgram({"ofxdump", "--version"}).ExitCode != 0) {
+        GTEST_SKIP() << "ofxdump (Debian package ofx) is not installed";
+    }
+    size_t files = 0;
+    size_t transactions = 0;
+    for (const fs::path& path : StatementFiles()) {
+        const std::string name = fs::relative(path, CorpusDir).string();
+        TFile file;
+        ReadFile(path, file);
+        std::vector<TParsedAccount*> accounts;
+        for (const auto& T : file.Transactions) {
+            if (std::find(accounts.begin(), accounts.end(), T->Account()) == accounts.end()) {
+                accounts.push_back(T->Account());
+            }
+        }
+        TStringList lines;
+        TOFXParser::AddOFXFile(lines, accounts);
+        std::vector<double> written;
+        for (int i = 0; i < lines.Count(); ++i) {
+            if (StartsStr(u"<TRNAMT>", lines[i])) {
+                written.push_back(std::stod(ToUtf8(lines[i].substr(8))));
+            }
+        }
+        const TTempFile ofx(ToUtf8(lines.Text()), ".ofx");
+        EXPECT_EQ(OfxdumpAmounts(ofx.Path()), written) << name;
+        ++files;
+        transactions += written.size();
+    }
+    EXPECT_GE(files, 110u);
+    EXPECT_GE(transactions, 400u);
 }
 
 // Expected transactions of the corpus's QIF files: the dates are the ones their payee texts
