@@ -1217,7 +1217,13 @@ void TStringList::SetCaseSensitive(bool caseSensitive)
 
 String TStringList::Text() const
 {
+    // Sized first: a long list (a whole OFX file) would otherwise be copied as the text grows.
+    size_t size = FItems.size();
+    for (const auto& item : FItems) {
+        size += item.size();
+    }
     String out;
+    out.reserve(size);
     for (const auto& item : FItems) {
         out += item;
         out += u'\n';

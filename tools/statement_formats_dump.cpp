@@ -79,9 +79,20 @@ void WriteOFX(const TParsedTransactionList& transactions)
     TStringList lines;
     TOFXParser::AddOFXFile(lines, accounts);
     const int codePage = TOFXParser::Encoding() == u"UTF8" ? 0 : 1252;
-    const std::string text =
-        codePage == 0 ? ToUtf8(lines.Text()) : EncodeToCodePage(lines.Text(), codePage);
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    // Written some lines at a time: the whole file as one text, and that encoded, would be two
+    // more copies of a large file held at once.
+    constexpr int BlockLines = 4096;
+    String block;
+    for (int i = 0; i < lines.Count(); ++i) {
+        block += lines[i];
+        block += u'\n';
+        if ((i + 1) % BlockLines == 0 || i + 1 == lines.Count()) {
+            const std::string text =
+                codePage == 0 ? ToUtf8(block) : EncodeToCodePage(block, codePage);
+            std::fwrite(text.data(), 1, text.size(), stdout);
+            block.clear();
+        }
+    }
 }
 
 } // namespace

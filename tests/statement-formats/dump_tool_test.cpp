@@ -44,4 +44,27 @@ TEST(DumpToolTest, WritesWhatItReadAsOFX)
                                        "2024-01-16\t100.00\tSalary\t\t\t87.50\n");
 }
 
+// A file of thousands of OFX lines is written in pieces; read back, it holds every record.
+TEST(DumpToolTest, LongOFXReadsBackWhole)
+{
+    std::string qif = "!Type:Bank\n";
+    std::string expected;
+    for (int i = 1; i <= 1000; ++i) {
+        const std::string amount = std::to_string(i) + ".25";
+        qif += "D01/15/2024\nT-" + amount + "\nPShop " + std::to_string(i) + "\n^\n";
+        expected += "-" + amount + "\n";
+    }
+    const TTempFile file(qif, ".qif");
+    const TTempFile written(RunDump({"--ofx", file.Path()}), ".ofx");
+    std::string amounts;
+    const std::string lines = RunDump({written.Path()});
+    for (size_t start = 0, end; (end = lines.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+        const std::string line = lines.substr(start, end - start);
+        const size_t tab = line.find('\t');
+        amounts += line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1) + "\n";
+    }
+    EXPECT_EQ(amounts, expected);
+}
+
 } // namespace
