@@ -1,7 +1,8 @@
 // The content-stream interpreter on a one-page document: the input is the page's content,
 // shown with fonts of each simple kind (a standard font, one with /Widths and /Differences,
-// a Type 3 font), a graphics state with a font, and colour spaces of every family the
-// interpreter makes objects for.
+// a Type 3 font), composite fonts of a registered collection without ToUnicode (two-byte
+// codes and a predefined multi-byte CMap, read through the collection's table), a graphics
+// state with a font, and colour spaces of every family the interpreter makes objects for.
 
 #include "fuzz/FuzzPageText.h"
 
@@ -14,7 +15,8 @@ namespace {
 const char* const Objects[] = {
     // 1: the page
     "<< /Type /Page /MediaBox [0 0 612 792] /Resources << "
-    "/Font << /F1 2 0 R /F2 3 0 R /F3 4 0 R /F4 << /Subtype /Type1 /BaseFont /Courier >> >> "
+    "/Font << /F1 2 0 R /F2 3 0 R /F3 4 0 R /F4 << /Subtype /Type1 /BaseFont /Courier >> "
+    "/F5 7 0 R /F6 8 0 R >> "
     "/ExtGState << /GS1 << /Font [3 0 R 9] /LW 2 >> >> "
     "/ColorSpace << /CS0 [/Separation /Spot /DeviceCMYK << /FunctionType 2 /C1 [0 1 0 0] /N 1 >>] "
     "/CS1 [/Indexed /DeviceRGB 1 <FF000000FF00>] /CS2 [/Lab << /WhitePoint [0.9 1 1] >>] "
@@ -34,6 +36,14 @@ const char* const Objects[] = {
     "<< /FunctionType 4 /Domain [0 1 0 1] /Range [0 1 0 1 0 1] >>",
     // 6
     "[]",
+    // 7
+    "<< /Type /Font /Subtype /Type0 /BaseFont /KozMinPro-Regular /Encoding /Identity-H "
+    "/DescendantFonts [<< /Subtype /CIDFontType2 /CIDSystemInfo << /Registry (Adobe) "
+    "/Ordering (Japan1) /Supplement 2 >> /W [1 [500 600] 100 200 1000] >>] >>",
+    // 8
+    "<< /Type /Font /Subtype /Type0 /BaseFont /Ryumin-Light /Encoding /90ms-RKSJ-H "
+    "/DescendantFonts [<< /Subtype /CIDFontType0 /CIDSystemInfo << /Registry (Adobe) "
+    "/Ordering (Japan1) /Supplement 2 >> /DW 1000 >>] >>",
 };
 
 } // namespace

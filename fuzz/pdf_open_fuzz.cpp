@@ -1,6 +1,6 @@
 // Opening a PDF file and walking its pages as the built-in text engine does, on arbitrary
 // bytes: the file link (reader, document information, security handler, document), the page
-// count, every page's lookup, size and contents. The bytes are handed over as an in-memory
+// count, every page's lookup, size, turn and contents. The bytes are handed over as an in-memory
 // file, so the path through the file link is the real one.
 
 #include "pdf/reader/SmartPDFLink.h"
@@ -29,6 +29,7 @@ void Walk(const std::string& Path, const std::u16string& Password)
         TPDFIndRef* ref = doc.FindPage(page);
         doc.GetPageWidth(ref);
         doc.GetPageHeight(ref);
+        doc.GetPageRotation(ref);
         doc.GetPageContents(ref);
         doc.GetPageInheritedValue(ref, "Resources");
     }
