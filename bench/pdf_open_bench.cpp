@@ -1,7 +1,9 @@
 // Opening generated PDFs of 25 to 400 pages through the PDF library's façade: the open alone
 // (header, cross-reference table, trailer, catalog), and the open with every page found and
 // measured as the statement engine does. Both must grow linearly with the pages (the fitted
-// complexity is printed as "BigO"); the 100-page file is the reference figure.
+// complexity is printed as "BigO"); the 100-page file is the reference figure. Pages whose
+// /Parent is missing are found by walking the tree from its root instead of by the sibling
+// step: a flat tree of such pages must grow linearly too.
 
 #include "pdf/reader/LibraryHelpers.h"
 #include "pdf/reader/Tamsel.h"
@@ -13,6 +15,8 @@
 
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -60,11 +64,46 @@ void BM_OpenAndFindPages(benchmark::State& State)
     State.SetComplexityN(State.range(0));
 }
 
+// A root of Pages kids none of which names its parent, all sharing one content stream.
+const std::string& FlatFileWithoutParentsOf(int Pages)
+{
+    static std::map<int, TTempPdf> files;
+    auto found = files.find(Pages);
+    if (found == files.end()) {
+        std::string kids;
+        std::vector<std::string> objects{"<< /Type /Catalog /Pages 2 0 R >>", "",
+                                         "<< /Length 8 >>\nstream\nBT 0 Tw ET\nendstream"};
+        for (int page = 0; page < Pages; ++page) {
+            kids += std::to_string(objects.size() + 1) + " 0 R ";
+            objects.push_back("<< /Type /Page /MediaBox [0 0 612 792] /Contents 3 0 R >>");
+        }
+        objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(Pages) + " >>";
+        found =
+            files.emplace(Pages, WriteTempFile(PdfFromObjects(objects), "pdf-open-bench")).first;
+    }
+    return found->second.Path();
+}
+
+void BM_FindPagesWithoutParents(benchmark::State& State)
+{
+    const std::u16string path = ZarnUTF8Decode(FlatFileWithoutParentsOf(int(State.range(0))));
+    for (auto _ : State) {
+        TTamsel library;
+        const std::int32_t file = library.DAOpenFileReadOnly(path, u"");
+        const std::int32_t count = library.DAGetPageCount(file);
+        for (std::int32_t page = 1; page <= count; ++page) {
+            benchmark::DoNotOptimize(library.DAFindPage(file, page));
+        }
+    }
+    State.SetComplexityN(State.range(0));
+}
+
 BENCHMARK(BM_OpenFile)->DenseRange(100, 400, 100)->Arg(25)->Arg(50)->Complexity(benchmark::oN);
 BENCHMARK(BM_OpenAndFindPages)
     ->DenseRange(100, 400, 100)
     ->Arg(25)
     ->Arg(50)
     ->Complexity(benchmark::oN);
+BENCHMARK(BM_FindPagesWithoutParents)->DenseRange(1000, 4000, 1000)->Complexity(benchmark::oN);
 
 } // namespace

@@ -48,6 +48,12 @@ inline constexpr std::int64_t MinObjectNumberRoom = 4096;
 // reaches itself would never end.
 inline constexpr int MaxLookupDepth = 32;
 
+// Levels of the page tree a page lookup descends, and /Parent links followed for a page's
+// inherited values. Writers build trees a few levels deep (six levels of ten kids hold a
+// million pages), and some chain one node per page range, a few hundred deep; a chain of
+// thousands of nodes would make every lookup of every page walk all of it.
+inline constexpr int MaxPageTreeDepth = 1024;
+
 // ---- Page content (text extraction) ----------------------------------------------------------
 
 // Decoded content bytes interpreted for one page: its own content streams and everything its

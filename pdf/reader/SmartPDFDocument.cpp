@@ -19,6 +19,7 @@ TSmartPDFDocument::TSmartPDFDocument(TSmartPDFReader& Reader) : FReader(Reader)
 
 void TSmartPDFDocument::GetRootInfoPages()
 {
+    ForgetPageTree();
     if (!FReader.TrailerDict()) {
         return;
     }
@@ -49,6 +50,8 @@ TPDFObject* TSmartPDFDocument::GetObject(std::int32_t ObjNum, TPDFStructure* Str
 
 void TSmartPDFDocument::ChangeObject(std::int32_t ObjNum, TPDFObject* Obj)
 {
+    // What lookups learnt of the page tree may rest on the old object.
+    ForgetPageTree();
     FNewObjects[ObjNum] = Obj;
     FMaxNewObjNum = std::max(FMaxNewObjNum, ObjNum);
     if (FAttachedState) {
@@ -117,6 +120,15 @@ TPDFIndRef* TSmartPDFDocument::FindPage(std::int32_t Page)
     return found;
 }
 
+namespace {
+
+std::uint64_t RefKey(const TPDFIndRef& Ref)
+{
+    return std::uint64_t(std::uint32_t(Ref.ObjNum)) << 32 | std::uint32_t(Ref.GenNum);
+}
+
+} // namespace
+
 TPDFIndRef* TSmartPDFDocument::GetNextPageRef(std::int32_t Page, TPDFIndRef* Previous)
 {
     const TPDFDictionary* page = PageDictFromRef(Previous);
@@ -128,9 +140,21 @@ TPDFIndRef* TSmartPDFDocument::GetNextPageRef(std::int32_t Page, TPDFIndRef* Pre
         parent ? PDFCast<TPDFArray>(Resolved(parent->FindValueByKeyName("Kids"), nullptr))
                : nullptr;
     if (kids) {
-        const int at = kids->ItemIndexMatch(Previous);
-        if (at >= 0) {
-            auto* next = PDFCast<TPDFIndRef>(kids->GetItem(at + 1));
+        // The previous page's place among its siblings, from an index of the parent's kids
+        // made once: searching the kids again for every page would cost a flat tree of n
+        // pages n x n / 2 comparisons.
+        TPageTreeNode& node = PageTreeNode(parentRef->ObjNum);
+        if (!node.PlacesRead) {
+            node.PlacesRead = true;
+            for (int k = 0; k < kids->GetCount(); ++k) {
+                if (const auto* kid = PDFCast<TPDFIndRef>(kids->GetItem(k))) {
+                    node.Places.try_emplace(RefKey(*kid), k);
+                }
+            }
+        }
+        const auto at = node.Places.find(RefKey(*Previous));
+        if (at != node.Places.end()) {
+            auto* next = PDFCast<TPDFIndRef>(kids->GetItem(at->second + 1));
             if (next && IsPage(next)) {
                 return CopyRef(next);
             }
@@ -169,85 +193,116 @@ TPDFIndRef* TSmartPDFDocument::FindPageRef(std::int32_t Page)
         TPDFIndRef* page = SinglePageRoot();
         return Page == 1 ? page : nullptr;
     }
+    // Kids that lead back to a node already walked end the walk, and so does a tree deeper
+    // than any writer makes.
+    std::unordered_set<std::int32_t> visited{FPagesRef->ObjNum};
+    std::int32_t nodeNum = FPagesRef->ObjNum;
+    std::int64_t before = 0;
+    TPageTreeKid found;
+    for (int depth = 0;; ++depth) {
+        const TPageTreeKid* kid = KidCovering(nodeNum, Page - before);
+        if (!kid) {
+            return nullptr;
+        }
+        found = *kid;
+        if (found.Count == 1 && found.Leaf) {
+            break;
+        }
+        before += found.Before;
+        if (depth + 1 >= ReaderLimits::MaxPageTreeDepth || !visited.insert(found.ObjNum).second) {
+            return nullptr;
+        }
+        nodeNum = found.ObjNum;
+    }
+    // A page node that holds kids of its own stands for its first kid.
     TPDFStructure walk;
+    if (const auto* dict = PDFCast<TPDFDictionary>(GetObject(found.ObjNum, &walk));
+        dict && (dict->DictType() == "Pages" || dict->FindIndexByKeyName("Contents") >= 0)) {
+        const auto* kids = PDFCast<TPDFArray>(dict->FindValueByKeyName("Kids"));
+        if (const auto* first = kids ? PDFCast<TPDFIndRef>(kids->GetItem(0)) : nullptr) {
+            return CopyRef(first);
+        }
+    }
+    return FLocalStructure.NewIndirectRef(found.ObjNum, found.GenNum);
+}
+
+TSmartPDFDocument::TPageTreeNode& TSmartPDFDocument::PageTreeNode(std::int32_t ObjNum)
+{
+    return FPageTree[ObjNum];
+}
+
+void TSmartPDFDocument::ForgetPageTree()
+{
+    if (!FPageTree.empty()) {
+        FPageTree.clear();
+    }
+}
+
+// The first kid of the node whose pages reach Wanted, counting from the node's first page;
+// its Before is the count of the kids in front of it. Kids are read and counted only as far
+// as a lookup needs, and once for all lookups.
+const TSmartPDFDocument::TPageTreeKid* TSmartPDFDocument::KidCovering(std::int32_t NodeNum,
+                                                                      std::int64_t Wanted)
+{
+    TPageTreeNode& node = PageTreeNode(NodeNum);
+    TPDFStructure walk;
+    if (!node.KidsRead) {
+        node.KidsRead = true;
+        const auto* dict = PDFCast<TPDFDictionary>(GetObject(NodeNum, &walk));
+        const auto* kids =
+            dict ? PDFCast<TPDFArray>(Resolved(dict->FindValueByKeyName("Kids"), &walk)) : nullptr;
+        for (int k = 0; kids && k < kids->GetCount(); ++k) {
+            if (const auto* kid = PDFCast<TPDFIndRef>(kids->GetItem(k))) {
+                node.Kids.push_back({kid->ObjNum, kid->GenNum});
+            }
+        }
+    }
     // The count of a kid, and whether it is a page itself.
-    auto countOf = [&](const TPDFIndRef* Kid, bool& Leaf) -> std::int64_t {
-        Leaf = false;
-        const auto* dict = PDFCast<TPDFDictionary>(GetObject(Kid->ObjNum, &walk));
+    auto countOf = [&](TPageTreeKid& Kid) {
+        Kid.Leaf = false;
+        const auto* dict = PDFCast<TPDFDictionary>(GetObject(Kid.ObjNum, &walk));
         if (!dict) {
-            return 0;
+            return std::int64_t{0};
         }
         const std::string type = dict->DictType();
         // A node without kids but with contents is a page: the one-page root replaced in
         // memory is found through its new parent this way.
         if (dict->FindIndexByKeyName("Kids") < 0 && dict->FindIndexByKeyName("Contents") >= 0) {
-            Leaf = true;
-            return 1;
+            Kid.Leaf = true;
+            return std::int64_t{1};
         }
         auto count = [&] {
             const auto* number =
                 PDFCast<TPDFNumeric>(Resolved(dict->FindValueByKeyName("Count"), &walk));
-            return number ? number->AsInteger() : 0;
+            return std::int64_t{number ? number->AsInteger() : 0};
         };
         if (type == "Pages") {
             return count();
         }
         if (type == "Page") {
-            Leaf = true;
-            return 1;
+            Kid.Leaf = true;
+            return std::int64_t{1};
         }
         if (dict->FindIndexByKeyName("Count") >= 0) {
             return count();
         }
-        Leaf = dict->FindIndexByKeyName("Contents") >= 0;
-        return Leaf ? 1 : 0;
+        Kid.Leaf = dict->FindIndexByKeyName("Contents") >= 0;
+        return std::int64_t{Kid.Leaf ? 1 : 0};
     };
-
-    // Kids that lead back to a node already walked end the walk.
-    std::unordered_set<std::int32_t> visited{FPagesRef->ObjNum};
-    const TPDFDictionary* node = FPagesDict;
-    std::int64_t total = 0;
-    TPDFIndRef* found = nullptr;
-    while (!found) {
-        const auto* kids = PDFCast<TPDFArray>(Resolved(node->FindValueByKeyName("Kids"), &walk));
-        if (!kids) {
-            return nullptr;
-        }
-        TPDFIndRef* last = nullptr;
-        std::int64_t count = 0;
-        bool leaf = false;
-        for (int k = 0; k < kids->GetCount() && total < Page; ++k) {
-            if (auto* kid = PDFCast<TPDFIndRef>(kids->GetItem(k))) {
-                count = countOf(kid, leaf);
-                total += count;
-                last = kid;
-            }
-        }
-        if (!last || total < Page) {
-            return nullptr;
-        }
-        if (count == 1 && leaf) {
-            found = last;
-            break;
-        }
-        total -= count;
-        if (!visited.insert(last->ObjNum).second) {
-            return nullptr;
-        }
-        node = PDFCast<TPDFDictionary>(GetObject(last->ObjNum, &walk));
-        if (!node) {
-            return nullptr;
-        }
+    while ((node.Reach.empty() || node.Reach.back() < Wanted) && node.Counted < node.Kids.size()) {
+        TPageTreeKid& kid = node.Kids[node.Counted];
+        const TPageTreeKid* previous = node.Counted ? &node.Kids[node.Counted - 1] : nullptr;
+        kid.Before = previous ? previous->Before + previous->Count : 0;
+        kid.Count = countOf(kid);
+        const std::int64_t sum = kid.Before + kid.Count;
+        node.Reach.push_back(node.Reach.empty() ? sum : std::max(node.Reach.back(), sum));
+        ++node.Counted;
     }
-    // A page node that holds kids of its own stands for its first kid.
-    if (const auto* dict = PDFCast<TPDFDictionary>(GetObject(found->ObjNum, &walk));
-        dict && (dict->DictType() == "Pages" || dict->FindIndexByKeyName("Contents") >= 0)) {
-        const auto* kids = PDFCast<TPDFArray>(dict->FindValueByKeyName("Kids"));
-        if (auto* first = kids ? PDFCast<TPDFIndRef>(kids->GetItem(0)) : nullptr) {
-            found = first;
-        }
-    }
-    return CopyRef(found);
+    // Sums can fall where a damaged /Count is negative: the first kid that takes the sum to
+    // Wanted is the first whose highest sum so far does.
+    const auto reach = std::lower_bound(node.Reach.begin(), node.Reach.end(), Wanted);
+    return reach == node.Reach.end() ? nullptr
+                                     : &node.Kids[std::size_t(reach - node.Reach.begin())];
 }
 
 bool TSmartPDFDocument::IsPage(TPDFIndRef* Ref)
@@ -267,9 +322,10 @@ TPDFObject* TSmartPDFDocument::GetPageInheritedValue(TPDFIndRef* PageRef, std::s
     if (!node) {
         return nullptr;
     }
-    // A /Parent chain that comes back ends there.
+    // A /Parent chain that comes back ends there, and so does one longer than a page tree
+    // may be deep.
     std::unordered_set<std::int32_t> visited{PageRef->ObjNum};
-    for (;;) {
+    for (int depth = 0; depth < ReaderLimits::MaxPageTreeDepth; ++depth) {
         if (TPDFObject* value = Resolved(node->FindValueByKeyName(Key), nullptr)) {
             return value;
         }
@@ -285,6 +341,7 @@ TPDFObject* TSmartPDFDocument::GetPageInheritedValue(TPDFIndRef* PageRef, std::s
             return nullptr;
         }
     }
+    return nullptr;
 }
 
 double TSmartPDFDocument::GetPageWidth(TPDFIndRef* PageRef)

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 class TSmartPDFInfo;
 class TSmartPDFReader;
@@ -98,6 +99,35 @@ private:
     bool Encrypted() const;
     TPDFIndRef* SinglePageRoot();
 
+    // What page lookups learnt of one node of the page tree, kept so that finding every page
+    // of a large tree reads each node's kids once instead of once per page.
+    struct TPageTreeKid
+    {
+        std::int32_t ObjNum = 0;
+        std::int32_t GenNum = 0;
+        // Pages in the kids before it, and in it.
+        std::int64_t Before = 0;
+        std::int64_t Count = 0;
+        bool Leaf = false;
+    };
+    struct TPageTreeNode
+    {
+        bool KidsRead = false;
+        // The node's kids that are references, in order; counted from the front as far as a
+        // lookup needed (Counted of them).
+        std::vector<TPageTreeKid> Kids;
+        std::size_t Counted = 0;
+        // The highest sum of counts up to each counted kid: the kid a page falls in is the
+        // first whose reach covers it, even where a damaged /Count is negative.
+        std::vector<std::int64_t> Reach;
+        // Where each reference first stands among all the node's kids (the sibling step).
+        std::unordered_map<std::uint64_t, int> Places;
+        bool PlacesRead = false;
+    };
+    TPageTreeNode& PageTreeNode(std::int32_t ObjNum);
+    const TPageTreeKid* KidCovering(std::int32_t NodeNum, std::int64_t Wanted);
+    void ForgetPageTree();
+
     // Objects the document makes: new references, the replacement page-tree root.
     TPDFStructure FLocalStructure;
     TPDFDictionary* FRootDict = nullptr;
@@ -113,6 +143,7 @@ private:
     TSmartPDFInfo* FSmartInfo = nullptr;
     std::int32_t FLastPage = 0;
     TPDFIndRef* FLastPageRef = nullptr;
+    std::unordered_map<std::int32_t, TPageTreeNode> FPageTree;
     // Last, so that it goes first: it may refer to objects of the document.
     std::unique_ptr<TSmartPDFDocumentState> FAttachedState;
 };

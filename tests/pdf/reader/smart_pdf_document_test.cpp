@@ -1,6 +1,7 @@
 #include "pdf/reader/SmartPDFDocument.h"
 
 #include "pdf/reader/FileStreams.h"
+#include "pdf/reader/ReaderLimits.h"
 #include "pdf/reader/SmartPDFReader.h"
 #include "support/TestPdf.h"
 
@@ -40,8 +41,8 @@ TEST(SmartPDFDocument, WalksThePageTreeByCount)
     // Root 2: kids [3 6]; 3 is a Pages node of 2 pages (4, 5); 6 a page.
     TOpenDocument d({"<< /Type /Catalog /Pages 2 0 R >>",
                      "<< /Type /Pages /Kids [3 0 R 6 0 R] /Count 3 >>",
-                     "<< /Type /Pages /Parent 2 0 R /Kids [4 0 R 5 0 R] /Count 2 >>",
-                     Page("3"), Page("3"), Page("2")});
+                     "<< /Type /Pages /Parent 2 0 R /Kids [4 0 R 5 0 R] /Count 2 >>", Page("3"),
+                     Page("3"), Page("2")});
     EXPECT_EQ(d.Doc.PageCount(), 3);
     // Out of order first (tree walks), then in order (the sibling step), then past the end.
     EXPECT_EQ(d.PageNumber(3), 6);
@@ -60,12 +61,56 @@ TEST(SmartPDFDocument, CountsKidsOfEveryShape)
     TOpenDocument d({"<< /Type /Catalog /Pages 2 0 R >>",
                      "<< /Type /Pages /Kids [3 0 R 5 0 R 6 0 R] /Count 4 >>",
                      "<< /Type /Pages /Kids [4 0 R] /Count 1 >>", Page("3"),
-                     "<< /Parent 2 0 R /Contents 9 0 R >>",
-                     "<< /Kids [7 0 R 8 0 R] /Count 2 >>", Page("6"), Page("6")});
+                     "<< /Parent 2 0 R /Contents 9 0 R >>", "<< /Kids [7 0 R 8 0 R] /Count 2 >>",
+                     Page("6"), Page("6")});
     EXPECT_EQ(d.PageNumber(1), 4);
     EXPECT_EQ(d.PageNumber(2), 5);
     EXPECT_EQ(d.PageNumber(4), 8);
     EXPECT_EQ(d.PageNumber(3), 7);
+}
+
+TEST(SmartPDFDocument, ANegativeCountLeadsWhereAWalkOfTheKidsWould)
+{
+    // Root kids: page 3, node 4 of /Count -2 (damage), pages 5, 6 and 7. Counting along the
+    // kids gives 1, -1, 0, 1, 2: page 1 is the first kid, page 2 the last, none is page 3.
+    TOpenDocument d({"<< /Type /Catalog /Pages 2 0 R >>",
+                     "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R 6 0 R 7 0 R] /Count 5 >>", Page("2"),
+                     "<< /Type /Pages /Kids [] /Count -2 >>", Page("2"), Page("2"), Page("2")});
+    EXPECT_EQ(d.PageNumber(2), 7);
+    EXPECT_EQ(d.PageNumber(3), 0);
+    EXPECT_EQ(d.PageNumber(1), 3);
+    EXPECT_EQ(d.PageNumber(2), 7) << "after the first kid, the next kid is no page";
+}
+
+TEST(SmartPDFDocument, APageTreeDeeperThanTheBoundEndsThere)
+{
+    // A chain of Pages nodes, each the only kid of the one above, with one page at the bottom
+    // that inherits its /MediaBox from the root.
+    auto chain = [](int Depth) {
+        std::vector<std::string> objects{"<< /Type /Catalog /Pages 2 0 R >>",
+                                         "<< /Type /Pages /Kids [3 0 R] /Count 1 "
+                                         "/MediaBox [0 0 300 400] >>"};
+        for (int level = 1; level < Depth; ++level) {
+            const int self = int(objects.size()) + 1;
+            objects.push_back("<< /Type /Pages /Parent " + std::to_string(self - 1) +
+                              " 0 R /Kids [" + std::to_string(self + 1) + " 0 R] /Count 1 >>");
+        }
+        objects.push_back(Page(std::to_string(objects.size())));
+        return objects;
+    };
+    const int bound = ReaderLimits::MaxPageTreeDepth;
+    TOpenDocument within(chain(bound - 1));
+    TPDFIndRef* page = within.Doc.FindPage(1);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(within.Doc.GetPageHeight(page), 400);
+
+    const std::vector<std::string> deep = chain(bound + 1);
+    TOpenDocument beyond(deep);
+    EXPECT_EQ(beyond.PageNumber(1), 0);
+    TPDFStructure refs;
+    TPDFIndRef* bottom = refs.NewIndirectRef(int(deep.size()), 0);
+    ASSERT_TRUE(beyond.Doc.IsPage(bottom));
+    EXPECT_EQ(beyond.Doc.GetPageHeight(bottom), 0) << "the root's box is too far up";
 }
 
 TEST(SmartPDFDocument, ARootThatIsItsOwnPage)
@@ -86,11 +131,10 @@ TEST(SmartPDFDocument, ARootThatIsItsOwnPage)
 TEST(SmartPDFDocument, LoopsInTheTreeEnd)
 {
     // Node 3's kids lead back to the root; page 4's parent chain loops without /MediaBox.
-    TOpenDocument d({"<< /Type /Catalog /Pages 2 0 R >>",
-                     "<< /Type /Pages /Kids [4 0 R 3 0 R] /Count 5 >>",
-                     "<< /Type /Pages /Kids [2 0 R 4 0 R] /Count 5 >>",
-                     "<< /Type /Page /Parent 5 0 R >>",
-                     "<< /Type /Pages /Parent 4 0 R /Kids [4 0 R] /Count 1 >>"});
+    TOpenDocument d(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [4 0 R 3 0 R] /Count 5 >>",
+         "<< /Type /Pages /Kids [2 0 R 4 0 R] /Count 5 >>", "<< /Type /Page /Parent 5 0 R >>",
+         "<< /Type /Pages /Parent 4 0 R /Kids [4 0 R] /Count 1 >>"});
     EXPECT_EQ(d.PageNumber(3), 0);
     TPDFIndRef* page = d.Doc.FindPage(1);
     ASSERT_NE(page, nullptr);
@@ -103,8 +147,8 @@ TEST(SmartPDFDocument, ALyingCountIsBoundedByTheObjects)
     TOpenDocument d({"<< /Type /Catalog /Pages 2 0 R >>",
                      "<< /Type /Pages /Kids [3 0 R] /Count 2000000000 >>", Page("2")});
     EXPECT_EQ(d.Doc.PageCount(), 3);
-    TOpenDocument negative({"<< /Type /Catalog /Pages 2 0 R >>",
-                            "<< /Type /Pages /Kids [] /Count -5 >>"});
+    TOpenDocument negative(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count -5 >>"});
     EXPECT_EQ(negative.Doc.PageCount(), 0);
     TOpenDocument none({"<< /Type /Catalog >>"});
     EXPECT_EQ(none.Doc.PageCount(), 1) << "no page tree";
@@ -140,12 +184,11 @@ TEST(SmartPDFDocument, PageSizesComeFromTheInheritedMediaBox)
 
 TEST(SmartPDFDocument, PageContentsJoinTheDecodedStreams)
 {
-    TOpenDocument d({"<< /Type /Catalog /Pages 2 0 R >>",
-                     "<< /Type /Pages /Kids [3 0 R 6 0 R] /Count 2 >>",
-                     Page("2", "/Contents [4 0 R 5 0 R]"),
-                     "<< /Length 5 >>\nstream\nBT ET\nendstream",
-                     "<< /Length 10 /Filter /ASCIIHexDecode >>\nstream\n2071 2051>\nendstream",
-                     Page("2", "/Contents 7 0 R"), "(not a stream)"});
+    TOpenDocument d(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 6 0 R] /Count 2 >>",
+         Page("2", "/Contents [4 0 R 5 0 R]"), "<< /Length 5 >>\nstream\nBT ET\nendstream",
+         "<< /Length 10 /Filter /ASCIIHexDecode >>\nstream\n2071 2051>\nendstream",
+         Page("2", "/Contents 7 0 R"), "(not a stream)"});
     EXPECT_EQ(d.Doc.GetPageContents(d.Doc.FindPage(1)), "BT ET q Q");
     EXPECT_EQ(d.Doc.GetPageContents(d.Doc.FindPage(2)), "");
     EXPECT_EQ(d.Doc.GetPageContents(nullptr), "");
