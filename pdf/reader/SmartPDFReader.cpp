@@ -470,19 +470,14 @@ TPDFObject* TSmartPDFReader::GetRawObject(std::int32_t ObjNum, TPDFStructure* St
 
 TPDFObject* TSmartPDFReader::GetCachedObject(std::int32_t ObjNum)
 {
-    for (const auto& [number, obj] : FObjectCache) {
-        if (number == ObjNum) {
-            return obj;
-        }
+    if (const auto found = FObjectCache.find(ObjNum); found != FObjectCache.end()) {
+        return found->second;
     }
     if (Blocked(ObjNum)) {
         return nullptr;
     }
     TPDFObject* obj = GetRawObject(ObjNum, nullptr);
-    if (FObjectCache.size() >= FObjectCacheSize) {
-        FObjectCache.pop_front();
-    }
-    FObjectCache.emplace_back(ObjNum, obj);
+    FObjectCache.emplace(ObjNum, obj);
     return obj;
 }
 

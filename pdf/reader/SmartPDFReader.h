@@ -9,7 +9,6 @@
 #include "pdf/reader/PDFObjects.h"
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -121,9 +120,12 @@ private:
     std::vector<TPDFXRefEntry> FXRefEntries;
     TZarnSortedInt64List FObjectPosList;
     std::vector<TPDFDictionary*> FPreviousTrailers;
-    // First in, first out; a hit does not refresh an entry; a missing object is kept as nullptr.
-    std::deque<std::pair<std::int32_t, TPDFObject*>> FObjectCache;
-    static constexpr std::size_t FObjectCacheSize = 100;
+    // Objects read without a structure of the caller's, by number; a missing object is kept
+    // as nullptr. The structure owns what it parsed until the file is closed, so the cache
+    // holds every object it was asked for: one that forgot would parse a large object again
+    // (and keep another copy) each time it is asked for, such as a flat page tree's root with
+    // thousands of kids once every few pages.
+    std::unordered_map<std::int32_t, TPDFObject*> FObjectCache;
     bool FHasXRefStream = false;
     std::int32_t FHeaderPosition = -1;
     bool FShiftedHeader = false;

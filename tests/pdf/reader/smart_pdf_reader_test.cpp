@@ -273,24 +273,26 @@ TEST(SmartPDFReader, LengthChainsDeeperThanTheBoundAnswerWithoutData)
     EXPECT_EQ(Data(file.Reader->GetObject(depth, nullptr)), "ab");
 }
 
-TEST(SmartPDFReader, KeepsTheLastHundredObjects)
+TEST(SmartPDFReader, ParsesEachObjectOnceWhileTheFileIsOpen)
 {
+    // Every parsed object stays in the reader's structure until the file is closed: an
+    // object asked for again after hundreds of others must be the one already parsed, or
+    // each request would parse and keep another copy.
     TPdfFileBuilder f;
-    for (int k = 1; k <= 101; ++k) {
+    for (int k = 1; k <= 300; ++k) {
         f.Object(k, std::to_string(k));
     }
-    const auto xref = f.Table({{0, 102}});
-    f.Trailer("/Size 102", xref);
+    const auto xref = f.Table({{0, 301}});
+    f.Trailer("/Size 301", xref);
     TOpened file(f.Text);
     TPDFObject* first = file.Reader->GetObject(1, nullptr);
-    for (int k = 2; k <= 100; ++k) {
+    for (int k = 2; k <= 300; ++k) {
         file.Reader->GetObject(k, nullptr);
     }
-    EXPECT_EQ(file.Reader->GetObject(1, nullptr), first) << "a hit does not refresh";
-    file.Reader->GetObject(101, nullptr);
-    TPDFObject* again = file.Reader->GetObject(1, nullptr);
-    EXPECT_NE(again, first) << "the first was evicted and is parsed anew";
-    EXPECT_EQ(Text(again), "1");
+    EXPECT_EQ(file.Reader->GetObject(1, nullptr), first);
+    EXPECT_EQ(Text(first), "1");
+    TPDFStructure own;
+    EXPECT_NE(file.Reader->GetObject(1, &own), first) << "a structure of the caller's";
 }
 
 TEST(SmartPDFReader, ObjectNumbersTheFileCannotHoldFailTheAnalysis)
