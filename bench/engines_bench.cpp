@@ -1,7 +1,7 @@
 // The two text engines over the statement corpus (../shared/corpus/statements), in one run:
 // the built-in engine "Brisfen" against PDFium, extraction only (the engine's Parse), time
-// per page as the "ms_per_page" counter. Goal: Brisfen at least 1.5 times as fast as PDFium
-// per page, with no more memory. Memory is the peak resident size of a child process that
+// per page as the "ms_per_page" counter. Goal: Brisfen at least twice as fast as PDFium per
+// page, with no more memory. Memory is the peak resident size of a child process that
 // reads every statement once with one engine, less that of a child that reads none
 // ("peak_mb" counter; PDFium's figure includes its library).
 
