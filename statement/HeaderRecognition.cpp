@@ -69,6 +69,14 @@ bool IsPlainAmountHeading(const String& s)
            !MatchAnywhere(s, debitOrCredit);
 }
 
+// What a font without Unicode for its glyphs can give in place of letters: the replacement
+// character, private-use codes, and the shapes and dingbats of a symbol font drawn for text.
+bool IsGlyphWithoutLetter(char16_t c)
+{
+    return (c >= u'\u25A0' && c <= u'\u25FF') || (c >= u'\u2700' && c <= u'\u27BF') ||
+           (c >= u'\uE000' && c <= u'\uF8FF') || c == u'\uFFFD';
+}
+
 // Neighbouring texts upper-cased, with and without blanks.
 struct TPairTexts
 {
@@ -156,8 +164,28 @@ void RenamePair(TTextElement& out, TTextElement& in)
 
 } // namespace
 
-bool TPDFStatementParser::HeaderMatch(const String& s)
+String TPDFStatementParser::HeadingInParentheses(const String& s)
 {
+    // Cheap refusal first: asked for nearly every text of a page.
+    if (s.empty() || s.back() != u')') {
+        return String();
+    }
+    const size_t open = s.rfind(u'(');
+    if (open == String::npos) {
+        return String();
+    }
+    const String inner = Trim(s.substr(open + 1, s.size() - open - 2));
+    if (inner.empty() || !MatchExact(inner, HeadingWords) ||
+        MatchAnywhere(s.substr(0, open), HeadingWords)) {
+        return String();
+    }
+    return inner;
+}
+
+bool TPDFStatementParser::HeaderMatch(const String& text)
+{
+    const String inner = HeadingInParentheses(text);
+    const String& s = inner.empty() ? text : inner;
     if (Length(s) > 45) {
         return false;
     }
@@ -167,9 +195,11 @@ bool TPDFStatementParser::HeaderMatch(const String& s)
     return !MatchExact(s, NotHeadingWords);
 }
 
-bool TPDFStatementParser::HeaderMatchSure(const String& s, const String& snext,
+bool TPDFStatementParser::HeaderMatchSure(const String& text, const String& snext,
                                           std::uint8_t statement, const String& lastheader)
 {
+    const String inner = HeadingInParentheses(text);
+    const String& s = inner.empty() ? text : inner;
     if (Length(s) > 30 || MatchStart(s, NotHeadingWords)) {
         return false;
     }
@@ -229,8 +259,10 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
             TTextElement::BreakHeader(item, a, page);
         }
         TTextElement* next = at(a + 1);
+        // A text that begins with a letter of another script continues the heading; one that
+        // begins with glyphs of a font without Unicode is a heading of its own.
         if (!next->Crowded && !next->Value().empty() && next->Value()[0] > 200 &&
-            next->Right() > item->Right()) {
+            !IsGlyphWithoutLetter(next->Value()[0]) && next->Right() > item->Right()) {
             item->Width = next->Right() - item->Left;
             arena.TakeText(page, a + 1);
             next = at(a + 1);
@@ -305,6 +337,9 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
             }
             if (HeaderMatch(item->Value()) && (rightLimit == 0 || item->Left < rightLimit)) {
                 log(u"header " + item->Value() + u" is found");
+                if (const String inner = HeadingInParentheses(item->Value()); !inner.empty()) {
+                    item->SetValue(inner);
+                }
                 if (IsPlainAmountHeading(item->Value())) {
                     item->SetValue(u"AMOUNT");
                 }

@@ -78,10 +78,16 @@ public:
     void DetectStatementProfile(TPageList& pages, TRunState& state);
 
     // ---- Table headers and header recognition -------------------------------------------
-    // s can be a column heading.
+    // Bilingual statements print a heading in their own language with its English in
+    // parentheses ("Datum (Date)"), and a font without Unicode turns the first part into shapes
+    // or stray letters ("nnnnn (Date)"): the heading word in the parentheses, when the text
+    // before them holds none; empty otherwise.
+    static String HeadingInParentheses(const String& s);
+    // s (or the heading word in its parentheses) can be a column heading.
     static bool HeaderMatch(const String& s);
-    // s, followed by the text snext, is surely the first heading of a transaction table;
-    // statement is the profile, lastheader the heading text of the current table.
+    // s (or the heading word in its parentheses), followed by the text snext, is surely the
+    // first heading of a transaction table; statement is the profile, lastheader the heading
+    // text of the current table.
     static bool HeaderMatchSure(const String& s, const String& snext, std::uint8_t statement,
                                 const String& lastheader);
     // Builds the current table's header from first (the element at ifirst of page.Texts) and

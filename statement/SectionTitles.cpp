@@ -9,7 +9,28 @@
 #include "statement/CompleteTable.h"
 #include "statement/HeadingWords.h"
 
+#include <algorithm>
+
 namespace {
+
+// The widest gap between consecutive lines among the table's last few (0 with fewer than two):
+// how far apart the table prints its rows. Looking at a few keeps the question cheap on a long
+// table.
+int RecentRowGap(const TCompleteTable& table)
+{
+    constexpr size_t RecentLines = 8;
+    const auto& lines = table.Lines;
+    int widest = 0;
+    const size_t from = lines.size() > RecentLines ? lines.size() - RecentLines : 1;
+    for (size_t k = from; k < lines.size(); ++k) {
+        const int gap = lines[k]->Top - lines[k - 1]->Bottom;
+        // Lines on another page lie above their predecessor: no gap of the table.
+        if (gap > 0 && lines[k]->Top > lines[k - 1]->Top) {
+            widest = std::max(widest, gap);
+        }
+    }
+    return widest;
+}
 
 const String TotalWords =
     u"\"TOTAL DEBITS\",\"TOTAL CREDITS\",\"TOTAL INTEREST\",\"TOTAL DEPOSIT\",\"TOTAL WITH\","
@@ -244,11 +265,17 @@ bool TPDFStatementParser::SectionTitleStep(TPage& page, int& i, TRunState& state
         logTitle(u"tablestop");
         return true;
     }
-    // A gap of more than two text heights below the last line ends the table.
+    // A gap of more than two text heights below the last line ends the table, unless the
+    // table's own rows lie that far apart and the text starts right of the row's first cell
+    // (a grid with airy rows, where a description's second line is as far below its row as
+    // the next row is; a footer starts at the margin).
     if (!CurrentTable->Lines.empty() && !CurrentTable->Lines.back()->Texts.empty()) {
         const TLine* last = CurrentTable->Lines.back();
         const int height = last->Texts.back()->Height;
-        if (e->Top - last->Bottom > 2 * height) {
+        const int gap = e->Top - last->Bottom;
+        const bool airyRow =
+            e->Left > last->Texts.front()->Right() && gap <= RecentRowGap(*CurrentTable) + height;
+        if (gap > 2 * height && !airyRow) {
             const int bottom = last->Bottom;
             FlushTable(true, String(), false);
             log(u"flush:" + text + u":" + IntToStr(e->Top) + u";" + IntToStr(bottom) + u";" +

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
@@ -360,6 +361,28 @@ String DateOfCell(const TTextElement& cell)
     return cell.Value();
 }
 
+// The left edge of the line's leftmost printed text; INT_MAX when it prints none.
+int PrintedLeft(const TLine& line)
+{
+    int left = INT_MAX;
+    for (const TTextElement* cell : line.Texts) {
+        if (!cell->IsArtificial && !Trim(cell->Value()).empty()) {
+            left = std::min(left, cell->Left);
+        }
+    }
+    return left;
+}
+
+// The right edge of the line's printed date cell; -1 when it prints none.
+int PrintedDateRight(const TLine& line, int dateColumn)
+{
+    if (dateColumn < 0 || dateColumn >= static_cast<int>(line.Texts.size())) {
+        return -1;
+    }
+    const TTextElement* cell = line.Texts[static_cast<size_t>(dateColumn)];
+    return cell->IsArtificial || Trim(cell->Value()).empty() ? -1 : cell->Right();
+}
+
 // How a line came by its date.
 enum TDateSource
 {
@@ -489,6 +512,7 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
         }
 
         TParsedTransaction* previous = nullptr;
+        int previousDateRight = -1;
         for (const TLine* line : table.Lines) {
             log(u"line===================================");
             auto T = std::make_unique<TParsedTransaction>(accountLabel, String());
@@ -646,11 +670,14 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
             const bool creditDebitBalance =
                 TMatchHelper::Match(memo, CreditDebitBalanceWords, false, false);
 
-            // A description carried over to a line of its own belongs to the line above; a
-            // closing-balance or total line does not.
+            // A description carried over to a line of its own belongs to the line above, and
+            // so do its further lines; a closing-balance or total line does not, nor text that
+            // reaches into the row's date column (a footer at the margin).
+            bool carriedOver = false;
             if (previous && T->Amount() == 0 && T->Date() > 0 && !T->RawMemo().empty() &&
-                !(balanceLine && !creditDebitBalance)) {
+                !(balanceLine && !creditDebitBalance) && PrintedLeft(*line) > previousDateRight) {
                 previous->SetRawMemo(previous->RawMemo() + u" " + T->RawMemo());
+                carriedOver = true;
             }
             bool drop = T->Amount() == 0 || statedBalance;
             drop = drop || (balanceLine && !creditDebitBalance && borrowed);
@@ -679,10 +706,13 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                     balances.push_back({nullptr, true, T->Balance()});
                 }
                 T.reset();
-                previous = nullptr;
+                if (!carriedOver) {
+                    previous = nullptr;
+                }
             } else {
                 emitted.Add(*T);
                 previous = T.get();
+                previousDateRight = PrintedDateRight(*line, m.Date);
                 balances.push_back({T.get(), hasBalance, T->Balance()});
                 transactions.push_back(std::move(T));
             }

@@ -241,19 +241,11 @@ std::string DateOrderFor(const fs::path& relative)
 // of the text size with a blank from a tenth of it, a block as tall as its font's ascent to
 // descent and its top at the lower edge of the text.
 const std::map<std::string, const char*> EngineDifferences = {
-    {"checking_lao/wrapped_desc_statement_fixture.pdf",
-     "Brisfen is closer: the Lao headings are drawn in ZapfDingbats and the table is not "
-     "recognised with either engine; Brisfen's boxes still give the first row (B001 SALARY "
-     "DEPOSIT), PDFium's none"},
     {"coding_simba/uk_generic_bank_statement_example_ocr.pdf",
      "Brisfen is closer: both read all 13 rows, but Brisfen's period \"1 February to 1 March, "
      "2019\" is one block and dates the rows 2019, where PDFium's words give no period and the "
      "current year; in one two-line description (\"Direct Deposit - YourBank, ...\") Brisfen's "
      "words come in another order"},
-    {"coding_simba/uk_monzo_current.pdf",
-     "PDFium is right: the footer under the last row lies less than two text heights below "
-     "Brisfen's box of that row (top at the lower edge, ascent to descent tall), so the table "
-     "is not closed there and the footer joins the last payee"},
     {"coding_simba/uk_santander_everyday_current.pdf",
      "PDFium is right: in the summary row \"11th Mar, Average credit balance\" Brisfen's 11 and "
      "Mar share their top (one baseline) and join into a date, so the row becomes a "

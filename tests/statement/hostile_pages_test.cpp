@@ -93,8 +93,11 @@ TEST_F(HostilePagesTest, LineOfMoreCellsThanATableHoldsIsReadAsText)
             EXPECT_TRUE(
                 Logged(u"line 3 of page 1 holds " + IntToStr(cells) + u" cells: read as text"));
         } else {
-            // Read as cells: the line below continues the transaction above it.
-            EXPECT_NE(lines[0].find("COFFEE SHOP 1.00 01/16/2019"), std::string::npos) << lines[0];
+            // Read as cells: the line is collected as a transaction line (a row of its own:
+            // its date stands in the date column, so it does not continue the row above).
+            EXPECT_TRUE(Logged(u"first to line: 01/16/2019"));
+            EXPECT_FALSE(
+                Logged(u"line 3 of page 1 holds " + IntToStr(cells) + u" cells: read as text"));
         }
     }
 }

@@ -164,4 +164,54 @@ TEST_F(LayoutRulesTest, AmountsAndStatedBalances)
     });
 }
 
+// Debit, credit and balance headings printed after a word of another script that the font
+// draws without Unicode: as shapes (one engine) or as the font's own letter codes (the other).
+std::vector<TRun> BilingualGrid(const char16_t* date, const char16_t* description,
+                                const char16_t* debit, const char16_t* credit,
+                                const char16_t* balance)
+{
+    // Rows 100 apart, text 30 high: the gap between rows is more than two text heights.
+    return {{date, 500, 100, 250},
+            {description, 500, 400, 400},
+            {debit, 500, 1300, 200},
+            {credit, 500, 1600, 200},
+            {balance, 500, 1900, 260},
+            {u"01/05/2019", 600, 100, 150},
+            {u"SALARY", 600, 400, 120},
+            {u"5,000.00", 600, 1630, 130},
+            {u"6,000.00", 600, 1930, 130},
+            {u"01/10/2019", 700, 100, 150},
+            {u"CUSTOMER PAYMENT", 700, 400, 300},
+            {u"2,000.00", 700, 1330, 130},
+            {u"4,000.00", 700, 1930, 130},
+            {u"INVOICE 12", 800, 400, 180},
+            {u"THANK YOU", 900, 400, 170},
+            {u"01/22/2019", 1000, 100, 150},
+            {u"RENT", 1000, 400, 80},
+            {u"1,000.00", 1000, 1330, 130},
+            {u"3,000.00", 1000, 1930, 130},
+            {u"Bank Ltd is registered in England", 1100, 100, 600}};
+}
+
+TEST_F(LayoutRulesTest, HeadingsInAFontWithoutUnicodeAndAiryRows)
+{
+    const std::vector<std::string> transactions{
+        "2019-01-05\t5000.00\tSALARY\tSALARY\t\t6000.00",
+        "2019-01-10\t-2000.00\tCUSTOMER PAYMENT INVOICE 12 THANK YOU\tCUSTOMER PAYMENT "
+        "INVOICE 12 THANK YOU\t\t4000.00",
+        "2019-01-22\t-1000.00\tRENT\tRENT\t\t3000.00"};
+    Check({
+        {"the heading word in parentheses names the column; a description's further lines "
+         "as far apart as the rows stay with their row, a footer at the margin does not",
+         BilingualGrid(u"\u25A0\u25A0\u25A0\u25A0 (Date)", u"\u25A0\u25A0\u25A0 (Description)",
+                       u"\u25A0\u25A0\u25A0 (Debit)", u"\u25A0\u25A0 (Credit)",
+                       u"\u25A0\u25A0\u25A0\u25A0 (Balance)"),
+         transactions},
+        {"the same headings with the font's letter codes in place of the shapes",
+         BilingualGrid(u"nnnn (Date)", u"nnn (Description)", u"nnn (Debit)", u"nn (Credit)",
+                       u"nnnn (Balance)"),
+         transactions},
+    });
+}
+
 } // namespace
