@@ -7,6 +7,7 @@
 #include "model/MatchHelper.h"
 #include "statement/CompleteTable.h"
 #include "statement/HeadingWords.h"
+#include "statement/ParseArena.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -154,6 +155,54 @@ void JoinInto(TTextElement& first, const TTextElement& second, bool withHeight)
     if (withHeight) {
         first.Height = second.Bottom() - first.Top;
     }
+}
+
+// The text funnel of one engine can make one block of two column headings set close
+// together ("Amount Balance"): when each word names a column, not all of one kind, and the
+// whole names none, each word becomes a heading of its own at its share of the width, so that
+// the cells under them keep their columns. heading keeps the first word; the others are
+// returned.
+std::vector<TTextElement*> SplitJoinedHeading(TTextElement& heading, TParseArena& arena)
+{
+    constexpr size_t MostWords = 4;
+    const String text = Trim(heading.Value());
+    std::vector<String> words;
+    for (size_t from = 0; from < text.size() && words.size() <= MostWords;) {
+        size_t to = text.find(u' ', from);
+        if (to == String::npos) {
+            to = text.size();
+        }
+        if (to > from) {
+            words.push_back(text.substr(from, to - from));
+        }
+        from = to + 1;
+    }
+    if (words.size() < 2 || words.size() > MostWords || MatchExact(text, HeadingWords)) {
+        return {};
+    }
+    bool columns = true;
+    bool kindsDiffer = false;
+    const std::uint8_t firstKind = TCompleteTable::HeaderTextMap(words[0]);
+    for (const String& word : words) {
+        columns = columns && MatchExact(word, ColumnHeadingWords);
+        kindsDiffer = kindsDiffer || TCompleteTable::HeaderTextMap(word) != firstKind;
+    }
+    if (!columns || !kindsDiffer) {
+        return {};
+    }
+    const int width = heading.Width;
+    const int length = Length(text);
+    int offset = Length(words[0]) + 1;
+    std::vector<TTextElement*> parts;
+    for (size_t n = 1; n < words.size(); ++n) {
+        parts.push_back(arena.NewElement(
+            words[n], heading.Top, heading.Left + WidthShare(width, offset, length), heading.Height,
+            WidthShare(width, Length(words[n]), length)));
+        offset += Length(words[n]) + 1;
+    }
+    heading.SetValue(words[0]);
+    heading.Width = WidthShare(width, Length(words[0]), length);
+    return parts;
 }
 
 void RenamePair(TTextElement& out, TTextElement& in)
@@ -340,11 +389,15 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
                 if (const String inner = HeadingInParentheses(item->Value()); !inner.empty()) {
                     item->SetValue(inner);
                 }
-                if (IsPlainAmountHeading(item->Value())) {
-                    item->SetValue(u"AMOUNT");
+                std::vector<TTextElement*> headings = SplitJoinedHeading(*item, arena);
+                headings.insert(headings.begin(), item);
+                for (TTextElement* heading : headings) {
+                    if (IsPlainAmountHeading(heading->Value())) {
+                        heading->SetValue(u"AMOUNT");
+                    }
+                    header.AddText(heading);
+                    headerMap |= TCompleteTable::HeaderTextMap(heading->Value());
                 }
-                header.AddText(item);
-                headerMap |= TCompleteTable::HeaderTextMap(item->Value());
                 endIndex = a + 1;
             }
             if (headerMap == 31 &&

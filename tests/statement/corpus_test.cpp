@@ -259,10 +259,6 @@ const std::map<std::string, const char*> EngineDifferences = {
     {"de_dkb_dkb-parser/Kontoauszug_1061733174_Nr_2020_011_per_2020_11_02.pdf",
      "stacked description lines overlap (runs as high as the text size), so their words "
      "interleave; a kerning gap gives S VWZ+ where PDFium gives SVWZ+"},
-    {"fraud_detection/sunrise_financial_checking_sample.pdf",
-     "PDFium is right: Brisfen's funnel joins each date and the description beside it into one "
-     "block (\"02/16/2025 ATM WITHDRAWAL #3214\"), so the rows have no date of their own and "
-     "only the opening and closing balances come out"},
     {"monopoly_sg/examples/example_statement.pdf",
      "Brisfen is closer: word gaps give MORNING BITES CAFE and six other payees as printed "
      "where PDFium runs the words together, and no footer joins a payee; but FLAVORFUL "

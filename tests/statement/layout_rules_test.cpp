@@ -214,4 +214,22 @@ TEST_F(LayoutRulesTest, HeadingsInAFontWithoutUnicodeAndAiryRows)
     });
 }
 
+TEST_F(LayoutRulesTest, BlocksThatCrossColumns)
+{
+    Check({
+        {"two headings in one block become two columns; a date and its description, and an "
+         "amount and its balance, in one block keep their columns",
+         {{u"Date", 500, 370, 110},
+          {u"Description", 500, 900, 260},
+          {u"Amount Balance", 500, 1540, 410},
+          {u"02/16/2025 ATM WITHDRAWAL #3214", 570, 310, 860},
+          {u"-$100.00", 570, 1514, 190},
+          {u"$2,743.72", 570, 1754, 210},
+          {u"02/25/2025 DIRECT DEPOSIT", 640, 310, 700},
+          {u"+$2,500.00 $5,243.72", 640, 1514, 450}},
+         {"2025-02-16\t-100.00\tATM WITHDRAWAL\tATM WITHDRAWAL  3214\t\t2743.72",
+          "2025-02-25\t2500.00\tDIRECT DEPOSIT\tDIRECT DEPOSIT\t\t5243.72"}},
+    });
+}
+
 } // namespace
