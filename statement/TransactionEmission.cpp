@@ -56,6 +56,15 @@ const String StatedBalanceWords =
     u"\"PREVIOUS BALANCE\",\"BALANCE BROUGHT FORWARD\",\"BALANCE FORWARD\",\"BROUGHT FORWARD\","
     u"\"BALANCE B/F\",\"BALANCE C/F\",\"CLOSING BALANCE\",\"ENDING BALANCE\","
     u"\"BALANCE CARRIED FORWARD\",\"CARRIED FORWARD\"";
+// A description that begins with "Average" and speaks of a balance ("Average credit balance",
+// "Average daily balance") reports a figure of the period, never a transaction, and no
+// balance that a row's balance follows from.
+bool StatesAverageBalance(const String& memo)
+{
+    return TMatchHelper::Match(memo, u"\"AVERAGE\"", false, true) &&
+           TMatchHelper::Match(memo, u"\"BALANCE\"", false, false);
+}
+
 // Lines that read only this are totals, never transactions, whatever their date.
 const String TotalLineWords = u"\"NIL\",\"TOTAL\",\"TOTAL AMOUNT DUE\",\"AMOUNT DUE\"";
 
@@ -679,7 +688,7 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                 previous->SetRawMemo(previous->RawMemo() + u" " + T->RawMemo());
                 carriedOver = true;
             }
-            bool drop = T->Amount() == 0 || statedBalance;
+            bool drop = T->Amount() == 0 || statedBalance || StatesAverageBalance(T->RawMemo());
             drop = drop || (balanceLine && !creditDebitBalance && borrowed);
             drop = drop || TMatchHelper::Match(memo, TotalLineWords, true, true);
             drop = drop || (borrowed && memo.empty());

@@ -246,10 +246,6 @@ const std::map<std::string, const char*> EngineDifferences = {
      "2019\" is one block and dates the rows 2019, where PDFium's words give no period and the "
      "current year; in one two-line description (\"Direct Deposit - YourBank, ...\") Brisfen's "
      "words come in another order"},
-    {"coding_simba/uk_santander_everyday_current.pdf",
-     "PDFium is right: in the summary row \"11th Mar, Average credit balance\" Brisfen's 11 and "
-     "Mar share their top (one baseline) and join into a date, so the row becomes a "
-     "transaction; PDFium's tops differ by a unit and the row has no date"},
     {"coding_simba/us_pnc_access_checking.pdf",
      "Brisfen is right: a description line printed above its row (\"Corp. ACH * Cash APP\") "
      "reaches that row with Brisfen's box and goes with it; PDFium gives it to the row above"},

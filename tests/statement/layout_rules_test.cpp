@@ -161,6 +161,14 @@ TEST_F(LayoutRulesTest, AmountsAndStatedBalances)
                                                     {u"Closing Balance", 760, 400, 230},
                                                     {u"2,839.22", 760, 1630, 130}}),
          {"2019-03-04\t-4.50\tCOFFEE\tCOFFEE\t\t2839.22"}},
+        {"an average balance of the period with a date of its own is no transaction",
+         Joined(Headings({u"Amount"}), {{u"03/04/2019", 580, 100, 150},
+                                        {u"COFFEE", 580, 400, 120},
+                                        {u"-4.50", 580, 1330, 80},
+                                        {u"03/11/2019", 640, 100, 150},
+                                        {u"Average credit balance", 640, 400, 330},
+                                        {u"2,856.69", 640, 1330, 130}}),
+         {"2019-03-04\t-4.50\tCOFFEE\tCOFFEE\t\t0.00"}},
     });
 }
 
