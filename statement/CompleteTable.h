@@ -48,9 +48,11 @@ public:
     String HeaderText;
     // The column headings; the elements belong to the page or to the arena.
     TLine Header;
-    // Headings of a rejected header, used when a header is made up; not owned.
+    // Headings of a rejected header (debit, credit, balance), used when a header is made up;
+    // not owned.
     TTextElement* DebitColumn = nullptr;
     TTextElement* CreditColumn = nullptr;
+    TTextElement* BalanceHeading = nullptr;
     // The transaction lines in the order found; not owned (the arena keeps them).
     std::vector<TLine*> Lines;
     bool HasNegatives = false;

@@ -455,8 +455,8 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
         accepted = accepted || table->skip;
     }
 
-    // Rejection: keep the debit and credit headings for a header made up later. The last
-    // heading counts too: money in is often the row's rightmost column.
+    // Rejection: keep the debit, credit and balance headings for a header made up later. The
+    // last heading counts too: money in is often the row's rightmost column.
     if (!accepted) {
         for (TTextElement* heading : header.Texts) {
             if (MatchExact(heading->Value(), CreditWords)) {
@@ -466,6 +466,11 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
             }
             if (table->CreditColumn && table->DebitColumn) {
                 break;
+            }
+        }
+        for (TTextElement* heading : header.Texts) {
+            if (MatchExact(heading->Value(), BalanceWords)) {
+                table->BalanceHeading = heading;
             }
         }
         header.Clear();

@@ -260,6 +260,15 @@ void TCompleteTable::ArtificialHeader(TLine& line)
         }
     }
     TSpan ownSpan; // the headings made from the line's own elements
+    // A rejected heading row's balance column holds the line's balance when the line has an
+    // amount left of it: its money columns may have headings no word list knows, and the
+    // balances then still settle the amounts' signs.
+    TSpan balanceSpan;
+    if (BalanceHeading) {
+        balanceSpan.Add(*BalanceHeading);
+    }
+    bool sawAmount = false;
+    bool balanceMade = false;
 
     const auto& texts = line.Texts;
     int amounts = 0;
@@ -272,6 +281,8 @@ void TCompleteTable::ArtificialHeader(TLine& line)
         if (e->Value() == u"^" || e->Value() == u"*") {
             continue;
         }
+        const bool amountBefore = sawAmount;
+        sawAmount = sawAmount || e->isAmount();
         // Fragments under a heading already made belong to that column. The debit and credit
         // headings are measured apart: made first, at the right of most lines, their reach
         // joined with the line's own headings would cover the description as well.
@@ -292,6 +303,9 @@ void TCompleteTable::ArtificialHeader(TLine& line)
             name = u"Check";
         } else if (ei == 0 && e->isWholeNumber() && Length(e->Value()) < 5) {
             name = u"Row #";
+        } else if (e->isAmount() && amountBefore && !balanceMade && balanceSpan.Covers(*e)) {
+            balanceMade = true;
+            name = u"Balance";
         } else if (e->isAmount()) {
             // Not under the debit and credit headings (a balance): a column of its own, so
             // that neither of them takes it.

@@ -525,9 +525,10 @@ int TPDFStatementParser::DispatchWithoutHeader(TPage& page, int i, TRunState& st
     SortElements(line->Texts, TextElementColumnComparer);
     table->AdjustLineToHeader(*line);
     FlushTable(false, CurrentTable->HeaderText, true);
-    // The refused heading row's debit and credit columns stand over all the lines below it,
-    // not only the first.
+    // The refused heading row's debit, credit and balance columns stand over all the lines
+    // below it, not only the first.
     CurrentTable->DebitColumn = table->DebitColumn;
     CurrentTable->CreditColumn = table->CreditColumn;
+    CurrentTable->BalanceHeading = table->BalanceHeading;
     return i;
 }

@@ -118,6 +118,23 @@ TEST_F(LayoutRulesTest, SignsOfABankAccount)
           "2019-01-05\t-2000.00\tATM\tATM\t\t4000.00",
           "2019-01-09\t3000.00\tTRANSFER IN\tTRANSFER IN\t\t7000.00",
           "2019-01-11\t-1500.00\tLOAN\tLOAN\t\t5500.00"}},
+        {"money columns under headings no word list knows: the balance column of the refused "
+         "heading row holds the balances, and they settle the signs",
+         Joined(Headings({u"Out", u"In", u"Balance"}), {{u"01/03/2019", 580, 100, 150},
+                                                        {u"SALARY", 580, 400, 120},
+                                                        {u"5,000.00", 580, 1630, 130},
+                                                        {u"6,000.00", 580, 1930, 130},
+                                                        {u"01/05/2019", 640, 100, 150},
+                                                        {u"ATM", 640, 400, 60},
+                                                        {u"2,000.00", 640, 1330, 130},
+                                                        {u"4,000.00", 640, 1930, 130},
+                                                        {u"01/09/2019", 700, 100, 150},
+                                                        {u"TRANSFER IN", 700, 400, 200},
+                                                        {u"3,000.00", 700, 1630, 130},
+                                                        {u"7,000.00", 700, 1930, 130}}),
+         {"2019-01-03\t5000.00\tSALARY\tSALARY\t\t6000.00",
+          "2019-01-05\t-2000.00\tATM\tATM\t\t4000.00",
+          "2019-01-09\t3000.00\tTRANSFER IN\tTRANSFER IN\t\t7000.00"}},
     });
 }
 

@@ -413,10 +413,10 @@ TEST_F(LineAssemblyTest, LinesUnderARefusedDebitAndCreditRowKeepTheirSigns)
           {u"BAKERY", 700, 300, 120},
           {u"2.25", 700, 1340, 60},
           {u"1,993.25", 700, 1910, 100}},
-         {"2019-03-02\t-4.50\tCOFFEE SHOP\tCOFFEE SHOP\t\t0.00",
-          "2019-03-05\t1000.00\tSALARY\tSALARY\t\t0.00",
-          "2019-03-09\t-2.25\tBAKERY\tBAKERY\t\t0.00"},
-         "a balance column beside"},
+         {"2019-03-02\t-4.50\tCOFFEE SHOP\tCOFFEE SHOP\t\t995.50",
+          "2019-03-05\t1000.00\tSALARY\tSALARY\t\t1995.50",
+          "2019-03-09\t-2.25\tBAKERY\tBAKERY\t\t1993.25"},
+         "a balance column beside, read as the lines' balances"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Why);
