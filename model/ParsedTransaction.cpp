@@ -93,7 +93,7 @@ void CollapseDoubleSpaces(String& s)
     s.resize(w);
 }
 
-}  // namespace
+} // namespace
 
 // ---- TParsedTransaction ------------------------------------------------------------------
 
@@ -139,6 +139,20 @@ void TParsedTransaction::DetachSplits()
         }
     }
     FSplitOf.clear();
+}
+
+const TParsedTransaction::TDetails& TParsedTransaction::NoDetails()
+{
+    static const TDetails none;
+    return none;
+}
+
+TParsedTransaction::TDetails& TParsedTransaction::EditDetails()
+{
+    if (!FDetails) {
+        FDetails = std::make_unique<TDetails>();
+    }
+    return *FDetails;
 }
 
 void TParsedTransaction::TSplitPartMoved::operator()(TParsedTransaction* part, size_t from,
@@ -232,7 +246,7 @@ void TParsedTransaction::SetAmount(double Value)
 
 String TParsedTransaction::RawCategory() const
 {
-    const String tags = Trim(FRawTag);
+    const String tags = Trim(RawTag());
     if (tags.empty()) {
         return FRawJustCategory;
     }
@@ -252,18 +266,17 @@ void TParsedTransaction::SetRawTag(const String& Value)
     tags = ReplaceAll(tags, u" , ", u",");
     tags = ReplaceAll(tags, u", ", u",");
     tags = ReplaceAll(tags, u" ,", u",");
-    FRawTag = ReplaceAll(tags, u",", u" /");
-    FTouched = true;
+    SetDetail(&TDetails::FRawTag, ReplaceAll(tags, u",", u" /"));
 }
 
 String TParsedTransaction::ClassTag() const
 {
-    return FRawClass.empty() ? FRawTag : FRawClass;
+    return RawClass().empty() ? RawTag() : RawClass();
 }
 
 String TParsedTransaction::Notes() const
 {
-    return Trim(FMemo + u" " + FReference2);
+    return Trim(FMemo + u" " + Reference2());
 }
 
 String TParsedTransaction::Description() const
@@ -305,8 +318,7 @@ void TParsedTransaction::SetMappedPayee(const String& Value)
 
 void TParsedTransaction::SetNameType(const String& Value)
 {
-    FNameType = CleanupText(Value);
-    FTouched = true;
+    SetDetail(&TDetails::FNameType, CleanupText(Value));
 }
 
 void TParsedTransaction::SetMemo(const String& Value)
@@ -330,8 +342,7 @@ void TParsedTransaction::SetReference(const String& Value)
 
 void TParsedTransaction::SetReference2(const String& Value)
 {
-    FReference2 = CleanupText(Value);
-    FTouched = true;
+    SetDetail(&TDetails::FReference2, CleanupText(Value));
 }
 
 String TParsedTransaction::FileName() const
@@ -377,16 +388,15 @@ uint8_t TParsedTransaction::AccountType() const
 
 String TParsedTransaction::Currency() const
 {
-    if (!FCurrency.empty()) {
-        return FCurrency;
+    if (!Details().FCurrency.empty()) {
+        return Details().FCurrency;
     }
     return FAccount ? FAccount->Currency() : String();
 }
 
 void TParsedTransaction::SetCurrency(const String& Value)
 {
-    FCurrency = CleanupText(Value);
-    FTouched = true;
+    SetDetail(&TDetails::FCurrency, CleanupText(Value));
 }
 
 String TParsedTransaction::IntuBID() const
@@ -411,23 +421,23 @@ double TParsedTransaction::AccountBalance() const
 
 void TParsedTransaction::SetAddress(const String& Value)
 {
-    FAddress = CleanupText(Value);
-    FTouched = true;
+    SetDetail(&TDetails::FAddress, CleanupText(Value));
 }
 
 void TParsedTransaction::SetRawInvestmentAction(const String& Value)
 {
-    FRawInvestmentAction = Value;
+    StoreDetail(&TDetails::FRawInvestmentAction, Value);
 }
 
 double TParsedTransaction::Price() const
 {
     const double amount = Amount();
-    if (FPrice == 0 && FQuantity != 0 && amount != 0) {
-        const double price = (std::fabs(amount) - std::fabs(FCommission)) / std::fabs(FQuantity);
+    const double stored = Details().FPrice;
+    if (stored == 0 && Quantity() != 0 && amount != 0) {
+        const double price = (std::fabs(amount) - std::fabs(Commission())) / std::fabs(Quantity());
         return static_cast<double>(Round(price * 10000)) / 10000;
     }
-    return FPrice;
+    return stored;
 }
 
 double TParsedTransaction::SplitAmount() const
@@ -542,12 +552,12 @@ void TParsedTransaction::DestroyButKeepAccount(std::unique_ptr<TParsedTransactio
 
 void TParsedTransaction::PopulateSecurityById()
 {
-    if (!SecuritiesAssigned() || FSecurityID.empty()) {
+    if (!SecuritiesAssigned() || SecurityID().empty()) {
         return;
     }
-    if (TSecurity* security = Securities().Find(FSecurityType + u":" + FSecurityID)) {
-        FSecurityName = security->Name;
-        FTicker = security->Ticker;
+    if (TSecurity* security = Securities().Find(SecurityType() + u":" + SecurityID())) {
+        StoreDetail(&TDetails::FSecurityName, security->Name);
+        StoreDetail(&TDetails::FTicker, security->Ticker);
     }
 }
 
@@ -556,21 +566,21 @@ void TParsedTransaction::PopulateSecurityByName()
     if (!SecuritiesAssigned()) {
         return;
     }
-    if (FSecurityName.empty()) {
-        FSecurityID.clear();
-        FSecurityType.clear();
+    if (SecurityName().empty()) {
+        StoreDetail(&TDetails::FSecurityID, String());
+        StoreDetail(&TDetails::FSecurityType, String());
         return;
     }
-    if (TSecurity* security = Securities().Find(SecurityNameKey(FSecurityName))) {
-        FSecurityID = security->ID;
-        FSecurityType = security->TypeID;
-        FTicker = security->Ticker;
+    if (TSecurity* security = Securities().Find(SecurityNameKey(SecurityName()))) {
+        StoreDetail(&TDetails::FSecurityID, security->ID);
+        StoreDetail(&TDetails::FSecurityType, security->TypeID);
+        StoreDetail(&TDetails::FTicker, security->Ticker);
     }
 }
 
 void TParsedTransaction::RegisterSecurityByName()
 {
-    const String key = SecurityNameKey(FSecurityName);
+    const String key = SecurityNameKey(SecurityName());
     if (key.empty()) {
         return;
     }
@@ -582,12 +592,12 @@ void TParsedTransaction::RegisterSecurityByName()
         const int index = list.AddObject(key, std::move(created));
         security->ID = IntToStr(index + 1);
         security->TypeID = u"INTERNAL";
-        security->Name = FSecurityName;
-        if (!FTicker.empty()) {
-            security->Ticker = FTicker;
+        security->Name = SecurityName();
+        if (!Ticker().empty()) {
+            security->Ticker = Ticker();
         }
-    } else if (!FTicker.empty()) {
-        security->Ticker = FTicker;
+    } else if (!Ticker().empty()) {
+        security->Ticker = Ticker();
     } else {
         SetTicker(security->Ticker);
     }
@@ -934,7 +944,7 @@ TParsedAccount* NewParsedAccount(const String& AFileName)
 
 void FreeParsedAccount(TParsedAccount* A)
 {
-    delete A;  // leaves the list itself
+    delete A; // leaves the list itself
 }
 
 void FreeParsedAccounts()
@@ -942,7 +952,7 @@ void FreeParsedAccounts()
     std::vector<TParsedAccount*>& accounts = State().Accounts;
     while (!accounts.empty()) {
         TParsedAccount* last = accounts.back();
-        delete last;  // leaves the list itself
+        delete last; // leaves the list itself
     }
 }
 
@@ -1007,7 +1017,7 @@ template <typename TList> bool HoldsKeyOf(const TList& list, const TParsedTransa
     });
 }
 
-}  // namespace
+} // namespace
 
 bool TransactionExists(const std::vector<TParsedTransaction*>& list, const TParsedTransaction* T)
 {
@@ -1037,7 +1047,7 @@ int TSecurityList::AddObject(const String& key, std::unique_ptr<TSecurity> secur
 {
     const int index = static_cast<int>(FItems.size());
     FItems.push_back(TItem{key, std::move(security)});
-    FIndex.emplace(FoldedKey(key), index);  // an earlier entry under the same key stays first
+    FIndex.emplace(FoldedKey(key), index); // an earlier entry under the same key stays first
     return index;
 }
 

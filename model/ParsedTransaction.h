@@ -26,6 +26,7 @@
 #include "model/Runtime.h"
 #include "model/internal/GappedList.h"
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -95,19 +96,19 @@ public:
     void SetCategory(int Value) { FCategory = Value; FTouched = true; }
     String RawCategory() const;
     void SetRawCategory(const String& Value);
-    const String& RawClass() const { return FRawClass; }
-    void SetRawClass(const String& Value) { FRawClass = Value; FTouched = true; }
-    const String& ParentClass() const { return FParentClass; }
-    void SetParentClass(const String& Value) { FParentClass = Value; FTouched = true; }
-    const String& IIFType() const { return FIIFType; }
-    void SetIIFType(const String& Value) { FIIFType = Value; FTouched = true; }
+    const String& RawClass() const { return Details().FRawClass; }
+    void SetRawClass(const String& Value) { SetDetail(&TDetails::FRawClass, Value); }
+    const String& ParentClass() const { return Details().FParentClass; }
+    void SetParentClass(const String& Value) { SetDetail(&TDetails::FParentClass, Value); }
+    const String& IIFType() const { return Details().FIIFType; }
+    void SetIIFType(const String& Value) { SetDetail(&TDetails::FIIFType, Value); }
     const String& RawJustCategory() const { return FRawJustCategory; }
-    const String& RawTag() const { return FRawTag; }
+    const String& RawTag() const { return Details().FRawTag; }
     void SetRawTag(const String& Value);
     String ClassTag() const;
     String Notes() const;
-    const String& InvItem() const { return FInvItem; }
-    void SetInvItem(const String& Value) { FInvItem = Value; FTouched = true; }
+    const String& InvItem() const { return Details().FInvItem; }
+    void SetInvItem(const String& Value) { SetDetail(&TDetails::FInvItem, Value); }
     String Description() const;
     String DescriptionOriginal() const;
     String NotesWithoutCategory() const;
@@ -117,7 +118,7 @@ public:
     void SetRawName(const String& Value);
     const String& MappedPayee() const { return FMappedPayee; }
     void SetMappedPayee(const String& Value);
-    const String& NameType() const { return FNameType; }
+    const String& NameType() const { return Details().FNameType; }
     void SetNameType(const String& Value);
     const String& Memo() const { return FMemo; }
     void SetMemo(const String& Value);
@@ -125,7 +126,7 @@ public:
     void SetRawMemo(const String& Value);
     const String& Reference() const { return FReference; }
     void SetReference(const String& Value);
-    const String& Reference2() const { return FReference2; }
+    const String& Reference2() const { return Details().FReference2; }
     void SetReference2(const String& Value);
     int AlreadyAdded() const { return FAlreadyAdded; }
     void SetAlreadyAdded(int Value) { FAlreadyAdded = Value; FTouched = true; }
@@ -134,10 +135,10 @@ public:
     void SetCheckNum(const String& Value);
     const String& TransType() const { return FTransType; }
     void SetTransType(const String& Value) { FTransType = Value; FTouched = true; }
-    const String& OptionSellType() const { return FOptionSellType; }
-    void SetOptionSellType(const String& Value) { FOptionSellType = Value; FTouched = true; }
-    const String& OptionBuyType() const { return FOptionBuyType; }
-    void SetOptionBuyType(const String& Value) { FOptionBuyType = Value; FTouched = true; }
+    const String& OptionSellType() const { return Details().FOptionSellType; }
+    void SetOptionSellType(const String& Value) { SetDetail(&TDetails::FOptionSellType, Value); }
+    const String& OptionBuyType() const { return Details().FOptionBuyType; }
+    void SetOptionBuyType(const String& Value) { SetDetail(&TDetails::FOptionBuyType, Value); }
     // Read through the account; empty (0) without one.
     String AccountName() const;
     String AccountID() const;
@@ -154,41 +155,44 @@ public:
     String FinancialOrganization() const;
     String FinancialOrganizationID() const;
     TParsedAccount* Account() const { return FAccount; }
-    const String& Entry() const { return FEntry; }
-    void SetEntry(const String& Value) { FEntry = Value; FTouched = true; }
+    const String& Entry() const { return Details().FEntry; }
+    void SetEntry(const String& Value) { SetDetail(&TDetails::FEntry, Value); }
     bool IsAdjustment() const { return FIsAdjustment; }
     void SetIsAdjustment(bool Value) { FIsAdjustment = Value; FTouched = true; }
     bool Billable() const { return FBillable; }
     void SetBillable(bool Value) { FBillable = Value; FTouched = true; }
     double AccountBalance() const;
-    const String& Address() const { return FAddress; }
+    const String& Address() const { return Details().FAddress; }
     void SetAddress(const String& Value);
     const String& Cleared() const { return FCleared; }
     void SetCleared(const String& Value) { FCleared = Value; FTouched = true; }
-    const String& Reimbursed() const { return FReimbursed; }
-    void SetReimbursed(const String& Value) { FReimbursed = Value; FTouched = true; }
-    const String& InvestmentAction() const { return FInvestmentAction; }
-    void SetInvestmentAction(const String& Value) { FInvestmentAction = Value; FTouched = true; }
-    const String& RawInvestmentAction() const { return FRawInvestmentAction; }
+    const String& Reimbursed() const { return Details().FReimbursed; }
+    void SetReimbursed(const String& Value) { SetDetail(&TDetails::FReimbursed, Value); }
+    const String& InvestmentAction() const { return Details().FInvestmentAction; }
+    void SetInvestmentAction(const String& Value)
+    {
+        SetDetail(&TDetails::FInvestmentAction, Value);
+    }
+    const String& RawInvestmentAction() const { return Details().FRawInvestmentAction; }
     // The only setter that leaves the touched mark alone.
     void SetRawInvestmentAction(const String& Value);
-    const String& SecurityName() const { return FSecurityName; }
-    void SetSecurityName(const String& Value) { FSecurityName = Value; FTouched = true; }
-    const String& SecurityID() const { return FSecurityID; }
-    void SetSecurityID(const String& Value) { FSecurityID = Value; FTouched = true; }
-    const String& Ticker() const { return FTicker; }
-    void SetTicker(const String& Value) { FTicker = Value; FTouched = true; }
-    const String& SecurityType() const { return FSecurityType; }
-    void SetSecurityType(const String& Value) { FSecurityType = Value; FTouched = true; }
+    const String& SecurityName() const { return Details().FSecurityName; }
+    void SetSecurityName(const String& Value) { SetDetail(&TDetails::FSecurityName, Value); }
+    const String& SecurityID() const { return Details().FSecurityID; }
+    void SetSecurityID(const String& Value) { SetDetail(&TDetails::FSecurityID, Value); }
+    const String& Ticker() const { return Details().FTicker; }
+    void SetTicker(const String& Value) { SetDetail(&TDetails::FTicker, Value); }
+    const String& SecurityType() const { return Details().FSecurityType; }
+    void SetSecurityType(const String& Value) { SetDetail(&TDetails::FSecurityType, Value); }
     // The stored price, else one derived from amount, commission and quantity.
     double Price() const;
-    void SetPrice(double Value) { FPrice = Value; FTouched = true; }
-    double Quantity() const { return FQuantity; }
-    void SetQuantity(double Value) { FQuantity = Value; FTouched = true; }
-    double Commission() const { return FCommission; }
-    void SetCommission(double Value) { FCommission = Value; FTouched = true; }
-    double AmountTransferred() const { return FAmountTransferred; }
-    void SetAmountTransferred(double Value) { FAmountTransferred = Value; FTouched = true; }
+    void SetPrice(double Value) { SetDetail(&TDetails::FPrice, Value); }
+    double Quantity() const { return Details().FQuantity; }
+    void SetQuantity(double Value) { SetDetail(&TDetails::FQuantity, Value); }
+    double Commission() const { return Details().FCommission; }
+    void SetCommission(double Value) { SetDetail(&TDetails::FCommission, Value); }
+    double AmountTransferred() const { return Details().FAmountTransferred; }
+    void SetAmountTransferred(double Value) { SetDetail(&TDetails::FAmountTransferred, Value); }
     // The split parts; they belong to their creator. A part that is destroyed leaves the
     // list of every transaction it was a part of.
     const std::vector<TParsedTransaction*>& Split() const;
@@ -199,10 +203,10 @@ public:
     void SetSplitParent(bool Value) { FSplitParent = Value; FTouched = true; }
     double SplitAmount() const;
     void SetSplitAmount(double Value) { FSplitAmount = Value; FTouched = true; }
-    double Fees() const { return FFees; }
-    void SetFees(double Value) { FFees = Value; FTouched = true; }
-    double Markup() const { return FMarkup; }
-    void SetMarkup(double Value) { FMarkup = Value; FTouched = true; }
+    double Fees() const { return Details().FFees; }
+    void SetFees(double Value) { SetDetail(&TDetails::FFees, Value); }
+    double Markup() const { return Details().FMarkup; }
+    void SetMarkup(double Value) { SetDetail(&TDetails::FMarkup, Value); }
     String ParentAccountType() const;
     String ParentAccountName() const;
     String ParentAccountID() const;
@@ -241,6 +245,57 @@ private:
         void operator()(TParsedTransaction* part, size_t from, size_t to) const;
     };
 
+    // The fields most transactions leave empty (classes, tags, investment and option fields,
+    // a second reference, an address, a currency of their own): kept apart and made on the
+    // first write, so that a transaction that has none of them, such as each split part of a
+    // long split, costs half the memory.
+    struct TDetails
+    {
+        String FRawClass;
+        String FParentClass;
+        String FIIFType;
+        String FRawTag;
+        String FNameType;
+        String FReference2;
+        String FAddress;
+        String FReimbursed;
+        String FInvestmentAction;
+        String FRawInvestmentAction;
+        String FSecurityName;
+        String FSecurityID;
+        String FTicker;
+        String FSecurityType;
+        String FOptionSellType;
+        String FOptionBuyType;
+        String FEntry;
+        String FInvItem;
+        String FCurrency;
+        double FPrice = 0;
+        double FQuantity = 0;
+        double FCommission = 0;
+        double FAmountTransferred = 0;
+        double FFees = 0;
+        double FMarkup = 0;
+    };
+    static const TDetails& NoDetails();
+    const TDetails& Details() const { return FDetails ? *FDetails : NoDetails(); }
+    TDetails& EditDetails();
+    // Stores the value; an empty text or a 0 where there are no details yet needs none made.
+    template <typename T> void StoreDetail(T TDetails::*field, const T& value)
+    {
+        if (FDetails || !IsNoValue(value)) {
+            EditDetails().*field = value;
+        }
+    }
+    template <typename T> void SetDetail(T TDetails::*field, const T& value)
+    {
+        StoreDetail(field, value);
+        FTouched = true;
+    }
+    static bool IsNoValue(const String& value) { return value.empty(); }
+    // -0 is kept as it was given.
+    static bool IsNoValue(double value) { return value == 0 && !std::signbit(value); }
+
     int FRow = 0;
     int FId = 0;
     String FRawDate;
@@ -253,56 +308,32 @@ private:
     double FAmountOut = 0;
     int FCategory = 0;
     double FRate = 1.0;
-    String FRawClass;
-    String FParentClass;
-    String FIIFType;
     String FRawJustCategory;
-    String FRawTag;
     String FRawMemo;
     String FMemo;
     String FPayee;
     String FRawName;
-    String FNameType;
     String FReference;
-    String FReference2;
     String FCheckNum;
     String FTransType;
     int FAlreadyAdded = 0;
     TParsedAccount* FAccount = nullptr;
     double FBalance = 0;
-    String FAddress;
     String FCleared;
-    String FReimbursed;
-    String FInvestmentAction;
-    String FRawInvestmentAction;
-    String FSecurityName;
-    String FSecurityID;
-    String FTicker;
-    String FSecurityType;
-    double FPrice = 0;
-    double FQuantity = 0;
-    double FCommission = 0;
-    double FAmountTransferred = 0;
     bool FTouched = false;
     // A part that leaves (is destroyed) leaves a gap that the next read closes.
     mutable TGappedList<TParsedTransaction> FSplit;
     bool FSplitPart = false;
     bool FSplitParent = false;
     double FSplitAmount = 0;
-    double FFees = 0;
-    double FMarkup = 0;
-    String FOptionSellType;
-    String FOptionBuyType;
     bool FIsAdjustment = false;
-    String FEntry;
     bool FBillable = false;
     bool FHasCategory = false;
     bool FHasMemo = false;
     bool FHasAmount = false;
     String FMappedPayee;
-    String FInvItem;
-    String FCurrency;
 
+    std::unique_ptr<TDetails> FDetails;
     // This transaction's places in split lists (it may be a part of several transactions, or
     // twice of one), so that destroying either side leaves no dangling entry and needs no
     // search of a long list.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -149,6 +150,86 @@ TEST_F(ParsedModel, EverySetterButRawInvestmentActionTouches)
     raw.SetRawInvestmentAction(u"BUY");
     EXPECT_EQ(raw.RawInvestmentAction(), u"BUY");
     EXPECT_FALSE(raw.isTouched());
+}
+
+// The rarely-set fields are kept apart from the others: each holds its own value only, reads
+// back empty on a transaction that never had one, and goes back to empty when set so.
+TEST_F(ParsedModel, RarelySetFieldsHoldTheirOwnValue)
+{
+    using TText = std::pair<void (TParsedTransaction::*)(const String&),
+                            const String& (TParsedTransaction::*)() const>;
+    const std::vector<TText> Texts = {
+        {&TParsedTransaction::SetRawClass, &TParsedTransaction::RawClass},
+        {&TParsedTransaction::SetParentClass, &TParsedTransaction::ParentClass},
+        {&TParsedTransaction::SetIIFType, &TParsedTransaction::IIFType},
+        {&TParsedTransaction::SetRawTag, &TParsedTransaction::RawTag},
+        {&TParsedTransaction::SetNameType, &TParsedTransaction::NameType},
+        {&TParsedTransaction::SetReference2, &TParsedTransaction::Reference2},
+        {&TParsedTransaction::SetAddress, &TParsedTransaction::Address},
+        {&TParsedTransaction::SetReimbursed, &TParsedTransaction::Reimbursed},
+        {&TParsedTransaction::SetInvestmentAction, &TParsedTransaction::InvestmentAction},
+        {&TParsedTransaction::SetRawInvestmentAction, &TParsedTransaction::RawInvestmentAction},
+        {&TParsedTransaction::SetSecurityName, &TParsedTransaction::SecurityName},
+        {&TParsedTransaction::SetSecurityID, &TParsedTransaction::SecurityID},
+        {&TParsedTransaction::SetTicker, &TParsedTransaction::Ticker},
+        {&TParsedTransaction::SetSecurityType, &TParsedTransaction::SecurityType},
+        {&TParsedTransaction::SetOptionSellType, &TParsedTransaction::OptionSellType},
+        {&TParsedTransaction::SetOptionBuyType, &TParsedTransaction::OptionBuyType},
+        {&TParsedTransaction::SetEntry, &TParsedTransaction::Entry},
+        {&TParsedTransaction::SetInvItem, &TParsedTransaction::InvItem},
+    };
+    using TNumber =
+        std::pair<void (TParsedTransaction::*)(double), double (TParsedTransaction::*)() const>;
+    const std::vector<TNumber> Numbers = {
+        {&TParsedTransaction::SetQuantity, &TParsedTransaction::Quantity},
+        {&TParsedTransaction::SetCommission, &TParsedTransaction::Commission},
+        {&TParsedTransaction::SetAmountTransferred, &TParsedTransaction::AmountTransferred},
+        {&TParsedTransaction::SetFees, &TParsedTransaction::Fees},
+        {&TParsedTransaction::SetMarkup, &TParsedTransaction::Markup},
+    };
+    // Each field as a setter of "value" (7) or empty (0), and a test of whether it holds one.
+    struct TField
+    {
+        std::function<void(TParsedTransaction&, bool)> Set;
+        std::function<bool(const TParsedTransaction&)> Holds;
+    };
+    std::vector<TField> fields;
+    for (const auto& [set, get] : Texts) {
+        fields.push_back({[set](auto& T, bool on) { (T.*set)(on ? u"value" : u""); },
+                          [get](const auto& T) {
+                              EXPECT_TRUE((T.*get)().empty() || (T.*get)() == u"value");
+                              return !(T.*get)().empty();
+                          }});
+    }
+    for (const auto& [set, get] : Numbers) {
+        fields.push_back({[set](auto& T, bool on) { (T.*set)(on ? 7 : 0); },
+                          [get](const auto& T) {
+                              EXPECT_TRUE((T.*get)() == 0 || (T.*get)() == 7);
+                              return (T.*get)() != 0;
+                          }});
+    }
+    for (size_t chosen = 0; chosen < fields.size(); ++chosen) {
+        TParsedTransaction T;
+        fields[chosen].Set(T, true);
+        for (size_t i = 0; i < fields.size(); ++i) {
+            EXPECT_EQ(fields[i].Holds(T), i == chosen) << chosen << " " << i;
+        }
+        fields[chosen].Set(T, false);
+        EXPECT_FALSE(fields[chosen].Holds(T)) << chosen;
+        const TParsedTransaction untouched;
+        EXPECT_FALSE(fields[chosen].Holds(untouched)) << chosen;
+    }
+    // Set on a transaction that holds no other of them, the currency, a -0 and a price are
+    // kept as given.
+    TParsedTransaction T;
+    T.SetCurrency(u"EUR");
+    EXPECT_EQ(T.Currency(), u"EUR");
+    TParsedTransaction negativeZero;
+    negativeZero.SetFees(-0.0);
+    EXPECT_TRUE(std::signbit(negativeZero.Fees()));
+    TParsedTransaction priced;
+    priced.SetPrice(2.5);
+    EXPECT_EQ(priced.Price(), 2.5);
 }
 
 TEST_F(ParsedModel, AmountHalves)
