@@ -20,22 +20,46 @@
 
 namespace {
 
-// One temporary file of each size, made once.
-const std::string& FileOf(int Pages)
+// One temporary file of each size, made once by Make (each maker keeps its own files).
+template <typename TMake> const std::string& TempFileOf(int Pages, TMake Make)
 {
     static std::map<int, TTempPdf> files;
     auto found = files.find(Pages);
     if (found == files.end()) {
+        found = files.emplace(Pages, Make(Pages)).first;
+    }
+    return found->second.Path();
+}
+
+// Statement-like pages of 20 rows in a tree the test writer lays out.
+const std::string& FileOf(int Pages)
+{
+    return TempFileOf(Pages, [](int Count) {
         TTestPdf pdf;
-        for (int page = 0; page < Pages; ++page) {
+        for (int page = 0; page < Count; ++page) {
             pdf.AddPage();
             for (int row = 0; row < 20; ++row) {
                 pdf.Text(72, 700 - 20 * row, "01/15/2019 COFFEE SHOP DOWNTOWN 4.50 1,234.56");
             }
         }
-        found = files.emplace(Pages, pdf.WriteTemp("pdf-open-bench")).first;
-    }
-    return found->second.Path();
+        return pdf.WriteTemp("pdf-open-bench");
+    });
+}
+
+// A root of Pages kids none of which names its parent, all sharing one content stream.
+const std::string& FlatFileWithoutParentsOf(int Pages)
+{
+    return TempFileOf(Pages, [](int Count) {
+        std::string kids;
+        std::vector<std::string> objects{"<< /Type /Catalog /Pages 2 0 R >>", "",
+                                         "<< /Length 8 >>\nstream\nBT 0 Tw ET\nendstream"};
+        for (int page = 0; page < Count; ++page) {
+            kids += std::to_string(objects.size() + 1) + " 0 R ";
+            objects.push_back("<< /Type /Page /MediaBox [0 0 612 792] /Contents 3 0 R >>");
+        }
+        objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(Count) + " >>";
+        return WriteTempFile(PdfFromObjects(objects), "pdf-open-bench");
+    });
 }
 
 void BM_OpenFile(benchmark::State& State)
@@ -49,9 +73,10 @@ void BM_OpenFile(benchmark::State& State)
     State.SetComplexityN(State.range(0));
 }
 
-void BM_OpenAndFindPages(benchmark::State& State)
+// The open with every page found and measured.
+void OpenAndFindPages(benchmark::State& State, const std::string& File)
 {
-    const std::u16string path = ZarnUTF8Decode(FileOf(int(State.range(0))));
+    const std::u16string path = ZarnUTF8Decode(File);
     for (auto _ : State) {
         TTamsel library;
         const std::int32_t file = library.DAOpenFileReadOnly(path, u"");
@@ -64,38 +89,14 @@ void BM_OpenAndFindPages(benchmark::State& State)
     State.SetComplexityN(State.range(0));
 }
 
-// A root of Pages kids none of which names its parent, all sharing one content stream.
-const std::string& FlatFileWithoutParentsOf(int Pages)
+void BM_OpenAndFindPages(benchmark::State& State)
 {
-    static std::map<int, TTempPdf> files;
-    auto found = files.find(Pages);
-    if (found == files.end()) {
-        std::string kids;
-        std::vector<std::string> objects{"<< /Type /Catalog /Pages 2 0 R >>", "",
-                                         "<< /Length 8 >>\nstream\nBT 0 Tw ET\nendstream"};
-        for (int page = 0; page < Pages; ++page) {
-            kids += std::to_string(objects.size() + 1) + " 0 R ";
-            objects.push_back("<< /Type /Page /MediaBox [0 0 612 792] /Contents 3 0 R >>");
-        }
-        objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(Pages) + " >>";
-        found =
-            files.emplace(Pages, WriteTempFile(PdfFromObjects(objects), "pdf-open-bench")).first;
-    }
-    return found->second.Path();
+    OpenAndFindPages(State, FileOf(int(State.range(0))));
 }
 
 void BM_FindPagesWithoutParents(benchmark::State& State)
 {
-    const std::u16string path = ZarnUTF8Decode(FlatFileWithoutParentsOf(int(State.range(0))));
-    for (auto _ : State) {
-        TTamsel library;
-        const std::int32_t file = library.DAOpenFileReadOnly(path, u"");
-        const std::int32_t count = library.DAGetPageCount(file);
-        for (std::int32_t page = 1; page <= count; ++page) {
-            benchmark::DoNotOptimize(library.DAFindPage(file, page));
-        }
-    }
-    State.SetComplexityN(State.range(0));
+    OpenAndFindPages(State, FlatFileWithoutParentsOf(int(State.range(0))));
 }
 
 BENCHMARK(BM_OpenFile)->DenseRange(100, 400, 100)->Arg(25)->Arg(50)->Complexity(benchmark::oN);
