@@ -143,6 +143,14 @@ inline constexpr std::int64_t MaxFontCmapCodes = std::int64_t{1} << 18;
 // segments (eight bytes each) would otherwise walk it once per record.
 inline constexpr std::int64_t MaxFontCmapRanges = std::int64_t{1} << 18;
 
+// Glyph texts one page's composite fonts without ToUnicode may read from their TrueType
+// programs (cmap codes and post names, all fonts together). Such a font lists at most 65,536
+// glyphs, from cmap subtables of up to MaxFontCmapCodes codes; a page of a few of them reads
+// some hundred thousand. Thousands of fonts on one page naming one program of full tables
+// would cost minutes and gigabytes: past the bound, the glyph ids of the page's further such
+// fonts give no text from their programs. Each text read counts as a unit of document work.
+inline constexpr std::int64_t MaxPageGlyphTexts = std::int64_t{1} << 21;
+
 // INDEX entries and glyphs of Font DICT selections one CFF program may make the reader walk,
 // over all its INDEXes and selections. A CID font has at most 65,535 glyphs and a few thousand
 // subroutines; a program with 65,535 Top or Font DICTs each pointing at an INDEX of 65,535

@@ -151,8 +151,9 @@ char16_t GlyphNameText(const std::string& Name)
 
 // Text of each glyph of a TrueType program as readers take it without a ToUnicode map: the
 // codes its Unicode (else Windows symbol) cmap gives the glyph, then its post name. A damaged
-// program gives what could be read.
-std::unordered_map<std::uint16_t, char16_t> TrueTypeGlyphText(std::string Program)
+// program gives what could be read. Read counts the codes and names read.
+std::unordered_map<std::uint16_t, char16_t> TrueTypeGlyphText(std::string Program,
+                                                              std::int64_t& Read)
 {
     std::unordered_map<std::uint16_t, char16_t> Text;
     TPDFTrueTypeParser Parser;
@@ -184,6 +185,7 @@ std::unordered_map<std::uint16_t, char16_t> TrueTypeGlyphText(std::string Progra
         }
     }
     const std::vector<std::string>& Names = Parser.GetpostTable().GlyphNames;
+    Read += std::int64_t(Record.Codes.size() + Names.size());
     for (std::size_t Glyph = 1; Glyph < Names.size() && Glyph <= 0xFFFF; ++Glyph) {
         if (const char16_t Value = GlyphNameText(Names[Glyph])) {
             Text.try_emplace(std::uint16_t(Glyph), Value);
@@ -729,9 +731,10 @@ void TPDFFontCollection::TAnalysis::TrueTypeFamily()
     }
     // A composite font without ToUnicode shows glyph ids: its program tells what they are.
     CollectionText();
-    if (SubType == "CIDFontType2" && !ParentToUnicode) {
+    if (SubType == "CIDFontType2" && !ParentToUnicode &&
+        C.FGlyphTextsRead < ReaderLimits::MaxPageGlyphTexts) {
         WholeProgram(Program, Data);
-        GlyphText = TrueTypeGlyphText(Data.Bytes);
+        GlyphText = TrueTypeGlyphText(Data.Bytes, C.FGlyphTextsRead);
     }
     TrueType->SetFlags(Flags);
     if (TrueType->FSymbolic)

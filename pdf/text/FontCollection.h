@@ -285,6 +285,8 @@ public:
     // Bytes of font programs, CMaps and other streams decoded by analysis, for the store's
     // weight.
     std::size_t FDecodedBytes = 0;
+    // Glyph texts read from TrueType programs for composite fonts without ToUnicode.
+    std::int64_t FGlyphTextsRead = 0;
 
 private:
     class TAnalysis;

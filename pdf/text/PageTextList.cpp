@@ -111,8 +111,7 @@ std::unique_ptr<TPDFTextList> GetPageTextList(TSmartPDFDocument& Document, TPDFI
     TPDFTextFunnel& funnel = renderer.TextFunnel();
     // The page as it is shown: a quarter turn swaps its sides.
     const bool sideways = Document.GetPageRotation(PageRef) % 180 != 0;
-    funnel.FPageWidth =
-        sideways ? Document.GetPageHeight(PageRef) : Document.GetPageWidth(PageRef);
+    funnel.FPageWidth = sideways ? Document.GetPageHeight(PageRef) : Document.GetPageWidth(PageRef);
     funnel.FPageHeight =
         sideways ? Document.GetPageWidth(PageRef) : Document.GetPageHeight(PageRef);
     funnel.FSplitWords = Options == 4;
@@ -140,7 +139,7 @@ std::unique_ptr<TPDFTextList> GetPageTextList(TSmartPDFDocument& Document, TPDFI
 
     renderer.Render();
     state.FWork +=
-        std::int64_t(renderer.ContentBytes()) +
+        std::int64_t(renderer.ContentBytes()) + fonts.FGlyphTextsRead +
         ReaderLimits::NestedContentWork * renderer.NestedContents() +
         (funnel.Comparisons() + renderer.InlineImageTrialBytes()) / ReaderLimits::CheapStepsPerWork;
     return funnel.TakeTextList();

@@ -1,10 +1,12 @@
 #include "OnePagePdf.h"
 #include "SfntBytes.h"
 
+#include "pdf/reader/ReaderLimits.h"
 #include "support/Program.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -152,6 +154,45 @@ TEST(PageText, GlyphIdsReadThroughTheProgramsCmapAndNames)
     }
 }
 
+// Fonts of one page that read glyph texts from full cmaps stop reading them at the page's
+// bound: a page of thousands of such fonts naming one program would take minutes and
+// gigabytes.
+TEST(PageText, GlyphTextsOfOnePageAreBounded)
+{
+    // One format 4 segment maps codes 0x20 to 0xFFFE each to the glyph of the next number:
+    // glyph 0x42 reads "A" through the program, "B" without it.
+    const std::string segment = U16(4) + U16(32) + U16(0) + U16(4) + U16(0) + U16(0) + U16(0) +
+                                U16(0xFFFE) + U16(0xFFFF) + U16(0) + U16(0x20) + U16(0xFFFF) +
+                                U16(1) + U16(1) + U16(0) + U16(0);
+    const std::int64_t perFont = 0xFFFE - 0x20 + 1;
+    const std::string program = Sfnt({
+        {"cmap", U16(0) + U16(1) + U16(3) + U16(1) + U32(12) + segment},
+        {"head", Head(1000)},
+        {"maxp", Maxp(6)},
+    });
+    const int fonts = 40;
+    TOnePage pdf;
+    pdf.Extra = {Stream(program),
+                 "<< /Type /Font /Subtype /CIDFontType2 /CIDSystemInfo << /Registry (Adobe) "
+                 "/Ordering (Identity) /Supplement 0 >> /FontDescriptor << /Type "
+                 "/FontDescriptor /Flags 4 /FontFile2 5 0 R >> /DW 500 >>"};
+    pdf.Resources = "<< /Font <<";
+    for (int f = 0; f < fonts; ++f) {
+        pdf.Resources += " /F" + std::to_string(f) + " " + std::to_string(7 + f) + " 0 R";
+        pdf.Extra.push_back("<< /Type /Font /Subtype /Type0 /Encoding /Identity-H "
+                            "/DescendantFonts [6 0 R] >>");
+        pdf.Content += "BT /F" + std::to_string(f) + " 10 Tf 100 " + std::to_string(750 - 15 * f) +
+                       " Td <0042> Tj ET ";
+    }
+    pdf.Resources += " >> >>";
+    const auto blocks = Extract(pdf.Bytes());
+    const auto read =
+        std::count_if(blocks.begin(), blocks.end(), [](const TBlock& b) { return b.Text == u"A"; });
+    // The font that reaches the bound still reads its texts.
+    EXPECT_EQ(read, (ReaderLimits::MaxPageGlyphTexts + perFont - 1) / perFont);
+    EXPECT_LT(read, fonts);
+}
+
 // Text reads as the page is shown: on a page turned by /Rotate, text drawn turned the other
 // way is upright, at its place on the shown page (612 wide and 792 high, or turned).
 TEST(PageText, TurnedPagesReadAsShown)
@@ -251,7 +292,8 @@ TEST(PageText, OptionalContentHiddenByMembershipDictionaries)
         {"<< /Type /OCMD /OCGs [6 0 R 7 0 R] /P /AllOn >>", {}, "not all on"},
         {"<< /Type /OCMD /OCGs [6 0 R] /P /AllOff >>", {u"AB"}, "all off"},
         {"<< /Type /OCMD /OCGs 7 0 R /P /AnyOff >>", {}, "none off"},
-        {"<< /Type /OCMD /VE [/Not 6 0 R] /P /AllOn /OCGs [6 0 R] >>", {u"AB"},
+        {"<< /Type /OCMD /VE [/Not 6 0 R] /P /AllOn /OCGs [6 0 R] >>",
+         {u"AB"},
          "the expression decides, not the policy"},
         {"<< /Type /OCMD /VE [/And 7 0 R [/Or 6 0 R [/Not 7 0 R]]] >>", {}, "nested: on and off"},
         {"<< /Type /OCMD /VE [/Or 6 0 R [/Not 6 0 R]] >>", {u"AB"}, "nested: off or not off"},
