@@ -404,12 +404,41 @@ std::optional<bool> ReadPlainDate(const String& s, const String& dateFormat,
                         aDate);
 }
 
+// Day and month of one or two digits each, parted and closed by dots, with a year of two or
+// four digits or none: "19.01.", "1.2.2020", "19.01.20". Never an amount, which has one
+// point at most.
+bool DottedDate(const String& s)
+{
+    const String t = Trim(s);
+    size_t runs[3] = {0, 0, 0};
+    size_t part = 0;
+    for (char16_t c : t) {
+        if (c >= u'0' && c <= u'9') {
+            ++runs[part];
+        } else if (c == u'.' && part < 2) {
+            ++part;
+        } else {
+            return false;
+        }
+    }
+    return part == 2 && runs[0] >= 1 && runs[0] <= 2 && runs[1] >= 1 && runs[1] <= 2 &&
+           (runs[2] == 0 || runs[2] == 2 || runs[2] == 4);
+}
+
 } // namespace
 
 bool GeneralRecognisers::ConvertDate(const String& s, TDateTime& aDate, const String& aDateFormat,
                                      int YearToUse)
 {
     TDateState& state = State();
+    if (!state.DotIsSeparator && DottedDate(s)) {
+        // Dots that no longer part dates (amounts such as "12.05" are read) still part a
+        // day and month closed by a dot or followed by a year: no amount is written so.
+        TDateHelper::ConsiderDotAsSeparator(true);
+        const bool read = ConvertDate(s, aDate, aDateFormat, YearToUse);
+        TDateHelper::ConsiderDotAsSeparator(false);
+        return read;
+    }
     const String input = s;
     String w = AnsiUpperCase(s);
     aDate = 0;
@@ -653,6 +682,7 @@ bool TDateHelper::ConvertDate(const String& s, TDateTime& aDate, const String& a
 {
     const TDateState& state = State();
     aDate = 0;
+
     const String& dateFormat = aDateFormat.empty() ? state.Preferred : aDateFormat;
     if (const std::optional<bool> plain = ReadPlainDate(s, dateFormat, state, aDate)) {
         return *plain;

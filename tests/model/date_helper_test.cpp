@@ -171,8 +171,15 @@ TEST_F(DateHelperTest, DotSwitch)
     TDateHelper::ConsiderDotAsSeparator(false);
     EXPECT_FALSE(TDateHelper::IsDotConsideredAsSeparator());
     EXPECT_FALSE(TDateHelper::GetDateSeparators().Contains(u"."));
-    EXPECT_FALSE(TDateHelper::ConvertDate(u"31.12.2019", date));
+    EXPECT_FALSE(TDateHelper::ConvertDate(u"31.12", date)) << "read as an amount";
     EXPECT_EQ(date, 0.0);
+    // Day and month closed by a dot or followed by a year are no amount: still dates.
+    EXPECT_TRUE(TDateHelper::ConvertDate(u"31.12.2019", date));
+    EXPECT_DOUBLE_EQ(date, At13(2019, 12, 31));
+    EXPECT_TRUE(TDateHelper::ConvertDate(u"19.01.", date, u"d/m/y", 2020));
+    EXPECT_DOUBLE_EQ(date, At13(2020, 1, 19));
+    EXPECT_FALSE(TDateHelper::IsDotConsideredAsSeparator()) << "the switch stays off";
+    EXPECT_FALSE(TDateHelper::ConvertDate(u"1.2.3.4", date));
     TDateHelper::ConsiderDotAsSeparator(true);
     EXPECT_TRUE(TDateHelper::GetDateSeparators().Contains(u"."));
     EXPECT_TRUE(TDateHelper::ConvertDate(u"31.12.2019", date));

@@ -92,23 +92,25 @@ TEST_F(TextElementsTest, GroupedAmountDoesNotCostLaterRowsTheirDates)
     EXPECT_GT(later.DateValue(), 0);
 }
 
-// Grouping skips classifying an unchanged text again only while the answer cannot change.
+// Grouping skips classifying an unchanged text again only while the answer cannot change. (A
+// day and month closed by a dot or followed by a year stay dates whatever the switch: the
+// text here has a one-digit year.)
 TEST_F(TextElementsTest, RefreshReclassifiesWhenTheDotSwitchMoved)
 {
     TDateHelper::ConsiderDotAsSeparator(true);
-    TTextElement dotted(u"31.12.2019", 100, 200, 30, 90);
+    TTextElement dotted(u"1.2.3", 100, 200, 30, 90);
     ASSERT_EQ(dotted.ElementType, tedate);
 
     auto same = TTextElement::Duplicate(dotted);
     EXPECT_EQ(same->ElementType, tedate);
-    EXPECT_EQ(same->Value(), u"31.12.2019");
+    EXPECT_EQ(same->Value(), u"1.2.3");
     EXPECT_EQ(same->Left, 200);
     EXPECT_EQ(same->Width, 90);
 
     TDateHelper::ConsiderDotAsSeparator(false);
     auto later = TTextElement::Duplicate(dotted);
     EXPECT_NE(later->ElementType, tedate) << "classified anew under the switched-off dot";
-    dotted.RefreshValue(u"31.12.2019");
+    dotted.RefreshValue(u"1.2.3");
     EXPECT_NE(dotted.ElementType, tedate);
 }
 
