@@ -69,14 +69,31 @@ namespace {
 // Longer than any cell of a statement line (a long description is a few hundred characters).
 constexpr size_t MaxMergedRunLength = 2000;
 
+// A dash or a minus sign drawn a few units high: no letter or digit, under half the height
+// of the line's span.
+bool IsMark(const TTextElement& run, const TLine& line)
+{
+    const String& v = run.Value();
+    return 2LL * run.Height < line.Bottom - line.Top &&
+           std::none_of(v.begin(), v.end(), [](char16_t c) { return IsLetter(c) || IsDigit(c); });
+}
+
 // A fifth of the line's median run height, at least 3. The median, not the average: a dash
 // a few units high between "02" and "10" would pull an average down until the pieces of one
-// date no longer join. heights is scratch space.
+// date no longer join. Marks (dashes, minus signs) are left out of it: on a line of a few
+// words and several dashes they would be the median. heights is scratch space.
 int GapUnit(const TLine& line, std::vector<int>& heights)
 {
     heights.clear();
     for (const TTextElement* raw : line.Texts) {
-        heights.push_back(raw->Height);
+        if (!IsMark(*raw, line)) {
+            heights.push_back(raw->Height);
+        }
+    }
+    if (heights.empty()) {
+        for (const TTextElement* raw : line.Texts) {
+            heights.push_back(raw->Height);
+        }
     }
     if (heights.empty()) {
         return 3;
@@ -112,7 +129,15 @@ void TPDFExtractor::GroupLines(TPage& page)
             line = page.Lines.back().get();
             line->LineNumber = ++lineCount;
         }
+        // A mark inside the line's span leaves the middle where the line's text put it: a dash a
+        // few units high would pull the middle down to the lower edge, and the next line's cells
+        // would join this one.
+        const bool mark = inside && IsMark(*raw, *line);
+        const int middle = line ? line->Middle : 0;
         line->AddText(raw.get());
+        if (mark) {
+            line->Middle = middle;
+        }
         raw->LineNumber = line->LineNumber;
         if (raw->Value().find(u"Bill") != String::npos) {
             log(1);

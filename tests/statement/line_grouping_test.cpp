@@ -134,6 +134,33 @@ TEST_F(LineGroupingTest, DashesAFewUnitsHighStayInTheirRow)
     EXPECT_EQ(lower.Lines.size(), 2u);
 }
 
+// A dash inside a line leaves the line's middle where its text put it: the next row, set
+// closer than a line apart (a date broken over two lines with the rest of its row between),
+// still starts a line of its own.
+TEST_F(LineGroupingTest, ADashDoesNotPullTheNextRowIntoItsLine)
+{
+    TPage page;
+    AddChar(page, u"2024-03-", 100, 100, 35, 180); // middle 134 - 17 = 117
+    AddChar(page, u"-", 121, 1300, 4, 12);         // inside, 4 high
+    AddChar(page, u"APARTMENT RENT", 128, 400, 35, 260);
+    TPDFExtractor::GroupLines(page);
+    EXPECT_EQ(page.Lines.size(), 2u) << U8(Values(page));
+}
+
+// Dashes, even most of a line's runs, are left out of its gap unit: "2024", "-", "03", "-"
+// stay one date beside the lone minus of an amount.
+TEST_F(LineGroupingTest, DashesLeaveTheGapUnitToTheText)
+{
+    TPage page;
+    AddChar(page, u"2024", 100, 310, 35, 97);
+    AddChar(page, u"-", 121, 411, 4, 12);
+    AddChar(page, u"03", 100, 427, 35, 45);
+    AddChar(page, u"-", 121, 478, 4, 12);
+    AddChar(page, u"-", 121, 1814, 4, 12);
+    TPDFExtractor::GroupLines(page);
+    EXPECT_EQ(U8(Values(page)), "2024-03-|-");
+}
+
 TEST_F(LineGroupingTest, LinesBreakBelowTheMiddle)
 {
     // First run: Top 100, Height 30, Bottom 129: the line's middle is 129 - 15 = 114.
