@@ -62,6 +62,7 @@ struct TPdfiumApi
     (FPDF_TEXTPAGE, int index, double* left, double* right, double* bottom, double* top) = nullptr;
     unsigned int (*TextGetUnicode)(FPDF_TEXTPAGE, int index) = nullptr;
     FPDF_BOOL (*TextGetCharOrigin)(FPDF_TEXTPAGE, int index, double* x, double* y) = nullptr;
+    float (*TextGetCharAngle)(FPDF_TEXTPAGE, int index) = nullptr;
     int (*PageCountObjects)(FPDF_PAGE) = nullptr;
     FPDF_PAGEOBJECT (*PageGetObject)(FPDF_PAGE, int index) = nullptr;
     int (*PageObjGetType)(FPDF_PAGEOBJECT) = nullptr;
@@ -140,6 +141,9 @@ const TPdfiumApi& Api()
     // Only the character table needs it; without it PDFium answers every text call itself.
     api->TextGetCharOrigin =
         reinterpret_cast<decltype(api->TextGetCharOrigin)>(dlsym(handle, "FPDFText_GetCharOrigin"));
+    // Only the leaving out of turned text needs it; without it all text is read as upright.
+    api->TextGetCharAngle =
+        reinterpret_cast<decltype(api->TextGetCharAngle)>(dlsym(handle, "FPDFText_GetCharAngle"));
     // Only the count of a page's text objects needs these; without them pages are not counted.
     std::string unused;
     if (!(Bind(handle, "FPDFPage_CountObjects", api->PageCountObjects, unused) &&
@@ -516,7 +520,9 @@ public:
             c.Top = static_cast<float>(box.Top);
             c.OriginY = static_cast<float>(originY);
             c.Code = api.TextGetUnicode(textPage, i);
+            c.Angle = api.TextGetCharAngle != nullptr ? api.TextGetCharAngle(textPage, i) : 0;
         }
+        MarkTurned();
         FNonBlanksBefore.assign(FChars.size() + 1, 0);
         for (size_t i = 0; i < FChars.size(); ++i) {
             FNonBlanksBefore[i + 1] = FNonBlanksBefore[i] + (FChars[i].Code != u' ' ? 1 : 0);
@@ -534,6 +540,11 @@ public:
     }
 
     unsigned int Unicode(int index) const { return FChars[static_cast<size_t>(index)].Code; }
+
+    // The character is set at an angle to the page's text (a diagonal watermark, a note
+    // turned into the margin).
+    bool Turned(int index) const { return FChars[static_cast<size_t>(index)].Turned; }
+    bool AnyTurned() const { return FAnyTurned; }
 
     // FPDFText_GetBoundedText's text, cut at MaxRectangleText units as that call's is: every
     // character whose box overlaps the rectangle with an area, in text order; a blank right
@@ -553,7 +564,8 @@ public:
         }
         FFound.clear();
         ForEachNear(l, t, r, b, [&](int i) {
-            if (Overlaps(FChars[static_cast<size_t>(i)], l, t, r, b)) {
+            const TChar& c = FChars[static_cast<size_t>(i)];
+            if (!c.Turned && Overlaps(c, l, t, r, b)) {
                 FFound.push_back(i);
             }
         });
@@ -623,8 +635,8 @@ public:
         index = -1;
         auto consider = [&](int i) {
             const TChar& c = FChars[static_cast<size_t>(i)];
-            if ((index < 0 || i < index) && px <= c.Right && px >= c.Left && py <= c.Top &&
-                py >= c.Bottom) {
+            if ((index < 0 || i < index) && !c.Turned && px <= c.Right && px >= c.Left &&
+                py <= c.Top && py >= c.Bottom) {
                 index = i;
             }
         };
@@ -684,7 +696,38 @@ private:
         float Top = 0;
         float OriginY = 0;
         unsigned int Code = 0;
+        float Angle = 0;
+        bool Turned = false;
     };
+
+    // A character is turned when its angle lies more than MaxTurn from the angle most of the
+    // page's characters share (in whole degrees): a page drawn turned as a whole keeps its
+    // text. Up to MaxTurn an OCR layer's skew still counts as upright.
+    static constexpr double MaxTurn = 0.1;
+
+    void MarkTurned()
+    {
+        FAnyTurned = false;
+        constexpr double Pi = 3.14159265358979323846;
+        int counts[360] = {};
+        auto degrees = [&](float angle) {
+            // PDFium answers -1 for a character without an angle; anything but a finite
+            // angle of one turn at most is read as upright.
+            const double a = std::isfinite(angle) && angle >= 0 && angle <= 2 * Pi ? angle : 0;
+            return static_cast<int>(std::lround(a * 180 / Pi)) % 360;
+        };
+        for (const TChar& c : FChars) {
+            if (c.Code != u' ') {
+                ++counts[degrees(c.Angle)];
+            }
+        }
+        const int common = static_cast<int>(std::max_element(counts, counts + 360) - counts);
+        for (TChar& c : FChars) {
+            const int apart = std::abs(degrees(c.Angle) - common);
+            c.Turned = std::min(apart, 360 - apart) * Pi / 180 > MaxTurn;
+            FAnyTurned = FAnyTurned || c.Turned;
+        }
+    }
 
     // PDFium's rectangle intersection: the overlap must have width and height.
     static bool Overlaps(const TChar& c, float l, float t, float r, float b)
@@ -828,6 +871,7 @@ private:
     int FQuery = 0;
     std::vector<int> FFound;
     TTextBudget* FBudget = nullptr;
+    bool FAnyTurned = false;
 };
 
 std::atomic<bool> GUseCharacterTable{true};
@@ -887,6 +931,8 @@ public:
         return Table() ? FTable.Unicode(index) : FApi.TextGetUnicode(FTextPage, index);
     }
 
+    bool Turned(int index) { return Table() && FTable.Turned(index); }
+
     // The page's characters read once, whichever way the texts are answered; nullptr when the
     // table declines the page.
     TCharacterTable* Characters()
@@ -899,9 +945,13 @@ public:
     }
 
 private:
+    // A page with turned text is always read through the table: PDFium's own calls cannot
+    // leave that text out.
     bool Table()
     {
-        return GUseCharacterTable.load(std::memory_order_relaxed) && Characters() != nullptr;
+        TCharacterTable* table = Characters();
+        return table != nullptr &&
+               (GUseCharacterTable.load(std::memory_order_relaxed) || table->AnyTurned());
     }
 
     enum class TTableState
@@ -1116,6 +1166,9 @@ void ResplitRuns(TPageText& text, TPage& page, const TRunOwners& owners,
         // narrowed width too: glyph boxes of a kerned pair ("LT") overlap.
         const TPDFRect own = rectIndex >= 0 ? owners.Query(rectIndex) : rect;
         for (int c = first; c < walkEnd; ++c) {
+            if (text.Turned(c)) {
+                continue;
+            }
             TCharBox box = text.CharBox(c);
             if (box.Left > rect.Right) {
                 break;
@@ -1160,21 +1213,60 @@ void ResplitRuns(TPageText& text, TPage& page, const TRunOwners& owners,
     page.Chars = std::move(result);
 }
 
+// PDFium's rectangles of a page's whole text put characters set at an angle (a diagonal
+// "Muster" across the table, a note turned into the margin) into the rectangles of the
+// upright text they cross, which then reach over several lines. On such a page the
+// rectangles are taken of each stretch of upright characters, in text order, one after the
+// other, and the turned characters are in none.
+void AddRectangle(const TPdfiumApi& api, FPDF_TEXTPAGE textPage, int i,
+                  std::vector<TPDFRect>& rects, std::vector<bool>& read)
+{
+    TPDFRect rect;
+    read.push_back(api.TextGetRect(textPage, i, &rect.Left, &rect.Top, &rect.Right, &rect.Bottom) !=
+                   0);
+    rects.push_back(read.back() ? rect : TPDFRect{NAN, NAN, NAN, NAN});
+}
+
+void ReadRectangles(const TPdfiumApi& api, FPDF_TEXTPAGE textPage, TPageText& text,
+                    std::vector<TPDFRect>& rects, std::vector<bool>& read)
+{
+    const int rectangles = std::max(api.TextCountRects(textPage, 0, INT_MAX), 0);
+    TCharacterTable* characters = rectangles > 0 ? text.Characters() : nullptr;
+    if (characters == nullptr || !characters->AnyTurned()) {
+        for (int i = 0; i < rectangles; ++i) {
+            AddRectangle(api, textPage, i, rects, read);
+        }
+        return;
+    }
+    const int count = characters->Count();
+    int start = 0;
+    while (start < count) {
+        if (characters->Turned(start)) {
+            ++start;
+            continue;
+        }
+        int end = start;
+        while (end < count && !characters->Turned(end)) {
+            ++end;
+        }
+        const int stretch = std::max(api.TextCountRects(textPage, start, end - start), 0);
+        for (int i = 0; i < stretch; ++i) {
+            AddRectangle(api, textPage, i, rects, read);
+        }
+        start = end;
+    }
+}
+
 // One rectangle's text, one raw run, then the runs split again where cells were joined.
 void ReadRuns(const TPdfiumApi& api, FPDF_TEXTPAGE textPage, int characters, TTextBudget& budget,
               std::vector<unsigned short>& textBuffer, TPage& page)
 {
     const bool logging = LogSinkAttached();
-    const int rectangles = std::max(api.TextCountRects(textPage, 0, INT_MAX), 0);
     TPageText text(api, textPage, textBuffer, characters, budget);
     std::vector<TPDFRect> rects;
     std::vector<bool> read;
-    for (int i = 0; i < rectangles; ++i) {
-        TPDFRect rect;
-        read.push_back(
-            api.TextGetRect(textPage, i, &rect.Left, &rect.Top, &rect.Right, &rect.Bottom) != 0);
-        rects.push_back(read.back() ? rect : TPDFRect{NAN, NAN, NAN, NAN});
-    }
+    ReadRectangles(api, textPage, text, rects, read);
+    const int rectangles = static_cast<int>(rects.size());
     const TRunOwners owners(rectangles > 0 ? text.Characters() : nullptr, rects);
     std::unordered_map<const TTextElement*, int> rectOf;
     for (int i = 0; i < rectangles; ++i) {

@@ -105,10 +105,11 @@ protected:
     }
 
     // Reads the file as the window does and gives one line per transaction.
-    std::vector<std::string> RecogniseFile(const std::string& path, bool nameFromMemo = true)
+    std::vector<std::string> RecogniseFile(const std::string& path, bool nameFromMemo = true,
+                                           int engine = PDFiumIndex)
     {
         TParsedTransactionList transactions;
-        TPDFStatementParser parser(static_cast<std::uint8_t>(PDFiumIndex));
+        TPDFStatementParser parser(static_cast<std::uint8_t>(engine));
         EXPECT_TRUE(parser.Parse(FromUtf8(path), transactions, [](int, const String&) {}));
         std::vector<std::string> lines;
         for (const std::unique_ptr<TParsedTransaction>& T : transactions) {
@@ -199,6 +200,42 @@ TEST_F(StatementAcceptance, WithdrawalsDepositsBalance)
     Row(pdf, top += RowStep,
         {{cDate, "01/10/2019"}, {cDesc, "ELECTRIC COMPANY"}, {cOut, "85.20"}, {cBal, "2,110.30"}});
     ExpectTransactions("withdrawals_deposits_balance", pdf);
+}
+
+// Text set at an angle over the table (a diagonal watermark through its rows, a code turned
+// up the left margin) neither joins nor breaks the table's lines, with either engine.
+TEST_F(StatementAcceptance, TurnedTextNeitherJoinsNorBreaksTheLines)
+{
+    TTestPdf pdf;
+    TTestPage& page = pdf.AddPage();
+    pdf.TextAt300(150, 150, "First Example Bank", 14);
+    Row(pdf, 400,
+        {{cDate, "Date"},
+         {cDesc, "Description"},
+         {cOut, "Withdrawals"},
+         {cIn, "Deposits"},
+         {cBal, "Balance"}});
+    int top = 400 + RowStep;
+    Row(pdf, top,
+        {{cDate, "01/03/2019"}, {cDesc, "COFFEE SHOP 1234"}, {cOut, "4.50"}, {cBal, "995.50"}});
+    Row(pdf, top += RowStep,
+        {{cDate, "01/05/2019"},
+         {cDesc, "PAYROLL ACME CORP"},
+         {cIn, "1,200.00"},
+         {cBal, "2,195.50"}});
+    Row(pdf, top += RowStep,
+        {{cDate, "01/10/2019"}, {cDesc, "ELECTRIC COMPANY"}, {cOut, "85.20"}, {cBal, "2,110.30"}});
+    Row(pdf, top += RowStep,
+        {{cDate, "01/12/2019"}, {cDesc, "GROCERY MARKET"}, {cOut, "40.10"}, {cBal, "2,070.20"}});
+    page.ExtraContent = "BT /F1 70 Tf 0.7071 0.7071 -0.7071 0.7071 90 540 Tm (Muster) Tj ET\n"
+                        "BT /F1 7 Tf 0 1 -1 0 20 520 Tm (SAPGI00001 BA01 02.02.2020) Tj ET\n";
+    ExpectTransactions("turned_text", pdf);
+    TTempPdf file = pdf.WriteTemp("statement");
+    TStringList engines;
+    TPDFStatementParser::FillPDFLibraries(engines);
+    EXPECT_EQ(Joined(RecogniseFile(file.Path(), true, engines.IndexOf(u"Brisfen"))),
+              Joined(RecogniseFile(file.Path())))
+        << "Brisfen reads the same";
 }
 
 TEST_F(StatementAcceptance, OneRunHeadingWithSignForms)
