@@ -86,6 +86,55 @@ bool LastColumnValue(const TLine& line, const TTextElement& t, const TTextElemen
                         [&](const TTextElement* e) { return e->Right() >= last.Left; });
 }
 
+// Money as printed in a column: a decimal point or comma and two digits at the end.
+bool EndsWithCents(const String& s)
+{
+    const size_t n = s.size();
+    return n >= 4 && (s[n - 3] == u'.' || s[n - 3] == u',') && s[n - 2] >= u'0' &&
+           s[n - 2] <= u'9' && s[n - 1] >= u'0' && s[n - 1] <= u'9' &&
+           (s[n - 4] >= u'0' && s[n - 4] <= u'9');
+}
+
+// The longest text taken for two amounts run together.
+constexpr int MaxGluedAmounts = 40;
+
+// A block that runs over two money columns of the header holding two amounts without a gap
+// ("$1,875.42$5,243.67", as one engine joins what another hands out apart): the columns win,
+// and it is split where the second amount begins. The second part is inserted after it.
+void SplitAcrossMoneyColumns(TTextElement* t, int i, TPage& page, const TLine& header)
+{
+    const String& v = t->Value();
+    const int length = Length(v);
+    if (t->isDate() || t->isAmount() || length > MaxGluedAmounts || v.find(u' ') != String::npos) {
+        return;
+    }
+    int columns = 0;
+    for (const TTextElement* h : header.Texts) {
+        if (TCompleteTable::IsAmountColumn(h->Value()) && t->Right() >= h->Left &&
+            h->Right() >= t->Left) {
+            ++columns;
+        }
+    }
+    if (columns < 2) {
+        return;
+    }
+    for (int k = 1; k < length; ++k) {
+        const String first = v.substr(0, static_cast<size_t>(k));
+        const String second = v.substr(static_cast<size_t>(k));
+        if (!EndsWithCents(first) || !EndsWithCents(second) ||
+            !TTextElement::CheckIfAmount(first) || !TTextElement::CheckIfAmount(second)) {
+            continue;
+        }
+        const int width = WidthShare(t->Width, k, length);
+        page.Texts.insert(page.Texts.begin() + i + 1,
+                          std::make_unique<TTextElement>(second, t->Top, t->Left + width, t->Height,
+                                                         std::max(t->Width - width, 1)));
+        t->SetValue(first);
+        t->Width = std::max(width, 1);
+        return;
+    }
+}
+
 } // namespace
 
 const String& TCompleteTable::TotalLineWords()
@@ -215,6 +264,9 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
                 t->SetValue(ReplaceAll(t->Value(), u".", u" "));
             }
             TTextElement::BreakIt(t, i, page);
+            if (HeaderFound()) {
+                SplitAcrossMoneyColumns(t, i, page, Header);
+            }
             next = at(i + 1);
         }
 
@@ -297,9 +349,16 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
             }
         }
 
-        if (t->Value() == u"-" && next && next->isAmount() && next->Top == t->Top) {
-            t->SetValue(u"-" + next->Value());
-            t->Width += next->Width;
+        // A sign set apart before the amount it belongs to; a minus glyph's box may be a few
+        // units high inside the amount's, so the two need only overlap.
+        const String sign = Trim(t->Value());
+        if ((sign == u"-" || sign == u"+") && next && next->isAmount() &&
+            next->Top <= t->Bottom() && t->Top <= next->Bottom()) {
+            t->SetValue(sign + next->Value());
+            t->Width = next->Right() - t->Left + 1;
+            const int bottom = std::max(t->Bottom(), next->Bottom());
+            t->Top = std::min(t->Top, next->Top);
+            t->Height = bottom - t->Top + 1;
             Arena().TakeText(page, i + 1);
             next = at(i + 1);
         }

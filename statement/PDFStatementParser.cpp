@@ -63,6 +63,7 @@ void TPDFStatementParser::Run(TPageList& pages, TParsedTransactionList& transact
         } else {
             RemovePageFurniture(page);
         }
+        JoinBrokenCells(page);
         NormalisePage(page, state);
         WalkPage(page, state);
     }

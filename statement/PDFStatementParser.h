@@ -103,9 +103,13 @@ public:
     // ---- Page preparation and statement period ------------------------------------------
     // Run calls, for every page after the page head and the profile detection:
     //   pages 2 and later: RemovePageFurniture(page);
-    //   every page: NormalisePage(page, state).
+    //   every page: JoinBrokenCells(page), NormalisePage(page, state).
     void RemovePageFurniture(TPage& page);
     void NormalisePage(TPage& page, TRunState& state);
+    // A cell printed over two lines of its own ("2024-03-" above "01", a lone "-" above
+    // "$1,450.00") becomes one text again, set midway between its lines, where the rest of
+    // its row stands. Run calls it before NormalisePage.
+    void JoinBrokenCells(TPage& page);
     // Takes the element at i out of page.Texts. It stays alive until the recogniser is freed,
     // so lines and headings that still refer to it never dangle.
     void RemoveText(TPage& page, int i);
@@ -135,6 +139,8 @@ public:
     void JoinText(TPage& page, int i, bool widen);
     // A page 2 or later that holds a heading row.
     bool PageHoldsHeadingRow(TPage& page);
+    // The texts that can be column headings on the printed line of the text at i, from it on.
+    int HeadingsOnLine(TPage& page, int i);
     void JoinBrokenTexts(TPage& page, int i);
     bool JoinNeighbours(TPage& page, int i);
     void AssembleTitle(TPage& page, int i);
@@ -162,6 +168,9 @@ public:
     std::vector<std::unique_ptr<TCompleteTable>> CompleteTables;
     // The statement was printed from a web page.
     bool WebPrinted = false;
+    // A title said that what follows is not the account's transactions: every table opened
+    // since yields nothing, until a title opens transactions again.
+    bool OutsideTransactions = false;
     bool FFoundText = false;
 
 private:

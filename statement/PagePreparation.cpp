@@ -25,6 +25,41 @@ int TextCount(const TPage& page)
     return static_cast<int>(page.Texts.size());
 }
 
+// How far JoinBrokenCells looks for the rest of a broken cell: two lines of a wide table.
+constexpr size_t MaxCellsAhead = 2 * TCompleteTable::MaxCells;
+
+bool AllDigits(const String& s)
+{
+    const String t = Trim(s);
+    return !t.empty() &&
+           std::all_of(t.begin(), t.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+}
+
+bool StartsWithSign(const String& s)
+{
+    const String t = Trim(s);
+    return !t.empty() && (t[0] == u'-' || t[0] == u'+');
+}
+
+// The first part of a date the line broke after a separator ("2024-03-", "12/31/"): digits
+// and separators ending in one, no date yet.
+bool DateHead(const TTextElement& e)
+{
+    const String t = Trim(e.Value());
+    if (t.size() < 3 || t.size() > 8 || e.isDate()) {
+        return false;
+    }
+    const char16_t last = t.back();
+    if (last != u'-' && last != u'/' && last != u'.') {
+        return false;
+    }
+    return std::all_of(t.begin(), t.end(),
+                       [](char16_t c) {
+                           return (c >= u'0' && c <= u'9') || c == u'-' || c == u'/' || c == u'.';
+                       }) &&
+           std::any_of(t.begin(), t.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+}
+
 int YearOfDate(TDateTime d)
 {
     return d > 0 ? YearOf(d) : 0;
@@ -71,6 +106,77 @@ void TPDFStatementParser::RemovePageFurniture(TPage& page)
             texts[kept] = std::move(texts[k]);
         }
         ++kept;
+    }
+    texts.resize(kept);
+}
+
+void TPDFStatementParser::JoinBrokenCells(TPage& page)
+{
+    auto& texts = page.Texts;
+    // Joined tails leave the list in one pass at the end: taking each out on its own would
+    // shift the rest of a page of many broken cells once for every one of them.
+    std::vector<bool> joined(texts.size(), false);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        if (joined[i]) {
+            continue;
+        }
+        TTextElement* head = texts[i].get();
+        const bool minus = Trim(head->Value()) == u"-";
+        if (!minus && !DateHead(*head)) {
+            continue;
+        }
+        // The text under it in its column, on the next line: the page's texts go line by
+        // line, so the look ends past the next line's reach.
+        const int reach = head->Bottom() + 2 * head->Height;
+        for (size_t j = i + 1; j < texts.size() && j <= i + MaxCellsAhead; ++j) {
+            if (joined[j]) {
+                continue;
+            }
+            TTextElement* tail = texts[j].get();
+            if (tail->Top > std::max(reach, head->Bottom() + 2 * tail->Height)) {
+                break;
+            }
+            const int lineHeight = std::max(head->Height, tail->Height);
+            if (tail->Top <= head->Top + head->Height / 2 || tail->Right() < head->Left ||
+                tail->Left > head->Right() || tail->Top - head->Bottom() > lineHeight) {
+                continue;
+            }
+            const bool joins = minus ? tail->isAmount() && !StartsWithSign(tail->Value())
+                                     : AllDigits(tail->Value()) &&
+                                           TTextElement::CheckIfDate(head->Value() + tail->Value());
+            // The row's other cells stand on a line between the two parts. A lone "-" needs
+            // that line: a dash in an empty cell sits on its own row's line, and the amount
+            // under it is the next row's.
+            const int headMiddle = head->Top + head->Height / 2;
+            const int tailMiddle = tail->Top + tail->Height / 2;
+            const int margin = lineHeight / 4;
+            const bool rowBetween =
+                std::any_of(texts.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                            texts.begin() + static_cast<std::ptrdiff_t>(j), [&](const auto& e) {
+                                const int m = e->Top + e->Height / 2;
+                                return m > headMiddle + margin && m < tailMiddle - margin;
+                            });
+            if (joins && (rowBetween || !minus)) {
+                const int middle = rowBetween ? (headMiddle + tailMiddle) / 2 : headMiddle;
+                const int left = std::min(head->Left, tail->Left);
+                const int right = std::max(head->Right(), tail->Right());
+                head->SetValue(Trim(head->Value()) + Trim(tail->Value()));
+                head->Height = lineHeight;
+                head->Top = middle - lineHeight / 2;
+                head->Left = left;
+                head->Width = right - left + 1;
+                joined[j] = true;
+            }
+            break;
+        }
+    }
+    size_t kept = 0;
+    for (size_t k = 0; k < texts.size(); ++k) {
+        if (joined[k]) {
+            TableArena().KeepElement(std::move(texts[k]));
+        } else {
+            texts[kept++] = std::move(texts[k]);
+        }
     }
     texts.resize(kept);
 }

@@ -10,7 +10,7 @@
 
 class TParseArena
 {
-  public:
+public:
     TParseArena() = default;
     TParseArena(const TParseArena&) = delete;
     TParseArena& operator=(const TParseArena&) = delete;
@@ -48,7 +48,7 @@ class TParseArena
     size_t ElementCount() const { return FElements.size(); }
     size_t LineCount() const { return FLines.size(); }
 
-  private:
+private:
     std::vector<std::unique_ptr<TTextElement>> FElements;
     std::vector<std::unique_ptr<TLine>> FLines;
 };

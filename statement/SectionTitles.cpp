@@ -87,6 +87,11 @@ const String CreditSectionWords =
     u"\"ACH ADDITIONS\",\"ATM Deposits and Additions\",\"CRÉDITOS\",\"RÉDITOS\","
     u"\"Transfer In and Credits\",\"Money Added\"";
 
+// Titles by which a statement says that what follows is not its account's transactions.
+const String OutsideTransactionsWords =
+    u"\"NOT PART OF\",\"SHOULD IGNORE\",\"TO BE IGNORED\",\"PLEASE IGNORE\","
+    u"\"TRANSACTIONS STOP HERE\",\"END OF TRANSACTIONS\"";
+
 const String SummarySectionWords =
     u"\"CARDHOLDER SUMMARY\",\"SUMMARY THIS PERIOD\",\"STATEMENT OF ACCOUNT\"";
 
@@ -132,6 +137,23 @@ bool ProfileIn(std::initializer_list<int> profiles)
         }
     }
     return false;
+}
+
+// The text of the printed line from the element at i on: a title may reach here split into
+// its words.
+String LineText(TPage& page, int i)
+{
+    const TTextElement* e = page.Texts[static_cast<size_t>(i)].get();
+    String text = e->Value();
+    for (int k = i + 1;
+         k < static_cast<int>(page.Texts.size()) && k <= i + TCompleteTable::MaxCells; ++k) {
+        const TTextElement* t = page.Texts[static_cast<size_t>(k)].get();
+        if (t->Top > e->Bottom() || t->Bottom() < e->Top) {
+            break;
+        }
+        text += u" " + t->Value();
+    }
+    return text;
 }
 
 TTextElement* At(TPage& page, int i)
@@ -203,6 +225,9 @@ void TPDFStatementParser::FlushTable(bool keepheader, const String& NewHeaderTex
         }
     }
     table->HeaderText = NewHeaderText;
+    if (OutsideTransactions) {
+        table->skip = true;
+    }
     log(u"flush table");
 }
 
@@ -242,6 +267,16 @@ bool TPDFStatementParser::SectionTitleStep(TPage& page, int& i, TRunState& state
 
     const bool e1Allows = !e1 || e1->isText() || e->Top < e1->Top;
     const bool vetoed = HoldsWord(text, VetoWords);
+    if (HoldsWord(LineText(page, i), OutsideTransactionsWords)) {
+        // Every table from here on yields nothing, until a title opens transactions again.
+        OutsideTransactions = true;
+        FlushTable(false, text, false);
+        LastGoodTable = nullptr;
+        log(u"not the account's transactions");
+        log(text);
+        ++i;
+        return true;
+    }
     auto logTitle = [&](const char16_t* kind) {
         log(kind);
         log(text);
@@ -300,6 +335,7 @@ bool TPDFStatementParser::SectionTitleStep(TPage& page, int& i, TRunState& state
     }
     if (StartsWithWord(text, TransactionSectionWords) && Length(CleanText(text)) < 40 && e1Allows &&
         !vetoed) {
+        OutsideTransactions = false;
         FlushTable(StartsWithWord(text, u"\"STATEMENT\""), text, false);
         setFlags(false, false);
         logTitle(u"transactions");

@@ -152,11 +152,27 @@ bool TPDFStatementParser::PageHoldsHeadingRow(TPage& page)
     for (int i = 0; i + 2 < TextCount(page); ++i) {
         TTextElement* e = page.Texts[i].get();
         if (!e->Crowded && SureHeading(e->Value(), page.Texts[i + 1]->Value(), none) &&
-            TTextElement::TextOnlyOnLine(e, i, page)) {
+            TTextElement::TextOnlyOnLine(e, i, page) && HeadingsOnLine(page, i) >= 2) {
             return true;
         }
     }
     return false;
+}
+
+int TPDFStatementParser::HeadingsOnLine(TPage& page, int i)
+{
+    // A heading row names two columns at least; a description that begins with a heading word
+    // ("Transaction 32") on a line of its own is no heading row.
+    const TTextElement* e = page.Texts[static_cast<size_t>(i)].get();
+    int headings = 0;
+    for (int k = i; k < TextCount(page) && k < i + TCompleteTable::MaxCells; ++k) {
+        const TTextElement* t = page.Texts[static_cast<size_t>(k)].get();
+        if (t->Top > e->Bottom()) {
+            break;
+        }
+        headings += HeaderMatch(t->Value()) ? 1 : 0;
+    }
+    return headings;
 }
 
 void TPDFStatementParser::JoinBrokenTexts(TPage& page, int i)

@@ -257,4 +257,113 @@ TEST_F(LayoutRulesTest, BlocksThatCrossColumns)
     });
 }
 
+TEST_F(LayoutRulesTest, DatesOfAnyLayout)
+{
+    Check({
+        {"day and month closed by a dot are dates although a slash date turned dots off",
+         {{u"Seite 1/2", 300, 100, 150},
+          {u"Buchung", 500, 100, 120},
+          {u"Vorgang", 500, 400, 120},
+          {u"Soll", 500, 1300, 60},
+          {u"Haben", 500, 1600, 90},
+          {u"19.01.", 580, 100, 90},
+          {u"Gutschr. SEPA", 580, 400, 200},
+          {u"+ 154,00", 580, 1600, 120},
+          {u"21.01.", 640, 100, 90},
+          {u"SDD Lastschr", 640, 400, 190},
+          {u"- 125,80", 640, 1300, 120}},
+         {"2019-01-19\t154.00\tGutschr. SEPA\tGutschr. SEPA\t\t0.00",
+          "2019-01-21\t-125.80\tSDD Lastschr\tSDD Lastschr\t\t0.00"},
+         u"d/m/y"},
+        {"a date and an amount broken over two lines of their cell, the row between them; a "
+         "dash of an empty cell above the next row's amount stays apart",
+         Joined(Headings({u"Debit", u"Credit", u"Balance"}),
+                {{u"2024-03-", 560, 100, 180},   {u"ACME PAYROLL", 588, 400, 220},
+                 {u"1,875.42", 588, 1600, 130},  {u"5,243.67", 588, 1900, 130},
+                 {u"01", 616, 100, 45},          {u"2024-03-", 680, 100, 180},
+                 {u"-", 701, 1300, 12, 4},       {u"APARTMENT RENT", 708, 400, 260},
+                 {u"3,793.67", 708, 1900, 130},  {u"10", 730, 100, 45},
+                 {u"1,450.00", 730, 1300, 130},  {u"11/03/2024", 800, 100, 150},
+                 {u"REFUND", 800, 400, 120},     {u"-", 800, 1330, 12},
+                 {u"4.50", 800, 1630, 80},       {u"3,798.17", 800, 1900, 130},
+                 {u"12/03/2024", 840, 100, 150}, {u"PHARMACY", 840, 400, 150},
+                 {u"23.45", 840, 1330, 80},      {u"3,774.72", 840, 1900, 130}}),
+         {"2024-03-01\t1875.42\tACME PAYROLL\tACME PAYROLL\t\t5243.67",
+          "2024-03-10\t-1450.00\tAPARTMENT RENT\tAPARTMENT RENT\t\t3793.67",
+          "2024-03-11\t4.50\tREFUND\tREFUND\t\t3798.17",
+          "2024-03-12\t-23.45\tPHARMACY\tPHARMACY\t\t3774.72"},
+         u"d/m/y"},
+    });
+}
+
+TEST_F(LayoutRulesTest, ColumnsWinOverBlocksThatCrossThem)
+{
+    Check({
+        {"a heading block of two headings, a date joined to its description, two amounts run "
+         "together",
+         {{u"Date", 500, 100, 60},
+          {u"Description", 500, 400, 160},
+          {u"Amount Balance", 500, 1300, 400},
+          {u"02/16/2025 ATM WITHDRAWAL 3214", 580, 100, 520},
+          {u"-$100.00", 580, 1300, 120},
+          {u"$2,743.72", 580, 1560, 140},
+          {u"02/25/2025 DIRECT DEPOSIT", 640, 100, 420},
+          {u"$2,500.00$5,243.72", 640, 1300, 400}},
+         {"2025-02-16\t-100.00\tATM WITHDRAWAL\tATM WITHDRAWAL 3214\t\t2743.72",
+          "2025-02-25\t2500.00\tDIRECT DEPOSIT\tDIRECT DEPOSIT\t\t5243.72"}},
+    });
+}
+
+TEST_F(LayoutRulesTest, SectionsOutsideTheAccount)
+{
+    Check({
+        {"a section the statement marks as none of the account's transactions",
+         Joined(Headings({u"Debit", u"Credit"}),
+                {{u"01/02/2025", 580, 100, 150},
+                 {u"Coffee", 580, 400, 200},
+                 {u"50.00", 580, 1630, 90},
+                 {u"Transactions the parser should ignore", 700, 100, 560},
+                 {u"Date", 800, 100, 60},
+                 {u"Description", 800, 400, 160},
+                 {u"Debit", 800, 1300, 160},
+                 {u"Credit", 800, 1600, 160},
+                 {u"01/02/2025", 880, 100, 150},
+                 {u"Coffee again", 880, 400, 200},
+                 {u"50.00", 880, 1630, 90}}),
+         {"2025-01-02\t50.00\tCoffee\tCoffee\t\t0.00"}},
+    });
+}
+
+// A page that carries on the table of the page before prints no heading row: a description
+// line that begins with a heading word ("Transaction 32") alone on its line is none.
+TEST_F(LayoutRulesTest, NextPageKeepsTheHeadingsWithoutAHeadingRowOfItsOwn)
+{
+    TPageList pages;
+    TPage& first = AddRunPage(pages);
+    for (const TRun& run :
+         Joined(Headings({u"Debit", u"Credit"}), {{u"17/01/2025", 580, 100, 150},
+                                                  {u"Transaction 31", 580, 400, 220},
+                                                  {u"80.00", 580, 1330, 90}})) {
+        AddRawRun(first, run);
+    }
+    TPage& second = AddRunPage(pages);
+    for (const TRun& run : std::vector<TRun>{{u"Transaction 32", 300, 400, 220},
+                                             {u"Goes over lines", 340, 400, 230},
+                                             {u"0.01", 340, 1630, 70},
+                                             {u"18/01/2025", 420, 100, 150},
+                                             {u"Transaction 33", 420, 400, 220},
+                                             {u"12.00", 420, 1330, 90}}) {
+        AddRawRun(second, run);
+    }
+    TDateHelper::SetPreferredDateFormat(u"d/m/y");
+    EXPECT_EQ(RecogniseRuns(pages),
+              (std::vector<std::string>{
+                  "2025-01-17\t-80.00\tTransaction\tTransaction 31\t\t0.00",
+                  "2025-01-17\t0.01\tTransaction 32 Goes over lines\tTransaction 32 Goes over "
+                  "lines\t\t0.00",
+                  "2025-01-18\t-12.00\tTransaction\tTransaction 33\t\t0.00"}))
+        << LogText();
+    FreeParsedAccounts();
+}
+
 } // namespace
