@@ -270,6 +270,10 @@ const std::map<std::string, const char*> EngineDifferences = {
      "Brisfen is closer: the guide's side column enters the example table's header differently "
      "with each engine's boxes; Brisfen reads one example row (03 June, Interest Brought "
      "Forward, -23.40), PDFium none"},
+    {"stan/postbank_giro_plus_specimen.pdf",
+     "PDFium is right: the description lines stand 45 units apart and Brisfen's runs are 51 "
+     "high, so stacked lines overlap and their words interleave (\"Gutschr. Referenz SEPA\" "
+     "for \"Gutschr. SEPA\" over \"Referenz ...\"); dates and amounts are the same"},
 };
 
 TEST(StatementCorpus, EveryStatementWithoutCrashAndWithFigures)
