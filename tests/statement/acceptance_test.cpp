@@ -145,6 +145,7 @@ protected:
         }
     }
 
+public:
     // A table of rows: each cell is placed at the left edge of its column.
     static void Row(TTestPdf& pdf, int top, const std::vector<std::pair<int, std::string>>& cells,
                     double size = 9)
@@ -177,28 +178,38 @@ void AmountTable(TTestPdf& pdf, const std::vector<std::array<std::string, 3>>& r
     }
 }
 
+// A heading row with withdrawals, deposits and balance and three rows under it, from Top 400;
+// gives the Top of the row after them.
+int WithdrawalsDepositsRows(TTestPdf& pdf)
+{
+    StatementAcceptance::Row(pdf, 400,
+                             {{cDate, "Date"},
+                              {cDesc, "Description"},
+                              {cOut, "Withdrawals"},
+                              {cIn, "Deposits"},
+                              {cBal, "Balance"}});
+    int top = 400 + RowStep;
+    StatementAcceptance::Row(
+        pdf, top,
+        {{cDate, "01/03/2019"}, {cDesc, "COFFEE SHOP 1234"}, {cOut, "4.50"}, {cBal, "995.50"}});
+    StatementAcceptance::Row(pdf, top += RowStep,
+                             {{cDate, "01/05/2019"},
+                              {cDesc, "PAYROLL ACME CORP"},
+                              {cIn, "1,200.00"},
+                              {cBal, "2,195.50"}});
+    StatementAcceptance::Row(
+        pdf, top += RowStep,
+        {{cDate, "01/10/2019"}, {cDesc, "ELECTRIC COMPANY"}, {cOut, "85.20"}, {cBal, "2,110.30"}});
+    return top + RowStep;
+}
+
 TEST_F(StatementAcceptance, WithdrawalsDepositsBalance)
 {
     TTestPdf pdf;
     pdf.AddPage();
     pdf.TextAt300(150, 150, "First Example Bank", 14);
     pdf.TextAt300(150, 250, "Statement period from 01/01/2019 to 01/31/2019", 9);
-    Row(pdf, 400,
-        {{cDate, "Date"},
-         {cDesc, "Description"},
-         {cOut, "Withdrawals"},
-         {cIn, "Deposits"},
-         {cBal, "Balance"}});
-    int top = 400 + RowStep;
-    Row(pdf, top,
-        {{cDate, "01/03/2019"}, {cDesc, "COFFEE SHOP 1234"}, {cOut, "4.50"}, {cBal, "995.50"}});
-    Row(pdf, top += RowStep,
-        {{cDate, "01/05/2019"},
-         {cDesc, "PAYROLL ACME CORP"},
-         {cIn, "1,200.00"},
-         {cBal, "2,195.50"}});
-    Row(pdf, top += RowStep,
-        {{cDate, "01/10/2019"}, {cDesc, "ELECTRIC COMPANY"}, {cOut, "85.20"}, {cBal, "2,110.30"}});
+    WithdrawalsDepositsRows(pdf);
     ExpectTransactions("withdrawals_deposits_balance", pdf);
 }
 
@@ -209,23 +220,8 @@ TEST_F(StatementAcceptance, TurnedTextNeitherJoinsNorBreaksTheLines)
     TTestPdf pdf;
     TTestPage& page = pdf.AddPage();
     pdf.TextAt300(150, 150, "First Example Bank", 14);
-    Row(pdf, 400,
-        {{cDate, "Date"},
-         {cDesc, "Description"},
-         {cOut, "Withdrawals"},
-         {cIn, "Deposits"},
-         {cBal, "Balance"}});
-    int top = 400 + RowStep;
+    const int top = WithdrawalsDepositsRows(pdf);
     Row(pdf, top,
-        {{cDate, "01/03/2019"}, {cDesc, "COFFEE SHOP 1234"}, {cOut, "4.50"}, {cBal, "995.50"}});
-    Row(pdf, top += RowStep,
-        {{cDate, "01/05/2019"},
-         {cDesc, "PAYROLL ACME CORP"},
-         {cIn, "1,200.00"},
-         {cBal, "2,195.50"}});
-    Row(pdf, top += RowStep,
-        {{cDate, "01/10/2019"}, {cDesc, "ELECTRIC COMPANY"}, {cOut, "85.20"}, {cBal, "2,110.30"}});
-    Row(pdf, top += RowStep,
         {{cDate, "01/12/2019"}, {cDesc, "GROCERY MARKET"}, {cOut, "40.10"}, {cBal, "2,070.20"}});
     page.ExtraContent = "BT /F1 70 Tf 0.7071 0.7071 -0.7071 0.7071 90 540 Tm (Muster) Tj ET\n"
                         "BT /F1 7 Tf 0 1 -1 0 20 520 Tm (SAPGI00001 BA01 02.02.2020) Tj ET\n";
