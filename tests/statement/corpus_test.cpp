@@ -249,9 +249,6 @@ const std::map<std::string, const char*> EngineDifferences = {
     {"coding_simba/us_pnc_access_checking.pdf",
      "Brisfen is right: a description line printed above its row (\"Corp. ACH * Cash APP\") "
      "reaches that row with Brisfen's box and goes with it; PDFium gives it to the row above"},
-    {"coding_simba/us_woodforest_checking.pdf",
-     "Brisfen is right: its period \"February 1 - April 30, 2022\" is one block and dates the "
-     "rows 2022; PDFium's two runs give no period and the current year"},
     {"de_dkb_dkb-parser/Kontoauszug_1061733174_Nr_2020_011_per_2020_11_02.pdf",
      "stacked description lines overlap (runs as high as the text size), so their words "
      "interleave; a kerning gap gives S VWZ+ where PDFium gives SVWZ+"},
