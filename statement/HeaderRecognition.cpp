@@ -297,6 +297,11 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
         if (item->Crowded) {
             break;
         }
+        // A date or an amount under the heading row is the first row's: the headings end.
+        if (!header.Texts.empty() && item->Top > header.Bottom &&
+            (item->isDate() || item->isAmount())) {
+            break;
+        }
         if (a > 0 && MatchStart(item->Value(), SectionTitleWords) &&
             at(a - 1)->Bottom() < item->Top && item->Bottom() < at(a + 1)->Top) {
             break;
