@@ -122,6 +122,9 @@ public:
                            TRunState& state);
     // A year text such as "Year ending 2019".
     void YearTextStep(const TTextElement& e, TRunState& state);
+    // A date labelled as the statement's own, when no period was found: its year, and the
+    // weeks before it as the period of the rows.
+    void StatementDateUpdate(TDateTime date, TRunState& state);
 
     // ---- Section titles and table flushing ----------------------------------------------
     // Closes the current table by opening the next one, which takes over what the closed one

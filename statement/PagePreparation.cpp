@@ -15,6 +15,17 @@ namespace {
 
 const String PeriodWords = u"\"as of\",\"year\",\"TO\",\"THROUGH\",\"TOTAL\"";
 
+// Labels under or beside which a statement prints the date it was made.
+const String StatementDateWords =
+    u"\"STATEMENT DATE\",\"DATE OF STATEMENT\",\"STATEMENT ISSUED\",\"STATEMENT AS OF\"";
+
+// How many texts before its date, in the page's order, a statement date's label may stand: the
+// texts of the line between them (an address column beside) come between.
+constexpr int MaxLabelDistance = 4;
+
+// The weeks before its date that a statement's rows lie in: two months.
+constexpr int StatementDateReach = 62;
+
 TTextElement* At(TPage& page, int i)
 {
     return (i >= 0 && i < static_cast<int>(page.Texts.size())) ? page.Texts[i].get() : nullptr;
@@ -23,6 +34,27 @@ TTextElement* At(TPage& page, int i)
 int TextCount(const TPage& page)
 {
     return static_cast<int>(page.Texts.size());
+}
+
+// The date at i stands under or right of a label that names it the statement's date.
+bool LabelledStatementDate(TPage& page, int i)
+{
+    const TTextElement* date = At(page, i);
+    for (int k = i - 1; date && k >= 0 && k >= i - MaxLabelDistance; --k) {
+        const TTextElement* label = At(page, k);
+        if (!label->isText() || !TMatchHelper::Match(label->Value(), StatementDateWords)) {
+            continue;
+        }
+        const bool overlapsAcross = label->Left <= date->Right() && date->Left <= label->Right();
+        const bool above = overlapsAcross && label->Bottom() <= date->Top + date->Height / 2 &&
+                           date->Top - label->Bottom() <= 2 * date->Height;
+        const bool before = label->Right() <= date->Left && label->Top <= date->Bottom() &&
+                            date->Top <= label->Bottom();
+        if (above || before) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // How far JoinBrokenCells looks for the rest of a broken cell: two lines of a wide table.
@@ -277,6 +309,23 @@ bool TPDFStatementParser::PeriodRangeUpdate(TDateTime d1, TDateTime d2, const St
     return false;
 }
 
+void TPDFStatementParser::StatementDateUpdate(TDateTime date, TRunState& state)
+{
+    const int y = YearOfDate(date);
+    if (!PlausibleYear(y)) {
+        return;
+    }
+    // Without a period the statement's date bounds its rows: they lie in the weeks before it,
+    // so a yearless row of a month after the statement's (December on a statement of
+    // 9 January) belongs to the year before.
+    CurrentTable->todate = date;
+    CurrentTable->fromdate = date - StatementDateReach;
+    StatementYear = y;
+    state.periodFound = true;
+    log(u"statement date");
+    log(y);
+}
+
 void TPDFStatementParser::YearTextStep(const TTextElement& e, TRunState& state)
 {
     const String& text = e.Value();
@@ -338,6 +387,9 @@ bool TPDFStatementParser::StatementPeriodStep(TPage& page, int i, bool headerFou
         }
         if (TDateHelper::FindDateRange(s, d1, d2)) {
             PeriodRangeUpdate(d1, d2, u"--------1", false, state);
+        }
+        if (!state.periodFound && LabelledStatementDate(page, i)) {
+            StatementDateUpdate(e->DateValue(), state);
         }
         if (!state.periodFound) {
             YearTextStep(*e, state);

@@ -293,6 +293,21 @@ TEST_F(LayoutRulesTest, DatesOfAnyLayout)
           "2024-03-11\t4.50\tREFUND\tREFUND\t\t3798.17",
           "2024-03-12\t-23.45\tPHARMACY\tPHARMACY\t\t3774.72"},
          u"d/m/y"},
+        {"without a period, the date under a statement-date label gives the year; rows of a "
+         "month after its month are of the year before",
+         Joined(std::vector<TRun>{{u"STATEMENT DATE", 200, 1800, 280},
+                                  {u"01/09/14", 260, 1830, 150},
+                                  {u"Date", 500, 100, 60},
+                                  {u"Description", 500, 400, 160},
+                                  {u"Amount", 500, 1300, 160}},
+                {{u"12/31", 580, 100, 80},
+                 {u"FUNDS TRANSFER", 580, 400, 250},
+                 {u"27.00", 580, 1330, 90},
+                 {u"01/05", 640, 100, 80},
+                 {u"TARGET", 640, 400, 120},
+                 {u"-10.00", 640, 1330, 100}}),
+         {"2013-12-31\t27.00\tFUNDS TRANSFER\tFUNDS TRANSFER\t\t0.00",
+          "2014-01-05\t-10.00\tTARGET\tTARGET\t\t0.00"}},
     });
 }
 
