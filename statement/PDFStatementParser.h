@@ -123,7 +123,7 @@ public:
     // A year text such as "Year ending 2019".
     void YearTextStep(const TTextElement& e, TRunState& state);
     // A date labelled as the statement's own, when no period was found: its year, and the
-    // weeks before it as the period of the rows.
+    // year before it as the period of the rows printed without a year.
     void StatementDateUpdate(TDateTime date, TRunState& state);
 
     // ---- Section titles and table flushing ----------------------------------------------

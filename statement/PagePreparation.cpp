@@ -23,8 +23,9 @@ const String StatementDateWords =
 // texts of the line between them (an address column beside) come between.
 constexpr int MaxLabelDistance = 4;
 
-// The weeks before its date that a statement's rows lie in: two months.
-constexpr int StatementDateReach = 62;
+// The time before its date that a statement's rows lie in: a year, which makes it a long
+// period, so it places only dates printed without a year and leaves printed years alone.
+constexpr int StatementDateReach = 365;
 
 TTextElement* At(TPage& page, int i)
 {
@@ -315,7 +316,7 @@ void TPDFStatementParser::StatementDateUpdate(TDateTime date, TRunState& state)
     if (!PlausibleYear(y)) {
         return;
     }
-    // Without a period the statement's date bounds its rows: they lie in the weeks before it,
+    // Without a period the statement's date bounds its rows: they lie in the year before it,
     // so a yearless row of a month after the statement's (December on a statement of
     // 9 January) belongs to the year before.
     CurrentTable->todate = date;

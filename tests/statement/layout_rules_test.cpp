@@ -294,7 +294,7 @@ TEST_F(LayoutRulesTest, DatesOfAnyLayout)
           "2024-03-12\t-23.45\tPHARMACY\tPHARMACY\t\t3774.72"},
          u"d/m/y"},
         {"without a period, the date under a statement-date label gives the year; rows of a "
-         "month after its month are of the year before",
+         "month after its month are of the year before, a row that prints its year keeps it",
          Joined(std::vector<TRun>{{u"STATEMENT DATE", 200, 1800, 280},
                                   {u"01/09/14", 260, 1830, 150},
                                   {u"Date", 500, 100, 60},
@@ -305,9 +305,13 @@ TEST_F(LayoutRulesTest, DatesOfAnyLayout)
                  {u"27.00", 580, 1330, 90},
                  {u"01/05", 640, 100, 80},
                  {u"TARGET", 640, 400, 120},
-                 {u"-10.00", 640, 1330, 100}}),
+                 {u"-10.00", 640, 1330, 100},
+                 {u"12/20/2012", 700, 100, 150},
+                 {u"LATE FEE", 700, 400, 140},
+                 {u"-5.00", 700, 1330, 90}}),
          {"2013-12-31\t27.00\tFUNDS TRANSFER\tFUNDS TRANSFER\t\t0.00",
-          "2014-01-05\t-10.00\tTARGET\tTARGET\t\t0.00"}},
+          "2014-01-05\t-10.00\tTARGET\tTARGET\t\t0.00",
+          "2012-12-20\t-5.00\tLATE FEE\tLATE FEE\t\t0.00"}},
     });
 }
 
