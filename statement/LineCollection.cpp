@@ -135,6 +135,70 @@ void SplitAcrossMoneyColumns(TTextElement* t, int i, TPage& page, const TLine& h
     }
 }
 
+// A row whose amounts are all zero is never a transaction. When its own description stands
+// above its amount (the row prints its amount on its last line) and the lines printed below
+// that amount run on to a line that holds an amount of its own, those lines are that row's
+// description set above its amount in the same way: they are left to the next line instead
+// of leaving with the zero row. texts[from..to] are the page elements the line walked; true
+// when the line was cut, to is then the index the next line starts at.
+bool LeaveLinesBelowZeroRow(TParseArena& arena, TLine*& line, const TPage& page, int from, int& to)
+{
+    const TTextElement* zero = line->AmountText;
+    const int count = static_cast<int>(page.Texts.size());
+    if (zero == nullptr || to >= count) {
+        return false;
+    }
+    const auto& texts = line->Texts;
+    const bool allZero = std::all_of(texts.begin(), texts.end(), [](const TTextElement* e) {
+        return !e->isAmount() || e->AmountValue() == 0;
+    });
+    const auto amountAt = std::find(texts.begin(), texts.end(), zero);
+    if (!allZero || amountAt == texts.end()) {
+        return false;
+    }
+    const bool ownAbove = std::any_of(texts.begin(), amountAt, [&](const TTextElement* e) {
+        return !e->IsArtificial && e->isText() && e->Bottom() < zero->Top;
+    });
+    const auto cut = std::find_if(amountAt + 1, texts.end(),
+                                  [&](const TTextElement* e) { return e->Top > zero->Bottom(); });
+    if (!ownAbove || cut == texts.end() ||
+        !std::all_of(cut, texts.end(), [](const TTextElement* e) {
+            return e->ElementType != tedate && !e->IsArtificial &&
+                   (e->ElementType != tenumber || e->isWholeNumber());
+        })) {
+        return false;
+    }
+    // The line stopped at an element of another line that holds an amount.
+    const TTextElement* stop = page.Texts[static_cast<size_t>(to)].get();
+    if (std::find(texts.begin(), texts.end(), stop) != texts.end() || stop->Top <= zero->Bottom()) {
+        return false;
+    }
+    bool amountFollows = false;
+    for (int j = to; j < count && page.Texts[static_cast<size_t>(j)]->Top <= stop->Bottom(); ++j) {
+        const TTextElement* e = page.Texts[static_cast<size_t>(j)].get();
+        if (e->isAmount() && e->Top >= stop->Top) {
+            amountFollows = true;
+            break;
+        }
+    }
+    int at = -1;
+    for (int j = from; j <= to && at < 0; ++j) {
+        if (page.Texts[static_cast<size_t>(j)].get() == *cut) {
+            at = j;
+        }
+    }
+    if (!amountFollows || at < 0) {
+        return false;
+    }
+    TLine* kept = arena.NewLine();
+    for (auto it = texts.begin(); it != cut; ++it) {
+        kept->AddText(*it);
+    }
+    log(u"lines below a zero row left to the next: " + (*cut)->Value());
+    line = kept;
+    to = at;
+    return true;
+}
 } // namespace
 
 const String& TCompleteTable::TotalLineWords()
@@ -503,6 +567,9 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
         }
     }
 
+    if (HeaderFound()) {
+        LeaveLinesBelowZeroRow(Arena(), line, page, ifirst, i);
+    }
     log(u"line complete");
     // A made-up date is for a row that prints none. A line opened by a mark set above its row
     // (a small raised "(pending)") may yet hold the row's own date in the date column: that

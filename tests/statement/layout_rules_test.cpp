@@ -353,6 +353,43 @@ TEST_F(LayoutRulesTest, SectionsOutsideTheAccount)
     });
 }
 
+// A row of 0.00 is no transaction. Where it prints its amount on its last line, the lines
+// below that amount are the next row's, whose amount stands on its own last line too; where
+// it prints its amount on its first line, the line below is its own and leaves with it.
+TEST_F(LayoutRulesTest, LinesBelowAZeroRow)
+{
+    Check({
+        {"amounts on the rows' last lines: the lines under the zero amount go to the next row",
+         Joined(Headings({u"Debit", u"Credit", u"Balance"}), {{u"01/03/2019", 580, 100, 150},
+                                                              {u"SALARY", 580, 400, 120},
+                                                              {u"900.00", 580, 1630, 100},
+                                                              {u"01/05/2019", 640, 100, 150},
+                                                              {u"ZERO FEE", 640, 400, 140},
+                                                              {u"WAIVED", 680, 400, 120},
+                                                              {u"0.00", 680, 1340, 80},
+                                                              {u"BOOK SHOP", 720, 400, 180},
+                                                              {u"HIGH STREET", 760, 400, 200},
+                                                              {u"ONLINE", 800, 400, 120},
+                                                              {u"25.00", 800, 1330, 90},
+                                                              {u"875.00", 800, 1910, 100},
+                                                              {u"01/09/2019", 860, 100, 150},
+                                                              {u"RENT", 860, 400, 80},
+                                                              {u"300.00", 860, 1320, 100}}),
+         {"2019-01-03\t900.00\tSALARY\tSALARY\t\t0.00",
+          "2019-01-05\t-25.00\tBOOK SHOP HIGH STREET ONLINE\tBOOK SHOP HIGH STREET "
+          "ONLINE\t\t875.00",
+          "2019-01-09\t-300.00\tRENT\tRENT\t\t0.00"}},
+        {"the zero amount on the row's first line: the line under it is its own",
+         Joined(Headings({u"Debit", u"Credit", u"Balance"}), {{u"01/05/2019", 640, 100, 150},
+                                                              {u"ZERO FEE", 640, 400, 140},
+                                                              {u"0.00", 640, 1340, 80},
+                                                              {u"WAIVED", 680, 400, 120},
+                                                              {u"BOOK SHOP", 740, 400, 180},
+                                                              {u"25.00", 740, 1330, 90}}),
+         {"2019-01-05\t-25.00\tBOOK SHOP\tBOOK SHOP\t\t0.00"}},
+    });
+}
+
 // A page that carries on the table of the page before prints no heading row: a description
 // line that begins with a heading word ("Transaction 32") alone on its line is none.
 TEST_F(LayoutRulesTest, NextPageKeepsTheHeadingsWithoutAHeadingRowOfItsOwn)
