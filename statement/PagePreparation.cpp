@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -99,6 +101,82 @@ int YearOfDate(TDateTime d)
 }
 
 // A year the statement can be about: this century, and not in the future.
+bool IsDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// Digits, one blank and two digits ("120 00", "-7 50"): an amount whose decimal mark came out
+// as a blank. A thousands group has three digits, so "1 234" and "1 234,56" are not of it.
+bool BlankBeforeCents(const String& s)
+{
+    const size_t start = !s.empty() && (s[0] == u'-' || s[0] == u'+') ? 1 : 0;
+    if (s.size() < start + 4 || s[s.size() - 3] != u' ') {
+        return false;
+    }
+    for (size_t k = start; k < s.size(); ++k) {
+        if (k != s.size() - 3 && !IsDigit(s[k])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The decimal mark of a text that ends in a mark and two decimals after a digit ('.' for
+// "2,904.55", ',' for "1.234,56"); 0 for any other text.
+char16_t CentsMark(const String& s)
+{
+    if (s.size() < 4) {
+        return 0;
+    }
+    const char16_t mark = s[s.size() - 3];
+    if ((mark != u'.' && mark != u',') || !IsDigit(s[s.size() - 4]) ||
+        !IsDigit(s[s.size() - 2]) || !IsDigit(s.back())) {
+        return 0;
+    }
+    return mark;
+}
+
+// In a column of amounts printed with two decimals, a misprinted "120 00" reads as 120.00:
+// the text ends where at least two amounts of the page end, and they agree on their decimal
+// mark, which takes the blank's place. Without it the text is no amount and its row is lost.
+void ReadBlankAsDecimalMark(TPage& page)
+{
+    std::vector<TTextElement*> misprinted;
+    for (const auto& t : page.Texts) {
+        if (BlankBeforeCents(t->Value())) {
+            misprinted.push_back(t.get());
+        }
+    }
+    if (misprinted.empty()) {
+        return;
+    }
+    // Right edges of the page's amounts with two decimals, with their decimal mark.
+    std::vector<std::pair<int, char16_t>> ends;
+    for (const auto& t : page.Texts) {
+        const char16_t mark = CentsMark(t->Value());
+        if (mark != 0 && t->isAmount()) {
+            ends.emplace_back(t->Right(), mark);
+        }
+    }
+    std::sort(ends.begin(), ends.end());
+    for (TTextElement* e : misprinted) {
+        const int tolerance = std::max(2, e->Height / 4);
+        const auto first = std::lower_bound(ends.begin(), ends.end(),
+                                            std::make_pair(e->Right() - tolerance, char16_t{0}));
+        const auto last = std::upper_bound(ends.begin(), ends.end(),
+                                           std::make_pair(e->Right() + tolerance, u'\xFFFF'));
+        if (last - first < 2 ||
+            std::any_of(first, last, [&](const auto& end) { return end.second != first->second; })) {
+            continue;
+        }
+        String value = e->Value();
+        value[value.size() - 3] = first->second;
+        log(u"blank read as decimal mark: " + e->Value() + u" -> " + value);
+        e->SetValue(value);
+    }
+}
+
 bool PlausibleYear(int y)
 {
     return y > 2000 && y < 2100 && TDateHelper::CurrentYear() >= y;
@@ -265,6 +343,7 @@ void TPDFStatementParser::NormalisePage(TPage& page, TRunState& state)
         }
         ++i;
     }
+    ReadBlankAsDecimalMark(page);
 }
 
 bool TPDFStatementParser::PeriodRangeUpdate(TDateTime d1, TDateTime d2, const String& logText,
