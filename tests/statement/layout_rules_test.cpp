@@ -277,6 +277,18 @@ TEST_F(LayoutRulesTest, BlocksThatCrossColumns)
           {u"+$2,500.00 $5,243.72", 640, 1514, 450}},
          {"2025-02-16\t-100.00\tATM WITHDRAWAL\tATM WITHDRAWAL  3214\t\t2743.72",
           "2025-02-25\t2500.00\tDIRECT DEPOSIT\tDIRECT DEPOSIT\t\t5243.72"}},
+        {"a heading block of two headings, a date joined to its description, two amounts run "
+         "together",
+         {{u"Date", 500, 100, 60},
+          {u"Description", 500, 400, 160},
+          {u"Amount Balance", 500, 1300, 400},
+          {u"02/16/2025 ATM WITHDRAWAL 3214", 580, 100, 520},
+          {u"-$100.00", 580, 1300, 120},
+          {u"$2,743.72", 580, 1560, 140},
+          {u"02/25/2025 DIRECT DEPOSIT", 640, 100, 420},
+          {u"$2,500.00$5,243.72", 640, 1300, 400}},
+         {"2025-02-16\t-100.00\tATM WITHDRAWAL\tATM WITHDRAWAL 3214\t\t2743.72",
+          "2025-02-25\t2500.00\tDIRECT DEPOSIT\tDIRECT DEPOSIT\t\t5243.72"}},
     });
 }
 
@@ -335,24 +347,6 @@ TEST_F(LayoutRulesTest, DatesOfAnyLayout)
          {"2013-12-31\t27.00\tFUNDS TRANSFER\tFUNDS TRANSFER\t\t0.00",
           "2014-01-05\t-10.00\tTARGET\tTARGET\t\t0.00",
           "2012-12-20\t-5.00\tLATE FEE\tLATE FEE\t\t0.00"}},
-    });
-}
-
-TEST_F(LayoutRulesTest, ColumnsWinOverBlocksThatCrossThem)
-{
-    Check({
-        {"a heading block of two headings, a date joined to its description, two amounts run "
-         "together",
-         {{u"Date", 500, 100, 60},
-          {u"Description", 500, 400, 160},
-          {u"Amount Balance", 500, 1300, 400},
-          {u"02/16/2025 ATM WITHDRAWAL 3214", 580, 100, 520},
-          {u"-$100.00", 580, 1300, 120},
-          {u"$2,743.72", 580, 1560, 140},
-          {u"02/25/2025 DIRECT DEPOSIT", 640, 100, 420},
-          {u"$2,500.00$5,243.72", 640, 1300, 400}},
-         {"2025-02-16\t-100.00\tATM WITHDRAWAL\tATM WITHDRAWAL 3214\t\t2743.72",
-          "2025-02-25\t2500.00\tDIRECT DEPOSIT\tDIRECT DEPOSIT\t\t5243.72"}},
     });
 }
 
