@@ -100,7 +100,6 @@ int YearOfDate(TDateTime d)
     return d > 0 ? YearOf(d) : 0;
 }
 
-// A year the statement can be about: this century, and not in the future.
 bool IsDigit(char16_t c)
 {
     return c >= u'0' && c <= u'9';
@@ -177,6 +176,7 @@ void ReadBlankAsDecimalMark(TPage& page)
     }
 }
 
+// A year the statement can be about: this century, and not in the future.
 bool PlausibleYear(int y)
 {
     return y > 2000 && y < 2100 && TDateHelper::CurrentYear() >= y;
