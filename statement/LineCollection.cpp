@@ -86,15 +86,6 @@ bool LastColumnValue(const TLine& line, const TTextElement& t, const TTextElemen
                         [&](const TTextElement* e) { return e->Right() >= last.Left; });
 }
 
-// Money as printed in a column: a decimal point or comma and two digits at the end.
-bool EndsWithCents(const String& s)
-{
-    const size_t n = s.size();
-    return n >= 4 && (s[n - 3] == u'.' || s[n - 3] == u',') && s[n - 2] >= u'0' &&
-           s[n - 2] <= u'9' && s[n - 1] >= u'0' && s[n - 1] <= u'9' &&
-           (s[n - 4] >= u'0' && s[n - 4] <= u'9');
-}
-
 // The longest text taken for two amounts run together.
 constexpr int MaxGluedAmounts = 40;
 
@@ -121,7 +112,7 @@ void SplitAcrossMoneyColumns(TTextElement* t, int i, TPage& page, const TLine& h
     for (int k = 1; k < length; ++k) {
         const String first = v.substr(0, static_cast<size_t>(k));
         const String second = v.substr(static_cast<size_t>(k));
-        if (!EndsWithCents(first) || !EndsWithCents(second) ||
+        if (CentsMark(first) == 0 || CentsMark(second) == 0 ||
             !TTextElement::CheckIfAmount(first) || !TTextElement::CheckIfAmount(second)) {
             continue;
         }

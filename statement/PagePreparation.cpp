@@ -66,8 +66,7 @@ constexpr size_t MaxCellsAhead = 2 * TCompleteTable::MaxCells;
 bool AllDigits(const String& s)
 {
     const String t = Trim(s);
-    return !t.empty() &&
-           std::all_of(t.begin(), t.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+    return !t.empty() && std::all_of(t.begin(), t.end(), IsDigit);
 }
 
 bool StartsWithSign(const String& s)
@@ -88,21 +87,15 @@ bool DateHead(const TTextElement& e)
     if (last != u'-' && last != u'/' && last != u'.') {
         return false;
     }
-    return std::all_of(t.begin(), t.end(),
-                       [](char16_t c) {
-                           return (c >= u'0' && c <= u'9') || c == u'-' || c == u'/' || c == u'.';
-                       }) &&
-           std::any_of(t.begin(), t.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+    return std::all_of(
+               t.begin(), t.end(),
+               [](char16_t c) { return IsDigit(c) || c == u'-' || c == u'/' || c == u'.'; }) &&
+           std::any_of(t.begin(), t.end(), IsDigit);
 }
 
 int YearOfDate(TDateTime d)
 {
     return d > 0 ? YearOf(d) : 0;
-}
-
-bool IsDigit(char16_t c)
-{
-    return c >= u'0' && c <= u'9';
 }
 
 // Digits, one blank and two digits ("120 00", "-7 50"): an amount whose decimal mark came out
@@ -119,21 +112,6 @@ bool BlankBeforeCents(const String& s)
         }
     }
     return true;
-}
-
-// The decimal mark of a text that ends in a mark and two decimals after a digit ('.' for
-// "2,904.55", ',' for "1.234,56"); 0 for any other text.
-char16_t CentsMark(const String& s)
-{
-    if (s.size() < 4) {
-        return 0;
-    }
-    const char16_t mark = s[s.size() - 3];
-    if ((mark != u'.' && mark != u',') || !IsDigit(s[s.size() - 4]) ||
-        !IsDigit(s[s.size() - 2]) || !IsDigit(s.back())) {
-        return 0;
-    }
-    return mark;
 }
 
 // In a column of amounts printed with two decimals, a misprinted "120 00" reads as 120.00:
@@ -165,8 +143,9 @@ void ReadBlankAsDecimalMark(TPage& page)
                                             std::make_pair(e->Right() - tolerance, char16_t{0}));
         const auto last = std::upper_bound(ends.begin(), ends.end(),
                                            std::make_pair(e->Right() + tolerance, u'\xFFFF'));
-        if (last - first < 2 ||
-            std::any_of(first, last, [&](const auto& end) { return end.second != first->second; })) {
+        if (last - first < 2 || std::any_of(first, last, [&](const auto& end) {
+                return end.second != first->second;
+            })) {
             continue;
         }
         String value = e->Value();

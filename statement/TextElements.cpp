@@ -675,6 +675,19 @@ int WidthShare(int width, int part, int whole)
     return whole == 0 ? 0 : static_cast<int>(static_cast<int64_t>(width) * part / whole);
 }
 
+char16_t CentsMark(const String& s)
+{
+    if (s.size() < 4) {
+        return 0;
+    }
+    const char16_t mark = s[s.size() - 3];
+    if ((mark != u'.' && mark != u',') || !IsDigit(s[s.size() - 4]) || !IsDigit(s[s.size() - 2]) ||
+        !IsDigit(s.back())) {
+        return 0;
+    }
+    return mark;
+}
+
 std::vector<String> CommaWords(const String& s)
 {
     std::vector<String> words;

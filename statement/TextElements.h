@@ -214,6 +214,10 @@ void SortElements(std::vector<std::unique_ptr<TTextElement>>& list, TTextElement
 // that widths from a damaged file cannot overflow, 0 for an empty text.
 int WidthShare(int width, int part, int whole);
 
+// The decimal mark of money as a column prints it, a mark and two decimals after a digit at the
+// end ('.' for "2,904.55", ',' for "1.234,56"); 0 for any other text.
+char16_t CentsMark(const String& s);
+
 // The words of a comma-separated list as TLine::HasText reads them: a strict split, blanks
 // kept inside words, empty words dropped.
 std::vector<String> CommaWords(const String& s);
