@@ -4,8 +4,10 @@
 // Where the corpus holds expected transactions (../shared/corpus/truth) each engine reads the
 // statement once more with the year set as a user sets "Year is:" (the year of the first
 // expected row), and the test prints recall (expected transactions that come out right) and
-// precision (transactions out that are right), per statement and in total; the figures
-// themselves never fail the test.
+// precision (transactions out that are right), per statement and in total. Those figures are
+// kept in tests/fixtures/corpus_figures.tsv: a change that moves any of them fails here until
+// the file is rewritten, so a statement that comes out worse cannot pass unnoticed. Without
+// the year a statement gives the same transactions as with it, unless listed below.
 //
 // A transaction counts as right when the output has one with the same date and amount whose
 // memo and payee share at least half of the expected description's words; each output line
@@ -22,9 +24,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -241,6 +246,33 @@ std::string DateOrderFor(const fs::path& relative)
 // of the text size with a blank from a tenth of it, a block as tall as its font's ascent to
 // descent and its top at the lower edge of the text.
 const std::map<std::string, const char*> EngineDifferences = {
+    {"actflow/ru_business_account_vypiska_anonymised.pdf",
+     "neither engine reads a row right yet (its Russian headings name no column); the engines "
+     "join the counterparty's tax-number lines differently and PDFium loses two rows"},
+    {"bank_statement_extractor_aditya/us_fidelity_federal_33_pages_fabricated.pdf",
+     "Brisfen is closer: PDFium takes the balance for the amount on most rows (27 of 858 right, "
+     "Brisfen 807)"},
+    {"bankpdf2csv/fr_cic_extrait_de_comptes_anonyme.pdf",
+     "the engines cut the card payments' descriptions differently (Brisfen \"DDDDDCARTE\", a "
+     "shorter \"PAIEMENT CB GGGG\") and Brisfen reads one line more"},
+    {"bstec/uk_hsbc_style_day_grouped_mock_john_doe.pdf",
+     "Brisfen is right: it reads all nine day-grouped rows, PDFium one"},
+    {"expense_sort/in_abc_bank_sample.pdf",
+     "Brisfen is right: word gaps give SALARY CREDIT ACME LTD where PDFium runs the words "
+     "together"},
+    {"fincheck/connections_checking_specimen.pdf",
+     "neither reads its sections per kind of transaction yet; PDFium reads the deposit and "
+     "dates the rows by the current year, Brisfen reads only the withdrawal, dated 2003"},
+    {"pdf_parser_etl/in_zenith_coop_savings_cr_suffix_truncated.pdf",
+     "Brisfen is right: word gaps give BY TRF and New Year where PDFium runs the words together"},
+    {"statement_scraper/howard_bank_checking_john_doe.pdf",
+     "Brisfen is right: a payee reads AMAZON71557915 where PDFium's text gives .;0/71557915"},
+    {"td_statement_extractor/ca_td_emerald_visa_2016_08.pdf",
+     "Brisfen is closer: word gaps give WIND MOBILE where PDFium gives WINDMOBILE, and Brisfen "
+     "reads the statement's year where PDFium's words give the current one"},
+    {"td_statement_extractor/ca_td_emerald_visa_2017_10.pdf",
+     "Brisfen is closer: word gaps give PRESTO TORONTO where PDFium gives PRESTOTORONTO, and "
+     "Brisfen reads the statement's year where PDFium's words give the current one"},
     {"coding_simba/uk_generic_bank_statement_example_ocr.pdf",
      "Brisfen is closer: both read all 13 rows, but Brisfen's period \"1 February to 1 March, "
      "2019\" is one block and dates the rows 2019, where PDFium's words give no period and the "
@@ -273,10 +305,132 @@ const std::map<std::string, const char*> EngineDifferences = {
      "for \"Gutschr. SEPA\" over \"Referenz ...\"); dates and amounts are the same"},
 };
 
+
+// Truth statements whose transactions without the year differ from those with it, and why.
+// Every other statement prints its period or statement date, and that gives its rows' year.
+const std::map<std::string, const char*> YearDifferences = {
+    {"bankpdf2csv/fr_cic_extrait_de_comptes_anonyme.pdf",
+     "with Brisfen one line more is read, and without the year it takes the current one"},
+    {"fincheck/connections_checking_specimen.pdf",
+     "PDFium's words give no period, so its rows take the current year"},
+    {"td_statement_extractor/ca_td_emerald_visa_2016_08.pdf",
+     "PDFium's words give no period, so its rows take the current year"},
+    {"td_statement_extractor/ca_td_emerald_visa_2017_10.pdf",
+     "PDFium's words give no period, so its rows take the current year"},
+};
+
+// What one statement gave: the runs of both engines without the year, and with the year
+// where it has a truth file.
+struct TStatementRuns
+{
+    fs::path Relative;
+    std::vector<std::string> Expected;
+    bool HasTruth = false;
+    TRunResult Plain[2];
+    TRunResult WithYear[2];
+};
+
+const char* const Engines[] = {"PDFium", "Brisfen"};
+
+TStatementRuns RunStatement(const fs::path& tool, const fs::path& statements,
+                            const fs::path& file, const fs::path& work)
+{
+    TStatementRuns runs;
+    runs.Relative = fs::relative(file, statements);
+    const std::string source = runs.Relative.begin()->string();
+    const fs::path truth = fs::path(TALLOWBY_CORPUS_DIR) / "truth" /
+                           (source + "__" + runs.Relative.stem().string() + ".tsv");
+    runs.HasTruth = fs::exists(truth);
+    if (runs.HasTruth) {
+        runs.Expected = Lines(ReadFile(truth));
+    }
+    const std::string dates = DateOrderFor(runs.Relative);
+    for (int n = 0; n < 2; ++n) {
+        runs.Plain[n] =
+            RunTool(tool, {"--engine", Engines[n], "--dates", dates, file.string()}, work);
+        if (runs.HasTruth) {
+            runs.WithYear[n] = RunTool(tool,
+                                       {"--engine", Engines[n], "--dates", dates, "--year",
+                                        YearOf(runs.Expected), file.string()},
+                                       work);
+        }
+    }
+    return runs;
+}
+
+// Every statement runs in its own folder, several at a time: under the sanitizers one
+// statement takes seconds and the corpus holds sixty.
+std::vector<TStatementRuns> RunAll(const fs::path& tool, const fs::path& statements,
+                                   const std::vector<fs::path>& files, const fs::path& work)
+{
+    std::vector<TStatementRuns> all(files.size());
+    std::atomic<size_t> next{0};
+    auto worker = [&] {
+        for (size_t k = next++; k < files.size(); k = next++) {
+            const fs::path folder = work / std::to_string(k);
+            fs::create_directories(folder);
+            all[k] = RunStatement(tool, statements, files[k], folder);
+        }
+    };
+    const unsigned count = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> threads;
+    for (unsigned n = 0; n < count; ++n) {
+        threads.emplace_back(worker);
+    }
+    for (std::thread& t : threads) {
+        t.join();
+    }
+    return all;
+}
+
+void ExpectClean(const TRunResult& run, const std::string& what)
+{
+    ASSERT_TRUE(run.Started) << "statement_dump did not start";
+    EXPECT_FALSE(run.TimedOut) << what << " hangs";
+    EXPECT_EQ(run.Signal, 0) << what << " crashed:\n" << run.Err;
+    EXPECT_EQ(run.Err.find("Sanitizer"), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Err.find("runtime error"), std::string::npos) << run.Err;
+}
+
+// The figures each truth statement reached, kept in the source tree so that a change that
+// reads fewer transactions right, or more wrong ones, fails here before it lands. A change
+// that reads better fails too until the file is rewritten, so that the figures kept are
+// always today's: set TALLOWBY_UPDATE_CORPUS_FIGURES=1 to rewrite it and review its diff.
+const fs::path FiguresFile =
+    fs::path(TALLOWBY_SOURCE_DIR) / "tests" / "fixtures" / "corpus_figures.tsv";
+
+using TKeptFigures = std::map<std::string, std::array<TFigures, 2>>;
+
+TKeptFigures ReadKeptFigures()
+{
+    TKeptFigures kept;
+    for (const std::string& line : Lines(ReadFile(FiguresFile))) {
+        const std::vector<std::string> f = SplitTabs(line);
+        if (f.size() < 6) {
+            continue;
+        }
+        const int expected = std::stoi(f[1]);
+        kept[f[0]] = {TFigures{std::stoi(f[2]), expected, std::stoi(f[3])},
+                      TFigures{std::stoi(f[4]), expected, std::stoi(f[5])}};
+    }
+    return kept;
+}
+
+void WriteKeptFigures(const TKeptFigures& figures)
+{
+    std::ofstream out(FiguresFile, std::ios::binary | std::ios::trunc);
+    out << "# Transactions right and transactions read, with the year set, per truth statement "
+           "and engine\n# (see corpus_test.cpp)\n"
+        << "# statement\texpected\tPDFium right\tPDFium read\tBrisfen right\tBrisfen read\n";
+    for (const auto& [name, pair] : figures) {
+        out << name << '\t' << pair[0].Expected << '\t' << pair[0].Right << '\t' << pair[0].Out
+            << '\t' << pair[1].Right << '\t' << pair[1].Out << '\n';
+    }
+}
+
 TEST(StatementCorpus, EveryStatementWithoutCrashAndWithFigures)
 {
-    const fs::path corpus = fs::path(TALLOWBY_CORPUS_DIR);
-    const fs::path statements = corpus / "statements";
+    const fs::path statements = fs::path(TALLOWBY_CORPUS_DIR) / "statements";
     const fs::path tool = ProgramFolder() / "statement_dump";
     if (!fs::exists(statements)) {
         GTEST_SKIP() << "no corpus at " << statements;
@@ -295,73 +449,91 @@ TEST(StatementCorpus, EveryStatementWithoutCrashAndWithFigures)
         }
     }
     std::sort(files.begin(), files.end());
+    const std::vector<TStatementRuns> all = RunAll(tool, statements, files, work);
 
-    const char* const engines[] = {"PDFium", "Brisfen"};
+    const TKeptFigures kept = ReadKeptFigures();
+    TKeptFigures reached;
     TFigures totals[2];
     int sameEngines = 0;
-    for (const fs::path& file : files) {
-        const fs::path relative = fs::relative(file, statements);
-        SCOPED_TRACE(relative.string());
-        const TRunResult run =
-            RunTool(tool, {"--dates", DateOrderFor(relative), file.string()}, work);
-        ASSERT_TRUE(run.Started) << "statement_dump did not start";
-        EXPECT_FALSE(run.TimedOut) << "hangs";
-        EXPECT_EQ(run.Signal, 0) << "crashed:\n" << run.Err;
-        EXPECT_EQ(run.Err.find("Sanitizer"), std::string::npos) << run.Err;
-        EXPECT_EQ(run.Err.find("runtime error"), std::string::npos) << run.Err;
+    for (const TStatementRuns& runs : all) {
+        const std::string name = runs.Relative.string();
+        SCOPED_TRACE(name);
+        for (int n = 0; n < 2; ++n) {
+            ExpectClean(runs.Plain[n], Engines[n]);
+            if (runs.HasTruth) {
+                ExpectClean(runs.WithYear[n], std::string(Engines[n]) + " with the year");
+            }
+        }
 
-        const std::vector<std::string> output = Lines(run.Out);
-
-        // The built-in engine must not crash or hang either, and give the same transactions
-        // (in any order) unless a difference is listed above.
-        const TRunResult builtIn = RunTool(
-            tool, {"--engine", "Brisfen", "--dates", DateOrderFor(relative), file.string()}, work);
-        EXPECT_FALSE(builtIn.TimedOut) << "Brisfen hangs";
-        EXPECT_EQ(builtIn.Signal, 0) << "Brisfen crashed:\n" << builtIn.Err;
-        EXPECT_EQ(builtIn.Err.find("Sanitizer"), std::string::npos) << builtIn.Err;
-        EXPECT_EQ(builtIn.Err.find("runtime error"), std::string::npos) << builtIn.Err;
-        std::vector<std::string> sortedPDFium = output;
-        std::vector<std::string> sortedBrisfen = Lines(builtIn.Out);
-        std::sort(sortedPDFium.begin(), sortedPDFium.end());
-        std::sort(sortedBrisfen.begin(), sortedBrisfen.end());
-        const auto known = EngineDifferences.find(relative.string());
-        if (sortedPDFium == sortedBrisfen) {
+        // The built-in engine gives PDFium's transactions (in any order) unless a difference
+        // is listed above.
+        std::vector<std::string> sorted[2];
+        for (int n = 0; n < 2; ++n) {
+            sorted[n] = Lines(runs.Plain[n].Out);
+            std::sort(sorted[n].begin(), sorted[n].end());
+        }
+        const auto known = EngineDifferences.find(name);
+        if (sorted[0] == sorted[1]) {
             ++sameEngines;
+            EXPECT_EQ(known, EngineDifferences.end())
+                << "the engines agree now: remove the statement from the differences";
         } else if (known == EngineDifferences.end()) {
             ADD_FAILURE() << "Brisfen gives other transactions than PDFium";
         } else {
-            std::printf("corpus: %s: Brisfen differs: %s\n", relative.c_str(), known->second);
+            std::printf("corpus: %s: Brisfen differs: %s\n", name.c_str(), known->second);
         }
-        const std::string source = relative.begin()->string();
-        const fs::path truth =
-            corpus / "truth" / (source + "__" + relative.stem().string() + ".tsv");
-        if (fs::exists(truth)) {
-            const std::vector<std::string> expected = Lines(ReadFile(truth));
-            for (int n = 0; n < 2; ++n) {
-                const TRunResult withYear =
-                    RunTool(tool,
-                            {"--engine", engines[n], "--dates", DateOrderFor(relative), "--year",
-                             YearOf(expected), file.string()},
-                            work);
-                EXPECT_FALSE(withYear.TimedOut) << engines[n] << " with the year hangs";
-                EXPECT_EQ(withYear.Signal, 0) << engines[n] << " with the year crashed";
-                const std::vector<std::string> got = Lines(withYear.Out);
-                const TFigures figures{CountRight(expected, got), static_cast<int>(expected.size()),
-                                       static_cast<int>(got.size())};
-                totals[n].Add(figures);
-                std::printf("corpus: %s: %s: %s\n", relative.c_str(), engines[n],
-                            figures.Text().c_str());
+        if (!runs.HasTruth) {
+            std::printf("corpus: %s: %zu out%s\n", name.c_str(), sorted[0].size(),
+                        runs.Plain[0].ExitCode != 0 ? " (not read)" : "");
+            continue;
+        }
+
+        const auto yearKnown = YearDifferences.find(name);
+        bool sameWithoutYear = true;
+        for (int n = 0; n < 2; ++n) {
+            const std::vector<std::string> got = Lines(runs.WithYear[n].Out);
+            const TFigures figures{CountRight(runs.Expected, got),
+                                   static_cast<int>(runs.Expected.size()),
+                                   static_cast<int>(got.size())};
+            totals[n].Add(figures);
+            reached[name][n] = figures;
+            std::printf("corpus: %s: %s: %s\n", name.c_str(), Engines[n], figures.Text().c_str());
+            sameWithoutYear = sameWithoutYear && runs.WithYear[n].Out == runs.Plain[n].Out;
+        }
+        if (sameWithoutYear) {
+            EXPECT_EQ(yearKnown, YearDifferences.end())
+                << "the year no longer changes the output: remove the statement from the year "
+                   "differences";
+        } else if (yearKnown == YearDifferences.end()) {
+            ADD_FAILURE() << "without the year the transactions differ from those with it";
+        }
+
+        const auto was = kept.find(name);
+        for (int n = 0; n < 2; ++n) {
+            const TFigures& now = reached[name][n];
+            if (was == kept.end()) {
+                ADD_FAILURE() << "no figures kept for the statement";
+                break;
             }
-        } else {
-            std::printf("corpus: %s: %zu out%s\n", relative.c_str(), output.size(),
-                        run.ExitCode != 0 ? " (not read)" : "");
+            const TFigures& before = was->second[n];
+            EXPECT_GE(now.Right, before.Right) << Engines[n] << " reads fewer transactions right";
+            EXPECT_LE(now.Out - now.Right, before.Out - before.Right)
+                << Engines[n] << " reads more transactions wrong";
+            EXPECT_TRUE(now.Right == before.Right && now.Out == before.Out)
+                << Engines[n] << " figures changed from " << before.Right << " of " << before.Out
+                << " to " << now.Right << " of " << now.Out
+                << ": rewrite them with TALLOWBY_UPDATE_CORPUS_FIGURES=1";
         }
     }
     for (int n = 0; n < 2; ++n) {
-        std::printf("corpus: total %s: %s\n", engines[n], totals[n].Text().c_str());
+        std::printf("corpus: total %s: %s\n", Engines[n], totals[n].Text().c_str());
     }
     std::printf("corpus: Brisfen gives PDFium's transactions on %d of %zu statements\n",
                 sameEngines, files.size());
+    if (const char* update = std::getenv("TALLOWBY_UPDATE_CORPUS_FIGURES");
+        update != nullptr && std::string(update) == "1") {
+        WriteKeptFigures(reached);
+    }
     fs::remove_all(work);
 }
 
