@@ -160,7 +160,8 @@ void TfmMain::CreateControls()
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog1->setFileMode(QFileDialog::AnyFile);
     SaveDialog1->setOption(QFileDialog::ReadOnly, false);
-    // Convert writes a name with ".QIF" whatever was typed and asks about that file itself.
+    // Convert may write another name than the one typed (".QIF" put in place of another
+    // extension) and asks about the file it writes itself.
     SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite, true);
     SaveDialog1->setSizeGripEnabled(true);
 

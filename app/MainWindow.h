@@ -81,7 +81,8 @@ public:
 
     // ---- Commands --------------------------------------------------------------------
     void btBrowseClick();
-    // Enter in the file box: the typed file is loaded as a Browse of that one file would.
+    // Enter in the file box: the typed file is loaded as a Browse of that one file would; in
+    // the box as the last load left it, that load is read again with all of its files.
     void edFileNameEnter();
     void btSaveClick();
     void btChangeAmountSignClick();
@@ -269,11 +270,12 @@ private:
     // before (year, sign) and the passwords of its files are forgotten.
     void LoadNewFiles(const QStringList& files);
     // Loads files one after the other into the grid as it stands; the first file that
-    // cannot be read is reported and ends the run there. The file box then names the last
-    // file that loaded; the passwords of the files that did not load are wiped.
+    // cannot be read is reported and ends the run there, a file whose password prompt the
+    // user closed is left out. The file box then names the last file that loaded; the
+    // passwords of the files that did not load are wiped; the keyboard focus is where it was.
     void LoadFiles(const QStringList& files);
-    // text as a message about the file being loaded: while several files load, or when the
-    // file asked for a password, the file's name comes first on a line of its own.
+    // text as a message about the file being loaded: the file's name comes first on a line
+    // of its own.
     String AboutFile(const String& text) const;
     // What the user changed in the loaded list applies to a list read again.
     void ReapplyUserChanges();
@@ -308,9 +310,11 @@ private:
     TParseRunner FParseRunner;
     // The files of the last Browse, in their order; a reload reads them all again.
     QStringList FBrowseFiles;
-    // The name of the file being loaded, and whether messages about it name it.
+    // The file being loaded: its path as it is opened, and its name.
+    String FLoadingFilePath;
     String FLoadingFileName;
-    bool FNameLoadingFile = false;
+    // The last file whose transactions are on show (empty: none loaded).
+    QString FShownFile;
     // The year the user set for the loaded list (0: the years as read) and whether the user
     // changed the sign of its amounts; a reload applies both again.
     int FChosenYear = 0;

@@ -29,6 +29,31 @@ const char16_t QIFExtension[] = u".QIF";
 const char16_t NothingToConvertMessage[] =
     u"There are no transactions to convert. Please load a statement first.";
 
+// What Convert says of the texts it wrote with "?" for characters the code page cannot hold,
+// and which choice keeps them.
+String LostCharactersMessage(const TQIFTextLosses& losses, int codePage)
+{
+    const auto count = [](size_t n, const char16_t* one, const char16_t* many) {
+        return IntToStr(static_cast<int>(n)) + u" " + (n == 1 ? one : many);
+    };
+    String what;
+    if (losses.PayeesOrMemos > 0) {
+        what = count(losses.PayeesOrMemos, u"payee or memo", u"payees or memos");
+    }
+    if (losses.OtherTexts > 0) {
+        what += (what.empty() ? u"" : u" and ") +
+                count(losses.OtherTexts, u"other text", u"other texts");
+    }
+    const String codePageName =
+        codePage == UTF8CodePage ? String(u"UTF-8") : u"code page " + IntToStr(codePage);
+    String text = what + u" held characters that " + codePageName +
+                  u" cannot write; the file has \"?\" in their place.";
+    if (codePage != UTF8CodePage) {
+        text += u" \"UTF8\" in \"Encoding:\" keeps them.";
+    }
+    return text;
+}
+
 // Asks before an existing file is replaced; true when it may be written.
 bool MayWrite(const String& fileName)
 {
@@ -71,7 +96,8 @@ void TfmMain::btSaveClick()
             TDateHelper::NormalizeDateFormat(Str(cbOutputCSVDateFormat->currentText())));
     }
 
-    const String input = Str(edFileName->text());
+    // Named after the file on show: the file box may name one that did not load.
+    const String input = Str(FShownFile.isEmpty() ? edFileName->text() : FShownFile);
     const String folder = FolderOf(input);
     if (!folder.empty()) {
         SaveDialog1->setDirectory(QStr(folder));
@@ -85,9 +111,9 @@ void TfmMain::btSaveClick()
         return;
     }
     FSaveDialogFileName = Str(chosen.first());
-    // The file written always carries ".QIF"; the question is about that file, not the name
-    // typed in the dialog.
-    const String target = WithExtension(FSaveDialogFileName, QIFExtension);
+    // The file written carries ".QIF" in the user's own case, or gets it; the question is about
+    // that file, not the name typed in the dialog.
+    const String target = WithOwnExtension(FSaveDialogFileName, QIFExtension);
     if (!MayWrite(target)) {
         return;
     }
@@ -102,10 +128,12 @@ bool TfmMain::SaveQIFFile(const String& aFileName)
     const int index = cbQIFTarget->currentIndex();
     const auto target = static_cast<std::uint8_t>(index < 0 ? 0 : index);
     const String dateFormat = Str(cbQIFOutputDateFormat->currentText());
+    const int codePage = QIFCodePage();
     // Why the file was not written, in the system's words.
     String failure;
+    TQIFTextLosses losses;
     try {
-        WriteQIFFile(aFileName, transactions, target, dateFormat, QIFCodePage());
+        losses = WriteQIFFile(aFileName, transactions, target, dateFormat, codePage);
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const EFileSaveError& e) {
@@ -126,6 +154,9 @@ bool TfmMain::SaveQIFFile(const String& aFileName)
     laProgress->SetFullText(QStr(IntToStr(static_cast<int>(count)) +
                                  (count == 1 ? u" transaction" : u" transactions") +
                                  u" written to " + aFileName));
+    if (losses.Any()) {
+        MesBox(LostCharactersMessage(losses, codePage), mbIconWarning, u"");
+    }
     return true;
 }
 

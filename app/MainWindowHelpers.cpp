@@ -47,4 +47,13 @@ String WithExtension(const String& path, const String& extension)
     return path.substr(0, dot) + extension;
 }
 
+String WithOwnExtension(const String& path, const String& extension)
+{
+    const size_t dot = path.find_last_of(u'.');
+    if (dot != String::npos && dot >= NameStart(path) && SameText(path.substr(dot), extension)) {
+        return path;
+    }
+    return WithExtension(path, extension);
+}
+
 } // namespace MainWindowInternal

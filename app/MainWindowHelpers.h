@@ -35,5 +35,9 @@ QStringList QtNameFilters(const String& filter);
 String FolderOf(const String& path);
 String NameOf(const String& path);
 String WithExtension(const String& path, const String& extension);
+// The name a file is written under: path as it is when its extension already is extension in
+// any case (on a file system that tells case apart, "x.qif" is the file the user named and was
+// asked about, not "x.QIF"), else WithExtension.
+String WithOwnExtension(const String& path, const String& extension);
 
 } // namespace MainWindowInternal

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTableView>
@@ -44,6 +45,8 @@ const char16_t NoTextMessage[] = u"I could not find any text data in this file. 
 const char16_t NoTransactionsMessage[] =
     u"This file has text, but I could not find any transactions in it.";
 const char16_t NotEnoughMemoryMessage[] = u"not enough memory to read this file";
+const char16_t PasswordCancelledMessage[] =
+    u"No password was given for this file, so it was skipped.";
 
 // The busy cursor for as long as a file is parsed, whatever way the parse ends.
 class TBusyCursor
@@ -110,6 +113,12 @@ void TfmMain::edFileNameEnter()
     if (typed.isEmpty()) {
         return;
     }
+    // The box as the last load left it, not typed into since: Enter reads that load again, all
+    // of its files, rather than the one file the box names.
+    if (!FBrowseFiles.isEmpty() && !edFileName->isModified()) {
+        ReloadPDFFile();
+        return;
+    }
     const QString file = QFileInfo(typed).absoluteFilePath();
     // A name that is no file is said at once, and the list on show stays.
     if (!Guarded([&] { CheckStatementFile(SystemFileNameOf(file)); })) {
@@ -140,10 +149,13 @@ void TfmMain::WipePasswords()
 
 void TfmMain::LoadFiles(const QStringList& files)
 {
-    FNameLoadingFile = files.size() > 1;
-    QString lastLoaded;
+    // A parse turns the controls off, which takes the keyboard focus from them. It goes back
+    // where it was, not to the first control: in the file box one Enter too many would read
+    // a single file in place of the list.
+    const QPointer<QWidget> focused = focusWidget();
     for (const QString& file : files) {
         edFileName->setText(file);
+        FLoadingFilePath = SystemFileNameOf(file);
         FLoadingFileName = NameOf(Str(file));
         // The prompt always names the file: a password is asked for one file, not for "this".
         FPasswordPrompt->SetDocumentName(FLoadingFileName);
@@ -152,17 +164,28 @@ void TfmMain::LoadFiles(const QStringList& files)
         }
         bool loaded = false;
         bool outOfMemory = false;
+        bool declined = false;
         const bool finished = Guarded([&] {
             try {
-                loaded = ShowPDFFile(SystemFileNameOf(file));
+                loaded = ShowPDFFile(FLoadingFilePath);
             } catch (const std::bad_alloc&) {
                 outOfMemory = true;
+            } catch (...) {
+                // A password prompt the user closed is no failure: the file is left out and
+                // the files after it load.
+                if (!FPasswordPrompt->Cancelled()) {
+                    throw;
+                }
+                declined = true;
             }
         });
         // Reported only here, once the parse has let go of what it held; the grid keeps
         // the files before this one.
         if (outOfMemory) {
             MesBox(AboutFile(NotEnoughMemoryMessage), mbIconWarning, u"");
+        }
+        if (declined) {
+            MesBox(AboutFile(PasswordCancelledMessage), mbIconInformation, u"");
         }
         // A password is kept only for a file that stays loaded.
         if (loaded && !FPasswordPrompt->Answer().empty()) {
@@ -173,29 +196,36 @@ void TfmMain::LoadFiles(const QStringList& files)
             FPasswords.erase(known);
         }
         if (loaded) {
-            lastLoaded = file;
+            FShownFile = file;
         }
         if (!finished || outOfMemory) {
             break;
         }
     }
     // A file that failed is not shown as if it were the one on show.
-    if (!lastLoaded.isEmpty()) {
-        edFileName->setText(lastLoaded);
+    if (!FShownFile.isEmpty()) {
+        edFileName->setText(FShownFile);
     }
+    FLoadingFilePath.clear();
     FLoadingFileName.clear();
-    FNameLoadingFile = false;
     FPasswordPrompt->SetDocumentName(String());
+    if (focused != nullptr && focused->isEnabled() && focused->isVisible()) {
+        focused->setFocus();
+    }
 }
 
 String TfmMain::AboutFile(const String& text) const
 {
-    const bool named = FNameLoadingFile || FPasswordPrompt->Asked();
-    return named && !FLoadingFileName.empty() ? FLoadingFileName + u"\n" + text : text;
+    // Not twice where the text gives the file's path itself.
+    if (FLoadingFileName.empty() || text.find(u'"' + FLoadingFilePath + u'"') != String::npos) {
+        return text;
+    }
+    return FLoadingFileName + u"\n" + text;
 }
 
 void TfmMain::ClearListView()
 {
+    FShownFile.clear();
     FGridModel->SetRowCount(0);
     transactions.clear();
     mappedAccounts.clear();
@@ -244,9 +274,9 @@ bool TfmMain::ShowPDFFile(const String& aFileName)
         return false;
     }
     // The scanned-file message is for a file without any text; one whose text holds no
-    // transactions says so, naming the file.
+    // transactions says so.
     if (found.empty() && foundText) {
-        MesBox(NameOf(aFileName) + u"\n" + NoTransactionsMessage, mbIconWarning, u"");
+        MesBox(AboutFile(NoTransactionsMessage), mbIconWarning, u"");
         return false;
     }
     return AppendParsedTransactions(found);

@@ -27,6 +27,7 @@ void TWindowPasswordPrompt::SetDocumentName(const String& name)
     WipePassword(FKnown);
     WipePassword(FAnswer);
     FAsked = false;
+    FCancelled = false;
 }
 
 void TWindowPasswordPrompt::SetKnownPassword(const String& password)
@@ -38,6 +39,7 @@ void TWindowPasswordPrompt::SetKnownPassword(const String& password)
 bool TWindowPasswordPrompt::AskPassword(const String& prompt, String& password)
 {
     FAsked = true;
+    FCancelled = false;
     WipePassword(FAnswer);
     if (!FKnown.empty()) {
         password = FKnown;
@@ -61,6 +63,7 @@ bool TWindowPasswordPrompt::AskPassword(const String& prompt, String& password)
     const int result = FRunner ? FRunner(dialog) : dialog.exec();
     QApplication::restoreOverrideCursor();
     if (result != QDialog::Accepted) {
+        FCancelled = true;
         return false;
     }
     password = dialog.textValue().toStdU16String();

@@ -38,6 +38,8 @@ public:
     // answered with (empty when none).
     bool Asked() const { return FAsked; }
     const String& Answer() const { return FAnswer; }
+    // Whether the user closed this document's prompt without giving a password.
+    bool Cancelled() const { return FCancelled; }
 
 private:
     QWidget* FParent;
@@ -46,4 +48,5 @@ private:
     String FKnown;
     String FAnswer;
     bool FAsked = false;
+    bool FCancelled = false;
 };

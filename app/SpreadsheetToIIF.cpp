@@ -1,5 +1,6 @@
 #include "app/SpreadsheetToIIF.h"
 
+#include "app/MainWindowHelpers.h"
 #include "app/SpreadsheetNumberFormat.h"
 #include "app/XlsCellFormats.h"
 #include "conversion/CodePages.h"
@@ -582,12 +583,7 @@ String SheetRowsToText(const TSheetRows& rows)
 
 String IIFFileNameFor(const String& sourceFileName)
 {
-    const size_t slash = sourceFileName.rfind(u'/');
-    const size_t dot = sourceFileName.rfind(u'.');
-    if (dot != String::npos && (slash == String::npos || dot > slash)) {
-        return sourceFileName.substr(0, dot) + u".IIF";
-    }
-    return sourceFileName + u".IIF";
+    return MainWindowInternal::WithOwnExtension(sourceFileName, u".IIF");
 }
 
 void ConvertSpreadsheetToIIF(const String& sourceFileName, const String& targetFileName,

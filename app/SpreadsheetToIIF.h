@@ -43,7 +43,8 @@ TSheetRows ReadXlsWorkbook(const String& fileName, const TSpreadsheetLimits& lim
 // cell become blanks, so each row stays one line with its own cells.
 String SheetRowsToText(const TSheetRows& rows);
 
-// sourceFileName with its extension (from the last dot of the name) replaced by ".IIF".
+// sourceFileName with its extension (from the last dot of the name) replaced by ".IIF"; an
+// extension that already is ".IIF" in any case stays as it is.
 String IIFFileNameFor(const String& sourceFileName);
 
 // Reads sourceFileName and writes the IIF text to targetFileName in codePage (a Windows code

@@ -2,7 +2,6 @@
 
 #include <unicode/ucnv.h>
 
-#include <memory>
 #include <string_view>
 
 namespace {
@@ -148,38 +147,69 @@ int EncodingCodePage(const String& encodingName)
     return 0;
 }
 
-std::string EncodeToCodePage(const String& text, int codePage)
+namespace {
+
+// ICU's substitution, counting each character it stands in for.
+void CountingSubstitute(const void* context, UConverterFromUnicodeArgs* args,
+                        const UChar* codeUnits, int32_t length, UChar32 codePoint,
+                        UConverterCallbackReason reason, UErrorCode* status)
+{
+    if (reason == UCNV_UNASSIGNED || reason == UCNV_ILLEGAL || reason == UCNV_IRREGULAR) {
+        ++*static_cast<size_t*>(const_cast<void*>(context));
+    }
+    UCNV_FROM_U_CALLBACK_SUBSTITUTE(nullptr, args, codeUnits, length, codePoint, reason, status);
+}
+
+} // namespace
+
+TCodePageEncoder::TCodePageEncoder(int codePage) : FCodePage(codePage)
 {
     const std::string name =
         codePage == UTF8CodePage ? std::string("UTF-8") : "windows-" + std::to_string(codePage);
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<UConverter, decltype(&ucnv_close)> converter(ucnv_open(name.c_str(), &status),
-                                                                 &ucnv_close);
-    if (U_FAILURE(status) || !converter) {
+    FConverter = ucnv_open(name.c_str(), &status);
+    if (U_FAILURE(status) || FConverter == nullptr) {
+        ucnv_close(FConverter);
         throw Exception(u"No converter for code page " + IntToStr(codePage));
     }
     status = U_ZERO_ERROR;
-    ucnv_setSubstChars(converter.get(), "?", 1, &status);
+    ucnv_setSubstChars(FConverter, "?", 1, &status);
     status = U_ZERO_ERROR;
-    ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_SUBSTITUTE, nullptr, nullptr,
-                          nullptr, &status);
+    ucnv_setFromUCallBack(FConverter, CountingSubstitute, &FUnwritable, nullptr, nullptr, &status);
+}
+
+TCodePageEncoder::~TCodePageEncoder()
+{
+    ucnv_close(FConverter);
+}
+
+size_t TCodePageEncoder::Append(const String& text, std::string& out)
+{
+    FUnwritable = 0;
     // Streamed in pieces, so no length has to fit ICU's 32-bit counts.
-    std::string out;
     const auto* source = reinterpret_cast<const UChar*>(text.data());
     const UChar* const sourceEnd = source + text.size();
     char buffer[16384];
     for (;;) {
         char* target = buffer;
-        status = U_ZERO_ERROR;
-        ucnv_fromUnicode(converter.get(), &target, buffer + sizeof buffer, &source, sourceEnd,
-                         nullptr, true, &status);
+        UErrorCode status = U_ZERO_ERROR;
+        ucnv_fromUnicode(FConverter, &target, buffer + sizeof buffer, &source, sourceEnd, nullptr,
+                         true, &status);
         out.append(buffer, static_cast<size_t>(target - buffer));
         if (status == U_BUFFER_OVERFLOW_ERROR) {
             continue;
         }
         if (U_FAILURE(status)) {
-            throw Exception(u"Cannot convert text to code page " + IntToStr(codePage));
+            ucnv_reset(FConverter);
+            throw Exception(u"Cannot convert text to code page " + IntToStr(FCodePage));
         }
-        return out;
+        return FUnwritable;
     }
+}
+
+std::string EncodeToCodePage(const String& text, int codePage)
+{
+    std::string out;
+    TCodePageEncoder(codePage).Append(text, out);
+    return out;
 }

@@ -4,7 +4,10 @@
 
 #include "model/Runtime.h"
 
+#include <cstddef>
 #include <string>
+
+struct UConverter;
 
 // The code page of a locale identifier, in the forms "de_DE", "de-DE", "sr_Latn_RS",
 // "sr-Latn_RS", "zh-Hans_HK", "ja_JP.UTF-8" or "sr_RS@latin"; 1252 when not listed. The
@@ -24,3 +27,24 @@ int EncodingCodePage(const String& encodingName);
 // a character the code page cannot hold becomes "?". Raises Exception for a code page no
 // converter knows.
 std::string EncodeToCodePage(const String& text, int codePage);
+
+// The same piece by piece with one converter, telling for each piece how many of its
+// characters became "?", so that a caller can say what a file lost.
+class TCodePageEncoder
+{
+public:
+    // Raises Exception for a code page no converter knows.
+    explicit TCodePageEncoder(int codePage);
+    ~TCodePageEncoder();
+    TCodePageEncoder(const TCodePageEncoder&) = delete;
+    TCodePageEncoder& operator=(const TCodePageEncoder&) = delete;
+
+    // Appends text in the code page to out; returns how many characters of text it could not
+    // hold (a surrogate pair counts once).
+    size_t Append(const String& text, std::string& out);
+
+private:
+    int FCodePage;
+    UConverter* FConverter = nullptr;
+    size_t FUnwritable = 0;
+};

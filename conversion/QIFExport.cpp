@@ -83,28 +83,46 @@ TStringList AssembleQIFLines(const TParsedTransactionList& transactions, uint8_t
     return AssembleQIFLines(list, target, dateFormat);
 }
 
-std::string EncodeQIFText(const TStringList& lines, int codePage)
+std::string EncodeQIFText(const TStringList& lines, int codePage, TQIFTextLosses* losses)
 {
-    String text;
-    for (const String& line : lines) {
-        text += line;
-        text += u'\n';
+    TCodePageEncoder encoder(codePage);
+    TQIFTextLosses lost;
+    std::string out;
+    String line;
+    for (const String& text : lines) {
+        line = text;
+        line += u'\n';
+        if (encoder.Append(line, out) == 0) {
+            continue;
+        }
+        // Each text is a line of its own, told by its first letter.
+        const char16_t kind = text.empty() ? u' ' : text[0];
+        if (kind == u'P' || kind == u'M' || kind == u'E') {
+            ++lost.PayeesOrMemos;
+        } else {
+            ++lost.OtherTexts;
+        }
     }
-    return EncodeToCodePage(text, codePage);
+    if (losses != nullptr) {
+        *losses = lost;
+    }
+    return out;
 }
 
-void WriteQIFFile(const String& fileName, TParsedTransactionList& transactions, uint8_t target,
-                  const String& dateFormat, int codePage)
+TQIFTextLosses WriteQIFFile(const String& fileName, TParsedTransactionList& transactions,
+                            uint8_t target, const String& dateFormat, int codePage)
 {
     SortForQIF(transactions);
     const TStringList lines = AssembleQIFLines(transactions, target, dateFormat);
-    SaveFileAtomically(fileName, EncodeQIFText(lines, codePage));
+    TQIFTextLosses losses;
+    SaveFileAtomically(fileName, EncodeQIFText(lines, codePage, &losses));
+    return losses;
 }
 
-void WriteQIFFile(const String& fileName, TParsedTransactionList& transactions, uint8_t target,
-                  const String& dateFormat)
+TQIFTextLosses WriteQIFFile(const String& fileName, TParsedTransactionList& transactions,
+                            uint8_t target, const String& dateFormat)
 {
-    WriteQIFFile(fileName, transactions, target, dateFormat, OutputCodePage());
+    return WriteQIFFile(fileName, transactions, target, dateFormat, OutputCodePage());
 }
 
 std::vector<TParsedAccount*> MergeAccountsByLabel(const TParsedTransactionList& transactions)

@@ -6,6 +6,7 @@
 #include "model/ParsedTransaction.h"
 #include "model/Runtime.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,17 +24,29 @@ TStringList AssembleQIFLines(const std::vector<TParsedTransaction*>& transaction
 TStringList AssembleQIFLines(const TParsedTransactionList& transactions, uint8_t target,
                              const String& dateFormat);
 
+// The texts of a QIF file that held characters its code page cannot write ("?" stands in
+// their place): payees and memos (a split's memo too), and any other line (account names,
+// addresses, categories ...).
+struct TQIFTextLosses
+{
+    size_t PayeesOrMemos = 0;
+    size_t OtherTexts = 0;
+    bool Any() const { return PayeesOrMemos + OtherTexts > 0; }
+};
+
 // Every line followed by LF, in the Windows code page codePage, without a byte-order mark.
-std::string EncodeQIFText(const TStringList& lines, int codePage);
+// losses, when given, receives what the code page could not hold.
+std::string EncodeQIFText(const TStringList& lines, int codePage, TQIFTextLosses* losses = nullptr);
 
 // Convert's whole save: sorts transactions (the list stays sorted, also when writing fails),
 // assembles the lines and writes them to fileName in codePage, replacing the file only once
-// the new one is complete. Raises Exception when the file cannot be written.
-void WriteQIFFile(const String& fileName, TParsedTransactionList& transactions, uint8_t target,
-                  const String& dateFormat, int codePage);
+// the new one is complete; returns the texts written with "?" for characters codePage cannot
+// hold. Raises Exception when the file cannot be written.
+TQIFTextLosses WriteQIFFile(const String& fileName, TParsedTransactionList& transactions,
+                            uint8_t target, const String& dateFormat, int codePage);
 // The same in the code page of the current locale settings (OutputCodePage()).
-void WriteQIFFile(const String& fileName, TParsedTransactionList& transactions, uint8_t target,
-                  const String& dateFormat);
+TQIFTextLosses WriteQIFFile(const String& fileName, TParsedTransactionList& transactions,
+                            uint8_t target, const String& dateFormat);
 
 // The accounts of the transactions in the order they first appear; transactions whose
 // accounts share a label (ignoring case) move to the first of them. Transactions without an

@@ -481,7 +481,8 @@ TEST_F(MainWindowTest, EmptyResultShowsTheNoTextMessage)
     EXPECT_EQ(window->GridModel()->rowCount(), 0);
 }
 
-TEST_F(MainWindowTest, FailingFileOfSeveralIsNamedInItsMessage)
+// Also a file loaded alone is named: a message box may come up long after the dialog closed.
+TEST_F(MainWindowTest, FailingFileIsNamedInItsMessage)
 {
     const String noText = u"I could not find any text data in this file. Please make sure it is "
                           u"not scanned PDF file, and it has transaction data.";
@@ -496,17 +497,14 @@ TEST_F(MainWindowTest, FailingFileOfSeveralIsNamedInItsMessage)
         String Message;
         // Rows left: an error ends the Browse at that file, an empty file does not.
         int Rows;
-        // Whether the message names the file when it was read alone too.
-        bool NamedAlone;
     };
     const TCase cases[] = {
-        {"engine error",
-         []() -> bool { throw EPdfError(u"Password required or incorrect password"); }, true,
-         u"Password required or incorrect password", 1, false},
+        {"engine error", []() -> bool { throw EPdfError(u"File not in PDF format or corrupted"); },
+         true, u"File not in PDF format or corrupted", 1},
         {"out of memory", []() -> bool { throw std::bad_alloc(); }, true,
-         u"not enough memory to read this file", 1, false},
-        {"no text at all", [] { return true; }, false, noText, 2, false},
-        {"text without transactions", [] { return true; }, true, noTransactions, 2, true},
+         u"not enough memory to read this file", 1},
+        {"no text at all", [] { return true; }, false, noText, 2},
+        {"text without transactions", [] { return true; }, true, noTransactions, 2},
     };
     const QStringList files = {QStringLiteral("/statements/a.pdf"),
                                QStringLiteral("/statements/b.pdf"),
@@ -550,7 +548,7 @@ TEST_F(MainWindowTest, FailingFileOfSeveralIsNamedInItsMessage)
         chosen = {files[1]};
         w.btBrowse->click();
         ASSERT_EQ(Messages.size(), 1u);
-        EXPECT_EQ(Messages[0], c.NamedAlone ? u"b.pdf\n" + c.Message : c.Message);
+        EXPECT_EQ(Messages[0], u"b.pdf\n" + c.Message);
     }
 }
 
@@ -835,6 +833,34 @@ TEST_F(ConvertTest, AsksBeforeReplacingTheFileItWrites)
     EXPECT_TRUE(Messages.empty());
 }
 
+// On a file system that tells case apart, the file written is the one named and asked about: an
+// old "x.qif" is replaced, and no "x.QIF" appears beside it.
+TEST_F(ConvertTest, NameEndingInQIFIsWrittenAsTyped)
+{
+    LoadDeposit();
+    for (const char* typed : {"x.qif", "x.Qif"}) {
+        SCOPED_TRACE(typed);
+        const QString name = QString::fromLatin1(typed);
+        const QString old = FOut.filePath(name);
+        {
+            QFile file(old);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("old");
+        }
+        Messages.clear();
+        Chosen = old;
+        Window->btSave->click();
+        ASSERT_EQ(Messages.size(), 1u);
+        EXPECT_EQ(Q(Messages[0]),
+                  QStringLiteral("File ") + old + QStringLiteral(" exists. Overwrite?"));
+        EXPECT_TRUE(Written(name).startsWith("!Type:Bank\n"));
+        EXPECT_EQ(QDir(FOut.path()).entryList(QDir::Files), QStringList{name});
+        EXPECT_EQ(Window->laProgress->FullText(),
+                  QStringLiteral("1 transaction written to ") + old);
+        QFile::remove(old);
+    }
+}
+
 TEST_F(ConvertTest, FileThatCannotBeSavedIsReported)
 {
     LoadDeposit();
@@ -875,33 +901,64 @@ TEST_F(ConvertTest, EncodingDecidesTheCodePageOnceItIsPicked)
     Window = NewWindow();
     EXPECT_EQ(Window->cbOFXEncoding->currentText(), QStringLiteral("System default (1250)"));
     TParsedTransactionList list;
-    list.push_back(
-        Make(EncodeDate(2018, 3, 14) + 13.0 / 24, 2, u"CAF\u00C8 \u0141\u00D3D\u0179", u""));
+    list.push_back(Make(EncodeDate(2018, 3, 14) + 13.0 / 24, 2, u"CAF\u00C8 \u0141\u00D3D\u0179",
+                        u"CR\u00C8ME"));
+    list.push_back(Make(EncodeDate(2018, 3, 15) + 13.0 / 24, 3, u"PLAIN", u"PLAIN"));
     ASSERT_TRUE(Window->AppendParsedTransactions(list));
+    // What the code page could not hold is said after Convert, with the choice that keeps it.
+    const auto lost = [](const char* what, const char* codePage) {
+        return FromUtf8(std::string(what) + " held characters that code page " + codePage +
+                        " cannot write; the file has \"?\" in their place. \"UTF8\" in "
+                        "\"Encoding:\" keeps them.");
+    };
     struct TCase
     {
         const char* Encoding; // empty: untouched
         QByteArray Payee;
+        String Message; // empty: none
     };
     const TCase cases[] = {
-        {"", "PCAF? \xA3\xD3"
-             "D\x8F\n"},
-        {"UTF8", "PCAF\xC3\x88 \xC5\x81\xC3\x93"
-                 "D\xC5\xB9\n"},
-        {"Western (ANSI)", "PCAF\xC8 ?\xD3"
-                           "D?\n"},
-        {"Hebrew", "PCAF? ??D?\n"},
+        {"",
+         "PCAF? \xA3\xD3"
+         "D\x8F\n",
+         lost("2 payees or memos", "1250")},
+        {"UTF8",
+         "PCAF\xC3\x88 \xC5\x81\xC3\x93"
+         "D\xC5\xB9\n",
+         u""},
+        {"Western (ANSI)",
+         "PCAF\xC8 ?\xD3"
+         "D?\n",
+         lost("1 payee or memo", "1252")},
+        {"Hebrew", "PCAF? ??D?\n", lost("2 payees or memos", "1255")},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Encoding);
         if (*c.Encoding != 0) {
             Window->cbOFXEncoding->setCurrentText(QString::fromLatin1(c.Encoding));
         }
+        Messages.clear();
+        Icons.clear();
         const QString target = FOut.filePath(QStringLiteral("pl.QIF"));
         ASSERT_TRUE(Window->SaveQIFFile(S(target)));
-        EXPECT_TRUE(Written(QStringLiteral("pl.QIF")).endsWith(c.Payee + "^\n"))
-            << Written(QStringLiteral("pl.QIF")).toStdString();
+        const QByteArray written = Written(QStringLiteral("pl.QIF"));
+        EXPECT_TRUE(written.contains(c.Payee + "^\n")) << written.toStdString();
+        if (c.Message.empty()) {
+            EXPECT_TRUE(Messages.empty());
+        } else {
+            EXPECT_EQ(Messages, std::vector<String>{c.Message});
+            EXPECT_EQ(Icons, std::vector<uint16_t>{mbIconWarning});
+        }
+        EXPECT_EQ(Window->laProgress->FullText(),
+                  QStringLiteral("2 transactions written to ") + target);
     }
+    // An account name the code page cannot hold is said too.
+    Window->cbOFXEncoding->setCurrentText(QStringLiteral("Western (ANSI)"));
+    Window->cbQIFTarget->setCurrentText(QStringLiteral("Quicken 2017 for PC"));
+    Window->AccountMappingRows()[0].NameEdit->setText(QStringLiteral("\u0141\u00F3d\u017A"));
+    Messages.clear();
+    ASSERT_TRUE(Window->SaveQIFFile(S(FOut.filePath(QStringLiteral("pl.QIF")))));
+    EXPECT_EQ(Messages, std::vector<String>{lost("1 payee or memo and 2 other texts", "1252")});
     Window->cbOFXEncoding->setCurrentText(QStringLiteral("UTF8"));
     Window->close();
     Window = NewWindow();
@@ -1474,12 +1531,12 @@ TEST_F(LoadTest, FileWithoutTextShowsTheMessage)
     // The list stays as it was before that file.
     EXPECT_EQ(Window->GridModel()->rowCount(), 3);
 
-    // A file on its own: the message alone.
+    // A file on its own is named too.
     Messages.clear();
     Chosen = {P(file)};
     Window->btBrowse->click();
     ASSERT_EQ(Messages.size(), 1u);
-    EXPECT_EQ(Messages[0], noText);
+    EXPECT_EQ(Q(Messages[0]), QFileInfo(P(file)).fileName() + u'\n' + Q(noText));
 }
 
 TEST_F(LoadTest, UnreadableFileIsReportedAndStopsTheBrowseThere)
@@ -1504,6 +1561,13 @@ TEST_F(LoadTest, UnreadableFileIsReportedAndStopsTheBrowseThere)
     Chosen = {P(Second)};
     Window->btBrowse->click();
     EXPECT_EQ(Window->GridModel()->rowCount(), 2);
+
+    // Alone, the file is named above the engine's words too.
+    Messages.clear();
+    Chosen = {P(garbage)};
+    Window->btBrowse->click();
+    EXPECT_EQ(Messages, std::vector<String>{S(QFileInfo(P(garbage)).fileName()) +
+                                            u"\nFile not in PDF format or corrupted"});
 }
 
 // The built-in engine's failures reach the user as what they are, as PDFium's do.
@@ -1513,7 +1577,8 @@ TEST_F(LoadTest, BuiltInEngineFailuresAreShownAsWhatTheyAre)
     TTempPdf garbage = WriteTempFile("this is no PDF at all", "garbage");
     Chosen = {P(garbage)};
     Window->btBrowse->click();
-    EXPECT_EQ(Messages, std::vector<String>{u"File not in PDF format"});
+    EXPECT_EQ(Messages, std::vector<String>{S(QFileInfo(P(garbage)).fileName()) +
+                                            u"\nFile not in PDF format"});
 
     TTestPdf plain = Statement("Locked Bank", {{"01/03/2019", "COFFEE SHOP", "4.50", "", "1.00"}});
     TTempPdf locked = EncryptedTemp(plain, "secret");
@@ -1606,6 +1671,44 @@ TEST_F(LoadTest, PasswordIsAskedWithAMaskedPromptNamingTheFile)
     EXPECT_FALSE(Window->IsParsing());
 }
 
+// Closing the prompt is the user's choice, not a wrong password: the file is left out, the
+// files after it load, and the message says so.
+TEST_F(LoadTest, CancelledPasswordPromptSkipsTheFile)
+{
+    TTestPdf plain = Statement("Locked Bank", {{"01/03/2019", "COFFEE SHOP", "4.50", "", "1.00"}});
+    TTempPdf locked = EncryptedTemp(plain, "secret");
+    if (locked.Empty()) {
+        GTEST_SKIP() << "qpdf is not available";
+    }
+    const String skipped = S(QFileInfo(P(locked)).fileName()) +
+                           u"\nNo password was given for this file, so it was skipped.";
+    int prompts = 0;
+    Window->WindowPasswordPrompt().SetDialogRunner([&](QInputDialog&) {
+        ++prompts;
+        return static_cast<int>(QDialog::Rejected);
+    });
+    for (const char* engine : {"PDFium", "Brisfen"}) {
+        SCOPED_TRACE(engine);
+        Window->PDFLibrary->setCurrentText(QString::fromLatin1(engine));
+        prompts = 0;
+        Messages.clear();
+        Icons.clear();
+        Chosen = {P(First), P(locked), P(Second)};
+        Window->btBrowse->click();
+        EXPECT_EQ(prompts, 1);
+        EXPECT_EQ(Messages, std::vector<String>{skipped});
+        EXPECT_EQ(Icons, std::vector<uint16_t>{mbIconInformation});
+        EXPECT_EQ(Window->GridModel()->rowCount(), 5);
+        EXPECT_EQ(Window->edFileName->text(), P(Second));
+
+        Messages.clear();
+        Chosen = {P(locked)};
+        Window->btBrowse->click();
+        EXPECT_EQ(Messages, std::vector<String>{skipped});
+        EXPECT_EQ(Window->GridModel()->rowCount(), 0);
+    }
+}
+
 // A password the user gave serves the reloads of the file while it stays loaded; a new list
 // asks again.
 TEST_F(LoadTest, ProtectedFileOfSeveralIsNamedAndNotAskedAgainOnReload)
@@ -1640,26 +1743,36 @@ TEST_F(LoadTest, ProtectedFileOfSeveralIsNamedAndNotAskedAgainOnReload)
 }
 
 // Enter in the file box loads the file typed there, as Browse does with one file; a name that
-// is no file is said, and the list on show stays.
+// is no file is said, and the list on show stays. Enter in the box as a load left it reads
+// that load again, every file of it.
 TEST_F(LoadTest, EnterInTheFileBoxLoadsTheTypedFile)
 {
     TfmMain& w = *Window;
+    const auto type = [&w](const QString& text) {
+        w.edFileName->selectAll();
+        QTest::keyClicks(w.edFileName, text);
+        QTest::keyClick(w.edFileName, Qt::Key_Return);
+    };
     Chosen = {P(First), P(Second)};
     w.btBrowse->click();
     ASSERT_EQ(w.GridModel()->rowCount(), 5);
+    EXPECT_EQ(w.edFileName->text(), P(Second));
+    QTest::keyClick(w.edFileName, Qt::Key_Return);
+    EXPECT_TRUE(Messages.empty());
+    EXPECT_EQ(w.GridModel()->rowCount(), 5);
+    EXPECT_EQ(w.AccountMappingRows().size(), 2u);
 
     const QString missing = P(First) + QStringLiteral(".missing");
-    w.edFileName->setText(missing);
-    QTest::keyClick(w.edFileName, Qt::Key_Return);
+    type(missing);
     ASSERT_EQ(Messages.size(), 1u);
     EXPECT_EQ(Q(Messages[0]),
               QStringLiteral("The file \"") + missing + QStringLiteral("\" does not exist."));
     EXPECT_EQ(w.GridModel()->rowCount(), 5);
     EXPECT_EQ(w.edFileName->text(), missing);
 
+    // Typed, the name of a file of the list is read alone.
     Messages.clear();
-    w.edFileName->setText(P(Second));
-    QTest::keyClick(w.edFileName, Qt::Key_Return);
+    type(P(Second));
     EXPECT_TRUE(Messages.empty());
     EXPECT_EQ(w.GridModel()->rowCount(), 2);
     EXPECT_EQ(Cell(w, 0, 0), QStringLiteral("1"));
@@ -1669,6 +1782,119 @@ TEST_F(LoadTest, EnterInTheFileBoxLoadsTheTypedFile)
     // A reload reads it alone.
     w.cbInputDateFormat->setCurrentText(QStringLiteral("D/M/Y"));
     EXPECT_EQ(w.GridModel()->rowCount(), 2);
+}
+
+// After a file failed, Convert suggests the name of a file whose transactions are on show,
+// not that of the file the box names.
+TEST_F(LoadTest, ConvertAfterAFailedLoadIsNamedAfterTheFileOnShow)
+{
+    TfmMain& w = *Window;
+    QString suggested;
+    w.SetFileDialogRunner([&](QFileDialog& dialog) {
+        if (&dialog == w.SaveDialog1) {
+            suggested = dialog.selectedFiles().value(0);
+            return QStringList();
+        }
+        return Chosen;
+    });
+    Chosen = {P(First)};
+    w.btBrowse->click();
+    const QString missing = QFileInfo(P(First)).dir().filePath(QStringLiteral("missing.pdf"));
+    w.edFileName->selectAll();
+    QTest::keyClicks(w.edFileName, missing);
+    QTest::keyClick(w.edFileName, Qt::Key_Return);
+    ASSERT_EQ(Messages.size(), 1u);
+    ASSERT_EQ(w.GridModel()->rowCount(), 3);
+
+    w.btSave->click();
+    EXPECT_EQ(suggested, QFileInfo(P(First)).dir().filePath(QFileInfo(P(First)).baseName() +
+                                                            QStringLiteral(".QIF")));
+}
+
+// What a user does by keyboard alone writes every transaction on show: one statement, two, a
+// protected one, reloads, and a load in which a file fails; after its message the keys reach
+// what they reached before, so one Enter too many does not read one file in place of the list.
+TEST_F(LoadTest, KeyboardFlowsWriteEveryTransaction)
+{
+    TTestPdf plain = Statement("Locked Bank", {{"01/03/2019", "COFFEE SHOP", "4.50", "", "1.00"}});
+    TTempPdf locked = EncryptedTemp(plain, "secret");
+    TTempPdf garbage = WriteTempFile("this is no PDF at all", "garbage");
+    QTemporaryDir out;
+    TfmMain& w = *Window;
+    QStringList open;
+    QString save;
+    w.SetFileDialogRunner(
+        [&](QFileDialog& dialog) { return &dialog == w.SaveDialog1 ? QStringList{save} : open; });
+    w.WindowPasswordPrompt().SetDialogRunner([](QInputDialog& dialog) {
+        dialog.setTextValue(QStringLiteral("secret"));
+        return static_cast<int>(QDialog::Accepted);
+    });
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const auto keys = [&w](QKeySequence::StandardKey key, const char* linuxKey) {
+        QTest::keySequence(w.windowHandle(), QKeySequence::keyBindings(key).value(
+                                                 0, QKeySequence(QString::fromLatin1(linuxKey))));
+    };
+    const auto press = [](QWidget* widget, Qt::Key key) {
+        widget->setFocus();
+        QTest::keyClick(widget, key);
+    };
+
+    struct TFlow
+    {
+        const char* Name;
+        QStringList Files;
+        // Keys pressed after the load, before Convert.
+        std::function<void()> Then;
+        int Records;
+        size_t Messages;
+    };
+    const TFlow flows[] = {
+        {"one statement", {P(First)}, [] {}, 3, 0},
+        {"two statements", {P(First), P(Second)}, [] {}, 5, 0},
+        {"protected statement", {P(First), P(locked)}, [] {}, 4, 0},
+        {"reloads",
+         {P(First), P(Second)},
+         [&] {
+             press(w.PDFLibrary, Qt::Key_Down);
+             press(w.PDFLibrary, Qt::Key_Up);
+             press(w.cbInputDateFormat, Qt::Key_Down);
+             press(w.cbInputDateFormat, Qt::Key_Up);
+             press(w.edFileName, Qt::Key_Return);
+         },
+         5,
+         0},
+        {"a file fails",
+         {P(First), P(Second), P(garbage)},
+         [&] {
+             EXPECT_EQ(QApplication::focusWidget(), w.grTransactions);
+             press(w.edFileName, Qt::Key_Return);
+         },
+         5,
+         2},
+    };
+    for (const TFlow& flow : flows) {
+        SCOPED_TRACE(flow.Name);
+        if (flow.Files.contains(P(locked)) && locked.Empty()) {
+            continue; // qpdf is not available
+        }
+        Messages.clear();
+        open = flow.Files;
+        save = out.filePath(QString::fromLatin1(flow.Name) + QStringLiteral(".QIF"));
+        w.grTransactions->setFocus();
+        keys(QKeySequence::Open, "Ctrl+O");
+        flow.Then();
+        keys(QKeySequence::Save, "Ctrl+S");
+        EXPECT_EQ(Messages.size(), flow.Messages);
+        QFile written(save);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        int records = 0;
+        for (const QByteArray& line : written.readAll().split('\n')) {
+            records += line.startsWith('D') ? 1 : 0;
+        }
+        EXPECT_EQ(records, flow.Records);
+    }
 }
 
 TEST_F(LoadTest, CommandsDuringAParseWaitAndACloseHappensAfterIt)

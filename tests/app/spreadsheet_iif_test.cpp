@@ -531,6 +531,10 @@ TEST(SpreadsheetNames, IIFNameReplacesTheLastExtension)
     EXPECT_EQ(IIFFileNameFor(u"/a/book.xlsx"), u"/a/book.IIF");
     EXPECT_EQ(IIFFileNameFor(u"/a/bank.2018.xls"), u"/a/bank.2018.IIF");
     EXPECT_EQ(IIFFileNameFor(u"/a.b/book"), u"/a.b/book.IIF");
+    // An extension that already is ".IIF" keeps its case: on a file system that tells case
+    // apart, another case names another file.
+    EXPECT_EQ(IIFFileNameFor(u"/a/book.iif"), u"/a/book.iif");
+    EXPECT_EQ(IIFFileNameFor(u"/a/book.Iif"), u"/a/book.Iif");
 }
 
 } // namespace

@@ -313,6 +313,38 @@ TEST(CodePages, UnmappableCharactersBecomeQuestionMarks)
     EXPECT_THROW(EncodeToCodePage(u"x", 99999), Exception);
 }
 
+// Convert says what the code page could not hold: each text once, however many of its
+// characters became "?", as a payee or memo ("P", "M", a split's "E") or as another text.
+TEST(CodePages, LostCharactersAreCountedByText)
+{
+    TCodePageEncoder encoder(1252);
+    std::string out;
+    EXPECT_EQ(encoder.Append(u"\u03A9x\U0001F600", out), 2u);
+    EXPECT_EQ(encoder.Append(u"caf\u00E9", out), 0u);
+    EXPECT_EQ(out, "?x?caf\xE9");
+
+    TStringList lines;
+    for (const char16_t* line :
+         {u"!Option:AutoSwitch", u"!ACCOUNT", u"N\u0141\u00F3d\u017A", u"TBank", u"^",
+          u"!Type:Bank", u"D01/02'2024", u"T-1.00", u"M\u65E5\u672C", u"P\u03A9 \u03A9", u"S",
+          u"E\u0141", u"$-1.00", u"L\u0141", u"^", u"D01/03'2024", u"PCAF\u00C9", u"^"}) {
+        lines.Add(line);
+    }
+    TQIFTextLosses losses;
+    const std::string bytes = EncodeQIFText(lines, 1252, &losses);
+    EXPECT_EQ(losses.PayeesOrMemos, 3u);
+    EXPECT_EQ(losses.OtherTexts, 2u);
+    EXPECT_TRUE(losses.Any());
+    String joined;
+    for (const String& line : lines) {
+        joined += line + u"\n";
+    }
+    EXPECT_EQ(bytes, EncodeToCodePage(joined, 1252));
+
+    EncodeQIFText(lines, UTF8CodePage, &losses);
+    EXPECT_FALSE(losses.Any());
+}
+
 TEST(CodePages, EncodingListEntriesNameTheirCodePages)
 {
     EXPECT_EQ(EncodingCodePage(u"Western (ANSI)"), 1252);
