@@ -8,7 +8,8 @@
 // --pdfium-calls asks PDFium for every rectangle's text and character lookup instead of the
 // engine's character table (the reference the table must agree with).
 // The library is loaded from beside this program. A file that does not open prints one
-// "error:" line; the password, when given, answers the engine's prompt for every file.
+// "error:" line and makes the status 1; the password, when given, answers the engine's prompt
+// for every file. Any other option, --help among them, prints the usage (status 2).
 
 #include "model/DateHelper.h"
 #include "model/Runtime.h"
@@ -35,15 +36,18 @@ std::string Element(const TTextElement& e)
            ToUtf8(e.ElementTypeAsString());
 }
 
-void Dump(const std::string& path)
+// False when the file does not open.
+bool Dump(const std::string& path)
 {
     std::printf("# file: %s\n", path.c_str());
     TPDFExtractorPDFium engine;
     TPageList pages;
+    bool opened = true;
     try {
         engine.Parse(FileNameFromSystem(path), pages);
     } catch (const std::exception& e) {
         std::printf("error: %s\n", e.what());
+        opened = false;
     }
     for (const auto& page : pages) {
         std::printf("page %d %dx%d runs %zu\n", page->Number, page->Width, page->Height,
@@ -66,6 +70,7 @@ void Dump(const std::string& path)
         }
     }
     std::fflush(stdout);
+    return opened;
 }
 
 } // namespace
@@ -83,17 +88,23 @@ int main(int argc, char** argv)
         password = FromUtf8(argv[first + 1]);
         first += 2;
     }
-    if (first >= argc) {
+    // An option in the place of a file is no file to dump ("--help" among them).
+    bool usage = first >= argc;
+    for (int i = first; i < argc; ++i) {
+        usage = usage || argv[i][0] == '-';
+    }
+    if (usage) {
         std::fputs("usage: pdfium_page_dump [--pdfium-calls] [--password PW] file.pdf...\n",
                    stderr);
         return 2;
     }
     TFixedPasswordPrompt prompt(password);
     SetPasswordPrompt(&prompt);
+    bool allRead = true;
     for (int i = first; i < argc; ++i) {
         TDateHelper::ResetState();
-        Dump(argv[i]);
+        allRead = Dump(argv[i]) && allRead;
     }
     SetPasswordPrompt(nullptr);
-    return 0;
+    return allRead ? 0 : 1;
 }
