@@ -19,6 +19,9 @@ struct TFormatLimits
     // 250 MB; a crafted file that copies one long payee into countless split parts, or packs
     // millions of tiny records into the file-size bound, stops here.
     static constexpr std::size_t MaxModelBytes = std::size_t{1} << 30;
+    // The largest amount either way: below a trillion a double still holds every cent, and
+    // no statement moves more.
+    static constexpr double MaxAmount = 999999999999.99;
 };
 
 // Counts what a reader puts into the model and raises once a file goes past the bound.

@@ -115,19 +115,27 @@ public:
 
     // ---- Reading
 
-    // Reads the file (UTF-8, else Windows-1252) and returns ParseStrings of its lines; raises
-    // EStatementFormatError when the file cannot be read.
+    // Reads the file (DecodeStatementText) and returns ParseStrings of its lines; raises
+    // EStatementFormatError when the file cannot be read. Warnings: as for ParseStrings, and
+    // the NUL characters left out.
     static int ParseFile(const String& FileName, const TLoadCallback& LoadCallback,
-                         const TImportItemCallback& ViewCallback);
+                         const TImportItemCallback& ViewCallback,
+                         std::vector<String>* Warnings = nullptr);
     // Reads the lines into one account per statement; returns the number of transactions made.
     // LoadCallback: (0, 0) at the start, (1, transactions so far) before each pair and (1, index)
     // after each delivered transaction (false stops the reading, or that account's delivery),
     // (2, 0) at the end, also when an error leaves the reader. ViewCallback receives every
-    // transaction kept and takes it over; without it they stay with their account. Raises
-    // EStatementFormatError for a file that holds more than a statement can.
+    // transaction kept and takes it over; without it they stay with their account.
+    // Warnings (when given) receives a sentence, naming the line, for each transaction left out
+    // (it has no date, or as a bank transaction no amount; its start tag is missing; the file
+    // ends inside it) or ended without its end tag, and for a file that ends inside a
+    // statement. Raises EStatementFormatError for a date or a number of a transaction that
+    // cannot be read (naming its line), for lines without "<OFX>" or "<OFC>", which are no OFX
+    // file, and for a file that holds more than a statement can.
     static int ParseStrings(const TStringList& Lines, const String& FileName,
                             const TLoadCallback& LoadCallback,
-                            const TImportItemCallback& ViewCallback);
+                            const TImportItemCallback& ViewCallback,
+                            std::vector<String>* Warnings = nullptr);
     // "YYYYMMDDHHMMSS.XXX[zone]" read as written (the zone ignored); 0 when no valid date.
     static TDateTime OFXStrToDate(const String& s);
     // "&amp;" in any letter case -> "&".

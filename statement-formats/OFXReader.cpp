@@ -2,7 +2,6 @@
 
 #include "statement-formats/OFXParser.h"
 
-#include "model/AmountHelper.h"
 #include "statement-formats/FormatLimits.h"
 #include "statement-formats/StatementText.h"
 
@@ -17,6 +16,12 @@
 #include <vector>
 
 namespace {
+
+// OFXStrToDate, false for a text that makes no valid date and time.
+bool TryOFXStrToDate(const String& s, TDateTime& result);
+// A transaction's date: TryOFXStrToDate of a text whose part before any "." or "[" is eight to
+// fourteen digits, two for each part. "2024011" is "20240115" cut short, not 1 January.
+bool ReadOFXDate(const String& s, TDateTime& result);
 
 enum class TTag : uint8_t
 {
@@ -281,15 +286,35 @@ class TOFXRun
 {
 public:
     TOFXRun(const TLineViews& lines, const String& fileName, const TLoadCallback& load,
-            const TImportItemCallback& view)
-        : FLines(lines), FFileName(FileNamePart(fileName)), FLoad(load), FView(view)
+            const TImportItemCallback& view, TReadNotes& notes)
+        : FLines(lines), FFileName(FileNamePart(fileName)), FLoad(load), FView(view), FNotes(notes)
     {
     }
 
     int Run();
 
 private:
+    // The kinds of what the reading goes on without (kind 0 is the decoding's).
+    enum TNote : unsigned
+    {
+        NoteNoEndTag = 1,
+        NoteNoStartTag,
+        NoteNoDate,
+        NoteNoAmount,
+        NoteEndsInRecord,
+        NoteEndsInStatement,
+    };
+
     bool Load(int mode, int progress) const { return !FLoad || FLoad(mode, progress); }
+    void NoteAtEnd();
+    // The index of the segment holding a position of FText (0 when none does), and its line.
+    size_t SegmentOf(size_t position) const;
+    size_t LineAt(size_t position) const;
+    // Positions of FText move back by count: what lies before is consumed.
+    void DropSegments(size_t count);
+    // A transaction still open ends without its end tag, at the current pair. Only an open one
+    // is made at a statement's boundary: the investment action outlives its record.
+    void EndOpenTransaction();
     bool ReadMore();
     bool ReadPair();
     void Process();
@@ -299,6 +324,7 @@ private:
     TParsedAccount* NewAccount(uint8_t typeCode, const String& rawType);
     TParsedAccount& CurrentAccount();
     void DropAccount(TParsedAccount* account);
+    String ValueError(TSlot slot, const String& what) const;
     std::unique_ptr<TParsedTransaction> TakeOwned(TParsedTransaction* T);
     void Deliver();
     void FreeEmptyAccounts();
@@ -307,6 +333,7 @@ private:
     const String FFileName;
     const TLoadCallback& FLoad;
     const TImportItemCallback& FView;
+    TReadNotes& FNotes;
 
     // Input: the text read is one line as it stands, or, once a pair runs on past the end of a
     // line, the lines joined in the buffer; FPos marks what is consumed. A file of one long line
@@ -319,6 +346,8 @@ private:
     size_t FPos = 0;
     // Where the search for the next bracket goes on after more input came in.
     size_t FScan = 0;
+    // Where each line's text starts in FText, with its 1-based line number, in order.
+    std::vector<std::pair<size_t, size_t>> FSegments;
 
     // The current pair, in the buffer (the tag as written): a pair is read whole before the
     // next one, and is processed again (replay) without more input.
@@ -326,6 +355,7 @@ private:
     std::u16string_view FValue;
     TTagInfo FInfo;
     bool FReplay = false;
+    size_t FTagLine = 0;
 
     std::vector<TParsedAccount*> FAccounts;
     TParsedAccount* FAccount = nullptr;
@@ -337,7 +367,14 @@ private:
     bool FClear = false;
     std::array<String, slCount> FValues;
     std::array<bool, slCount> FPresent{};
+    std::array<size_t, slCount> FValueLine{};
     String FInvestmentAction;
+    // Lines of the open transaction's start tag, of the open statement's, and of the first
+    // transaction value met in a statement outside any transaction since the last boundary.
+    size_t FRecordLine = 0;
+    size_t FStatementLine = 0;
+    size_t FLooseLine = 0;
+    bool FStopped = false;
 
     bool FInSecList = false;
     bool FRegister = false;
@@ -363,6 +400,7 @@ int TOFXRun::Run()
     try {
         while (FReplay || FNextLine < FLines.size() || FPos < FText.size()) {
             if (!Load(1, FCreated)) {
+                FStopped = true;
                 break;
             }
             if (FReplay) {
@@ -372,18 +410,64 @@ int TOFXRun::Run()
             }
             Process();
         }
+        if (!FStarted) {
+            throw EStatementFormatError(
+                FLines.empty() ? String(u"The file is empty.")
+                               : String(u"The file holds no <OFX> tag: it is no OFX file."));
+        }
+        NoteAtEnd();
         Deliver();
     } catch (...) {
         FOwned.clear();
         FreeEmptyAccounts();
+        FNotes.Finish();
         Load(2, 0);
         throw;
     }
     if (FAccount != nullptr && !FAccount->HasTransactions()) {
         DropAccount(FAccount);
     }
+    FNotes.Finish();
     Load(2, 0);
     return FCreated;
+}
+
+void TOFXRun::NoteAtEnd()
+{
+    if (FStopped) {
+        return;
+    }
+    if (FInTransaction) {
+        FNotes.Add(NoteEndsInRecord, FRecordLine,
+                   u"the file ends inside the transaction begun on this line, which is left out.");
+    } else if (FInStatement) {
+        FNotes.Add(NoteEndsInStatement, FStatementLine,
+                   u"the file ends inside the statement begun on this line (no end tag closes "
+                   u"it): what followed may be missing.");
+    }
+}
+
+size_t TOFXRun::SegmentOf(size_t position) const
+{
+    const auto after =
+        std::upper_bound(FSegments.begin(), FSegments.end(), position,
+                         [](size_t p, const std::pair<size_t, size_t>& s) { return p < s.first; });
+    return after == FSegments.begin() ? 0 : static_cast<size_t>(after - FSegments.begin()) - 1;
+}
+
+size_t TOFXRun::LineAt(size_t position) const
+{
+    return FSegments.empty() ? 0 : FSegments[SegmentOf(position)].second;
+}
+
+void TOFXRun::DropSegments(size_t count)
+{
+    // The segment holding the new start stays, from offset 0.
+    FSegments.erase(FSegments.begin(),
+                    FSegments.begin() + static_cast<std::ptrdiff_t>(SegmentOf(count)));
+    for (auto& segment : FSegments) {
+        segment.first = segment.first > count ? segment.first - count : 0;
+    }
 }
 
 bool TOFXRun::ReadMore()
@@ -409,19 +493,25 @@ bool TOFXRun::ReadMore()
             FInBuffer = false;
             FPos = 0;
             FScan = 0;
+            FSegments.assign(1, {0, FNextLine});
             return true;
         }
         if (!FInBuffer) {
             // What is left of a line is copied once; the lines after it are appended.
             FBuffer.assign(FText.substr(FPos));
             FScan = FScan > FPos ? FScan - FPos : 0;
+            DropSegments(FPos);
             FPos = 0;
             FInBuffer = true;
         } else if (FPos >= FBuffer.size() / 2) {
             // Drop what is consumed once it is most of the buffer: appending stays linear.
             FBuffer.erase(0, FPos);
             FScan = FScan > FPos ? FScan - FPos : 0;
+            DropSegments(FPos);
             FPos = 0;
+        }
+        if (!text.empty()) {
+            FSegments.emplace_back(FBuffer.size(), FNextLine);
         }
         FBuffer.append(text);
         FText = FBuffer;
@@ -445,6 +535,7 @@ bool TOFXRun::ReadPair()
             if (FText[at] == u'<') {
                 FPos = at;
                 FScan = at + 1;
+                FTagLine = LineAt(at);
                 break;
             }
             FPos = at + 1;
@@ -505,6 +596,12 @@ void TOFXRun::Process()
     ProcessSecurities(tag);
     ProcessStatement(tag);
     if (!FInStatement) {
+        // A transaction the statement's end closed goes with its statement.
+        if (FPending) {
+            FPending = false;
+            FClear = true;
+            CreateTransaction();
+        }
         if (FAccount != nullptr && !FAccount->HasTransactions()) {
             DropAccount(FAccount);
         }
@@ -598,13 +695,14 @@ void TOFXRun::Process()
         }
         if (FInTransaction) {
             // The record before lost its end tag: it ends here, and this start comes again.
-            FPending = true;
-            FInTransaction = false;
+            EndOpenTransaction();
             FReplay = true;
         } else {
             FInTransaction = true;
             FPending = false;
             FClear = true;
+            FRecordLine = FTagLine;
+            FLooseLine = 0;
         }
         break;
     case TTag::TransactionEnd:
@@ -613,9 +711,16 @@ void TOFXRun::Process()
             FPending = true;
             FInTransaction = false;
         } else {
+            if (FLooseLine != 0) {
+                FNotes.Add(NoteNoStartTag, FLooseLine,
+                           u"a transaction whose start tag is missing begins here and ends on "
+                           u"line " +
+                               IntToStr(static_cast<int64_t>(FTagLine)) + u"; it is left out.");
+            }
             FPending = false;
             FClear = false;
         }
+        FLooseLine = 0;
         break;
     default:
         break;
@@ -641,7 +746,22 @@ void TOFXRun::Process()
             FValues[slot] = FValue;
         }
         FPresent[slot] = true;
+        FValueLine[slot] = FTagLine;
+    } else if (FInfo.Slot >= 0 && FLooseLine == 0) {
+        FLooseLine = FTagLine;
     }
+}
+
+void TOFXRun::EndOpenTransaction()
+{
+    if (!FInTransaction) {
+        return;
+    }
+    FNotes.Add(NoteNoEndTag, FRecordLine,
+               u"the transaction begun on this line has no end tag; it ends at the tag on line " +
+                   IntToStr(static_cast<int64_t>(FTagLine)) + u".");
+    FPending = true;
+    FInTransaction = false;
 }
 
 void TOFXRun::ProcessSecurities(TTag tag)
@@ -700,13 +820,14 @@ void TOFXRun::ProcessStatement(TTag tag)
     if (start) {
         if (FInStatement) {
             // A statement without its end tag ends where the next one starts.
-            FPending = true;
-            FInTransaction = false;
+            EndOpenTransaction();
             FInStatement = false;
             FInCCTo = false;
             FReplay = true;
         } else {
             FInStatement = true;
+            FStatementLine = FTagLine;
+            FLooseLine = 0;
             if (tag == TTag::CCStatement) {
                 NewAccount(2, u"Credit Card");
             } else if (tag == TTag::InvStatement) {
@@ -718,9 +839,9 @@ void TOFXRun::ProcessStatement(TTag tag)
         FInLedger = false;
     } else if (end) {
         if (FInStatement) {
-            FPending = true;
-            FInTransaction = false;
+            EndOpenTransaction();
             FInStatement = false;
+            FLooseLine = 0;
         } else {
             FInStatement = true;
         }
@@ -757,6 +878,11 @@ void TOFXRun::DropAccount(TParsedAccount* account)
     FreeParsedAccount(account);
 }
 
+String TOFXRun::ValueError(TSlot slot, const String& what) const
+{
+    return UnreadableValue(FValueLine[slot], what, FValues[slot]);
+}
+
 void TOFXRun::CreateTransaction()
 {
     FBudget.Charge(sizeof(TParsedTransaction));
@@ -764,13 +890,28 @@ void TOFXRun::CreateTransaction()
     bool received = false;
     auto present = [this](TSlot slot) { return FPresent[slot]; };
     auto value = [this](TSlot slot) -> const String& { return FValues[slot]; };
-    auto amount = [&](TSlot slot) { return TAmountHelper::ConvertAmount(value(slot)); };
+    // An empty date or number is none; one that does not read stops the reading.
+    auto given = [&](TSlot slot) { return present(slot) && !value(slot).empty(); };
+    auto dateIn = [&](TSlot slot) {
+        TDateTime date = 0;
+        if (!ReadOFXDate(value(slot), date)) {
+            throw EStatementFormatError(ValueError(slot, u"date"));
+        }
+        return date;
+    };
+    auto amount = [&](TSlot slot, const char16_t* what) {
+        double read = 0;
+        if (!ReadFileAmount(value(slot), read)) {
+            throw EStatementFormatError(ValueError(slot, what));
+        }
+        return read;
+    };
 
     bool hasDate = false;
     TDateTime date = 0;
     for (const TSlot slot : {slDatePosted, slDateUser, slDateSettle, slDateTrade}) {
-        if (present(slot)) {
-            date = TOFXParser::OFXStrToDate(value(slot));
+        if (given(slot)) {
+            date = dateIn(slot);
             hasDate = true;
             break;
         }
@@ -781,8 +922,8 @@ void TOFXRun::CreateTransaction()
     }
     // A date of its own counts as a value; one filled in from the transaction's date does not.
     auto dateOf = [&](TSlot slot, void (TParsedTransaction::*set)(TDateTime)) {
-        if (present(slot)) {
-            (T.get()->*set)(TOFXParser::OFXStrToDate(value(slot)));
+        if (given(slot)) {
+            (T.get()->*set)(dateIn(slot));
             received = true;
         } else if (hasDate) {
             (T.get()->*set)(date);
@@ -799,13 +940,13 @@ void TOFXRun::CreateTransaction()
     };
     text(slOptSellType, &TParsedTransaction::SetOptionSellType);
     text(slOptBuyType, &TParsedTransaction::SetOptionBuyType);
-    if (present(slAmount)) {
-        T->SetAmount(amount(slAmount));
+    if (given(slAmount)) {
+        T->SetAmount(amount(slAmount, u"amount"));
         received = true;
     }
     text(slCurSym, &TParsedTransaction::SetCurrency);
-    if (present(slCurRate)) {
-        const double rate = amount(slCurRate);
+    if (given(slCurRate)) {
+        const double rate = amount(slCurRate, u"currency rate");
         if (rate > 0) {
             T->SetRate(rate);
             received = true;
@@ -828,18 +969,29 @@ void TOFXRun::CreateTransaction()
         T->SetSecurityType(value(slUniqueIDType));
         received = true;
     }
-    auto number = [&](TSlot slot, void (TParsedTransaction::*set)(double)) {
-        if (present(slot)) {
-            (T.get()->*set)(amount(slot));
+    auto number = [&](TSlot slot, const char16_t* what, void (TParsedTransaction::*set)(double)) {
+        if (given(slot)) {
+            (T.get()->*set)(amount(slot, what));
             received = true;
         }
     };
-    number(slUnitPrice, &TParsedTransaction::SetPrice);
-    number(slCommission, &TParsedTransaction::SetCommission);
-    number(slUnits, &TParsedTransaction::SetQuantity);
-    number(slFees, &TParsedTransaction::SetFees);
-    number(slMarkup, &TParsedTransaction::SetMarkup);
+    number(slUnitPrice, u"unit price", &TParsedTransaction::SetPrice);
+    number(slCommission, u"commission", &TParsedTransaction::SetCommission);
+    number(slUnits, u"number of units", &TParsedTransaction::SetQuantity);
+    number(slFees, u"fees", &TParsedTransaction::SetFees);
+    number(slMarkup, u"markup", &TParsedTransaction::SetMarkup);
     if (!received) {
+        return;
+    }
+    // A date or a bank transaction's amount that is not there would be made up.
+    if (!hasDate) {
+        FNotes.Add(NoteNoDate, FRecordLine,
+                   u"the transaction begun on this line has no date; it is left out.");
+        return;
+    }
+    if (FInvestmentAction.empty() && !given(slAmount)) {
+        FNotes.Add(NoteNoAmount, FRecordLine,
+                   u"the transaction begun on this line has no amount; it is left out.");
         return;
     }
     ++FCreated;
@@ -924,20 +1076,23 @@ void TOFXRun::FreeEmptyAccounts()
 } // namespace
 
 int TOFXParser::ParseFile(const String& FileName, const TLoadCallback& LoadCallback,
-                          const TImportItemCallback& ViewCallback)
+                          const TImportItemCallback& ViewCallback, std::vector<String>* Warnings)
 {
-    const String text = DecodeStatementText(ReadStatementFile(FileName));
+    TReadNotes notes(Warnings);
+    const String text = DecodeStatementText(ReadStatementFile(FileName), &notes);
     const TLineViews lines = SplitLines(text);
-    TOFXRun run(lines, FileName, LoadCallback, ViewCallback);
+    TOFXRun run(lines, FileName, LoadCallback, ViewCallback, notes);
     return run.Run();
 }
 
 int TOFXParser::ParseStrings(const TStringList& Lines, const String& FileName,
                              const TLoadCallback& LoadCallback,
-                             const TImportItemCallback& ViewCallback)
+                             const TImportItemCallback& ViewCallback,
+                             std::vector<String>* Warnings)
 {
     const TLineViews lines = LinesOf(Lines);
-    TOFXRun run(lines, FileName, LoadCallback, ViewCallback);
+    TReadNotes notes(Warnings);
+    TOFXRun run(lines, FileName, LoadCallback, ViewCallback, notes);
     return run.Run();
 }
 
@@ -1014,10 +1169,9 @@ int FractionMilliseconds(std::u16string_view fraction)
     return ms >= 0 && ms < 1000 ? static_cast<int>(ms) : 1000;
 }
 
-} // namespace
-
-TDateTime TOFXParser::OFXStrToDate(const String& s)
+bool TryOFXStrToDate(const String& s, TDateTime& result)
 {
+    result = 0;
     // Cut at the first "[", and the first "." before it, found in one pass.
     std::u16string_view text(s);
     size_t dot = std::u16string_view::npos;
@@ -1044,9 +1198,32 @@ TDateTime TOFXParser::OFXStrToDate(const String& s)
     TDateTime date = 0;
     if (!TryEncodeDate(year, month, day, date) || hour < 0 || hour > 23 || minute < 0 ||
         minute > 59 || second < 0 || second > 59 || milliseconds > 999) {
-        return 0;
+        return false;
     }
-    return date + EncodeTime(hour, minute, second, milliseconds);
+    result = date + EncodeTime(hour, minute, second, milliseconds);
+    return true;
+}
+
+bool ReadOFXDate(const String& s, TDateTime& result)
+{
+    result = 0;
+    const size_t end = std::min(s.find(u'.'), s.find(u'['));
+    const size_t digits = std::min(end, s.size());
+    for (size_t i = 0; i < digits; ++i) {
+        if (s[i] < u'0' || s[i] > u'9') {
+            return false;
+        }
+    }
+    return digits >= 8 && digits <= 14 && digits % 2 == 0 && TryOFXStrToDate(s, result);
+}
+
+} // namespace
+
+TDateTime TOFXParser::OFXStrToDate(const String& s)
+{
+    TDateTime date = 0;
+    TryOFXStrToDate(s, date);
+    return date;
 }
 
 String TOFXParser::ConvertSpecialCharacters(const String& s)

@@ -1,6 +1,5 @@
 #include "statement-formats/QIFReader.h"
 
-#include "model/AmountHelper.h"
 #include "model/DateHelper.h"
 #include "model/ParserCommons.h"
 #include "model/QIFParser.h"
@@ -108,6 +107,29 @@ constexpr THeaderRow HeaderRows[] = {
     {u"TYPE", u"SECURITY", TSection::Securities},
 };
 
+// The row of a "!" line; nullptr for a line that matches none.
+const THeaderRow* HeaderRowOf(const TQIFFields& v)
+{
+    if (v.Tag != u"!") {
+        return nullptr;
+    }
+    const String subTag = UpperCase(String(v.SubTag));
+    const String value = UpperCase(String(v.Value));
+    for (const THeaderRow& row : HeaderRows) {
+        if (subTag == row.SubTag && value == row.Value) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+// A section header: a row of the table, or "!Type:" with an account type.
+bool IsHeader(const TQIFFields& v)
+{
+    return HeaderRowOf(v) != nullptr ||
+           (v.Tag == u"!" && UpperCase(String(v.SubTag)) == u"TYPE");
+}
+
 // The type code of a QIF account type, 0 for one the table does not list.
 uint8_t AccountTypeCode(const String& value)
 {
@@ -160,17 +182,33 @@ public:
     TQIFRun(const TLineViews& lines, const String& filename, const TLoadCallback& load,
             const TImportItemCallback& view, const TImportCategoryItemCallback& viewCategory,
             const TImportMemorizedItemCallback& viewMemorized, const String& dateFormat,
-            const String& currency)
+            const String& currency, TReadNotes& notes)
         : FLines(lines), FFileName(FileNamePart(filename)), FLoad(load), FView(view),
           FViewCategory(viewCategory), FViewMemorized(viewMemorized), FDateFormat(dateFormat),
-          FCurrency(currency), FRemap(TQIFParser::Remap())
+          FCurrency(currency), FRemap(TQIFParser::Remap()), FNotes(notes)
     {
     }
 
     int Run();
 
 private:
+    // The kinds of what the reading goes on without (kind 0 is the decoding's).
+    enum TNote : unsigned
+    {
+        NoteNoDate = 1,
+        NoteEndsInRecord,
+    };
+
     bool Load(int mode, int progress) const { return !FLoad || FLoad(mode, progress); }
+    void CheckIsQIF() const;
+    String LineError(const String& what, const String& value) const
+    {
+        return UnreadableValue(FLineNumber, what, value);
+    }
+    // The amount of a value; false for an empty one, which sets nothing. A value that is no
+    // amount fails the pending record (or raises outside one).
+    bool ReadAmount(const String& value, double& amount);
+    void FinishAtEnd();
     bool NextLine(TView& line);
     bool PeekNextLine(TView& line) const;
     void ReadLines();
@@ -198,6 +236,7 @@ private:
     const String FDateFormat;
     const String FCurrency;
     const TQIFParser::TRemap FRemap;
+    TReadNotes& FNotes;
 
     // Lines: the next list line, and the rest of a "^..." line waiting to be read as a line of
     // its own (the list itself is never rewritten, so a line of many "^" stays linear).
@@ -209,6 +248,13 @@ private:
     TSection FSection = TSection::Transactions;
     TParsedAccount* FAccount = nullptr;
     std::unique_ptr<TParsedTransaction> FTransaction;
+    // The pending transaction's first line, whether it has a date, and why it cannot be read:
+    // the error is raised at its record end, so that a file cut short inside its last record
+    // keeps the records before it.
+    size_t FRecordLine = 0;
+    bool FHasDate = false;
+    String FRecordError;
+    bool FStopped = false;
     // The pending transaction's split parts and the current one; the account takes them over
     // when the transaction is finished with them.
     std::vector<std::unique_ptr<TParsedTransaction>> FParts;
@@ -231,23 +277,77 @@ int TQIFRun::Run()
     TDateHelper::SetPreferredDateFormat(FDateFormat);
     Load(0, 0);
     try {
+        CheckIsQIF();
         ReadLines();
         DeliverCategory();
-        if (FTransaction && FTransaction->isTouched()) {
-            FTransaction->PopulateSecurityByName();
-            FinishTransaction();
-        }
+        FinishAtEnd();
         DropTransaction();
     } catch (...) {
         DropTransaction();
         FCategory.reset();
         FreeEmptyAccount();
+        FNotes.Finish();
         Load(2, 0);
         throw;
     }
     FreeEmptyAccount();
+    FNotes.Finish();
     Load(2, 0);
     return FFinished;
+}
+
+void TQIFRun::CheckIsQIF() const
+{
+    bool blank = true;
+    for (const TView line : FLines) {
+        const TView trimmed = TrimView(line);
+        blank = blank && trimmed.empty();
+        if ((!trimmed.empty() && trimmed.front() == u'^') || IsHeader(SplitQIFLine(trimmed))) {
+            return;
+        }
+    }
+    throw EStatementFormatError(
+        blank ? String(u"The file is empty.")
+              : String(u"The file holds no QIF header (such as \"!Type:Bank\") and no record "
+                       u"end (\"^\"): it is no QIF file."));
+}
+
+bool TQIFRun::ReadAmount(const String& value, double& amount)
+{
+    amount = 0;
+    if (value.empty()) {
+        return false;
+    }
+    if (ReadFileAmount(value, amount)) {
+        return true;
+    }
+    if (!FTransaction) {
+        throw EStatementFormatError(LineError(u"amount", value));
+    }
+    if (FRecordError.empty()) {
+        FRecordError = LineError(u"amount", value);
+    }
+    return false;
+}
+
+void TQIFRun::FinishAtEnd()
+{
+    if (!FTransaction || !FTransaction->isTouched()) {
+        return;
+    }
+    if (!FStopped) {
+        // Without its "^" the record may be cut anywhere: a date "3/3" from "3/30/24" still
+        // reads, in another year.
+        FNotes.Add(NoteEndsInRecord, FRecordLine,
+                   u"the file ends inside the transaction begun on this line (no \"^\" ends it); "
+                   u"it is left out.");
+        return;
+    }
+    // Stopped by the caller: the record is taken as it stands, unless it cannot be.
+    if (FRecordError.empty()) {
+        FTransaction->PopulateSecurityByName();
+        EndRecord();
+    }
 }
 
 bool TQIFRun::NextLine(TView& line)
@@ -284,6 +384,7 @@ void TQIFRun::ReadLines()
     TView line;
     while (NextLine(line)) {
         if (!Load(1, FFinished)) {
+            FStopped = true;
             return;
         }
         ReadLine(line);
@@ -337,14 +438,9 @@ void TQIFRun::ReadLine(TView line)
 
 bool TQIFRun::ReadHeader(const TQIFFields& v)
 {
-    const String subTag = UpperCase(String(v.SubTag));
-    const String value = UpperCase(String(v.Value));
-    for (const THeaderRow& row : HeaderRows) {
-        if (subTag != row.SubTag || value != row.Value) {
-            continue;
-        }
-        if (row.Section != TSection::Account) {
-            FSection = row.Section;
+    if (const THeaderRow* row = HeaderRowOf(v)) {
+        if (row->Section != TSection::Account) {
+            FSection = row->Section;
             return true;
         }
         // A new account block: the one before it keeps its balances or goes when empty.
@@ -359,7 +455,7 @@ bool TQIFRun::ReadHeader(const TQIFFields& v)
         FSection = TSection::Account;
         return false;
     }
-    if (subTag != u"TYPE") {
+    if (!IsHeader(v)) {
         return false;
     }
     FSection = TSection::Transactions;
@@ -415,7 +511,10 @@ void TQIFRun::ReadCategory(const TQIFFields& v)
     } else if (v.Tag == u"E") {
         FCategory->SetCategoryType(u"E");
     } else if (v.Tag == u"B") {
-        FCategory->SetBudget(TAmountHelper::ConvertAmount(String(v.Value)));
+        double budget = 0;
+        if (ReadAmount(String(v.Value), budget)) {
+            FCategory->SetBudget(budget);
+        }
     } else if (v.Tag == u"T") {
         FCategory->SetTax(true);
     } else if (v.Tag == u"R") {
@@ -476,6 +575,9 @@ void TQIFRun::ReadTransaction(const TQIFFields& v)
         FBudget.Charge(sizeof(TParsedTransaction));
         FTransaction = std::make_unique<TParsedTransaction>(FAccount);
         FPart = nullptr;
+        FRecordLine = FLineNumber;
+        FHasDate = false;
+        FRecordError.clear();
     }
     TParsedTransaction& T = *FTransaction;
     const TView tag = v.Tag;
@@ -492,10 +594,14 @@ void TQIFRun::ReadTransaction(const TQIFFields& v)
             dateText = &unspaced;
         }
         if (!TDateHelper::ConvertDate(*dateText, date, FDateFormat, 0)) {
-            throw EStatementFormatError(u"Line " + IntToStr(static_cast<int64_t>(FLineNumber)) +
-                                        u": the date \"" + value + u"\" cannot be read.");
+            // Raised at the record's end (SetRawDate made the record count).
+            if (FRecordError.empty()) {
+                FRecordError = LineError(u"date", value);
+            }
+        } else {
+            T.SetDate(date);
+            FHasDate = true;
         }
-        T.SetDate(date);
     } else if (tag == u"M") {
         // The memo keeps a colon and what stands before it.
         FValue.assign(v.FullValue);
@@ -512,8 +618,10 @@ void TQIFRun::ReadTransaction(const TQIFFields& v)
             T.SetCheckNum(value);
         }
     } else if (tag == u"T" || (tag == u"U" && T.Amount() == 0)) {
-        const double a = TAmountHelper::ConvertAmount(value);
-        if (a > 0) {
+        double a = 0;
+        if (!ReadAmount(value, a)) {
+            T.SetTouched();
+        } else if (a > 0) {
             T.SetAmountIn(a);
             T.SetAmountOut(0);
         } else {
@@ -531,12 +639,15 @@ void TQIFRun::ReadTransaction(const TQIFFields& v)
         T.SetReimbursed(value);
     } else if (tag == u"Y") {
         T.SetSecurityName(value);
-    } else if (tag == u"I") {
-        T.SetPrice(TAmountHelper::ConvertAmount(value));
-    } else if (tag == u"Q") {
-        T.SetQuantity(TAmountHelper::ConvertAmount(value));
-    } else if (tag == u"O") {
-        T.SetCommission(TAmountHelper::ConvertAmount(value));
+    } else if (tag == u"I" || tag == u"Q" || tag == u"O") {
+        double a = 0;
+        if (ReadAmount(value, a)) {
+            (T.*(tag == u"I" ? &TParsedTransaction::SetPrice
+                 : tag == u"Q" ? &TParsedTransaction::SetQuantity
+                               : &TParsedTransaction::SetCommission))(a);
+        } else {
+            T.SetTouched();
+        }
     } else if (tag == u"S") {
         if (FPart == nullptr || FPart->HasCategory()) {
             StartSplitPart();
@@ -550,8 +661,10 @@ void TQIFRun::ReadTransaction(const TQIFFields& v)
         FPart->SetRawMemo(value);
         FPart->SetMemo(value);
     } else if (tag == u"$") {
-        const double a = TAmountHelper::ConvertAmount(value);
-        if (FPart != nullptr) {
+        double a = 0;
+        if (!ReadAmount(value, a)) {
+            T.SetTouched();
+        } else if (FPart != nullptr) {
             FPart->SetSplitAmount(a);
         } else if (T.Amount() == 0) {
             T.SetAmount(a);
@@ -580,7 +693,16 @@ void TQIFRun::StartSplitPart()
 void TQIFRun::EndRecord()
 {
     if (FTransaction && FTransaction->isTouched()) {
-        FinishTransaction();
+        if (!FRecordError.empty()) {
+            throw EStatementFormatError(FRecordError);
+        }
+        if (FSection == TSection::Transactions && !FHasDate) {
+            FNotes.Add(NoteNoDate, FRecordLine,
+                       u"the transaction begun on this line has no date (\"D\" line); it is left "
+                       u"out.");
+        } else {
+            FinishTransaction();
+        }
     }
     DropTransaction();
 }
@@ -662,9 +784,10 @@ namespace {
 int ParseLines(const TLineViews& lines, const String& filename, const TLoadCallback& load,
                const TImportItemCallback& view, const TImportCategoryItemCallback& viewCategory,
                const TImportMemorizedItemCallback& viewMemorized, const String& dateFormat,
-               const String& currency)
+               const String& currency, TReadNotes& notes)
 {
-    TQIFRun run(lines, filename, load, view, viewCategory, viewMemorized, dateFormat, currency);
+    TQIFRun run(lines, filename, load, view, viewCategory, viewMemorized, dateFormat, currency,
+                notes);
     return run.Run();
 }
 
@@ -675,15 +798,18 @@ int TQIFReader::ParseFile(const String& filename, const TLoadCallback& LoadCallb
                           const TImportCategoryItemCallback& ViewCategoryCallback,
                           const TImportMemorizedItemCallback& ViewMemorizedCallback,
                           const TImportResetCallback& /*ResetCallback*/, const String& aDateFormat,
-                          const String& aCurrency, String* ErrorMessage)
+                          const String& aCurrency, String* ErrorMessage,
+                          std::vector<String>* Warnings)
 {
     if (ErrorMessage != nullptr) {
         ErrorMessage->clear();
     }
+    TReadNotes notes(Warnings);
     try {
-        const String text = DecodeStatementText(ReadStatementFile(filename));
+        const String text = DecodeStatementText(ReadStatementFile(filename), &notes);
         return ParseLines(SplitLines(text), filename, LoadCallback, ViewCallback,
-                          ViewCategoryCallback, ViewMemorizedCallback, aDateFormat, aCurrency);
+                          ViewCategoryCallback, ViewMemorizedCallback, aDateFormat, aCurrency,
+                          notes);
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const Exception& error) {
@@ -704,10 +830,12 @@ int TQIFReader::ParseStrings(const TStringList& list, const String& filename,
                              const TImportCategoryItemCallback& ViewCategoryCallback,
                              const TImportMemorizedItemCallback& ViewMemorizedCallback,
                              const TImportResetCallback& /*ResetCallback*/,
-                             const String& aDateFormat, const String& aCurrency)
+                             const String& aDateFormat, const String& aCurrency,
+                             std::vector<String>* Warnings)
 {
+    TReadNotes notes(Warnings);
     return ParseLines(LinesOf(list), filename, LoadCallback, ViewCallback, ViewCategoryCallback,
-                      ViewMemorizedCallback, aDateFormat, aCurrency);
+                      ViewMemorizedCallback, aDateFormat, aCurrency, notes);
 }
 
 TStringList& TQIFReader::QIFAccountListInfo(const std::vector<TParsedAccount*>& AccList,

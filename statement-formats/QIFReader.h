@@ -34,15 +34,17 @@ class TQIFReader
 public:
     TQIFReader() = delete;
 
-    // Reads the file (UTF-8, else Windows-1252) and runs ParseStrings on its lines. Never
-    // raises: a file that cannot be read or is refused gives 0, and ErrorMessage (when given)
-    // receives the reason; it is cleared otherwise.
+    // Reads the file (DecodeStatementText) and runs ParseStrings on its lines. Never raises: a
+    // file that cannot be read or is refused gives 0, and ErrorMessage (when given) receives
+    // the reason; it is cleared otherwise. Warnings: as for ParseStrings, and the NUL
+    // characters left out.
     static int ParseFile(const String& filename, const TLoadCallback& LoadCallback,
                          const TImportItemCallback& ViewCallback,
                          const TImportCategoryItemCallback& ViewCategoryCallback,
                          const TImportMemorizedItemCallback& ViewMemorizedCallback,
                          const TImportResetCallback& ResetCallback, const String& aDateFormat,
-                         const String& aCurrency, String* ErrorMessage = nullptr);
+                         const String& aCurrency, String* ErrorMessage = nullptr,
+                         std::vector<String>* Warnings = nullptr);
 
     // Reads the lines; returns the number of transactions finished (their rows 1 to n).
     // - LoadCallback(0, 0) at the start, (1, n) before every line (false ends the reading as
@@ -54,7 +56,12 @@ public:
     // - filename: its file-name part names the accounts the file does not name; aDateFormat:
     //   the day-month-year order of the dates (also made the recogniser's preferred order);
     //   aCurrency: the currency of every account created.
-    // Raises EStatementFormatError for a date that cannot be read (naming its line) and for a
+    // - Warnings (when given) receives a sentence, naming the line, for each transaction left
+    //   out: one without a date (memorized ones need none), and a last one without its "^",
+    //   inside which the file ends (unless LoadCallback ended the reading).
+    // Raises EStatementFormatError, naming the line, for a date or an amount that cannot be
+    // read (at the end of its record, so a file cut short keeps the records before), for a
+    // file with neither a QIF header nor a record end ("^"), which is no QIF file, and for a
     // file that holds more than a statement can; exceptions of the callbacks pass through.
     static int ParseStrings(const TStringList& list, const String& filename,
                             const TLoadCallback& LoadCallback,
@@ -62,7 +69,7 @@ public:
                             const TImportCategoryItemCallback& ViewCategoryCallback,
                             const TImportMemorizedItemCallback& ViewMemorizedCallback,
                             const TImportResetCallback& ResetCallback, const String& aDateFormat,
-                            const String& aCurrency);
+                            const String& aCurrency, std::vector<String>* Warnings = nullptr);
 
     // Inserts at the top of QIFLines the account list of a QIF file: "!OPTION:AUTOSWITCH", an
     // "N" (name), "T" (QIF type) and "^" line for every account of AccList (nullptr entries

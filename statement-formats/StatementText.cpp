@@ -1,10 +1,13 @@
 #include "statement-formats/StatementText.h"
 
+#include "model/AmountHelper.h"
 #include "model/FileCheck.h"
 #include "statement-formats/FormatLimits.h"
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -46,7 +49,150 @@ String DecodeWindows1252(std::string_view bytes)
     return text;
 }
 
+enum class TUtf16
+{
+    None,
+    Little,
+    Big,
+};
+
+// UTF-16 by its byte-order mark (skip: its length), or without one when at least three of
+// four of the first characters are ASCII written as UTF-16: an OFX or QIF file opens with
+// tags or a header, and text in any 8-bit form has no NUL bytes at every other place.
+TUtf16 Utf16Form(std::string_view bytes, size_t& skip)
+{
+    skip = 0;
+    if (bytes.size() >= 2) {
+        const auto first = static_cast<unsigned char>(bytes[0]);
+        const auto second = static_cast<unsigned char>(bytes[1]);
+        if (first == 0xFF && second == 0xFE) {
+            skip = 2;
+            return TUtf16::Little;
+        }
+        if (first == 0xFE && second == 0xFF) {
+            skip = 2;
+            return TUtf16::Big;
+        }
+    }
+    constexpr size_t SampleUnits = 128;
+    const size_t units = std::min(bytes.size() / 2, SampleUnits);
+    size_t little = 0;
+    size_t big = 0;
+    for (size_t k = 0; k < units; ++k) {
+        const auto low = static_cast<unsigned char>(bytes[2 * k]);
+        const auto high = static_cast<unsigned char>(bytes[2 * k + 1]);
+        little += low != 0 && low < 0x80 && high == 0 ? 1 : 0;
+        big += low == 0 && high != 0 && high < 0x80 ? 1 : 0;
+    }
+    if (units >= 2 && little * 4 >= units * 3) {
+        return TUtf16::Little;
+    }
+    if (units >= 2 && big * 4 >= units * 3) {
+        return TUtf16::Big;
+    }
+    return TUtf16::None;
+}
+
+// A last odd byte is dropped; a surrogate without its partner becomes U+FFFD.
+String DecodeUtf16(std::string_view bytes, TUtf16 form)
+{
+    String text(bytes.size() / 2, u'\0');
+    for (size_t k = 0; k < text.size(); ++k) {
+        const auto a = static_cast<unsigned char>(bytes[2 * k]);
+        const auto b = static_cast<unsigned char>(bytes[2 * k + 1]);
+        text[k] = static_cast<char16_t>(form == TUtf16::Little ? a | b << 8 : b | a << 8);
+    }
+    for (size_t k = 0; k < text.size(); ++k) {
+        const char16_t c = text[k];
+        if (c >= 0xD800 && c <= 0xDBFF && k + 1 < text.size() && text[k + 1] >= 0xDC00 &&
+            text[k + 1] <= 0xDFFF) {
+            ++k;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            text[k] = u'\uFFFD';
+        }
+    }
+    return text;
+}
+
+// The 1-based line of position at, lines broken as SplitLines breaks them.
+size_t LineAt(std::u16string_view text, size_t at)
+{
+    size_t line = 1;
+    for (size_t k = 0; k < at; ++k) {
+        if (text[k] == u'\n' || (text[k] == u'\r' && (k + 1 >= text.size() || text[k + 1] != u'\n'))) {
+            ++line;
+        }
+    }
+    return line;
+}
+
+// Takes the NUL characters out of text, and says where the first stood.
+void DropNulCharacters(String& text, TReadNotes* notes)
+{
+    const size_t first = text.find(u'\0');
+    if (first == String::npos) {
+        return;
+    }
+    const size_t line = notes != nullptr ? LineAt(text, first) : 0;
+    const auto end = std::remove(text.begin() + static_cast<std::ptrdiff_t>(first), text.end(), u'\0');
+    const auto count = static_cast<int64_t>(text.end() - end);
+    text.erase(end, text.end());
+    if (notes != nullptr) {
+        notes->Add(0, line,
+                   count == 1 ? String(u"a NUL character, which is no text, is left out.")
+                              : IntToStr(count) + u" NUL characters, which are no text, are "
+                                                  u"left out, the first on this line.");
+    }
+}
+
 } // namespace
+
+void TReadNotes::Finish()
+{
+    if (FOut == nullptr) {
+        return;
+    }
+    // Each count goes right after the last sentence of its kind; the later places first, so
+    // the earlier stay where they are.
+    std::sort(FKinds.begin(), FKinds.end(),
+              [](const TKind& a, const TKind& b) { return a.LastIndex > b.LastIndex; });
+    for (TKind& kind : FKinds) {
+        if (kind.More == 0) {
+            continue;
+        }
+        const String count = IntToStr(static_cast<int64_t>(kind.More));
+        FOut->insert(FOut->begin() + static_cast<std::ptrdiff_t>(kind.LastIndex) + 1,
+                     u"The same holds " + count + (kind.More == 1 ? u" more time" : u" more times") +
+                         u", the last on line " + IntToStr(static_cast<int64_t>(kind.LastLine)) +
+                         u".");
+        kind.More = 0;
+    }
+}
+
+void TReadNotes::Add(unsigned kind, size_t line, const String& text)
+{
+    if (FOut == nullptr) {
+        return;
+    }
+    auto found = std::find_if(FKinds.begin(), FKinds.end(),
+                              [kind](const TKind& k) { return k.Kind == kind; });
+    if (found == FKinds.end()) {
+        FKinds.push_back(TKind{kind});
+        found = FKinds.end() - 1;
+    }
+    if (found->Kept == KeptPerKind) {
+        ++found->More;
+        found->LastLine = line;
+        return;
+    }
+    ++found->Kept;
+    found->LastIndex = FOut->size();
+    if (line == 0) {
+        FOut->push_back(text);
+    } else {
+        FOut->push_back(u"Line " + IntToStr(static_cast<int64_t>(line)) + u": " + text);
+    }
+}
 
 bool IsValidUtf8(std::string_view bytes)
 {
@@ -109,15 +255,48 @@ bool IsValidUtf8(std::string_view bytes)
     return true;
 }
 
-String DecodeStatementText(std::string_view bytes)
+String DecodeStatementText(std::string_view bytes, TReadNotes* notes)
 {
-    if (!IsValidUtf8(bytes)) {
-        return DecodeWindows1252(bytes);
+    String text;
+    size_t skip = 0;
+    if (const TUtf16 form = Utf16Form(bytes, skip); form != TUtf16::None) {
+        text = DecodeUtf16(bytes.substr(skip), form);
+    } else if (!IsValidUtf8(bytes)) {
+        text = DecodeWindows1252(bytes);
+    } else {
+        if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+            bytes.remove_prefix(3);
+        }
+        text = FromUtf8(bytes);
     }
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
-        bytes.remove_prefix(3);
+    DropNulCharacters(text, notes);
+    return text;
+}
+
+String UnreadableValue(size_t line, const String& what, std::u16string_view value)
+{
+    constexpr size_t QuotedUnits = 100;
+    String quoted(value.substr(0, QuotedUnits));
+    if (value.size() > QuotedUnits) {
+        quoted += u"...";
     }
-    return FromUtf8(bytes);
+    return u"Line " + IntToStr(static_cast<int64_t>(line)) + u": the " + what + u" \"" + quoted +
+           u"\" cannot be read.";
+}
+
+bool ReadFileAmount(const String& text, double& value)
+{
+    value = 0;
+    const auto signs = std::count_if(text.begin(), text.end(), [](char16_t c) {
+        return c == u'-' || c == u'+' || c == u'(';
+    });
+    double read = 0;
+    if (signs > 1 || !TAmountHelper::TryConvertAmount(text, read, true) ||
+        std::abs(read) > TFormatLimits::MaxAmount) {
+        return false;
+    }
+    value = read;
+    return true;
 }
 
 std::string ReadStatementFile(const String& FileName)

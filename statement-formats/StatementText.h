@@ -1,8 +1,9 @@
 #pragma once
-// Reading a statement file's text for the QIF and OFX readers: the bytes are decoded as UTF-8
-// when they are valid UTF-8 and as Windows-1252 otherwise (so a result never depends on the
-// machine's locale), then split into lines without copying them. Also the error these
-// readers raise.
+// Reading a statement file's text for the QIF and OFX readers: the bytes are decoded as UTF-16
+// when they are written so, as UTF-8 when they are valid UTF-8 and as Windows-1252 otherwise
+// (so a result never depends on the machine's locale), then split into lines without copying
+// them. Also the error these readers raise, the notes on what they went on without, and the
+// amounts both read.
 
 #include "model/Runtime.h"
 
@@ -17,13 +18,55 @@ public:
     using Exception::Exception;
 };
 
+// What a reader went on without, for its caller: one sentence each ("Line 12: ..."), in the
+// order met. A damaged file may repeat one fault on every record, so only the first few of each
+// kind are kept, and one sentence after them counts the rest.
+class TReadNotes
+{
+public:
+    // out may be null: nothing is kept then.
+    explicit TReadNotes(std::vector<String>* out) : FOut(out) {}
+    TReadNotes(const TReadNotes&) = delete;
+    TReadNotes& operator=(const TReadNotes&) = delete;
+
+    // kind: a small number the reader gives each fault; line: 1-based, 0 for the whole file.
+    void Add(unsigned kind, size_t line, const String& text);
+    // Counts what was left unsaid, once the reading is over.
+    void Finish();
+
+private:
+    static constexpr size_t KeptPerKind = 5;
+    struct TKind
+    {
+        unsigned Kind = 0;
+        size_t Kept = 0;
+        size_t More = 0;
+        size_t LastLine = 0;
+        // Where the last sentence kept stands in the caller's list.
+        size_t LastIndex = 0;
+    };
+    std::vector<String>* FOut;
+    std::vector<TKind> FKinds;
+};
+
 // True when bytes is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
 bool IsValidUtf8(std::string_view bytes);
-// UTF-8 without its byte-order mark when valid, else Windows-1252.
-String DecodeStatementText(std::string_view bytes);
+// UTF-16 (little or big endian) after its byte-order mark, or without one when the first
+// characters are ASCII written so; else UTF-8 without its byte-order mark when valid, else
+// Windows-1252. NUL characters are no text of a statement: they are left out, and notes (when
+// given) says on which line the first stood.
+String DecodeStatementText(std::string_view bytes, TReadNotes* notes = nullptr);
 // The file's bytes; raises EStatementFormatError when it is no regular file that can be read
 // (CheckReadableFile) or is larger than a statement can be.
 std::string ReadStatementFile(const String& FileName);
+// "Line 12: the amount "1.2.3" cannot be read.": the sentence both readers raise for a value
+// (what: "date", "amount", ...) that does not read; a value of a damaged file may run for
+// megabytes, so only its start is quoted.
+String UnreadableValue(size_t line, const String& what, std::u16string_view value);
+// An amount as a QIF or OFX file writes it, read strictly by the amount recogniser; false for
+// a text that is no amount, carries more than one sign ("--5", "-(5)") or lies past
+// TFormatLimits::MaxAmount either way, and value is then 0.
+bool ReadFileAmount(const String& text, double& value);
 // Lines as the readers walk them: views into text that outlives them.
 using TLineViews = std::vector<std::u16string_view>;
 // text split at CR LF, LF or CR, as TStringList::SetText splits it (no line after a final

@@ -1,11 +1,13 @@
 // statement_formats_dump: reads a QIF or OFX file with the statement-format readers and prints
 // its transactions as tab-separated lines (date, amount, payee, memo, check number, balance),
-// the same form as statement_dump, or the reason the file was refused. A development tool for
-// tests, benchmarks and looking at real exports.
+// the same form as statement_dump, or the reason the file was refused. What the reader went on
+// without (a record left out, a file cut short) is said on stderr; a file that gives no
+// transaction ends with status 1. A development tool for tests, benchmarks and looking at real
+// exports.
 //
 //   statement_formats_dump [--dates m/d/y|d/m/y|y/m/d] [--currency CODE] [--ofx] FILE
 //
-// A file holding "<OFX>" or "<OFC>" is read as OFX, any other as QIF (--dates: the order of
+// A file whose text holds "<OFX>" or "<OFC>" is read as OFX, any other as QIF (--dates: the order of
 // its dates, m/d/y when not given; --currency: the currency of its accounts). With --ofx the
 // tool prints instead what it read as an OFX file through the OFX writer, in the code page
 // the writer's header declares (Windows-1252 with the initial settings).
@@ -62,8 +64,9 @@ bool ReadOptions(int argc, char** argv, TOptions& options)
 
 bool LooksLikeOFX(const String& fileName)
 {
-    const std::string bytes = ReadStatementFile(fileName);
-    return bytes.find("<OFX>") != std::string::npos || bytes.find("<OFC>") != std::string::npos;
+    // The text, not the bytes: a UTF-16 file holds the tags as pairs of bytes.
+    const String text = DecodeStatementText(ReadStatementFile(fileName));
+    return text.find(u"<OFX>") != String::npos || text.find(u"<OFC>") != String::npos;
 }
 
 void WriteOFX(const TParsedTransactionList& transactions)
@@ -112,20 +115,35 @@ int main(int argc, char** argv)
     }
     TParsedTransactionList transactions;
     const auto keep = [&transactions](TParsedTransaction* T) { transactions.emplace_back(T); };
+    std::vector<String> warnings;
+    const auto say = [&options](const std::string& sentence) {
+        std::fprintf(stderr, "statement_formats_dump: %s: %s\n", options.File.c_str(),
+                     sentence.c_str());
+    };
     try {
         if (LooksLikeOFX(fileName)) {
-            TOFXParser::ParseFile(fileName, nullptr, keep);
+            TOFXParser::ParseFile(fileName, nullptr, keep, &warnings);
         } else {
             String error;
             TQIFReader::ParseFile(fileName, nullptr, keep, nullptr, nullptr, nullptr,
-                                  options.DateOrder, options.Currency, &error);
+                                  options.DateOrder, options.Currency, &error, &warnings);
             if (!error.empty()) {
                 throw EStatementFormatError(error);
             }
         }
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "statement_formats_dump: %s: %s\n", options.File.c_str(),
-                     error.what());
+        for (const String& warning : warnings) {
+            say(ToUtf8(warning));
+        }
+        say(error.what());
+        return 1;
+    }
+    for (const String& warning : warnings) {
+        say(ToUtf8(warning));
+    }
+    if (transactions.empty()) {
+        say("No transaction was read.");
+        FreeParsedAccounts();
         return 1;
     }
 

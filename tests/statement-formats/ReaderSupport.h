@@ -32,15 +32,17 @@ struct TReadResult
     std::vector<std::unique_ptr<TParsedCategory>> Categories;
     std::vector<std::pair<int, int>> LoadCalls;
     String Error;
+    std::vector<String> Warnings;
 };
 
 // Lines as a reader gets them (split at line breaks).
 TStringList Lines(const std::string& utf8);
 
-// TQIFReader::ParseStrings on the text; stopAt > 0 makes LoadCallback answer false on that call.
+// TQIFReader::ParseStrings on the text, with its warnings; stopAt > 0 makes LoadCallback answer
+// false on that call.
 TReadResult ReadQIF(const std::string& text, const String& dateFormat = u"m/d/y",
                     const String& currency = u"USD", int stopAt = 0);
-// TOFXParser::ParseStrings on the text; stopAt as above.
+// TOFXParser::ParseStrings on the text, with its warnings; stopAt as above.
 TReadResult ReadOFX(const std::string& text, int stopAt = 0);
 
 // Writes bytes to a temporary file, removed with the object.
@@ -59,3 +61,5 @@ private:
 
 // "YYYY-MM-DD" of a date.
 std::string Day(TDateTime date);
+// The texts as UTF-8, to compare with expected sentences.
+std::vector<std::string> Utf8(const std::vector<String>& texts);

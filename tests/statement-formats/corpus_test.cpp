@@ -1,6 +1,7 @@
 // The real QIF and OFX files of the shared corpus: every one is read or refused with a clear
-// error, without a crash, a hang or a sanitizer report, and where the corpus holds the
-// expected transactions, they come out.
+// error, without a crash, a hang or a sanitizer report, what a reader goes on without is said
+// (and nothing of the sound files), and where the corpus holds the expected transactions,
+// they come out.
 
 #include "ReaderSupport.h"
 #include "support/Program.h"
@@ -43,6 +44,7 @@ protected:
     {
         TParsedTransactionList Transactions;
         String Error;
+        std::vector<String> Warnings;
         ~TFile() { FreeParsedAccounts(); }
     };
 
@@ -52,9 +54,13 @@ protected:
         const String name = FromUtf8(path.string());
         if (IsQIF(path)) {
             TQIFReader::ParseFile(name, nullptr, keep, nullptr, nullptr, nullptr, dateOrder, u"",
-                                  &file.Error);
+                                  &file.Error, &file.Warnings);
         } else {
-            TOFXParser::ParseFile(name, nullptr, keep);
+            try {
+                TOFXParser::ParseFile(name, nullptr, keep, &file.Warnings);
+            } catch (const EStatementFormatError& error) {
+                file.Error = error.Message();
+            }
         }
     }
 
@@ -76,9 +82,30 @@ std::vector<fs::path> StatementFiles()
 
 TEST_F(FormatsCorpusTest, EveryFileIsReadOrRefusedClearly)
 {
-    // Year, day, month: an order no date reader tries, so the file is refused at its date.
     const std::map<std::string, std::string> refused = {
+        // Year, day, month: an order no date reader tries.
         {"gnucash/date-formats/ydm-day13.qif", "Line 2: the date \"2024/13/01\" cannot be read."},
+        {"quiffen/empty.qif", "The file is empty."},
+        // 31 February, and twelve digits with a month of 20.
+        {"ofxparse/fail_nice/date_missing.ofx", "Line 50: the date \"20120231\" cannot be read."},
+        {"ofxparse/fail_nice/decimal_error.ofx",
+         "Line 36: the date \"201120000000\" cannot be read."},
+        {"libofx/failing-ofx-file1.xml", "The file holds no <OFX> tag: it is no OFX file."},
+        {"libofx/heap-buffer-overflow-2.ofx", "The file holds no <OFX> tag: it is no OFX file."},
+    };
+    // What the readers go on without; every other file is read without a word.
+    const std::map<std::string, std::vector<std::string>> warned = {
+        {"ofxparse/fail_nice/date_missing.ofx",
+         {"Line 33: the transaction begun on this line has no date; it is left out.",
+          "Line 40: the transaction begun on this line has no date; it is left out."}},
+        // The date and the amount of a transaction stand in an XML comment.
+        {"oca_bank_statement_import/test_ofx_wrong.ofx",
+         {"Line 42: the transaction begun on this line has no date; it is left out."}},
+        // libofx's reproducers of its own faults.
+        {"libofx/heap-buffer-overflow-2.ofx",
+         {"Line 1: a NUL character, which is no text, is left out."}},
+        {"libofx/use-after-free.ofx",
+         {"Line 7: the file ends inside the transaction begun on this line, which is left out."}},
     };
     size_t read = 0;
     for (const fs::path& path : StatementFiles()) {
@@ -93,12 +120,20 @@ TEST_F(FormatsCorpusTest, EveryFileIsReadOrRefusedClearly)
             EXPECT_EQ(file.Error, u"") << name;
             ++read;
         }
+        std::vector<std::string> warnings;
+        for (const String& warning : file.Warnings) {
+            warnings.push_back(ToUtf8(warning));
+        }
+        const auto expectedWarnings = warned.find(name);
+        EXPECT_EQ(warnings, expectedWarnings == warned.end() ? std::vector<std::string>()
+                                                             : expectedWarnings->second)
+            << name;
         for (const auto& T : file.Transactions) {
             EXPECT_TRUE(std::isfinite(T->Amount())) << name;
             EXPECT_NE(T->Account(), nullptr) << name;
         }
     }
-    EXPECT_GE(read, 110u);
+    EXPECT_GE(read, 105u);
 }
 
 // The amounts of the transactions ofxdump (libofx, another project's OFX reader) reads from a

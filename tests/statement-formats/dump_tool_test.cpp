@@ -1,5 +1,6 @@
 // statement_formats_dump's command line: the transaction lines of a QIF or OFX file, the
-// reason a file is refused, and with --ofx the OFX file that reads back the same.
+// reason a file is refused, what was left out, and with --ofx the OFX file that reads back the
+// same.
 
 #include "ReaderSupport.h"
 #include "support/Program.h"
@@ -32,6 +33,48 @@ TEST(DumpToolTest, PrintsTransactionsOrTheError)
     EXPECT_EQ(RunDump({bad.Path()}, true), "statement_formats_dump: " + bad.Path() +
                                              ": Line 1: the date \"31/31/2024\" cannot be read.\n");
     EXPECT_EQ(RunDump({"--no-such-option", qif.Path()}, true).rfind("usage:", 0), 0u);
+}
+
+// What the reader went on without is said on stderr, naming the file; a file that gives no
+// transaction ends with status 1.
+TEST(DumpToolTest, SaysWhatWasLeftOutAndFailsWhenNothingWasRead)
+{
+    // A UTF-16 OFX file is told by its text, not its bytes.
+    std::string utf16;
+    for (const char c : std::string("<OFX><STMTRS><BANKTRANLIST><STMTTRN><DTPOSTED>20240115"
+                                    "<TRNAMT>-4.5<NAME>Shop</STMTTRN><STMTTRN><DTPOSTED>2024")) {
+        utf16 += {c, '\0'};
+    }
+    struct TCase
+    {
+        std::string Bytes;
+        std::string Out;
+        std::string Err; // after "statement_formats_dump: FILE: "
+        int ExitCode;
+    };
+    const TCase cases[] = {
+        {std::string(Bank) + "D17/01/2024\nT-1", "2024-01-15\t-12.50\tCoffee\tcard\t101\t-12.50\n"
+                                                "2024-01-16\t100.00\tSalary\t\t\t87.50\n",
+         "Line 12: the file ends inside the transaction begun on this line (no \"^\" ends it); "
+         "it is left out.",
+         0},
+        {utf16, "2024-01-15\t-4.50\tShop\t\t\t0.00\n",
+         "Line 1: the file ends inside the transaction begun on this line, which is left out.", 0},
+        {"this is totally not an ofx file\n", "",
+         "The file holds no QIF header (such as \"!Type:Bank\") and no record end (\"^\"): it "
+         "is no QIF file.",
+         1},
+        {"<OFX><SIGNONMSGSRSV1><SONRS><STATUS><CODE>0</STATUS></SONRS></SIGNONMSGSRSV1></OFX>", "",
+         "No transaction was read.", 1},
+    };
+    for (const TCase& c : cases) {
+        const TTempFile file(c.Bytes, ".txt");
+        const TProgramResult run = RunProgram(
+            {ProgramFolder() + "/statement_formats_dump", "--dates", "d/m/y", file.Path()}, true);
+        EXPECT_EQ(run.Out, c.Out) << c.Err;
+        EXPECT_EQ(run.Err, "statement_formats_dump: " + file.Path() + ": " + c.Err + "\n");
+        EXPECT_EQ(run.ExitCode, c.ExitCode) << c.Err;
+    }
 }
 
 TEST(DumpToolTest, WritesWhatItReadAsOFX)

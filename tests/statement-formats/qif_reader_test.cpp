@@ -1,5 +1,6 @@
 // The QIF reader: how lines are taken apart, the sections and their records, split
-// transactions, accounts, the callbacks, and the refusals of files it cannot read.
+// transactions, accounts, the callbacks, the refusals of files it cannot read, and what it
+// leaves out of a damaged file and says.
 
 #include "ReaderSupport.h"
 
@@ -61,9 +62,8 @@ const char* const TwoRecords = "!Type:Bank\n"
 
 TEST_F(QIFReaderTest, ReadsRecordsIntoOneAccountWithRunningBalances)
 {
-    // With and without the last record end: the input's end finishes the record.
-    for (const std::string& text : {std::string(TwoRecords) + "^\n", std::string(TwoRecords)}) {
-        TReadResult r = ReadQIF(text, u"m/d/y", u"EUR");
+    {
+        TReadResult r = ReadQIF(std::string(TwoRecords) + "^\n", u"m/d/y", u"EUR");
         ASSERT_EQ(r.Count, 2);
         ASSERT_EQ(r.Transactions.size(), 2u);
         const TParsedTransaction& first = *r.Transactions[0];
@@ -88,8 +88,7 @@ TEST_F(QIFReaderTest, ReadsRecordsIntoOneAccountWithRunningBalances)
         EXPECT_EQ(account->Currency(), u"EUR");
         EXPECT_EQ(account->FileName(), u"export.qif");
         EXPECT_EQ(ParsedAccounts().size(), 1u);
-        r.Transactions.clear();
-        FreeParsedAccounts();
+        EXPECT_TRUE(r.Warnings.empty());
     }
 }
 
@@ -197,7 +196,7 @@ TEST_F(QIFReaderTest, ReadsInvestmentsAndSecurities)
     const TReadResult r = ReadQIF("!Type:Security\nNAcme Fund\nSACME\nTMutual Fund\n^\n"
                                   "NNo Ticker Corp\nTStock\n^\n"
                                   "!Type:Invst\nD03/01/2024\nNBuy\nYAcme Fund\nI12.5\nQ8\nO1.00\n"
-                                  "T-101.00\n^\nD03/02/2024\nNBuy\nYNo Ticker Corp\nT-5\n");
+                                  "T-101.00\n^\nD03/02/2024\nNBuy\nYNo Ticker Corp\nT-5\n^\n");
     ASSERT_EQ(r.Count, 2);
     const TParsedTransaction& buy = *r.Transactions[0];
     EXPECT_EQ(buy.InvestmentAction(), u"Buy");
@@ -212,8 +211,6 @@ TEST_F(QIFReaderTest, ReadsInvestmentsAndSecurities)
     EXPECT_EQ(Securities().Find(u"ACME FUND")->Ticker, u"ACME");
     // A record without its own symbol does not take the one before it.
     EXPECT_EQ(Securities().Find(u"NO TICKER CORP"), nullptr);
-    // The last record, finished at the end of the input, is completed from the registry.
-    EXPECT_EQ(r.Transactions[1]->SecurityID(), u"");
 }
 
 TEST_F(QIFReaderTest, AppliesTheRemapCodes)
@@ -234,6 +231,8 @@ TEST_F(QIFReaderTest, MemorizedTransactionsGoToTheirOwnCallback)
     EXPECT_EQ(r.Memorized[0]->TransType(), u"Payment transaction");
     EXPECT_EQ(r.Memorized[0]->Address(), u"Flat 1Main Street");
     EXPECT_EQ(r.Memorized[0]->AccountName(), u"Memorized(Internal)");
+    // A memorized transaction has no date of its own.
+    EXPECT_TRUE(r.Warnings.empty());
 }
 
 TEST_F(QIFReaderTest, RefusesADateItCannotRead)
@@ -243,6 +242,98 @@ TEST_F(QIFReaderTest, RefusesADateItCannotRead)
         FAIL() << "an unreadable date was accepted";
     } catch (const EStatementFormatError& error) {
         EXPECT_EQ(error.Message(), u"Line 5: the date \"99/99/2024\" cannot be read.");
+    }
+}
+
+// An amount that does not read stops the reading at its record's end, naming its line: 0 or
+// "--5" read as 5 would pass for the file's. An empty one sets nothing.
+TEST_F(QIFReaderTest, RefusesAnAmountItCannotRead)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"Tabc", "abc"},
+        {"T1.2.3.4", "1.2.3.4"},
+        {"T12,3x4.56", "12,3x4.56"},
+        {"T1e999", "1e999"},
+        {"T--5", "--5"},
+        {"T-(5)", "-(5)"},
+        {"T" + std::string(26, '9'), std::string(26, '9')},
+        {"T-" + std::string(26, '9'), "-" + std::string(26, '9')},
+        // A value of a damaged file may run for megabytes: its start is quoted.
+        {"T" + std::string(400, '1'), std::string(100, '1') + "..."},
+        {"U12..5", "12..5"},
+        {"$x", "x"},
+        {"I1,2,3.4.5", "1,2,3.4.5"},
+        {"Qseven", "seven"},
+        {"O-", "-"},
+    };
+    for (const auto& [line, value] : cases) {
+        try {
+            ReadQIF("!Type:Bank\nD01/15/2024\nT5\n^\nD01/16/2024\n" + line + "\nPShop\n^\n");
+            ADD_FAILURE() << line << " was read";
+        } catch (const EStatementFormatError& error) {
+            EXPECT_EQ(ToUtf8(error.Message()), "Line 6: the amount \"" + value + "\" cannot be read.");
+        }
+        FreeParsedAccounts();
+    }
+    EXPECT_THROW(ReadQIF("!Type:Cat\nNFood\nBlots\n^\n"), EStatementFormatError);
+    const TReadResult r = ReadQIF("!Type:Bank\nD01/15/2024\nT\nU\nT-1.5\n^\n");
+    ASSERT_EQ(r.Count, 1);
+    EXPECT_EQ(r.Transactions[0]->Amount(), -1.5);
+}
+
+TEST_F(QIFReaderTest, LeavesOutATransactionWithoutADate)
+{
+    const TReadResult r = ReadQIF("!Type:Bank\nPShop\nT-1\n^\nD01/15/2024\nT5\n^\n");
+    ASSERT_EQ(r.Count, 1);
+    EXPECT_EQ(r.Transactions[0]->Amount(), 5);
+    EXPECT_EQ(r.Transactions[0]->Row(), 1);
+    EXPECT_EQ(Utf8(r.Warnings),
+              std::vector<std::string>{"Line 2: the transaction begun on this line has no date "
+                                       "(\"D\" line); it is left out."});
+}
+
+// Cut short, a file keeps its whole records and says where it ends: without its "^" the last
+// record may be cut anywhere ("D01/1" of "D01/16/2024" still reads as a date), so it is left out.
+TEST_F(QIFReaderTest, AFileCutShortKeepsItsWholeRecords)
+{
+    const std::string whole = "!Type:Bank\nD01/15/2024\nT5\n^\n";
+    for (const char* cut : {"D01/1", "D01/16/2024\nT-1", "D01/16/2024\nT-12.50\nPShop\n",
+                            "D01/16/2024\nT-12.50\nPShop\n\n"}) {
+        TReadResult r = ReadQIF(whole + cut);
+        ASSERT_EQ(r.Count, 1) << cut;
+        EXPECT_EQ(r.Transactions[0]->Amount(), 5);
+        EXPECT_EQ(Utf8(r.Warnings),
+                  std::vector<std::string>{"Line 5: the file ends inside the transaction begun "
+                                           "on this line (no \"^\" ends it); it is left out."})
+            << cut;
+        r.Transactions.clear();
+        FreeParsedAccounts();
+    }
+}
+
+TEST_F(QIFReaderTest, RefusesTextThatIsNoQIF)
+{
+    // Another reader's input, a spreadsheet export, a PDF, an empty file: no QIF header and no
+    // record end.
+    const std::pair<std::string, const char16_t*> cases[] = {
+        {"this is totally not an ofx file\n", nullptr},
+        {"Date,Amount,Payee\n01/15/2024,-5.00,Shop\n", nullptr},
+        {"%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\nendobj\n", nullptr},
+        {"![A picture](file.png)\nText\n", nullptr},
+        {"", u"The file is empty."},
+        {" \n\t\n", u"The file is empty."},
+    };
+    for (const auto& [text, message] : cases) {
+        try {
+            ReadQIF(text);
+            ADD_FAILURE() << text << " was read";
+        } catch (const EStatementFormatError& error) {
+            EXPECT_EQ(error.Message(),
+                      message != nullptr
+                          ? String(message)
+                          : String(u"The file holds no QIF header (such as \"!Type:Bank\") and "
+                                   u"no record end (\"^\"): it is no QIF file."));
+        }
     }
 }
 
@@ -267,6 +358,11 @@ TEST_F(QIFReaderTest, ParseFileDecodesAndReportsFailures)
     // Not UTF-8: Windows-1252, where 0x80 is the euro sign.
     EXPECT_EQ(read("D15/01/2024\nPCaf\xE9 \x80\n^\n", error),
               std::make_pair(1, String(u"Caf\u00E9 \u20AC")));
+    // UTF-16 with its byte-order mark.
+    EXPECT_EQ(read(std::string("\xFF\xFE" "D\0" "1\0" "/\0" "2\0" "/\0" "2\0" "4\0" "\n\0"
+                               "P\0" "\xE9\0" "\n\0" "^\0", 26),
+                   error),
+              std::make_pair(1, String(u"\u00E9")));
     EXPECT_EQ(read("D31/31/2024\n^\n", error).first, 0);
     EXPECT_EQ(error, u"Line 1: the date \"31/31/2024\" cannot be read.");
 

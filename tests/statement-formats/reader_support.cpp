@@ -69,7 +69,7 @@ TReadResult ReadQIF(const std::string& text, const String& dateFormat, const Str
         [&result](TParsedTransaction* T) { result.Transactions.emplace_back(T); },
         [&result](TParsedCategory* C) { result.Categories.emplace_back(C); },
         [&result](TParsedTransaction* T) { result.Memorized.emplace_back(T); }, nullptr, dateFormat,
-        currency);
+        currency, &result.Warnings);
     return result;
 }
 
@@ -78,7 +78,8 @@ TReadResult ReadOFX(const std::string& text, int stopAt)
     TReadResult result;
     result.Count = TOFXParser::ParseStrings(
         Lines(text), u"/statements/export.ofx", Recorder(result, stopAt),
-        [&result](TParsedTransaction* T) { result.Transactions.emplace_back(T); });
+        [&result](TParsedTransaction* T) { result.Transactions.emplace_back(T); },
+        &result.Warnings);
     return result;
 }
 
@@ -102,4 +103,13 @@ TTempFile::~TTempFile()
 std::string Day(TDateTime date)
 {
     return ToUtf8(FormatDateTime(u"yyyy\"-\"mm\"-\"dd", date));
+}
+
+std::vector<std::string> Utf8(const std::vector<String>& texts)
+{
+    std::vector<std::string> result;
+    for (const String& text : texts) {
+        result.push_back(ToUtf8(text));
+    }
+    return result;
 }
