@@ -36,6 +36,13 @@ const char* const TotalLineWordsHead =
 const char* const TotalLineWordsTail =
     "\"Please detach here\",\"Gap in check sequence\",\"THERE WERE\",\"continued on\"";
 
+// A sign printed apart from its amount stands beside it: the gap between the two is under the
+// amount's text height (measure's). A dash a column away is the mark of an empty cell.
+bool Beside(const TTextElement& left, const TTextElement& right, const TTextElement& measure)
+{
+    return static_cast<long long>(right.Left) - left.Right() <= measure.Height;
+}
+
 const String MonthShortWords = u"\"JAN\",\"FEB\",\"MAR\",\"APR\",\"MAY\",\"JUN\",\"JUL\","
                                u"\"AUG\",\"SEP\",\"OCT\",\"NOV\",\"DEC\"";
 
@@ -378,13 +385,16 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
             referenceLeft = t->Left;
         }
 
-        // Signs and decimals printed apart from the number.
+        // Signs and decimals printed apart from the number. A dash is the number's sign only
+        // beside it: one a column away stands in an empty cell.
         auto liesOn = [&](const TTextElement* n) {
             return n->Top == t->Top || (n->Left > t->Left && n->Left < t->Right());
         };
         if (t->ElementType == tenumber && next) {
             const TKeywords& marks = StatementType == 2 ? words.SignMarks : words.BankSignMarks;
-            if ((next->Value() == u"-" || MatchExact(next->Value(), marks)) && liesOn(next)) {
+            if (((next->Value() == u"-" && Beside(*t, *next, *t)) ||
+                 MatchExact(next->Value(), marks)) &&
+                liesOn(next)) {
                 // On a bank account "CR" and "DB" after an amount say money in and out, so
                 // the mark stays with the amount; on a card they make it a minus.
                 if (next->Value() == u"-" || StatementType == 2) {
@@ -408,7 +418,7 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
         // units high inside the amount's, so the two need only overlap.
         const String sign = Trim(t->Value());
         if ((sign == u"-" || sign == u"+") && next && next->isAmount() &&
-            next->Top <= t->Bottom() && t->Top <= next->Bottom()) {
+            next->Top <= t->Bottom() && t->Top <= next->Bottom() && Beside(*t, *next, *next)) {
             t->SetValue(sign + next->Value());
             t->Width = next->Right() - t->Left + 1;
             const int bottom = std::max(t->Bottom(), next->Bottom());
@@ -416,6 +426,14 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
             t->Height = bottom - t->Top + 1;
             Arena().TakeText(page, i + 1);
             next = at(i + 1);
+        }
+
+        // A dash alone in its cell, a column away from the texts beside it, marks the cell
+        // empty: it is neither a word of the description nor an amount.
+        if (Trim(t->Value()) == u"-" && !line->Texts.empty() &&
+            !Beside(*line->Texts.back(), *t, *line->Texts.back()) &&
+            (next == nullptr || !Beside(*t, *next, *next))) {
+            continue;
         }
 
         // A date or an amount in front of the description becomes an element of

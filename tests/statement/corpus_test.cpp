@@ -250,8 +250,9 @@ const std::map<std::string, const char*> EngineDifferences = {
      "neither engine reads a row right yet (its Russian headings name no column); the engines "
      "join the counterparty's tax-number lines differently and PDFium loses two rows"},
     {"bank_statement_extractor_aditya/us_fidelity_federal_33_pages_fabricated.pdf",
-     "Brisfen is closer: PDFium takes the balance for the amount on most rows (27 of 858 right, "
-     "Brisfen 807)"},
+     "the engines run different descriptions into their amounts (\"Co.31.34\" with Brisfen, "
+     "\"Group236.53\" with PDFium): the word gap between them is under two gap units of each "
+     "engine's boxes, so those rows lose their amount (PDFium 15, Brisfen 42)"},
     {"bankpdf2csv/fr_cic_extrait_de_comptes_anonyme.pdf",
      "the engines cut the card payments' descriptions differently (Brisfen \"DDDDDCARTE\", a "
      "shorter \"PAIEMENT CB GGGG\") and Brisfen reads one line more"},
