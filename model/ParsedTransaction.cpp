@@ -991,7 +991,8 @@ TParsedTransactionByAccount ParsedTransactionByAccount()
 
 TTransactionKey TTransactionKey::Of(const TParsedTransaction& T)
 {
-    return TTransactionKey{T.Amount(), T.Date(), T.CheckNum(), T.Reference(), T.RawMemo()};
+    return TTransactionKey{T.Amount(), T.Date(), T.CheckNum(), T.Reference(), T.RawMemo(),
+                           T.Balance()};
 }
 
 namespace {

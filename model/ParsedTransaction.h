@@ -509,8 +509,9 @@ struct TParsedTransactionByAccount
 TParsedTransactionByAccount ParsedTransactionByAccount();
 
 // What the duplicate test compares: a line printed twice has the same signed amount, date,
-// check number, reference and description (raw memo). A refund of a purchase on the same day,
-// or two shops charging the same sum, differ in sign or description.
+// check number, reference, description (raw memo) and printed balance. A refund of a purchase
+// on the same day, or two shops charging the same sum, differ in sign or description; the same
+// purchase made twice on one day differs in the balance printed after each.
 struct TTransactionKey
 {
     double Amount = 0;
@@ -518,6 +519,7 @@ struct TTransactionKey
     String CheckNum;
     String Reference;
     String Description;
+    double Balance = 0;
 
     static TTransactionKey Of(const TParsedTransaction& T);
     bool operator==(const TTransactionKey& other) const = default;
