@@ -5,6 +5,7 @@
 
 #include "app/MainWindowHelpers.h"
 #include "app/MessageBoxesAndFolders.h"
+#include "app/MessageTexts.h"
 #include "app/PasswordPrompt.h"
 #include "app/SettingsStorage.h"
 #include "app/TransactionGridModel.h"
@@ -246,6 +247,7 @@ bool TfmMain::ShowPDFFile(const String& aFileName)
     TParsedTransactionList found;
     bool parsed = false;
     bool foundText = false;
+    std::vector<String> warnings;
     {
         struct TParsingScope
         {
@@ -268,18 +270,34 @@ bool TfmMain::ShowPDFFile(const String& aFileName)
                 ParseCallback(stage, stext);
             });
             foundText = parser.FoundText();
+            warnings = parser.Warnings();
         }
     }
     if (!parsed) {
         return false;
     }
+    // Pages the engine skipped are named, a line for each reason, above what else is said.
+    String skipped;
+    for (String warning : warnings) {
+        if (!warning.empty() && warning[0] >= u'a' && warning[0] <= u'z') {
+            warning[0] = static_cast<char16_t>(warning[0] - u'a' + u'A');
+        }
+        skipped += warning + u".\n";
+    }
     // The scanned-file message is for a file without any text; one whose text holds no
     // transactions says so.
-    if (found.empty() && foundText) {
-        MesBox(AboutFile(NoTransactionsMessage), mbIconWarning, u"");
+    if (found.empty() && (foundText || !skipped.empty())) {
+        MesBox(AboutFile(skipped + (foundText ? NoTransactionsMessage : NoTextMessage)),
+               mbIconWarning, u"");
         return false;
     }
-    return AppendParsedTransactions(found);
+    if (!AppendParsedTransactions(found)) {
+        return false;
+    }
+    if (!skipped.empty()) {
+        MesBox(AboutFile(skipped + sSkippedPagesLeftOut), mbIconWarning, u"");
+    }
+    return true;
 }
 
 bool TfmMain::AppendParsedTransactions(TParsedTransactionList& found)

@@ -2,6 +2,8 @@
 // on one line (100,000 to 1,000,000 Tj, 1.3 to 13 MB of content): the time must grow
 // linearly with the operators (the reported complexity should read "N") and stay within a
 // few seconds for a million in an optimised build; the text-block list holds every glyph.
+// BM_OneLongString: the engine itself on one string of 1 to 10 million characters without a
+// blank, which it cuts into runs of at most a thousand: linear as well.
 // The "peak_mb" counter is the process's peak resident size after the run.
 //
 //   build/release/bin/bench_long_text_object_bench --benchmark_counters_tabular=true
@@ -17,6 +19,16 @@
 
 namespace {
 
+std::string PageOf(const std::string& content)
+{
+    return PdfFromObjects(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << "
+         "/Font << /F1 5 0 R >> >> >>",
+         "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"});
+}
+
 std::string OneTextObject(std::int64_t Strings)
 {
     std::string content = "BT /F1 12 Tf 100 700 Td ";
@@ -24,13 +36,14 @@ std::string OneTextObject(std::int64_t Strings)
     for (std::int64_t i = 0; i < Strings; ++i) {
         content += "(abcdefg) Tj ";
     }
-    content += "ET";
-    return PdfFromObjects(
-        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << "
-         "/Font << /F1 5 0 R >> >> >>",
-         "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
-         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"});
+    return PageOf(content + "ET");
+}
+
+void PeakCounter(benchmark::State& state)
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_mb"] = double(usage.ru_maxrss) / 1024;
 }
 
 void BM_OneTextObject(benchmark::State& state)
@@ -51,10 +64,25 @@ void BM_OneTextObject(benchmark::State& state)
         }
         library.DAReleaseTextBlocks(list);
     }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
     state.counters["units"] = double(units);
-    state.counters["peak_mb"] = double(usage.ru_maxrss) / 1024;
+    PeakCounter(state);
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_OneLongString(benchmark::State& state)
+{
+    const std::string text(std::size_t(state.range(0)), 'x');
+    const TTempPdf file =
+        WriteTempFile(PageOf("BT /F1 0.01 Tf 20 700 Td (" + text + ") Tj ET"), "tallowby-bench");
+    std::size_t runs = 0;
+    for (auto _ : state) {
+        TPDFExtractorPelmar engine;
+        TPageList pages;
+        engine.Parse(std::u16string(file.Path().begin(), file.Path().end()), pages);
+        runs = pages.empty() ? 0 : pages[0]->Chars.size();
+    }
+    state.counters["runs"] = double(runs);
+    PeakCounter(state);
     state.SetComplexityN(state.range(0));
 }
 
@@ -64,6 +92,14 @@ BENCHMARK(BM_OneTextObject)
     ->Arg(100000)
     ->Arg(300000)
     ->Arg(1000000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+BENCHMARK(BM_OneLongString)
+    ->Arg(1000000)
+    ->Arg(3000000)
+    ->Arg(10000000)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);

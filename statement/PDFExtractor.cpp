@@ -27,12 +27,78 @@ String DescribeRun(const String& prefix, int pageNumber, const TTextElement& e)
            u";h:" + IntToStr(e.Height) + u";t:" + e.ElementTypeAsString() + u")";
 }
 
-void LogDocumentTooComplex(int firstPage, int lastPage)
+String PagesText(const std::vector<std::pair<int, int>>& runs)
 {
-    const String pages = firstPage < lastPage
-                             ? u"pages " + IntToStr(firstPage) + u" to " + IntToStr(lastPage)
-                             : u"page " + IntToStr(firstPage);
-    log(pages + u" skipped: the document would take too long to read");
+    // A run of two pages is two items, a longer one is one ("1 to 4").
+    constexpr size_t MaxItems = 8;
+    std::vector<String> items;
+    long long more = 0;
+    const bool single = runs.size() == 1 && runs.front().first == runs.front().second;
+    for (const auto& [first, last] : runs) {
+        if (last > first + 1) {
+            if (items.size() < MaxItems) {
+                items.push_back(IntToStr(first) + u" to " + IntToStr(last));
+            } else {
+                more += static_cast<long long>(last) - first + 1;
+            }
+            continue;
+        }
+        for (long long n = first; n <= last; ++n) {
+            if (items.size() < MaxItems) {
+                items.push_back(IntToStr(n));
+            } else {
+                ++more;
+            }
+        }
+    }
+    String text = single ? u"page " : u"pages ";
+    for (size_t k = 0; k < items.size(); ++k) {
+        if (k > 0) {
+            text += k + 1 == items.size() && more == 0 ? u" and " : u", ";
+        }
+        text += items[k];
+    }
+    if (more > 0) {
+        text += u" and " + IntToStr(more) + u" more";
+    }
+    return text;
+}
+
+void AddPages(std::vector<std::pair<int, int>>& runs, int first, int last)
+{
+    if (!runs.empty() && runs.back().second + 1 == first) {
+        runs.back().second = last;
+    } else {
+        runs.emplace_back(first, last);
+    }
+}
+
+void TPDFExtractor::SkipPages(int first, int last, const String& reason)
+{
+    auto skip = std::find_if(FSkips.begin(), FSkips.end(),
+                             [&](const TSkip& s) { return s.Reason == reason; });
+    if (skip == FSkips.end()) {
+        FSkips.push_back({reason, {}});
+        skip = FSkips.end() - 1;
+    }
+    AddPages(skip->Runs, first, last);
+    if (LogSinkAttached()) {
+        log(PagesText({{first, last}}) + u" skipped: " + reason);
+    }
+}
+
+void TPDFExtractor::SkipTooLongDocument(int firstPage, int lastPage)
+{
+    SkipPages(firstPage, lastPage, u"the document would take too long to read");
+}
+
+std::vector<String> TPDFExtractor::Warnings() const
+{
+    std::vector<String> warnings;
+    for (const TSkip& skip : FSkips) {
+        warnings.push_back(PagesText(skip.Runs) + u" skipped: " + skip.Reason);
+    }
+    return warnings;
 }
 
 void SetPasswordPrompt(TPasswordPrompt* prompt)
@@ -52,6 +118,7 @@ void TPDFExtractor::Parse(const String& fileName, TPageList& pages)
 
 void TPDFExtractor::Process(const String& fileName, TPageList& pages)
 {
+    FSkips.clear();
     CheckStatementFile(fileName);
     Parse(fileName, pages);
     PostParse(pages);

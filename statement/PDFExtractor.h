@@ -5,6 +5,9 @@
 #include "model/Runtime.h"
 #include "statement/TextElements.h"
 
+#include <utility>
+#include <vector>
+
 // A PDF that cannot be read: missing library, damaged file, wrong password. The message is
 // meant for the user.
 class EPdfError : public Exception
@@ -65,9 +68,12 @@ private:
 // without text.
 void CheckStatementFile(const String& fileName);
 
-// Logs that a document's work bound was reached at firstPage: that page and the pages after it
-// up to lastPage get no text.
-void LogDocumentTooComplex(int firstPage, int lastPage);
+// Pages as a sentence names them, from runs of page numbers (first and last of each, in
+// order): "page 3", "pages 2 and 5", "pages 1 to 4, 7 and 9"; past eight items the pages left
+// are counted ("and 12 more").
+String PagesText(const std::vector<std::pair<int, int>>& runs);
+// Adds pages first to last to runs of pages met in order: a run that goes on grows.
+void AddPages(std::vector<std::pair<int, int>>& runs, int first, int last);
 
 // A run's log line: prefix, page number, text, edges, height and kind.
 String DescribeRun(const String& prefix, int pageNumber, const TTextElement& e);
@@ -89,4 +95,24 @@ public:
     void PostParse(TPageList& pages);
     // One page's line grouping and merging (PostParse calls it for each page).
     static void GroupLines(TPage& page);
+
+    // What the last Process left out, one sentence for each reason naming its pages ("pages 3
+    // and 5 skipped: not found in the page tree"); empty when every page was read.
+    std::vector<String> Warnings() const;
+
+protected:
+    // Pages first to last get no text, for the reason given; logged at once, and told by
+    // Warnings. Each reason is told once, with all its pages.
+    void SkipPages(int first, int last, const String& reason);
+    // The document's work bound was reached at firstPage: it and the pages after it up to
+    // lastPage are skipped.
+    void SkipTooLongDocument(int firstPage, int lastPage);
+
+private:
+    struct TSkip
+    {
+        String Reason;
+        std::vector<std::pair<int, int>> Runs;
+    };
+    std::vector<TSkip> FSkips;
 };

@@ -1392,7 +1392,7 @@ void TPDFExtractorPDFium::Parse(const String& fileName, TPageList& pages)
     const double started = ThreadSeconds();
     for (int n = 1; n <= pageCount; ++n) {
         if (ThreadSeconds() - started > MaxDocumentSeconds) {
-            LogDocumentTooComplex(n, pageCount);
+            SkipTooLongDocument(n, pageCount);
             break;
         }
         TPdfPage pdfPage(api, api.LoadPage(document.Get(), n - 1));
@@ -1410,12 +1410,12 @@ void TPDFExtractorPDFium::Parse(const String& fileName, TPageList& pages)
 
         auto skip = [&](const String& why) {
             page.Chars.clear();
-            log(u"page " + IntToStr(n) + u" too complex: " + why + u", skipped");
+            SkipPages(n, n, u"too complex, " + why);
         };
         const TObjectCount objects = CountObjects(api, pdfPage.Get(), documentLeft);
         documentLeft -= objects.Work;
         if (documentLeft < 0) {
-            LogDocumentTooComplex(n, pageCount);
+            SkipTooLongDocument(n, pageCount);
             break;
         }
         if (objects.Texts > MaxTextObjects) {
@@ -1429,7 +1429,7 @@ void TPDFExtractorPDFium::Parse(const String& fileName, TPageList& pages)
         const int characters = std::max(api.TextCountChars(textPage.Get()), 0);
         documentLeft -= characters;
         if (documentLeft < 0) {
-            LogDocumentTooComplex(n, pageCount);
+            SkipTooLongDocument(n, pageCount);
             break;
         }
         if (characters > TCharacterTable::MaxCharacters) {

@@ -63,22 +63,37 @@ constexpr std::array<std::pair<int, int>, 11> ExtractionOptions = {{
 
 // Blocks read from a page whose block count reads 0: until the first empty text, at most.
 constexpr int MaxUncountedBlocks = 10000;
-// Longer texts are not table cells.
+// Longer texts are not table cells: such a block is cut into pieces no longer.
 constexpr std::size_t MaxBlockText = 1000;
 // How far a block's upper left corner may lie beside its lower left one, in block heights.
 constexpr long double MaxSkew = 0.1L;
 
-// "page 3", "pages 2 and 5", "pages 2, 5 and 7".
-String PageList(const std::vector<int>& numbers)
+// Where text longer than MaxBlockText is cut: after the last blank that leaves a piece of at
+// most that length, or at that length when there is none; never inside a surrogate pair.
+std::vector<std::pair<std::size_t, std::size_t>> Pieces(const String& text)
 {
-    String text = numbers.size() == 1 ? u"page " : u"pages ";
-    for (std::size_t k = 0; k < numbers.size(); ++k) {
-        if (k > 0) {
-            text += k + 1 == numbers.size() ? u" and " : u", ";
+    std::vector<std::pair<std::size_t, std::size_t>> pieces;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = std::min(text.size(), start + MaxBlockText);
+        if (end < text.size()) {
+            std::size_t blank = end;
+            while (blank > start && text[blank] != u' ') {
+                --blank;
+            }
+            if (blank > start) {
+                end = blank;
+            } else if ((text[end] & 0xFC00) == 0xDC00) {
+                --end;
+            }
         }
-        text += IntToStr(numbers[k]);
+        pieces.emplace_back(start, end);
+        start = end;
+        while (start < text.size() && text[start] == u' ') {
+            ++start;
+        }
     }
-    return text;
+    return pieces;
 }
 
 } // namespace
@@ -148,14 +163,15 @@ void TPDFExtractorPelmar::Parse(const String& fileName, TPageList& pages)
 
     const std::int32_t pageCount = library.DAGetPageCount(file);
     const bool logging = LogSinkAttached();
-    std::vector<int> unreadable; // pages whose content cannot be read, wholly or in part
-    std::vector<int> missing;    // pages the page tree does not give
+    std::vector<std::pair<int, int>> unreadable; // content unreadable, wholly or in part
+    bool found = false;                          // a page the page tree gives
     for (std::int32_t n = 1; n <= pageCount; ++n) {
         const std::int32_t pageRef = library.DAFindPage(file, n);
         if (pageRef <= 0) {
-            missing.push_back(n);
+            SkipPages(n, n, u"not found in the page tree");
             continue;
         }
+        found = true;
         pages.push_back(std::make_unique<TPage>());
         TPage& page = *pages.back();
         page.Number = n;
@@ -172,11 +188,11 @@ void TPDFExtractorPelmar::Parse(const String& fileName, TPageList& pages)
         const std::int32_t list = library.DAExtractPageTextBlocks(file, pageRef, 3);
         const std::int32_t pageError = library.LastErrorCode();
         if (pageError == TTamselText::ErrorPageContentUnreadable) {
-            unreadable.push_back(n);
+            AddPages(unreadable, n, n);
         }
         if (list <= 0) {
             if (pageError == TTamselText::ErrorTextWorkSpent) {
-                LogDocumentTooComplex(n, pageCount);
+                SkipTooLongDocument(n, pageCount);
                 break;
             }
             continue;
@@ -189,9 +205,6 @@ void TPDFExtractorPelmar::Parse(const String& fileName, TPageList& pages)
                 if (count == 0) {
                     break;
                 }
-                continue;
-            }
-            if (text.size() > MaxBlockText) {
                 continue;
             }
             long double b[9] = {};
@@ -210,25 +223,32 @@ void TPDFExtractorPelmar::Parse(const String& fileName, TPageList& pages)
             const long double right = std::min(std::max(b[3], b[5]), (long double)page.Width);
             const long double top = std::min(b[2], b[4]);
             const long double bottom = std::max(b[6], b[8]);
-            auto run = std::make_unique<TTextElement>(
-                text, page.Height - Trunc(top), Trunc(left),
-                std::clamp(Trunc(std::fabs(top - bottom)), 8, 100), Trunc(std::fabs(left - right)));
-            if (logging) {
-                log(DescribeRun(u"extract: p. ", page.Number, *run));
+            const int height = std::clamp(Trunc(std::fabs(top - bottom)), 8, 100);
+            // The pieces of a long block share its width by their share of its characters.
+            const auto edge = [&](std::size_t at) {
+                return at == 0
+                           ? left
+                           : (at == text.size() ? right : left + (right - left) * at / text.size());
+            };
+            for (const auto& [from, to] : Pieces(text)) {
+                const long double pieceLeft = edge(from);
+                auto run = std::make_unique<TTextElement>(
+                    text.substr(from, to - from), page.Height - Trunc(top), Trunc(pieceLeft),
+                    height, Trunc(std::fabs(pieceLeft - edge(to))));
+                if (logging) {
+                    log(DescribeRun(u"extract: p. ", page.Number, *run));
+                }
+                page.Chars.push_back(std::move(run));
             }
-            page.Chars.push_back(std::move(run));
         }
         library.DAReleaseTextBlocks(list);
     }
     // Text left out without a word would be transactions lost without a word.
     if (!unreadable.empty()) {
-        throw EPdfError(u"The content of " + PageList(unreadable) +
+        throw EPdfError(u"The content of " + PagesText(unreadable) +
                         u" cannot be read: the file is damaged");
     }
-    if (!missing.empty()) {
-        log(PageList(missing) + u" not found in the page tree");
-        if (pages.empty()) {
-            throw EPdfError(u"File corrupted: no page can be found in it");
-        }
+    if (pageCount > 0 && !found) {
+        throw EPdfError(u"File corrupted: no page can be found in it");
     }
 }

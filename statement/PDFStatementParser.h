@@ -64,6 +64,9 @@ public:
     // Whether the pages the last Parse extracted held any text at all: a scanned file without
     // a text layer holds none, while a file whose text holds no transaction table does.
     bool FoundText() const { return FFoundText; }
+    // What the engine could not read in the last Parse, one sentence for each reason naming
+    // its pages ("page 3 skipped: not found in the page tree"); the rest was read as usual.
+    std::vector<String> Warnings() const { return FPDFExtractor->Warnings(); }
 
     // The recognition proper over extracted pages.
     void Run(TPageList& pages, TParsedTransactionList& transactions);

@@ -9,7 +9,8 @@
 // --password answers the engine's "PDF Password:" prompt with TEXT for the files named after it
 // (up to the next --password); without one the prompt counts as cancelled and such a file
 // reports the password error. A file that cannot be read prints its reason on stderr and makes
-// the exit status 1.
+// the exit status 1, and so does a file in which no transaction is found (saying whether it
+// held any text). Pages the engine skipped are named on stderr with the reason.
 //
 // Several files are read one after the other in one process, as one Browse reads them; each
 // file's block then starts with a line "# file: <path>". With --qif the tool prints instead
@@ -173,13 +174,25 @@ int main(int argc, char** argv)
             std::printf("# file: %s\n", file.Path.c_str());
         }
         TParsedTransactionList transactions;
+        auto say = [&file](const std::string& text) {
+            std::fprintf(stderr, "statement_dump: %s: %s\n", file.Path.c_str(), text.c_str());
+        };
         try {
             TFixedPasswordPrompt prompt(file.Password);
             TScopedPasswordPrompt asking(&prompt);
             TPDFStatementParser parser(static_cast<std::uint8_t>(engineIndex));
             parser.Parse(FileNameFromSystem(file.Path), transactions, [](int, const String&) {});
+            for (const String& warning : parser.Warnings()) {
+                say(ToUtf8(warning));
+            }
+            if (transactions.empty()) {
+                say(parser.FoundText() ? "no transactions found in its text"
+                                       : "no text found: a scanned statement without a "
+                                         "text layer holds none");
+                status = 1;
+            }
         } catch (const std::exception& error) {
-            std::fprintf(stderr, "statement_dump: %s: %s\n", file.Path.c_str(), error.what());
+            say(error.what());
             status = 1;
             continue;
         }

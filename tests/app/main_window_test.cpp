@@ -1539,6 +1539,34 @@ TEST_F(LoadTest, FileWithoutTextShowsTheMessage)
     EXPECT_EQ(Q(Messages[0]), QFileInfo(P(file)).fileName() + u'\n' + Q(noText));
 }
 
+// Pages the engine skipped are named with the file, after the transactions of the other pages
+// are listed; when nothing is found on the other pages, the message says that too.
+TEST_F(LoadTest, SkippedPagesAreNamedWithTheFile)
+{
+    TTestPdf partly =
+        Statement("Crowded Bank", {{"01/03/2019", "COFFEE SHOP", "4.50", "", "1.00"}});
+    partly.AddPage().ExtraContent = CrowdedLineContent(10001);
+    const TTempPdf partlyFile = partly.WriteTemp("partly");
+    TTestPdf only;
+    only.AddPage().ExtraContent = CrowdedLineContent(10001);
+    const TTempPdf onlyFile = only.WriteTemp("crowded");
+    const QString skipped =
+        QStringLiteral("Page %1 skipped: too complex, more than 10000 text objects.");
+
+    Chosen = {P(partlyFile), P(onlyFile)};
+    Window->btBrowse->click();
+    ASSERT_EQ(Messages.size(), 2u);
+    EXPECT_EQ(Q(Messages[0]), QFileInfo(P(partlyFile)).fileName() + u'\n' + skipped.arg(2) +
+                                  QStringLiteral("\nTransactions printed on those pages are not "
+                                                 "in the list."));
+    EXPECT_EQ(Q(Messages[1]), QFileInfo(P(onlyFile)).fileName() + u'\n' + skipped.arg(1) +
+                                  QStringLiteral("\nI could not find any text data in this file. "
+                                                 "Please make sure it is not scanned PDF file, "
+                                                 "and it has transaction data."));
+    EXPECT_EQ(Window->GridModel()->rowCount(), 1);
+    EXPECT_EQ(Cell(*Window, 0, 6), QStringLiteral("COFFEE SHOP"));
+}
+
 TEST_F(LoadTest, UnreadableFileIsReportedAndStopsTheBrowseThere)
 {
     TTempPdf garbage = WriteTempFile("this is no PDF at all", "garbage");

@@ -38,18 +38,25 @@ protected:
         TPageTextTest::TearDown();
     }
 
-    // The pages of the file, or the message it raised ("" when none).
-    static std::string ErrorOf(const std::string& path, TPageList* pages = nullptr)
+    // The pages of the file, or the message it raised ("" when none); the engine's warnings
+    // go to Warnings.
+    std::string ErrorOf(const std::string& path, TPageList* pages = nullptr)
     {
         TPDFExtractorPelmar engine;
         TPageList read;
+        Warnings.clear();
         try {
             engine.Parse(FromUtf8(path), pages ? *pages : read);
         } catch (const EPdfError& e) {
             return e.what();
         }
+        for (const String& warning : engine.Warnings()) {
+            Warnings.push_back(ToUtf8(warning));
+        }
         return std::string();
     }
+
+    std::vector<std::string> Warnings;
 };
 
 // A file of the objects with the catalog first and the given /Encrypt dictionary, if any.
@@ -134,8 +141,8 @@ TEST_F(BuiltInEngineTest, PasswordIsAskedOnceAndAWrongOneRaises)
 }
 
 // Text left out of a statement would be transactions lost without a word: a page whose
-// content cannot be read fails the file, naming the page. A page the tree does not give is
-// logged; a file none of whose pages can be found fails.
+// content cannot be read fails the file, naming the page. Pages the tree does not give are
+// named to the caller; a file none of whose pages can be found fails.
 TEST_F(BuiltInEngineTest, PagesThatCannotBeReadRaise)
 {
     const std::string noLength = "<< >>\nstream\nBT /F1 12 Tf 72 700 Td (LOST) Tj ET\nendstream";
@@ -164,19 +171,60 @@ TEST_F(BuiltInEngineTest, PagesThatCannotBeReadRaise)
     };
     for (const TCase& c : cases) {
         const TTempPdf file = WriteTempFile(PdfFromObjects(c.Objects));
-        TLogCapture log;
         TPageList pages;
         EXPECT_EQ(ErrorOf(file.Path(), &pages), c.Message);
         if (*c.Message == '\0') {
             ASSERT_EQ(pages.size(), c.Pages);
             EXPECT_EQ(pages[0]->Chars.at(0)->Value(), u"ONLY");
-            bool logged = false;
-            for (const String& line : log.Lines()) {
-                logged = logged ||
-                         line.find(u"pages 2 and 3 not found in the page tree") != String::npos;
-            }
-            EXPECT_TRUE(logged);
+            EXPECT_EQ(Warnings, std::vector<std::string>{
+                                    "pages 2 and 3 skipped: not found in the page tree"});
         }
+    }
+}
+
+// A text block longer than any table cell keeps its text, cut at blanks into runs no longer
+// than a thousand characters that share the block's width in order; a word longer than that
+// is cut where the bound falls.
+TEST_F(BuiltInEngineTest, LongTextBlockIsCutIntoRuns)
+{
+    std::string words;
+    for (int k = 0; k < 300; ++k) {
+        words += (k == 0 ? "" : " ") + std::string("word") + std::to_string(k % 10);
+    }
+    const std::string long_word(1500, 'x');
+    for (const std::string& text : {words, long_word}) {
+        SCOPED_TRACE(text.substr(0, 10));
+        const std::string data = "BT /F1 0.5 Tf 20 700 Td (" + text + ") Tj ET";
+        const TTempPdf file = WriteTempFile(PdfFromObjects(
+            {Catalog, "<< /Type /Pages /Kids [4 0 R] /Count 1 >>", Font, Page("5 0 R"),
+             "<< /Length " + std::to_string(data.size()) + " >>\nstream\n" + data +
+                 "\nendstream"}));
+        TPageList pages;
+        ASSERT_EQ(ErrorOf(file.Path(), &pages), "");
+        ASSERT_EQ(pages.size(), 1u);
+        const auto& runs = pages[0]->Chars;
+        ASSERT_EQ(runs.size(), 2u);
+        EXPECT_EQ(ToUtf8(runs[0]->Value()) + (text == words ? " " : "") + ToUtf8(runs[1]->Value()),
+                  text);
+        EXPECT_LE(runs[0]->Value().size(), 1000u);
+        EXPECT_EQ(runs[0]->Top, runs[1]->Top);
+        EXPECT_LT(runs[0]->Right(), runs[1]->Left);
+        EXPECT_TRUE(Warnings.empty());
+    }
+}
+
+TEST(PagesText, NamesRunsOfPages)
+{
+    const std::pair<std::vector<std::pair<int, int>>, const char*> cases[] = {
+        {{{3, 3}}, "page 3"},
+        {{{1, 2}}, "pages 1 and 2"},
+        {{{2, 2}, {5, 5}, {7, 7}}, "pages 2, 5 and 7"},
+        {{{1, 4}, {7, 7}, {9, 12}}, "pages 1 to 4, 7 and 9 to 12"},
+        {{{1, 1}, {3, 3}, {5, 5}, {7, 7}, {9, 9}, {11, 11}, {13, 13}, {15, 15}, {17, 17}, {19, 30}},
+         "pages 1, 3, 5, 7, 9, 11, 13, 15 and 13 more"},
+    };
+    for (const auto& [runs, text] : cases) {
+        EXPECT_EQ(ToUtf8(PagesText(runs)), text);
     }
 }
 

@@ -484,8 +484,15 @@ TEST(StatementCorpus, EveryStatementWithoutCrashAndWithFigures)
             std::printf("corpus: %s: Brisfen differs: %s\n", name.c_str(), known->second);
         }
         if (!runs.HasTruth) {
+            // A statement read in part, or not at all, says why last on stderr.
+            const std::vector<std::string> said = Lines(runs.Plain[0].Err);
+            const std::string prefix = "statement_dump: ";
+            const size_t after =
+                said.empty() ? std::string::npos : said.back().find(": ", prefix.size());
+            const std::string why =
+                after == std::string::npos ? std::string() : said.back().substr(after + 2);
             std::printf("corpus: %s: %zu out%s\n", name.c_str(), sorted[0].size(),
-                        runs.Plain[0].ExitCode != 0 ? " (not read)" : "");
+                        why.empty() ? "" : (" (" + why + ")").c_str());
             continue;
         }
 

@@ -1,6 +1,6 @@
 // Pages made to cost time (thousands of cells on one line, text rectangles that all cover one
 // another, tens of thousands of text objects) are read in bounded time: the crowded line as
-// text, the others skipped with a note, and the statement around them as usual.
+// text, the others skipped and named to the caller, and the statement around them as usual.
 
 #include "page_builder_support.h"
 
@@ -29,13 +29,14 @@ protected:
         TTableTest::TearDown();
     }
 
-    static std::vector<std::string> RecogniseFile(const TTestPdf& pdf)
+    std::vector<std::string> RecogniseFile(const TTestPdf& pdf)
     {
         const TTempPdf file = pdf.WriteTemp();
         return RecogniseFile(file.Path(), true);
     }
 
-    static std::vector<std::string> RecogniseFile(const std::string& path, bool pdfium)
+    // The transaction lines; the engine's warnings go to Warnings.
+    std::vector<std::string> RecogniseFile(const std::string& path, bool pdfium)
     {
         TStringList engines;
         TPDFStatementParser::FillPDFLibraries(engines);
@@ -43,8 +44,14 @@ protected:
             static_cast<std::uint8_t>(pdfium ? PDFiumIndex : PDFiumIndex + 1));
         TParsedTransactionList transactions;
         parser.Parse(FromUtf8(path), transactions, [](int, const String&) {});
+        Warnings.clear();
+        for (const String& warning : parser.Warnings()) {
+            Warnings.push_back(ToUtf8(warning));
+        }
         return DumpLines(transactions);
     }
+
+    std::vector<std::string> Warnings;
 
     // A Date / Description / Amount table with two lines, in points from the top.
     static void StatementTable(TTestPdf& pdf)
@@ -152,8 +159,8 @@ TEST_F(HostileFilesTest, TextFarOffThePageLeavesTheTableAlone)
 }
 
 // Long texts drawn over one another, so that every text rectangle covers all the others:
-// reading each rectangle's text would look at the whole page again. The page is skipped; the
-// next one is read.
+// reading each rectangle's text would look at the whole page again. The page is skipped, and
+// the caller told so; the next one is read.
 TEST_F(HostileFilesTest, PageOfTextRectanglesCoveringOneAnotherIsSkipped)
 {
     TTestPdf pdf;
@@ -168,8 +175,8 @@ TEST_F(HostileFilesTest, PageOfTextRectanglesCoveringOneAnotherIsSkipped)
     pdf.AddPage();
     StatementTable(pdf);
     EXPECT_EQ(RecogniseFile(pdf), TableLines);
-    EXPECT_TRUE(Logged(u"page 1 too complex: its text would take too long to read, skipped"))
-        << LogText();
+    EXPECT_EQ(Warnings, std::vector<std::string>{
+                            "page 1 skipped: too complex, its text would take too long to read"});
 }
 
 // PDFium's text page would join each of ten thousand text objects on one line (drawn right to
@@ -177,23 +184,19 @@ TEST_F(HostileFilesTest, PageOfTextRectanglesCoveringOneAnotherIsSkipped)
 TEST_F(HostileFilesTest, PageOfTooManyTextObjectsIsSkipped)
 {
     TTestPdf pdf;
-    TTestPage& crowded = pdf.AddPage();
-    crowded.ExtraContent = "BT /F1 9 Tf 500 700 Td\n";
-    for (int k = 0; k <= 10000; ++k) {
-        crowded.ExtraContent += "(ab) Tj -0.05 0 Td\n";
-    }
-    crowded.ExtraContent += "ET\n";
+    pdf.AddPage().ExtraContent = CrowdedLineContent(10001);
     pdf.AddPage();
     StatementTable(pdf);
     EXPECT_EQ(RecogniseFile(pdf), TableLines);
-    EXPECT_TRUE(Logged(u"page 1 too complex: more than 10000 text objects, skipped")) << LogText();
+    EXPECT_EQ(Warnings, std::vector<std::string>{
+                            "page 1 skipped: too complex, more than 10000 text objects"});
 }
 
 // A statement page, then a thousand pages sharing one content stream that draws one form a
 // hundred times. Each page is within its own bounds, but a file can repeat a costly one until
 // the document takes hours; the document's bounds are lowered here, so that these pages reach
 // them. Both engines read the statement and some of the pages after it, then skip the rest
-// with one note.
+// and tell the caller so in one sentence.
 TEST_F(HostileFilesTest, DocumentRepeatingOnePageStopsAtItsBound)
 {
     constexpr int RepeatedPages = 1000;
@@ -232,15 +235,14 @@ TEST_F(HostileFilesTest, DocumentRepeatingOnePageStopsAtItsBound)
     // content for the built-in engine.
     TPDFExtractorPDFium::SetDocumentWorkBound(10000);
     SetPageTextWorkBound(500000);
-    const std::regex note(":pages ([0-9]+) to " + std::to_string(RepeatedPages + 1) +
-                          " skipped: the document would take too long to read\n");
+    const std::regex note("pages ([0-9]+) to " + std::to_string(RepeatedPages + 1) +
+                          " skipped: the document would take too long to read");
     for (const bool pdfium : {true, false}) {
         SCOPED_TRACE(pdfium ? "PDFium" : "Brisfen");
-        Log.Clear();
         EXPECT_EQ(RecogniseFile(file.Path(), pdfium), TableLines);
-        const std::string logged = LogText();
+        ASSERT_EQ(Warnings.size(), 1u);
         std::smatch found;
-        EXPECT_TRUE(std::regex_search(logged, found, note)) << logged;
+        EXPECT_TRUE(std::regex_match(Warnings[0], found, note)) << Warnings[0];
         if (!found.empty()) {
             EXPECT_GT(std::stoi(found[1]), 3) << "repeated pages are read up to the bound";
         }

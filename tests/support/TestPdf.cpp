@@ -209,6 +209,15 @@ TTempPdf TTestPdf::WriteTemp(const std::string& stem) const
     return WriteTempFile(Bytes(), stem, ".pdf");
 }
 
+std::string CrowdedLineContent(int count)
+{
+    std::string content = "BT /F1 9 Tf 500 700 Td\n";
+    for (int k = 0; k < count; ++k) {
+        content += "(ab) Tj -0.05 0 Td\n";
+    }
+    return content + "ET\n";
+}
+
 TTempPdf WriteTempFile(const std::string& bytes, const std::string& stem,
                        const std::string& extension)
 {

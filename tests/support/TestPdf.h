@@ -97,6 +97,10 @@ private:
 // table and rootObject as the catalog: for content the page writer does not make.
 std::string PdfFromObjects(const std::vector<std::string>& objects, int rootObject = 1);
 
+// Page content of count text objects ("ab" in /F1) on one line, each drawn a little left of
+// the one before: a page too crowded for PDFium's text page to be loaded in time.
+std::string CrowdedLineContent(int count);
+
 // Writes bytes to a new temporary file (for damaged or non-PDF inputs).
 TTempPdf WriteTempFile(const std::string& bytes, const std::string& stem = "tallowby-test",
                        const std::string& extension = ".pdf");

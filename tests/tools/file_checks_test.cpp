@@ -104,8 +104,10 @@ TEST_F(FileChecksTest, NamesThatAreNotUtf8AreOpenedAsGiven)
     EXPECT_EQ(text.ExitCode, 0) << text.Err;
     EXPECT_NE(text.Out.find("\thello\n"), std::string::npos) << text.Out;
 
+    // Its text is read, and holds no transaction.
     const TProgramResult statement = Run("statement_dump", {"--engine", "Brisfen", BadNamePdf});
-    EXPECT_EQ(statement.ExitCode, 0) << statement.Err;
+    EXPECT_NE(statement.Err.find(": no transactions found in its text\n"), std::string::npos)
+        << statement.Err;
 
     const TProgramResult qif = Run("statement_formats_dump", {BadNameQif});
     EXPECT_EQ(qif.ExitCode, 0) << qif.Err;

@@ -28,7 +28,7 @@ std::string RunDump(std::vector<std::string> arguments)
     return RunProgram(arguments, true).Out;
 }
 
-TTempPdf Statement(const char* memo, const char* amount)
+TTestPdf StatementPdf(const char* memo, const char* amount)
 {
     TTestPdf pdf;
     pdf.AddPage();
@@ -39,7 +39,12 @@ TTempPdf Statement(const char* memo, const char* amount)
     pdf.Text(72, 660, "01/15/2019");
     pdf.Text(150, 660, memo);
     pdf.Text(400, 660, amount);
-    return pdf.WriteTemp();
+    return pdf;
+}
+
+TTempPdf Statement(const char* memo, const char* amount)
+{
+    return StatementPdf(memo, amount).WriteTemp();
 }
 
 class StatementDumpTest : public ::testing::Test
@@ -143,6 +148,70 @@ TEST_F(StatementDumpTest, BuiltInEngineReportsWhatKeepsAFileFromBeingRead)
               "statement_dump: " + locked.Path() + ": Password required or incorrect password\n");
 }
 
+// A file read in part names on stderr the pages left out and why, and its transactions are
+// printed; a file in which no transaction is found says whether it held any text, and the
+// status is 1 as for a file that cannot be read.
+TEST_F(StatementDumpTest, SaysWhatItCouldNotRead)
+{
+    TTestPdf crowded = StatementPdf("COFFEE SHOP", "-4.50");
+    crowded.AddPage().ExtraContent = CrowdedLineContent(10001);
+    const TTempPdf crowdedFile = crowded.WriteTemp();
+
+    // A second kid that is no object of the file: the page tree does not give page 2.
+    const std::string content = TTestPdf::Content(StatementPdf("COFFEE SHOP", "-4.50").Pages()[0]);
+    const TTempPdf missingPage = WriteTempFile(PdfFromObjects(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [4 0 R 9 0 R] /Count 2 >>",
+         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R "
+         ">> >> /Contents 5 0 R >>",
+         "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+             "\nendstream"}));
+
+    TTestPdf blank;
+    blank.AddPage();
+    const TTempPdf blankFile = blank.WriteTemp();
+    TTestPdf words;
+    words.AddPage();
+    words.Text(72, 700, "Nothing but a greeting");
+    const TTempPdf wordsFile = words.WriteTemp();
+    // The page's content is an object the file lacks: PDFium reads no text, the built-in
+    // engine says the page cannot be read.
+    const TTempPdf damaged = WriteTempFile(PdfFromObjects(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 9 0 R >>"}));
+
+    const std::string line = "2019-01-15\t-4.50\tCOFFEE SHOP\tCOFFEE SHOP\t\t0.00\n";
+    const std::string noText = "no text found: a scanned statement without a text layer holds none";
+    const std::string noTransactions = "no transactions found in its text";
+    struct TCase
+    {
+        const char* Engine;
+        const TTempPdf& File;
+        std::string Out;
+        std::string Err; // after "statement_dump: FILE: "
+        int ExitCode;
+    };
+    const TCase cases[] = {
+        {"PDFium", crowdedFile, line, "page 2 skipped: too complex, more than 10000 text objects",
+         0},
+        {"Brisfen", missingPage, line, "page 2 skipped: not found in the page tree", 0},
+        {"PDFium", blankFile, "", noText, 1},
+        {"Brisfen", blankFile, "", noText, 1},
+        {"PDFium", wordsFile, "", noTransactions, 1},
+        {"Brisfen", wordsFile, "", noTransactions, 1},
+        {"PDFium", damaged, "", noText, 1},
+        {"Brisfen", damaged, "", "The content of page 1 cannot be read: the file is damaged", 1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Engine) + " " + c.Err);
+        const TProgramResult run = RunProgram(
+            {ProgramFolder() + "/statement_dump", "--engine", c.Engine, c.File.Path()}, true);
+        EXPECT_EQ(run.ExitCode, c.ExitCode);
+        EXPECT_EQ(run.Out, c.Out);
+        EXPECT_EQ(run.Err, "statement_dump: " + c.File.Path() + ": " + c.Err + "\n");
+    }
+}
+
 // Each file takes the password named before it; a file without one, or with a wrong one,
 // reports the password error and the others are still read.
 TEST_F(StatementDumpTest, PasswordAnswersThePromptForTheFilesAfterIt)
@@ -236,6 +305,18 @@ std::map<std::string, std::string> Blocks(const std::string& out,
 
 const char PasswordError[] = "Password required or incorrect password";
 
+// What a run said on stderr about one file, a line each, without the tool's name and the path.
+std::string SaidAbout(const std::string& err, const std::string& path)
+{
+    const std::string prefix = "statement_dump: " + path + ": ";
+    std::string said;
+    for (size_t at = err.find(prefix); at != std::string::npos; at = err.find(prefix, at + 1)) {
+        const size_t end = err.find('\n', at);
+        said += err.substr(at + prefix.size(), end - at - prefix.size()) + "\n";
+    }
+    return said;
+}
+
 // Every password-protected file of the corpus reads with its password as its decrypted copy
 // does (the same transactions, or the same nothing), and a wrong password gives the password
 // error. The files are read in one run and their copies in another, in the same order, so that
@@ -279,7 +360,7 @@ TEST_F(StatementDumpTest, PasswordOpensTheCorpusProtectedFiles)
     const TProgramResult without = run({tool}, paths);
     std::map<std::string, std::string> readBlocks = Blocks(read.Out, paths);
     std::map<std::string, std::string> plainBlocks = Blocks(plain.Out, copies);
-    EXPECT_EQ(plain.ExitCode, 0) << plain.Err;
+    EXPECT_EQ(plain.Err.find(PasswordError), std::string::npos) << plain.Err;
     EXPECT_EQ(wrong.ExitCode, 1);
 
     int asking = 0;
@@ -289,7 +370,7 @@ TEST_F(StatementDumpTest, PasswordOpensTheCorpusProtectedFiles)
         if (files[k].Path == PdfiumRefuses) {
             EXPECT_NE(read.Err.find(passwordError), std::string::npos);
         } else {
-            EXPECT_EQ(read.Err.find(paths[k] + ":"), std::string::npos) << read.Err;
+            EXPECT_EQ(SaidAbout(read.Err, paths[k]), SaidAbout(plain.Err, copies[k]));
             EXPECT_EQ(readBlocks[paths[k]], plainBlocks[copies[k]]);
         }
         // A wrong password fails each file that asks for one; the others open without asking.
