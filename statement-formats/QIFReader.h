@@ -47,8 +47,9 @@ public:
                          std::vector<String>* Warnings = nullptr);
 
     // Reads the lines; returns the number of transactions finished (their rows 1 to n).
-    // - LoadCallback(0, 0) at the start, (1, n) before every line (false ends the reading as
-    //   if the input had ended), (2, 0) at the end, also when an error leaves the reader.
+    // - LoadCallback(0, 0) at the start, (1, n) before every line (false ends the reading, and
+    //   the pending record is taken as it stands), (2, 0) at the end, also when an error
+    //   leaves the reader.
     // - ViewCallback receives each transaction, ViewMemorizedCallback each memorized one and
     //   ViewCategoryCallback each category; the receiver takes the object over. Without the
     //   callback, transactions stay with their account (which then owns them) and categories

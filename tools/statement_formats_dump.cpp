@@ -64,8 +64,15 @@ bool ReadOptions(int argc, char** argv, TOptions& options)
 
 bool LooksLikeOFX(const String& fileName)
 {
-    // The text, not the bytes: a UTF-16 file holds the tags as pairs of bytes.
-    const String text = DecodeStatementText(ReadStatementFile(fileName));
+    const std::string bytes = ReadStatementFile(fileName);
+    if (bytes.find("<OFX>") != std::string::npos || bytes.find("<OFC>") != std::string::npos) {
+        return true;
+    }
+    // A UTF-16 file holds the tags as pairs of bytes, half of them NUL.
+    if (bytes.find('\0') == std::string::npos) {
+        return false;
+    }
+    const String text = DecodeStatementText(bytes);
     return text.find(u"<OFX>") != String::npos || text.find(u"<OFC>") != String::npos;
 }
 
