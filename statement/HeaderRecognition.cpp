@@ -205,6 +205,23 @@ std::vector<TTextElement*> SplitJoinedHeading(TTextElement& heading, TParseArena
     return parts;
 }
 
+// The printed line of the element at i holds a date or an amount from that element on.
+bool LineHoldsFigure(const TPage& page, int i)
+{
+    const TTextElement* item = page.Texts[static_cast<size_t>(i)].get();
+    const int count = static_cast<int>(page.Texts.size());
+    for (int k = i; k < count && k < i + TCompleteTable::MaxCells; ++k) {
+        const TTextElement* t = page.Texts[static_cast<size_t>(k)].get();
+        if (t->Top > item->Bottom()) {
+            break;
+        }
+        if (t->isDate() || t->isAmount()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void RenamePair(TTextElement& out, TTextElement& in)
 {
     out.SetValue(u"MONEY OUT");
@@ -297,9 +314,10 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
         if (item->Crowded) {
             break;
         }
-        // A date or an amount under the heading row is the first row's: the headings end.
-        if (!header.Texts.empty() && item->Top > header.Bottom &&
-            (item->isDate() || item->isAmount())) {
+        // A date or an amount under the heading row is the first row's: the headings end, and
+        // so they do at the first text of a printed line that holds one ("Deposit", "Ref Nbr:"
+        // before "05-15" and "$3,615.08").
+        if (!header.Texts.empty() && item->Top > header.Bottom && LineHoldsFigure(page, a)) {
             break;
         }
         if (a > 0 && MatchStart(item->Value(), SectionTitleWords) &&

@@ -321,6 +321,14 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
             break;
         }
 
+        // A text below the line that starts at its left edge begins a printed line of its own
+        // (a row, a section title, a heading row) and ends this one. It is left whole: the
+        // walk reads titles and heading rows from whole texts, not from words.
+        if (t->isText() && !line->Texts.empty() && line->Bottom + line->LastLineHeight < t->Top &&
+            t->Left <= line->Left && (headings.empty() || t->Right() >= h0()->Left)) {
+            log(u"break because lower");
+            break;
+        }
         if (t->isText()) {
             if (MatchAnywhere(t->Value(), words.SureHeading) && Pos(u" ", t->Value()) == 0) {
                 t->SetValue(ReplaceAll(t->Value(), u".", u" "));

@@ -145,6 +145,11 @@ public:
     void JoinText(TPage& page, int i, bool widen);
     // A page 2 or later that holds a heading row.
     bool PageHoldsHeadingRow(TPage& page);
+    // The text at i begins a heading row: a sure first heading, only texts on its printed
+    // line, and two headings at least there.
+    bool HeadingRowAt(TPage& page, int i);
+    // The printed line below that of the text at i is a heading row.
+    bool HeadingRowBelow(TPage& page, int i);
     // The texts that can be column headings on the printed line of the text at i, from it on.
     int HeadingsOnLine(TPage& page, int i);
     void JoinBrokenTexts(TPage& page, int i);

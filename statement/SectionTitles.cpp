@@ -161,6 +161,45 @@ TTextElement* At(TPage& page, int i)
     return (i >= 0 && i < static_cast<int>(page.Texts.size())) ? page.Texts[i].get() : nullptr;
 }
 
+enum class TSectionKind
+{
+    None,
+    Debits,
+    Checks,
+    Credits
+};
+
+// The kind of transaction a title's words name, word by word: money out (a debit or a checks
+// title word), money in, or none when its words name both or neither.
+TSectionKind SectionKindInWords(const String& text)
+{
+    TSectionKind kind = TSectionKind::None;
+    for (size_t from = 0; from < text.size();) {
+        const String rest = text.substr(from);
+        TSectionKind here = TSectionKind::None;
+        if (StartsWithWord(rest, DebitSectionWords)) {
+            here = TSectionKind::Debits;
+        } else if (StartsWithWord(rest, ChecksSectionWords)) {
+            here = TSectionKind::Checks;
+        } else if (StartsWithWord(rest, CreditSectionWords)) {
+            here = TSectionKind::Credits;
+        }
+        if (here != TSectionKind::None) {
+            if (kind == TSectionKind::None) {
+                kind = here;
+            } else if ((kind == TSectionKind::Credits) != (here == TSectionKind::Credits)) {
+                return TSectionKind::None;
+            }
+        }
+        const size_t blank = text.find(u' ', from);
+        if (blank == String::npos) {
+            break;
+        }
+        from = blank + 1;
+    }
+    return kind;
+}
+
 } // namespace
 
 void TPDFStatementParser::FlushTable(bool keepheader, const String& NewHeaderText, bool keepskip)
@@ -355,9 +394,7 @@ bool TPDFStatementParser::SectionTitleStep(TPage& page, int& i, TRunState& state
         logTitle(u"transfers");
         return true;
     }
-    if ((StartsWithWord(text, DebitSectionWords) ||
-         (StartsWithWord(text, u"\"PAYMENTS\"") && StatementType != 2)) &&
-        !ProfileIn({3, 5, 10}) && !HoldsDigit(text) && e1Allows && !vetoed) {
+    auto openDebits = [&]() {
         TTextElement* afterE1 = At(page, i + 1); // i already points at e1
         const bool headingFollows =
             e1 && afterE1 &&
@@ -370,15 +407,8 @@ bool TPDFStatementParser::SectionTitleStep(TPage& page, int& i, TRunState& state
         setFlags(true, false);
         logTitle(u"withdrawals");
         return true;
-    }
-    if (StartsWithWord(text, SummarySectionWords)) {
-        FlushTable(false, text, false);
-        setFlags(false, false);
-        logTitle(u"hard brake");
-        return true;
-    }
-    if (StartsWithWord(text, ChecksSectionWords) && Length(CleanText(text)) < 40 &&
-        ((!HoldsDigit(text) && e1Allows) || WebPrinted)) {
+    };
+    auto openChecks = [&]() {
         const bool keep =
             ProfileIn({2, 6, 10, 13, 17, 19, 21, 23}) ? false : state.keepHeaderOnSection;
         FlushTable(keep, text, false);
@@ -409,15 +439,54 @@ bool TPDFStatementParser::SectionTitleStep(TPage& page, int& i, TRunState& state
             ++j;
         }
         return true;
-    }
-    if ((StartsWithWord(text, CreditSectionWords) ||
-         (StartsWithWord(text, u"\"PAYMENTS\"") && StatementType == 2)) &&
-        !vetoed && !ProfileIn({5, 10}) && !HoldsDigit(text) && e1Allows) {
+    };
+    auto openCredits = [&]() {
         const bool keep = ProfileIn({2, 6, 13, 17, 19, 23}) ? false : state.keepHeaderOnSection;
         FlushTable(keep, text, false);
         setFlags(false, true);
         logTitle(u"deposits");
         return true;
+    };
+    if ((StartsWithWord(text, DebitSectionWords) ||
+         (StartsWithWord(text, u"\"PAYMENTS\"") && StatementType != 2)) &&
+        !ProfileIn({3, 5, 10}) && !HoldsDigit(text) && e1Allows && !vetoed) {
+        return openDebits();
+    }
+    if (StartsWithWord(text, SummarySectionWords)) {
+        FlushTable(false, text, false);
+        setFlags(false, false);
+        logTitle(u"hard brake");
+        return true;
+    }
+    if (StartsWithWord(text, ChecksSectionWords) && Length(CleanText(text)) < 40 &&
+        ((!HoldsDigit(text) && e1Allows) || WebPrinted)) {
+        return openChecks();
+    }
+    if ((StartsWithWord(text, CreditSectionWords) ||
+         (StartsWithWord(text, u"\"PAYMENTS\"") && StatementType == 2)) &&
+        !vetoed && !ProfileIn({5, 10}) && !HoldsDigit(text) && e1Allows) {
+        return openCredits();
+    }
+    // A title over a heading row of its own opens a section of one kind of transaction
+    // wherever its words name the kind ("ATM Withdrawals & Debits"), and an account number
+    // on its row ("Checks Paid Account # 000009752") takes nothing from it.
+    if (!vetoed && Length(CleanText(text)) < 40 && HeadingRowBelow(page, i - 1)) {
+        switch (SectionKindInWords(text)) {
+        case TSectionKind::Debits:
+            if (!ProfileIn({5, 10})) {
+                return openDebits();
+            }
+            break;
+        case TSectionKind::Checks:
+            return openChecks();
+        case TSectionKind::Credits:
+            if (!ProfileIn({5, 10})) {
+                return openCredits();
+            }
+            break;
+        case TSectionKind::None:
+            break;
+        }
     }
     --i;
     return false;

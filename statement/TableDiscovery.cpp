@@ -148,12 +148,31 @@ void TPDFStatementParser::JoinText(TPage& page, int i, bool widen)
 
 bool TPDFStatementParser::PageHoldsHeadingRow(TPage& page)
 {
-    const String none;
     for (int i = 0; i + 2 < TextCount(page); ++i) {
-        TTextElement* e = page.Texts[i].get();
-        if (!e->Crowded && SureHeading(e->Value(), page.Texts[i + 1]->Value(), none) &&
-            TTextElement::TextOnlyOnLine(e, i, page) && HeadingsOnLine(page, i) >= 2) {
+        if (HeadingRowAt(page, i)) {
             return true;
+        }
+    }
+    return false;
+}
+
+bool TPDFStatementParser::HeadingRowAt(TPage& page, int i)
+{
+    TTextElement* e = At(page, i);
+    const TTextElement* e1 = At(page, i + 1);
+    return e && e1 && !e->Crowded && SureHeading(e->Value(), e1->Value(), String()) &&
+           TTextElement::TextOnlyOnLine(e, i, page) && HeadingsOnLine(page, i) >= 2;
+}
+
+bool TPDFStatementParser::HeadingRowBelow(TPage& page, int i)
+{
+    const TTextElement* e = At(page, i);
+    if (!e) {
+        return false;
+    }
+    for (int k = i + 1; k < TextCount(page) && k <= i + TCompleteTable::MaxCells; ++k) {
+        if (page.Texts[static_cast<size_t>(k)]->Top > e->Bottom()) {
+            return HeadingRowAt(page, k);
         }
     }
     return false;
@@ -413,9 +432,11 @@ void TPDFStatementParser::WalkPage(TPage& page, TRunState& state)
         AssembleTitle(page, i);
 
         TTextElement* e1 = At(page, i + 1);
+        // A heading row further down starts a table of its own, with its own columns.
         if (CurrentTable->HeaderFound() && StatementOption != 3 && e1 &&
             SureHeading(e->Value(), e1->Value(), CurrentTable->HeaderText) &&
-            SureHeading(e1->Value(), String(), CurrentTable->HeaderText)) {
+            (SureHeading(e1->Value(), String(), CurrentTable->HeaderText) ||
+             HeadingRowAt(page, i))) {
             FlushTable(false, CurrentTable->HeaderText, false);
             log(u"non td new header found flush");
         }

@@ -18,6 +18,13 @@ const String BreakHeaderSkipWords =
     u"\"PAYMENT DUE DATE\",\"STATEMENT CLOSING DATE\",\"ACCOUNT NUMBER\",\"Debit Card No.\","
     u"\"vreemde valuta\",\"in euro's\",\"PAYMENT METHOD\",\"PAYMENT DUE DATE\"";
 
+// The debit and credit heading words, one list.
+const String& MoneyFlowWords()
+{
+    static const String words = DebitWords + u"," + CreditWords;
+    return words;
+}
+
 bool Has(const String& s, char16_t c)
 {
     return s.find(c) != String::npos;
@@ -559,6 +566,15 @@ void TTextElement::BreakHeader(TTextElement* t, int tindex, TPage& page)
         const String pair = words[i] + words[i + 1];
         if (TMatchHelper::Match(pair, HeadingWords, true, true)) {
             words[i] = pair;
+            words.erase(words.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            continue;
+        }
+        // A word that only begins like a money heading after a date word says which date the
+        // column holds ("Date Credited", "Date Debited"): one date heading.
+        if (TMatchHelper::Match(words[i], DateWords, true, true) &&
+            TMatchHelper::Match(words[i + 1], MoneyFlowWords(), false, true) &&
+            !TMatchHelper::Match(words[i + 1], HeadingWords, true, true)) {
+            words[i] = words[i] + u" " + words[i + 1];
             words.erase(words.begin() + static_cast<std::ptrdiff_t>(i) + 1);
             continue;
         }

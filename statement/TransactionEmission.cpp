@@ -443,6 +443,31 @@ private:
     std::unordered_map<std::uint64_t, std::vector<TTransactionKey>> FByDate;
 };
 
+// A box that sums up the period under a heading row of its own ("Date Description Amount")
+// prints its dates only on the opening and the closing balance: its lines without a date of
+// their own ("3 Credit(s) This Period") are figures of the period, not transactions. True when
+// the table's lines that print a date all state a balance, and one at least does.
+bool SummaryOfPeriod(const TCompleteTable& table, const TColumnMap& m)
+{
+    if (m.Date < 0 || m.Description < 0) {
+        return false;
+    }
+    bool balanceDated = false;
+    for (const TLine* line : table.Lines) {
+        const int cells = static_cast<int>(line->Texts.size());
+        if (m.Date >= cells || PrintedDateRight(*line, m.Date) < 0) {
+            continue;
+        }
+        const String description =
+            m.Description < cells ? line->Texts[m.Description]->Value() : String();
+        if (!TMatchHelper::Match(description, StatedBalanceWords, false, true)) {
+            return false;
+        }
+        balanceDated = true;
+    }
+    return balanceDated;
+}
+
 } // namespace
 
 void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
@@ -518,6 +543,11 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
         }
         if (m.Check != -1 && table.credits) {
             m.Check = -1;
+        }
+
+        const bool summary = SummaryOfPeriod(table, m);
+        if (summary) {
+            log(u"a summary of the period: lines without a date of their own are no transactions");
         }
 
         TParsedTransaction* previous = nullptr;
@@ -693,6 +723,7 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
             drop = drop || TMatchHelper::Match(memo, TotalLineWords, true, true);
             drop = drop || (borrowed && memo.empty());
             drop = drop || T->Date() <= 0 || dateSource == dsFailed;
+            drop = drop || (summary && PrintedDateRight(*line, m.Date) < 0);
             drop = drop || (balanceLine && !creditDebitBalance && T->AmountIn() != 0 &&
                             T->AmountOut() != 0);
             if (!drop) {

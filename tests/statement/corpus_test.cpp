@@ -262,8 +262,9 @@ const std::map<std::string, const char*> EngineDifferences = {
      "Brisfen is right: word gaps give SALARY CREDIT ACME LTD where PDFium runs the words "
      "together"},
     {"fincheck/connections_checking_specimen.pdf",
-     "neither reads its sections per kind of transaction yet; PDFium reads the deposit and "
-     "dates the rows by the current year, Brisfen reads only the withdrawal, dated 2003"},
+     "Brisfen is right: PDFium's words give no statement date (\"June 5,\" and \"2003\" stand "
+     "apart), so without the year its rows take the current one; with the year both read all "
+     "five rows"},
     {"pdf_parser_etl/in_zenith_coop_savings_cr_suffix_truncated.pdf",
      "Brisfen is right: word gaps give BY TRF and New Year where PDFium runs the words together"},
     {"statement_scraper/howard_bank_checking_john_doe.pdf",
@@ -313,7 +314,7 @@ const std::map<std::string, const char*> YearDifferences = {
     {"bankpdf2csv/fr_cic_extrait_de_comptes_anonyme.pdf",
      "with Brisfen one line more is read, and without the year it takes the current one"},
     {"fincheck/connections_checking_specimen.pdf",
-     "PDFium's words give no period, so its rows take the current year"},
+     "PDFium's words give no statement date, so its rows take the current year"},
     {"td_statement_extractor/ca_td_emerald_visa_2016_08.pdf",
      "PDFium's words give no period, so its rows take the current year"},
     {"td_statement_extractor/ca_td_emerald_visa_2017_10.pdf",

@@ -1,0 +1,158 @@
+// Tables and sections of a statement page, each rule shown with a small page of runs at known
+// positions read through the whole recogniser: a heading row further down starts a table of
+// its own, a summary box is no table of transactions, a section title gives its rows their
+// sign. Each case gives the transactions as statement_dump prints them: date, amount, payee,
+// memo, check number and balance.
+
+#include "page_builder_support.h"
+
+#include "model/DateHelper.h"
+#include "model/ParsedTransaction.h"
+
+namespace {
+
+struct TPageCase
+{
+    const char* Why;
+    std::vector<TRun> Runs;
+    std::vector<std::string> Transactions;
+};
+
+class TablesAndSectionsTest : public TTableTest
+{
+protected:
+    void Check(const std::vector<TPageCase>& cases)
+    {
+        for (const TPageCase& c : cases) {
+            SCOPED_TRACE(c.Why);
+            TDateHelper::ResetState();
+            TDateHelper::SetPreferredDateFormat(u"m/d/y");
+            StatementYear = 2018;
+            Log.Clear();
+            EXPECT_EQ(RecognisePage(c.Runs), c.Transactions) << LogText();
+        }
+    }
+};
+
+std::vector<TRun> Joined(std::initializer_list<std::vector<TRun>> parts)
+{
+    std::vector<TRun> runs;
+    for (const std::vector<TRun>& part : parts) {
+        runs.insert(runs.end(), part.begin(), part.end());
+    }
+    return runs;
+}
+
+// A summary box with a heading row of its own: dates only on the opening and the closing
+// balance, the counts of the period between them.
+const std::vector<TRun> SummaryBox{{u"Date", 300, 100, 70},
+                                   {u"Description", 300, 400, 200},
+                                   {u"Amount", 300, 1200, 140},
+                                   {u"09/01/2018", 350, 100, 180},
+                                   {u"Beginning Balance", 350, 400, 330},
+                                   {u"$18,805.47", 350, 1160, 180},
+                                   {u"3 Credit(s) This Period", 400, 400, 370},
+                                   {u"$4,293.20", 400, 1180, 160},
+                                   {u"2 Debit(s) This Period", 450, 400, 370},
+                                   {u"$266.47", 450, 1200, 140},
+                                   {u"09/21/2018", 500, 100, 180},
+                                   {u"Ending Balance", 500, 400, 280},
+                                   {u"$22,832.20", 500, 1160, 180}};
+
+// The activity under it, with columns of its own.
+std::vector<TRun> Activity(int top)
+{
+    return {{u"Post Date", top, 100, 170},
+            {u"Description", top, 400, 200},
+            {u"Debits", top, 1500, 110},
+            {u"Credits", top, 1800, 120},
+            {u"Balance", top, 2200, 140},
+            {u"09/04/2018", top + 50, 100, 180},
+            {u"GIANT FOOD STORE", top + 50, 400, 330},
+            {u"$57.48", top + 50, 1500, 110},
+            {u"$18,747.99", top + 50, 2160, 180},
+            {u"09/07/2018", top + 100, 100, 180},
+            {u"DEPOSIT", top + 100, 400, 160},
+            {u"$4,293.20", top + 100, 1760, 160},
+            {u"$23,041.19", top + 100, 2160, 180}};
+}
+
+const std::vector<std::string> ActivityRows{
+    "2018-09-04\t-57.48\tGIANT FOOD STORE\tGIANT FOOD STORE\t\t18747.99",
+    "2018-09-07\t4293.20\tDEPOSIT\tDEPOSIT\t\t23041.19"};
+
+TEST_F(TablesAndSectionsTest, AHeadingRowFurtherDownStartsATableOfItsOwn)
+{
+    Check({
+        {"under a title: the activity rows keep their own debit, credit and balance columns, "
+         "and the summary's counts are no transactions",
+         Joined({SummaryBox, {{u"Account Activity", 600, 100, 330}}, Activity(650)}), ActivityRows},
+        {"without a title between the two tables", Joined({SummaryBox, Activity(600)}),
+         ActivityRows},
+        {"a heading row whose second heading is no sure one (Check Number)",
+         Joined({SummaryBox,
+                 {{u"Date Paid", 600, 100, 170},
+                  {u"Check Number", 600, 400, 250},
+                  {u"Amount", 600, 800, 140},
+                  {u"09/12/2018", 650, 100, 180},
+                  {u"1001", 650, 400, 80},
+                  {u"75.00", 650, 840, 100}}}),
+         {"2018-09-12\t-75.00\tCheck\tCheck #1001\t1001\t0.00"}},
+    });
+}
+
+// Sections of one kind of transaction each, under titles with the account number on their
+// row and a heading row of their own.
+TEST_F(TablesAndSectionsTest, SectionTitlesGiveTheirRowsTheirSign)
+{
+    const std::vector<TRun> deposits{{u"Deposits & Other Credits", 300, 100, 420},
+                                     {u"Account # 000009752", 300, 560, 360},
+                                     {u"Description", 400, 100, 180},
+                                     {u"Date Credited", 400, 1300, 240},
+                                     {u"Amount", 400, 1900, 140},
+                                     {u"Deposit", 480, 100, 130},
+                                     {u"Ref Nbr:", 480, 700, 150},
+                                     {u"130012345", 480, 900, 210},
+                                     {u"05-15", 480, 1340, 100},
+                                     {u"$3,615.08", 480, 1880, 170},
+                                     {u"Total Deposits & Other Credits", 560, 100, 540},
+                                     {u"$3,615.08", 560, 1880, 170}};
+    const std::vector<TRun> withdrawals{{u"ATM Withdrawals & Debits", 650, 100, 440},
+                                        {u"Account # 000009752", 650, 580, 360},
+                                        {u"Description", 750, 100, 200},
+                                        {u"Tran Date", 750, 1100, 170},
+                                        {u"Date Paid", 750, 1380, 170},
+                                        {u"Amount", 750, 1900, 140},
+                                        {u"ATM Withdrawal", 830, 100, 280},
+                                        {u"Kansas City MO", 870, 100, 280},
+                                        {u"05-18", 870, 1130, 100},
+                                        {u"05-19", 870, 1410, 100},
+                                        {u"$20.00", 870, 1920, 110}};
+    const std::vector<TRun> checks{
+        {u"Checks Paid", 1000, 100, 200}, {u"Account # 000009752", 1000, 340, 360},
+        {u"Date Paid", 1120, 100, 160},   {u"Check Number", 1120, 350, 260},
+        {u"Amount", 1120, 690, 140},      {u"Reference Number", 1120, 890, 330},
+        {u"05-12", 1180, 100, 100},       {u"1001", 1180, 350, 70},
+        {u"75.00", 1180, 740, 90},        {u"00012576589", 1180, 890, 240},
+        {u"05-24", 1230, 100, 100},       {u"1003", 1230, 350, 70},
+        {u"200.00", 1230, 720, 110},      {u"00094613547", 1230, 890, 240}};
+    Check({
+        {"deposits: the heading \"Date Credited\" is one date column, and the row's texts "
+         "before its date and amount are no headings",
+         deposits,
+         {"2018-05-15\t3615.08\tNbr:\tDeposit Ref Nbr: 130012345\t\t0.00"}},
+        {"a title that names its kind after its first word gives its rows their sign",
+         Joined({deposits, withdrawals}),
+         {"2018-05-15\t3615.08\tNbr:\tDeposit Ref Nbr: 130012345\t\t0.00",
+          "2018-05-19\t-20.00\tATM Withdrawal Kansas City MO\tATM Withdrawal Kansas City "
+          "MO\t\t0.00"}},
+        {"a checks-paid table: date, check number, amount and a reference",
+         Joined({withdrawals, checks}),
+         {"2018-05-19\t-20.00\tATM Withdrawal Kansas City MO\tATM Withdrawal Kansas City "
+          "MO\t\t0.00",
+          "2018-05-12\t-75.00\tCheck\tCheck #1001\t1001\t0.00",
+          "2018-05-24\t-200.00\tCheck\tCheck #1003\t1003\t0.00"}},
+    });
+}
+
+} // namespace
