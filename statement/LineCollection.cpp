@@ -50,7 +50,6 @@ const String MonthShortWords = u"\"JAN\",\"FEB\",\"MAR\",\"APR\",\"MAY\",\"JUN\"
 // the matcher does not compare their texts on every question.
 struct TLineWords
 {
-    TKeywords SureHeading{SureHeadingWords};
     TKeywords Balance{BalanceWords};
     TKeywords TotalLine{TCompleteTable::TotalLineWords()};
     TKeywords SectionTitle{SectionTitleWords};
@@ -330,7 +329,7 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
             break;
         }
         if (t->isText()) {
-            if (MatchAnywhere(t->Value(), words.SureHeading) && Pos(u" ", t->Value()) == 0) {
+            if (Pos(u" ", t->Value()) == 0 && TTextElement::DotsPartHeadingWords(t->Value())) {
                 t->SetValue(ReplaceAll(t->Value(), u".", u" "));
             }
             TTextElement::BreakIt(t, i, page);

@@ -75,17 +75,6 @@ bool HoldsWord(const String& s, const String& words)
     return HasLetter(s) && TMatchHelper::Match(s, words, false, false);
 }
 
-// The same answer as matching the words "0" to "9" anywhere.
-bool HoldsDigit(const String& s)
-{
-    for (char16_t c : s) {
-        if (c >= u'0' && c <= u'9') {
-            return true;
-        }
-    }
-    return false;
-}
-
 // A first heading always holds a letter.
 bool SureHeading(const String& s, const String& snext, const String& lastHeader)
 {
@@ -204,8 +193,7 @@ void TPDFStatementParser::JoinBrokenTexts(TPage& page, int i)
     if (e->isText() && e->StartsWithDate()) {
         TTextElement::BreakIt(e, i, page);
     }
-    if (e->isText() && Pos(u".", e->Value()) > 0 && !HoldsDigit(e->Value()) &&
-        HoldsWord(e->Value(), SureHeadingWords)) {
+    if (e->isText() && TTextElement::DotsPartHeadingWords(e->Value())) {
         e->SetValue(ReplaceAll(e->Value(), u".", u" "));
         if (StartsWithWord(e->Value(), DateStartWords)) {
             TTextElement::BreakHeader(e, i, page);
@@ -507,8 +495,7 @@ int TPDFStatementParser::DispatchWithoutHeader(TPage& page, int i, TRunState& st
     TCompleteTable* table = CurrentTable;
     if (!HoldsWord(e->Value(), u"\"SERIAL SEQUENCE\"") &&
         !(e1 && e1->isAmount() && e1->Top == e->Top)) {
-        if (Pos(u".", e->Value()) > 0 && !HoldsDigit(e->Value()) &&
-            HoldsWord(e->Value(), SureHeadingWords)) {
+        if (TTextElement::DotsPartHeadingWords(e->Value())) {
             e->SetValue(ReplaceAll(e->Value(), u".", u" "));
         }
         if (!e1 || !e1->isAmount()) {

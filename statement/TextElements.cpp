@@ -521,6 +521,23 @@ void TTextElement::BreakIt(TTextElement* t, int tindex, TPage& page)
     t->Width = WidthShare(W, Length(t->FValue), L);
 }
 
+bool TTextElement::DotsPartHeadingWords(const String& s)
+{
+    if (s.find(u'.') == String::npos ||
+        std::any_of(s.begin(), s.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; })) {
+        return false;
+    }
+    if (TMatchHelper::Match(s, SureHeadingWords, true, true)) {
+        return true;
+    }
+    for (const String& word : SplitWords(ReplaceAll(s, u".", u" "))) {
+        if (TMatchHelper::Match(word, SureHeadingWords, true, true)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void TTextElement::BreakHeader(TTextElement* t, int tindex, TPage& page)
 {
     if (t == nullptr || t->FValue.empty()) {

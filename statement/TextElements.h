@@ -119,6 +119,10 @@ public:
     static bool CheckIfAmount(const String& s);
     static bool CheckIfDate(const String& s);
     static bool CheckIfNumber(const String& s);
+    // Headings are printed with full stops for blanks ("Trans.Date"): s holds a full stop and
+    // no digit, and one of its words between blanks and full stops is a sure heading word
+    // ("NETFLIX.COM", which only holds one inside a word, is no heading).
+    static bool DotsPartHeadingWords(const String& s);
 
     // These take an element together with its index in page.Texts; BreakHeader, BreakIt and
     // AmountOnLine may insert new elements right behind it.

@@ -1,8 +1,8 @@
 // Tables and sections of a statement page, each rule shown with a small page of runs at known
 // positions read through the whole recogniser: a heading row further down starts a table of
 // its own, a summary box is no table of transactions, a section title gives its rows their
-// sign. Each case gives the transactions as statement_dump prints them: date, amount, payee,
-// memo, check number and balance.
+// sign, a full stop parts heading words only. Each case gives the transactions as
+// statement_dump prints them: date, amount, payee, memo, check number and balance.
 
 #include "page_builder_support.h"
 
@@ -152,6 +152,25 @@ TEST_F(TablesAndSectionsTest, SectionTitlesGiveTheirRowsTheirSign)
           "MO\t\t0.00",
           "2018-05-12\t-75.00\tCheck\tCheck #1001\t1001\t0.00",
           "2018-05-24\t-200.00\tCheck\tCheck #1003\t1003\t0.00"}},
+    });
+}
+
+TEST_F(TablesAndSectionsTest, FullStopsPartHeadingWordsOnly)
+{
+    Check({
+        {"a heading printed with a full stop for its blank is two words; a payee whose word "
+         "only holds a heading word inside (NET in NETFLIX) keeps its full stop",
+         {{u"Trans.Date", 300, 100, 180},
+          {u"Description", 300, 400, 200},
+          {u"Amount", 300, 1200, 140},
+          {u"01/12/2018", 350, 100, 180},
+          {u"NETFLIX.COM", 350, 400, 210},
+          {u"-15.99", 350, 1220, 110},
+          {u"01/14/2018", 400, 100, 180},
+          {u"Memory.", 400, 400, 150},
+          {u"-18.50", 400, 1220, 110}},
+         {"2018-01-12\t-15.99\tNETFLIX.COM\tNETFLIX.COM\t\t0.00",
+          "2018-01-14\t-18.50\tMemory.\tMemory.\t\t0.00"}},
     });
 }
 
