@@ -481,6 +481,16 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
     TTransactionIndex emitted(transactions);
     // The transactions in printed order with the balances printed beside them.
     std::vector<TBalanceRow> balances;
+    // The last row of the table before and its headings: a page break can carry the rest of
+    // its description to the top of the next page, above the first row under the same
+    // headings.
+    struct TLastRow
+    {
+        TParsedTransaction* T = nullptr;
+        int DateRight = -1;
+        int Top = 0;
+        std::vector<String> Headings;
+    } lastRow;
 
     for (const std::unique_ptr<TCompleteTable>& owned : CompleteTables) {
         TCompleteTable& table = *owned;
@@ -550,8 +560,21 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
             log(u"a summary of the period: lines without a date of their own are no transactions");
         }
 
+        TLastRow accepted;
+        std::vector<String> headingTexts;
+        for (const TTextElement* h : headings) {
+            headingTexts.push_back(h->Value());
+        }
         TParsedTransaction* previous = nullptr;
         int previousDateRight = -1;
+        int previousTop = 0;
+        // The previous row is the last of the table before, continued on a new page.
+        bool previousBefore = lastRow.T && lastRow.Headings == headingTexts;
+        if (previousBefore) {
+            previous = lastRow.T;
+            previousDateRight = lastRow.DateRight;
+            previousTop = lastRow.Top;
+        }
         for (const TLine* line : table.Lines) {
             log(u"line===================================");
             auto T = std::make_unique<TParsedTransaction>(accountLabel, String());
@@ -714,7 +737,8 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
             // reaches into the row's date column (a footer at the margin).
             bool carriedOver = false;
             if (previous && T->Amount() == 0 && T->Date() > 0 && !T->RawMemo().empty() &&
-                !(balanceLine && !creditDebitBalance) && PrintedLeft(*line) > previousDateRight) {
+                !(balanceLine && !creditDebitBalance) && PrintedLeft(*line) > previousDateRight &&
+                (!previousBefore || line->Top < previousTop)) {
                 previous->SetRawMemo(previous->RawMemo() + u" " + T->RawMemo());
                 carriedOver = true;
             }
@@ -748,11 +772,22 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                 T.reset();
                 if (!carriedOver) {
                     previous = nullptr;
+                    previousBefore = false;
+                }
+                // A row left out (a 0.00 row) ends the rows a page break may continue; a
+                // footer's text does not.
+                if (PrintedDateRight(*line, m.Date) >= 0 ||
+                    std::any_of(line->Texts.begin(), line->Texts.end(),
+                                [](const TTextElement* e) { return e->isAmount(); })) {
+                    accepted = {};
                 }
             } else {
                 emitted.Add(*T);
                 previous = T.get();
                 previousDateRight = PrintedDateRight(*line, m.Date);
+                previousTop = line->Top;
+                previousBefore = false;
+                accepted = {previous, previousDateRight, previousTop, {}};
                 balances.push_back({T.get(), hasBalance, T->Balance()});
                 transactions.push_back(std::move(T));
             }
@@ -769,6 +804,11 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                 emitted.Add(**G);
                 transactions.push_back(std::move(*G));
             }
+        }
+        // A table that yields nothing (text of a page between) does not part the rows.
+        if (accepted.T) {
+            accepted.Headings = std::move(headingTexts);
+            lastRow = std::move(accepted);
         }
     }
     SettleSignsByBalance(balances);

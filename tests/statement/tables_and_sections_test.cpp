@@ -1,8 +1,9 @@
 // Tables and sections of a statement page, each rule shown with a small page of runs at known
 // positions read through the whole recogniser: a heading row further down starts a table of
 // its own, a summary box is no table of transactions, a section title gives its rows their
-// sign, a full stop parts heading words only. Each case gives the transactions as
-// statement_dump prints them: date, amount, payee, memo, check number and balance.
+// sign, a full stop parts heading words only, a page break does not part a row from the rest of
+// its description. Each case gives the transactions as statement_dump prints them: date,
+// amount, payee, memo, check number and balance.
 
 #include "page_builder_support.h"
 
@@ -172,6 +173,58 @@ TEST_F(TablesAndSectionsTest, FullStopsPartHeadingWordsOnly)
          {"2018-01-12\t-15.99\tNETFLIX.COM\tNETFLIX.COM\t\t0.00",
           "2018-01-14\t-18.50\tMemory.\tMemory.\t\t0.00"}},
     });
+}
+
+// A row's description broken by a page break goes on at the top of the next page, above the
+// next row under the same headings.
+TEST_F(TablesAndSectionsTest, APageBreakDoesNotPartARowFromItsDescription)
+{
+    auto read = [&](const std::vector<TRun>& lastRows) {
+        TPageList pages;
+        TPage& first = AddRunPage(pages);
+        for (const TRun& run :
+             Joined({{{u"Post Date", 300, 100, 170},
+                      {u"Description", 300, 400, 200},
+                      {u"Debits", 300, 1500, 110},
+                      {u"Credits", 300, 1800, 120}},
+                     lastRows,
+                     {{u"4C2FFCB350287D43 Checking Statements", 3200, 280, 700}}})) {
+            AddRawRun(first, run);
+        }
+        TPage& second = AddRunPage(pages);
+        for (const TRun& run : std::vector<TRun>{{u"Post Date", 300, 100, 170},
+                                                 {u"Description", 300, 400, 200},
+                                                 {u"Debits", 300, 1500, 110},
+                                                 {u"Credits", 300, 1800, 120},
+                                                 {u"SEQ# 0087", 350, 400, 200},
+                                                 {u"09/17/2018", 400, 100, 180},
+                                                 {u"GIANT FOOD", 400, 400, 200},
+                                                 {u"$44.90", 400, 1500, 110}}) {
+            AddRawRun(second, run);
+        }
+        StatementYear = 2018;
+        std::vector<std::string> transactions = RecogniseRuns(pages);
+        FreeParsedAccounts();
+        return transactions;
+    };
+    EXPECT_EQ(read({{u"09/17/2018", 400, 100, 180},
+                    {u"BALTIMORE GIANT", 400, 400, 300},
+                    {u"$14.06", 400, 1500, 110}}),
+              (std::vector<std::string>{
+                  "2018-09-17\t-14.06\tBALTIMORE GIANT SEQ\tBALTIMORE GIANT SEQ  0087\t\t0.00",
+                  "2018-09-17\t-44.90\tGIANT FOOD\tGIANT FOOD\t\t0.00"}))
+        << LogText();
+    // A row of 0.00 is left out; the text that continues it is no other row's.
+    EXPECT_EQ(
+        read({{u"09/16/2018", 400, 100, 180},
+              {u"BALTIMORE GIANT", 400, 400, 300},
+              {u"$14.06", 400, 1500, 110},
+              {u"09/17/2018", 450, 100, 180},
+              {u"Waived fee", 450, 400, 200},
+              {u"0.00", 450, 1530, 80}}),
+        (std::vector<std::string>{"2018-09-16\t-14.06\tBALTIMORE GIANT\tBALTIMORE GIANT\t\t0.00",
+                                  "2018-09-17\t-44.90\tGIANT FOOD\tGIANT FOOD\t\t0.00"}))
+        << LogText();
 }
 
 } // namespace
