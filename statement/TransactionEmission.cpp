@@ -561,6 +561,7 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
         }
 
         TLastRow accepted;
+        bool rows = false;
         std::vector<String> headingTexts;
         for (const TTextElement* h : headings) {
             headingTexts.push_back(h->Value());
@@ -780,6 +781,7 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                     std::any_of(line->Texts.begin(), line->Texts.end(),
                                 [](const TTextElement* e) { return e->isAmount(); })) {
                     accepted = {};
+                    rows = true;
                 }
             } else {
                 emitted.Add(*T);
@@ -788,6 +790,7 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                 previousTop = line->Top;
                 previousBefore = false;
                 accepted = {previous, previousDateRight, previousTop, {}};
+                rows = true;
                 balances.push_back({T.get(), hasBalance, T->Balance()});
                 transactions.push_back(std::move(T));
             }
@@ -805,8 +808,8 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                 transactions.push_back(std::move(*G));
             }
         }
-        // A table that yields nothing (text of a page between) does not part the rows.
-        if (accepted.T) {
+        // A table without rows (text of a page between) does not part the rows.
+        if (rows) {
             accepted.Headings = std::move(headingTexts);
             lastRow = std::move(accepted);
         }

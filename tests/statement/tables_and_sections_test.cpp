@@ -179,51 +179,69 @@ TEST_F(TablesAndSectionsTest, FullStopsPartHeadingWordsOnly)
 // next row under the same headings.
 TEST_F(TablesAndSectionsTest, APageBreakDoesNotPartARowFromItsDescription)
 {
-    auto read = [&](const std::vector<TRun>& lastRows) {
+    const std::vector<TRun> headings{{u"Post Date", 300, 100, 170},
+                                     {u"Description", 300, 400, 200},
+                                     {u"Debits", 300, 1500, 110},
+                                     {u"Credits", 300, 1800, 120}};
+    const std::vector<TRun> lastRow{{u"09/17/2018", 400, 100, 180},
+                                    {u"BALTIMORE GIANT", 400, 400, 300},
+                                    {u"$14.06", 400, 1500, 110}};
+    const std::vector<TRun> nextPage{{u"SEQ# 0087", 350, 400, 200},
+                                     {u"09/17/2018", 400, 100, 180},
+                                     {u"GIANT FOOD", 400, 400, 200},
+                                     {u"$44.90", 400, 1500, 110}};
+    auto read = [&](const std::vector<TRun>& first, const std::vector<TRun>& second) {
         TPageList pages;
-        TPage& first = AddRunPage(pages);
+        TPage& one = AddRunPage(pages);
         for (const TRun& run :
-             Joined({{{u"Post Date", 300, 100, 170},
-                      {u"Description", 300, 400, 200},
-                      {u"Debits", 300, 1500, 110},
-                      {u"Credits", 300, 1800, 120}},
-                     lastRows,
-                     {{u"4C2FFCB350287D43 Checking Statements", 3200, 280, 700}}})) {
-            AddRawRun(first, run);
+             Joined({headings, first, {{u"4C2FFCB350287D43 Statements", 3200, 280, 600}}})) {
+            AddRawRun(one, run);
         }
-        TPage& second = AddRunPage(pages);
-        for (const TRun& run : std::vector<TRun>{{u"Post Date", 300, 100, 170},
-                                                 {u"Description", 300, 400, 200},
-                                                 {u"Debits", 300, 1500, 110},
-                                                 {u"Credits", 300, 1800, 120},
-                                                 {u"SEQ# 0087", 350, 400, 200},
-                                                 {u"09/17/2018", 400, 100, 180},
-                                                 {u"GIANT FOOD", 400, 400, 200},
-                                                 {u"$44.90", 400, 1500, 110}}) {
-            AddRawRun(second, run);
+        TPage& two = AddRunPage(pages);
+        for (const TRun& run : Joined({headings, second})) {
+            AddRawRun(two, run);
         }
         StatementYear = 2018;
         std::vector<std::string> transactions = RecogniseRuns(pages);
         FreeParsedAccounts();
         return transactions;
     };
-    EXPECT_EQ(read({{u"09/17/2018", 400, 100, 180},
-                    {u"BALTIMORE GIANT", 400, 400, 300},
-                    {u"$14.06", 400, 1500, 110}}),
-              (std::vector<std::string>{
-                  "2018-09-17\t-14.06\tBALTIMORE GIANT SEQ\tBALTIMORE GIANT SEQ  0087\t\t0.00",
-                  "2018-09-17\t-44.90\tGIANT FOOD\tGIANT FOOD\t\t0.00"}))
-        << LogText();
-    // A row of 0.00 is left out; the text that continues it is no other row's.
+    const std::string giant = "2018-09-17\t-44.90\tGIANT FOOD\tGIANT FOOD\t\t0.00";
     EXPECT_EQ(
-        read({{u"09/16/2018", 400, 100, 180},
-              {u"BALTIMORE GIANT", 400, 400, 300},
-              {u"$14.06", 400, 1500, 110},
-              {u"09/17/2018", 450, 100, 180},
-              {u"Waived fee", 450, 400, 200},
-              {u"0.00", 450, 1530, 80}}),
-        (std::vector<std::string>{"2018-09-16\t-14.06\tBALTIMORE GIANT\tBALTIMORE GIANT\t\t0.00",
-                                  "2018-09-17\t-44.90\tGIANT FOOD\tGIANT FOOD\t\t0.00"}))
+        read(lastRow, nextPage),
+        (std::vector<std::string>{
+            "2018-09-17\t-14.06\tBALTIMORE GIANT SEQ\tBALTIMORE GIANT SEQ  0087\t\t0.00", giant}))
+        << LogText();
+    // A row left out (0.00) ends the rows before it: the text that continues it is no other
+    // row's.
+    EXPECT_EQ(read(Joined({lastRow,
+                           {{u"09/17/2018", 450, 100, 180},
+                            {u"Waived fee", 450, 400, 200},
+                            {u"0.00", 450, 1530, 80}}}),
+                   nextPage),
+              (std::vector<std::string>{
+                  "2018-09-17\t-14.06\tBALTIMORE GIANT\tBALTIMORE GIANT\t\t0.00", giant}))
+        << LogText();
+    // So does a closing balance: a text at the top of a later table under the same headings
+    // (a second account's) is no row's of a page before.
+    EXPECT_EQ(
+        read({{u"09/17/2018", 2900, 100, 180},
+              {u"BALTIMORE GIANT", 2900, 400, 300},
+              {u"$14.06", 2900, 1500, 110}},
+             Joined({std::vector<TRun>(nextPage.begin() + 1, nextPage.end()),
+                     {{u"09/30/2018", 450, 100, 180},
+                      {u"Ending Balance", 450, 400, 250},
+                      {u"$1,000.00", 450, 2100, 160},
+                      {u"Post Date", 700, 100, 170},
+                      {u"Description", 700, 400, 200},
+                      {u"Debits", 700, 1500, 110},
+                      {u"Credits", 700, 1800, 120},
+                      {u"Second account opened", 760, 400, 400},
+                      {u"09/20/2018", 820, 100, 180},
+                      {u"DEPOSIT", 820, 400, 160},
+                      {u"$5.00", 820, 1800, 100}}})),
+        (std::vector<std::string>{"2018-09-17\t-14.06\tBALTIMORE GIANT\tBALTIMORE GIANT\t\t0.00",
+                                  giant, "2018-09-20\t5.00\tDEPOSIT\tDEPOSIT\t\t0.00"}))
         << LogText();
 }
 
