@@ -1087,8 +1087,7 @@ int TOFXParser::ParseFile(const String& FileName, const TLoadCallback& LoadCallb
 
 int TOFXParser::ParseStrings(const TStringList& Lines, const String& FileName,
                              const TLoadCallback& LoadCallback,
-                             const TImportItemCallback& ViewCallback,
-                             std::vector<String>* Warnings)
+                             const TImportItemCallback& ViewCallback, std::vector<String>* Warnings)
 {
     const TLineViews lines = LinesOf(Lines);
     TReadNotes notes(Warnings);

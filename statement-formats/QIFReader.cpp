@@ -126,8 +126,7 @@ const THeaderRow* HeaderRowOf(const TQIFFields& v)
 // A section header: a row of the table, or "!Type:" with an account type.
 bool IsHeader(const TQIFFields& v)
 {
-    return HeaderRowOf(v) != nullptr ||
-           (v.Tag == u"!" && UpperCase(String(v.SubTag)) == u"TYPE");
+    return HeaderRowOf(v) != nullptr || (v.Tag == u"!" && UpperCase(String(v.SubTag)) == u"TYPE");
 }
 
 // The type code of a QIF account type, 0 for one the table does not list.
@@ -642,7 +641,7 @@ void TQIFRun::ReadTransaction(const TQIFFields& v)
     } else if (tag == u"I" || tag == u"Q" || tag == u"O") {
         double a = 0;
         if (ReadAmount(value, a)) {
-            (T.*(tag == u"I" ? &TParsedTransaction::SetPrice
+            (T.*(tag == u"I"   ? &TParsedTransaction::SetPrice
                  : tag == u"Q" ? &TParsedTransaction::SetQuantity
                                : &TParsedTransaction::SetCommission))(a);
         } else {

@@ -119,7 +119,8 @@ size_t LineAt(std::u16string_view text, size_t at)
 {
     size_t line = 1;
     for (size_t k = 0; k < at; ++k) {
-        if (text[k] == u'\n' || (text[k] == u'\r' && (k + 1 >= text.size() || text[k + 1] != u'\n'))) {
+        if (text[k] == u'\n' ||
+            (text[k] == u'\r' && (k + 1 >= text.size() || text[k + 1] != u'\n'))) {
             ++line;
         }
     }
@@ -134,7 +135,8 @@ void DropNulCharacters(String& text, TReadNotes* notes)
         return;
     }
     const size_t line = notes != nullptr ? LineAt(text, first) : 0;
-    const auto end = std::remove(text.begin() + static_cast<std::ptrdiff_t>(first), text.end(), u'\0');
+    const auto end =
+        std::remove(text.begin() + static_cast<std::ptrdiff_t>(first), text.end(), u'\0');
     const auto count = static_cast<int64_t>(text.end() - end);
     text.erase(end, text.end());
     if (notes != nullptr) {
@@ -161,10 +163,10 @@ void TReadNotes::Finish()
             continue;
         }
         const String count = IntToStr(static_cast<int64_t>(kind.More));
-        FOut->insert(FOut->begin() + static_cast<std::ptrdiff_t>(kind.LastIndex) + 1,
-                     u"The same holds " + count + (kind.More == 1 ? u" more time" : u" more times") +
-                         u", the last on line " + IntToStr(static_cast<int64_t>(kind.LastLine)) +
-                         u".");
+        FOut->insert(
+            FOut->begin() + static_cast<std::ptrdiff_t>(kind.LastIndex) + 1,
+            u"The same holds " + count + (kind.More == 1 ? u" more time" : u" more times") +
+                u", the last on line " + IntToStr(static_cast<int64_t>(kind.LastLine)) + u".");
         kind.More = 0;
     }
 }
@@ -287,9 +289,8 @@ String UnreadableValue(size_t line, const String& what, std::u16string_view valu
 bool ReadFileAmount(const String& text, double& value)
 {
     value = 0;
-    const auto signs = std::count_if(text.begin(), text.end(), [](char16_t c) {
-        return c == u'-' || c == u'+' || c == u'(';
-    });
+    const auto signs = std::count_if(
+        text.begin(), text.end(), [](char16_t c) { return c == u'-' || c == u'+' || c == u'('; });
     double read = 0;
     if (signs > 1 || !TAmountHelper::TryConvertAmount(text, read, true) ||
         std::abs(read) > TFormatLimits::MaxAmount) {

@@ -7,8 +7,8 @@
 //
 //   statement_formats_dump [--dates m/d/y|d/m/y|y/m/d] [--currency CODE] [--ofx] FILE
 //
-// A file whose text holds "<OFX>" or "<OFC>" is read as OFX, any other as QIF (--dates: the order of
-// its dates, m/d/y when not given; --currency: the currency of its accounts). With --ofx the
+// A file whose text holds "<OFX>" or "<OFC>" is read as OFX, any other as QIF (--dates: the order
+// of its dates, m/d/y when not given; --currency: the currency of its accounts). With --ofx the
 // tool prints instead what it read as an OFX file through the OFX writer, in the code page
 // the writer's header declares (Windows-1252 with the initial settings).
 

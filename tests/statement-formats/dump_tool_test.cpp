@@ -30,8 +30,9 @@ TEST(DumpToolTest, PrintsTransactionsOrTheError)
               "2024-01-15\t-12.50\tCoffee\tcard\t101\t-12.50\n"
               "2024-01-16\t100.00\tSalary\t\t\t87.50\n");
     const TTempFile bad("D31/31/2024\n^\n", ".qif");
-    EXPECT_EQ(RunDump({bad.Path()}, true), "statement_formats_dump: " + bad.Path() +
-                                             ": Line 1: the date \"31/31/2024\" cannot be read.\n");
+    EXPECT_EQ(RunDump({bad.Path()}, true),
+              "statement_formats_dump: " + bad.Path() +
+                  ": Line 1: the date \"31/31/2024\" cannot be read.\n");
     EXPECT_EQ(RunDump({"--no-such-option", qif.Path()}, true).rfind("usage:", 0), 0u);
 }
 
@@ -53,8 +54,9 @@ TEST(DumpToolTest, SaysWhatWasLeftOutAndFailsWhenNothingWasRead)
         int ExitCode;
     };
     const TCase cases[] = {
-        {std::string(Bank) + "D17/01/2024\nT-1", "2024-01-15\t-12.50\tCoffee\tcard\t101\t-12.50\n"
-                                                "2024-01-16\t100.00\tSalary\t\t\t87.50\n",
+        {std::string(Bank) + "D17/01/2024\nT-1",
+         "2024-01-15\t-12.50\tCoffee\tcard\t101\t-12.50\n"
+         "2024-01-16\t100.00\tSalary\t\t\t87.50\n",
          "Line 12: the file ends inside the transaction begun on this line (no \"^\" ends it); "
          "it is left out.",
          0},
@@ -84,7 +86,7 @@ TEST(DumpToolTest, WritesWhatItReadAsOFX)
     ASSERT_EQ(ofx.rfind("OFXHEADER:100\n", 0), 0u);
     const TTempFile written(ofx, ".ofx");
     EXPECT_EQ(RunDump({written.Path()}), "2024-01-15\t-12.50\tCoffee\tcard\t101\t-12.50\n"
-                                       "2024-01-16\t100.00\tSalary\t\t\t87.50\n");
+                                         "2024-01-16\t100.00\tSalary\t\t\t87.50\n");
 }
 
 // A file of thousands of OFX lines is written in pieces; read back, it holds every record.

@@ -72,27 +72,28 @@ TEST_F(OFXReaderTest, ReadsSgmlAndXmlAlike)
 
 TEST_F(OFXReaderTest, JoinsAValueBrokenOverLines)
 {
-    const TReadResult r =
-        ReadOFX(Statement("<STMTTRN><DTPOSTED>20240102<TRNAMT>-1\n<NAME>SUPER\nMARKET\n</STMTTRN>"));
+    const TReadResult r = ReadOFX(
+        Statement("<STMTTRN><DTPOSTED>20240102<TRNAMT>-1\n<NAME>SUPER\nMARKET\n</STMTTRN>"));
     ASSERT_EQ(r.Count, 1);
     EXPECT_EQ(r.Transactions[0]->Payee(), u"SUPERMARKET");
 }
 
 TEST_F(OFXReaderTest, CompletesARecordWithoutItsEndTag)
 {
-    const TReadResult r = ReadOFX("<OFX><INVSTMTRS><INVTRANLIST>\n"
-                                  "<STMTTRN><DTPOSTED>20240102<TRNAMT>-1<FITID>B1\n"
-                                  "<STMTTRN><DTPOSTED>20240102<TRNAMT>-2<FITID>B2\n"
-                                  "<BUYSTOCK><DTTRADE>20240102<TOTAL>-3<FITID>B3\n"
-                                  "<SELLSTOCK><DTTRADE>20240102<TOTAL>4<FITID>B4<UNIQUEID>US1"
-                                  "<UNIQUEIDTYPE>CUSIP</SELLSTOCK></INVTRANLIST></INVSTMTRS></OFX>");
+    const TReadResult r =
+        ReadOFX("<OFX><INVSTMTRS><INVTRANLIST>\n"
+                "<STMTTRN><DTPOSTED>20240102<TRNAMT>-1<FITID>B1\n"
+                "<STMTTRN><DTPOSTED>20240102<TRNAMT>-2<FITID>B2\n"
+                "<BUYSTOCK><DTTRADE>20240102<TOTAL>-3<FITID>B3\n"
+                "<SELLSTOCK><DTTRADE>20240102<TOTAL>4<FITID>B4<UNIQUEID>US1"
+                "<UNIQUEIDTYPE>CUSIP</SELLSTOCK></INVTRANLIST></INVSTMTRS></OFX>");
     ASSERT_EQ(r.Count, 4);
     // Said, though nothing is lost.
     const std::string noEnd = ": the transaction begun on this line has no end tag; it ends at "
                               "the tag on line ";
-    EXPECT_EQ(Utf8(r.Warnings), (std::vector<std::string>{"Line 2" + noEnd + "3.",
-                                                          "Line 3" + noEnd + "4.",
-                                                          "Line 4" + noEnd + "5."}));
+    EXPECT_EQ(Utf8(r.Warnings),
+              (std::vector<std::string>{"Line 2" + noEnd + "3.", "Line 3" + noEnd + "4.",
+                                        "Line 4" + noEnd + "5."}));
     EXPECT_EQ(r.Transactions[0]->Amount(), -1);
     EXPECT_EQ(r.Transactions[0]->InvestmentAction(), u"");
     EXPECT_EQ(r.Transactions[1]->Amount(), -2);
@@ -148,12 +149,12 @@ TEST_F(OFXReaderTest, AStopInOneAccountLeavesItsRestAndGoesOnWithTheNext)
 
 TEST_F(OFXReaderTest, SplitsCardTransfersByTargetAccount)
 {
-    const TReadResult r = ReadOFX(
-        "<OFX><CCSTMTRS><CCACCTFROM><ACCTID>9</CCACCTFROM><BANKTRANLIST>"
-        "<STMTTRN><DTPOSTED>20240102<TRNAMT>-1<CCACCTTO><ACCTID>A</CCACCTTO></STMTTRN>"
-        "<STMTTRN><DTPOSTED>20240102<TRNAMT>-2<CCACCTTO><ACCTID>A</CCACCTTO></STMTTRN>"
-        "<STMTTRN><DTPOSTED>20240102<TRNAMT>-3<CCACCTTO><ACCTID>B</CCACCTTO></STMTTRN>"
-        "</BANKTRANLIST></CCSTMTRS></OFX>");
+    const TReadResult r =
+        ReadOFX("<OFX><CCSTMTRS><CCACCTFROM><ACCTID>9</CCACCTFROM><BANKTRANLIST>"
+                "<STMTTRN><DTPOSTED>20240102<TRNAMT>-1<CCACCTTO><ACCTID>A</CCACCTTO></STMTTRN>"
+                "<STMTTRN><DTPOSTED>20240102<TRNAMT>-2<CCACCTTO><ACCTID>A</CCACCTTO></STMTTRN>"
+                "<STMTTRN><DTPOSTED>20240102<TRNAMT>-3<CCACCTTO><ACCTID>B</CCACCTTO></STMTTRN>"
+                "</BANKTRANLIST></CCSTMTRS></OFX>");
     ASSERT_EQ(r.Count, 3);
     EXPECT_EQ(r.Transactions[0]->Account(), r.Transactions[1]->Account());
     EXPECT_NE(r.Transactions[2]->Account(), r.Transactions[1]->Account());
@@ -185,8 +186,8 @@ TEST_F(OFXReaderTest, FillsSecuritiesFromTheSecurityList)
 TEST_F(OFXReaderTest, TagsMatchByTheirWholeName)
 {
     // Pieces of investment tag names ("MF", "BUY", an empty tag) are tags of their own.
-    const TReadResult r = ReadOFX(
-        Statement("<STMTTRN><DTPOSTED>20240102<TRNAMT>-1<MF>x<BUY><><FITID>Z</STMTTRN>"));
+    const TReadResult r =
+        ReadOFX(Statement("<STMTTRN><DTPOSTED>20240102<TRNAMT>-1<MF>x<BUY><><FITID>Z</STMTTRN>"));
     ASSERT_EQ(r.Count, 1);
     EXPECT_EQ(r.Transactions[0]->Reference(), u"Z");
     EXPECT_EQ(r.Transactions[0]->InvestmentAction(), u"");
@@ -278,8 +279,8 @@ TEST_F(OFXReaderTest, RefusesADateOrANumberItCannotRead)
         }
         EXPECT_TRUE(ParsedAccounts().empty()) << c.Message;
     }
-    const TReadResult r = ReadOFX(Statement(transaction + posted +
-                                            "<DTUSER><TRNAMT>-1<UNITS></UNITS></STMTTRN>"));
+    const TReadResult r =
+        ReadOFX(Statement(transaction + posted + "<DTUSER><TRNAMT>-1<UNITS></UNITS></STMTTRN>"));
     ASSERT_EQ(r.Count, 1);
     EXPECT_EQ(Day(r.Transactions[0]->InitiatedDate()), "2024-01-15");
 }
@@ -296,16 +297,20 @@ TEST_F(OFXReaderTest, LeavesOutARecordItCannotMakeWhole)
     };
     const std::string whole = "<STMTTRN><DTPOSTED>20240115<TRNAMT>-1</STMTTRN>\n";
     const TCase cases[] = {
-        {"<STMTTRN><TRNAMT>-2<NAME>Shop</STMTTRN>\n" + whole, 1,
+        {"<STMTTRN><TRNAMT>-2<NAME>Shop</STMTTRN>\n" + whole,
+         1,
          {"Line 9: the transaction begun on this line has no date; it is left out."}},
-        {whole + "<STMTTRN><DTPOSTED></DTPOSTED><TRNAMT>-2</STMTTRN>\n", 1,
+        {whole + "<STMTTRN><DTPOSTED></DTPOSTED><TRNAMT>-2</STMTTRN>\n",
+         1,
          {"Line 10: the transaction begun on this line has no date; it is left out."}},
-        {whole + "<STMTTRN><DTPOSTED>20240115<NAME>Shop</STMTTRN>\n", 1,
+        {whole + "<STMTTRN><DTPOSTED>20240115<NAME>Shop</STMTTRN>\n",
+         1,
          {"Line 10: the transaction begun on this line has no amount; it is left out."}},
         // An investment needs none: shares that move carry no cash.
         {whole + "<TRANSFER><DTTRADE>20240115<UNITS>6.8</TRANSFER>\n", 2, {}},
         // A damaged start tag: the values up to the end tag belong to no transaction.
-        {whole + "<STMTRN>\n<DTPOSTED>20240116\n<TRNAMT>-2\n</STMTTRN>\n" + whole, 2,
+        {whole + "<STMTRN>\n<DTPOSTED>20240116\n<TRNAMT>-2\n</STMTTRN>\n" + whole,
+         2,
          {"Line 11: a transaction whose start tag is missing begins here and ends on line 13; "
           "it is left out."}},
     };
@@ -355,10 +360,10 @@ TEST_F(OFXReaderTest, AFileCutShortKeepsItsWholeRecords)
 // A record whose end tag is missing goes with the statement it stands in when that ends.
 TEST_F(OFXReaderTest, AStatementsEndClosesItsOpenRecord)
 {
-    const TReadResult r = ReadOFX(
-        "<OFX><STMTRS><ACCTID>1<BANKTRANLIST>\n<STMTTRN><DTPOSTED>20240102<TRNAMT>5\n"
-        "</BANKTRANLIST></STMTRS><STMTRS><ACCTID>2<BANKTRANLIST><STMTTRN><DTPOSTED>20240103"
-        "<TRNAMT>6</STMTTRN></BANKTRANLIST></STMTRS></OFX>");
+    const TReadResult r =
+        ReadOFX("<OFX><STMTRS><ACCTID>1<BANKTRANLIST>\n<STMTTRN><DTPOSTED>20240102<TRNAMT>5\n"
+                "</BANKTRANLIST></STMTRS><STMTRS><ACCTID>2<BANKTRANLIST><STMTTRN><DTPOSTED>20240103"
+                "<TRNAMT>6</STMTTRN></BANKTRANLIST></STMTRS></OFX>");
     ASSERT_EQ(r.Count, 2);
     EXPECT_EQ(r.Transactions[0]->AccountID(), u"1");
     EXPECT_EQ(r.Transactions[0]->Amount(), 5);

@@ -271,7 +271,8 @@ TEST_F(QIFReaderTest, RefusesAnAmountItCannotRead)
             ReadQIF("!Type:Bank\nD01/15/2024\nT5\n^\nD01/16/2024\n" + line + "\nPShop\n^\n");
             ADD_FAILURE() << line << " was read";
         } catch (const EStatementFormatError& error) {
-            EXPECT_EQ(ToUtf8(error.Message()), "Line 6: the amount \"" + value + "\" cannot be read.");
+            EXPECT_EQ(ToUtf8(error.Message()),
+                      "Line 6: the amount \"" + value + "\" cannot be read.");
         }
         FreeParsedAccounts();
     }
@@ -359,8 +360,20 @@ TEST_F(QIFReaderTest, ParseFileDecodesAndReportsFailures)
     EXPECT_EQ(read("D15/01/2024\nPCaf\xE9 \x80\n^\n", error),
               std::make_pair(1, String(u"Caf\u00E9 \u20AC")));
     // UTF-16 with its byte-order mark.
-    EXPECT_EQ(read(std::string("\xFF\xFE" "D\0" "1\0" "/\0" "2\0" "/\0" "2\0" "4\0" "\n\0"
-                               "P\0" "\xE9\0" "\n\0" "^\0", 26),
+    EXPECT_EQ(read(std::string("\xFF\xFE"
+                               "D\0"
+                               "1\0"
+                               "/\0"
+                               "2\0"
+                               "/\0"
+                               "2\0"
+                               "4\0"
+                               "\n\0"
+                               "P\0"
+                               "\xE9\0"
+                               "\n\0"
+                               "^\0",
+                               26),
                    error),
               std::make_pair(1, String(u"\u00E9")));
     EXPECT_EQ(read("D31/31/2024\n^\n", error).first, 0);

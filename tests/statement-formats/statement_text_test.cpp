@@ -116,14 +116,25 @@ TEST(StatementTextTest, DecodesUtf16AndLeavesOutNulCharacters)
         {"\xFE\xFF\0<\0O\0\xE9"s, u"<O\u00E9", {}, "big endian after its mark"},
         {"<\0O\0F\0X\0>\0"s, u"<OFX>", {}, "ASCII in little endian without a mark"},
         {"\0<\0O\0F\0X\0>"s, u"<OFX>", {}, "ASCII in big endian without a mark"},
-        {"\xFF\xFE" "a\0\x00\xD8" "b\0\x3D\xD8\x00\xDE" "c"s, u"a\uFFFDb\U0001F600",
-         {}, "a lone surrogate is replaced, a pair kept, an odd last byte dropped"},
-        {"\xEF\xBB\xBF" "a\nb" + nul + "c", u"a\nbc",
-         {u"Line 2: a NUL character, which is no text, is left out."}, "UTF-8"},
-        {"a\r\n\rb\xE9" + nul + nul + "\n" + nul, u"a\r\n\rb\u00E9\n",
+        {"\xFF\xFE"
+         "a\0\x00\xD8"
+         "b\0\x3D\xD8\x00\xDE"
+         "c"s,
+         u"a\uFFFDb\U0001F600",
+         {},
+         "a lone surrogate is replaced, a pair kept, an odd last byte dropped"},
+        {"\xEF\xBB\xBF"
+         "a\nb" +
+             nul + "c",
+         u"a\nbc",
+         {u"Line 2: a NUL character, which is no text, is left out."},
+         "UTF-8"},
+        {"a\r\n\rb\xE9" + nul + nul + "\n" + nul,
+         u"a\r\n\rb\u00E9\n",
          {u"Line 3: 3 NUL characters, which are no text, are left out, the first on this line."},
          "Windows-1252; CR LF is one line break"},
-        {"abc" + nul + nul + nul + nul + "defgh", u"abcdefgh",
+        {"abc" + nul + nul + nul + nul + "defgh",
+         u"abcdefgh",
          {u"Line 1: 4 NUL characters, which are no text, are left out, the first on this line."},
          "a run of NUL bytes is no UTF-16"},
     };
@@ -146,11 +157,14 @@ TEST(StatementTextTest, NotesKeepAFewOfEachKindAndCountTheRest)
     }
     reader.Add(0, 0, u"On the whole file.");
     reader.Finish();
-    const std::vector<String> expected = {
-        u"Line 1: text", u"Line 2: text", u"Line 3: text",
-        u"Line 4: text", u"Line 5: text", u"Line 6: text",
-        u"The same holds 3 more times, the last on line 9.",
-        u"On the whole file."};
+    const std::vector<String> expected = {u"Line 1: text",
+                                          u"Line 2: text",
+                                          u"Line 3: text",
+                                          u"Line 4: text",
+                                          u"Line 5: text",
+                                          u"Line 6: text",
+                                          u"The same holds 3 more times, the last on line 9.",
+                                          u"On the whole file."};
     EXPECT_EQ(notes, expected);
 
     TReadNotes nowhere(nullptr);

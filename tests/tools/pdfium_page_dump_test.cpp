@@ -21,9 +21,10 @@ TEST(PdfiumPageDumpTool, AnOptionItDoesNotKnowPrintsTheUsage)
 {
     const std::string usage =
         "usage: pdfium_page_dump [--pdfium-calls] [--password PW] file.pdf...\n";
-    for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"--help"}, {"--password", "x", "-h"}, {"a.pdf", "--pages"},
-          {}}) {
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--help"},
+                                                      {"--password", "x", "-h"},
+                                                      {"a.pdf", "--pages"},
+                                                      {}}) {
         const TProgramResult run = RunDump(arguments);
         EXPECT_EQ(run.ExitCode, 2);
         EXPECT_EQ(run.Out, "");
