@@ -132,6 +132,82 @@ void SplitAcrossMoneyColumns(TTextElement* t, int i, TPage& page, const TLine& h
     }
 }
 
+// Where the row's money begins: the left edge of its first amount (a long reference number is
+// none), or of a money heading (found, or of a refused heading row) further left.
+int MoneyLeft(const TLine& line, const TCompleteTable& table)
+{
+    int left = line.AmountText->Left;
+    const auto amount = std::find_if(line.Texts.begin(), line.Texts.end(),
+                                     [](const TTextElement* e) { return e->isAmount(); });
+    if (amount != line.Texts.end()) {
+        left = (*amount)->Left;
+    }
+    for (const TTextElement* h : table.Header.Texts) {
+        if (TCompleteTable::IsAmountColumn(h->Value())) {
+            left = std::min(left, h->Left);
+        }
+    }
+    for (const TTextElement* h : {table.DebitColumn, table.CreditColumn, table.BalanceHeading}) {
+        if (h != nullptr) {
+            left = std::min(left, h->Left);
+        }
+    }
+    return left;
+}
+
+// One past the last element of the printed line that t (at index i) begins, when t is a text
+// and none of the line's elements reaches moneyLeft, where the row's money begins; -1 when
+// one does. figures tells whether the line holds an amount, a date or a number.
+int DescriptionLineEnd(const TPage& page, const TTextElement& t, int i, int moneyLeft,
+                       bool& figures)
+{
+    figures = false;
+    if (!t.isText() || t.Right() >= moneyLeft) {
+        return -1;
+    }
+    const int count = static_cast<int>(page.Texts.size());
+    int end = i + 1;
+    for (; end < count && end - i < TCompleteTable::MaxCells; ++end) {
+        const TTextElement* e = page.Texts[static_cast<size_t>(end)].get();
+        if (e->Top > t.Bottom() || e->Crowded) {
+            break;
+        }
+        if (e->Right() >= moneyLeft) {
+            return -1;
+        }
+        figures = figures || !e->isText();
+    }
+    return end;
+}
+
+// A printed line under a row that has its amount, none of whose texts reaches the row's money,
+// only goes on with the row's description: a figure in it ("FOREIGN CURRENCY 3.01 USD", a card
+// payment's "29.02 19:37") is a word of the description, not the amount or date of a row of
+// its own. Its elements (t, at index i, and those after it up to end) are joined into t,
+// which stays a text; false, and the page untouched, when the joined text would not be one.
+bool JoinDescriptionLine(TParseArena& arena, TPage& page, TTextElement* t, int i, int end)
+{
+    String joined = t->Value();
+    int right = t->Right();
+    for (int j = i + 1; j < end; ++j) {
+        const TTextElement* e = page.Texts[static_cast<size_t>(j)].get();
+        joined += u" " + e->Value();
+        right = std::max(right, e->Right());
+    }
+    TTextElement probe(joined, t->Top, t->Left, t->Height, std::max(right - t->Left, 1));
+    if (!probe.isText()) {
+        return false;
+    }
+    t->SetValue(joined);
+    t->Width = probe.Width;
+    // Kept alive by the arena and taken out of the page at once.
+    for (int j = i + 1; j < end; ++j) {
+        arena.KeepElement(std::move(page.Texts[static_cast<size_t>(j)]));
+    }
+    page.Texts.erase(page.Texts.begin() + i + 1, page.Texts.begin() + end);
+    return true;
+}
+
 // A row whose amounts are all zero is never a transaction. When its own description stands
 // above its amount (the row prints its amount on its last line) and the lines printed below
 // that amount run on to a line that holds an amount of its own, those lines are that row's
@@ -305,6 +381,9 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
             }
         }
     }
+    // The top of the line's last printed line, and how far it lies below the one before.
+    int lastLineTop = first->Top;
+    int pitch = 0;
     bool dateMet = false;
     bool secondDate = false;
     bool amountMet = false;
@@ -489,8 +568,20 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
             continue;
         }
 
+        // A printed line under a row that has its amount, in the row's description and short
+        // of its money; lineEnd is one past its last element, -1 for any other element.
+        bool figures = false;
+        const int lineEnd = line->AmountText && !amountBeforeDescription && t->Top > line->Bottom &&
+                                    t->Left > line->Texts.front()->Left &&
+                                    (headings.size() < 2 || t->Left >= h0()->Right())
+                                ? DescriptionLineEnd(page, *t, i, MoneyLeft(*line, *this), figures)
+                                : -1;
+
         if (line->Bottom + line->LastLineHeight < t->Top) {
-            if (!(amountBeforeDescription && t->Left >= hl()->Left)) {
+            // The lines of one description keep their pitch, however wide it is.
+            const bool samePitch =
+                lineEnd >= 0 && pitch > 0 && t->Top - lastLineTop <= pitch * 5 / 4;
+            if (!(amountBeforeDescription && t->Left >= hl()->Left) && !samePitch) {
                 log(u"break because lower");
                 break;
             }
@@ -528,7 +619,10 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
                 log(u"break rbc shifter column");
                 break;
             }
-            if (TTextElement::AmountOnLine(t, i, page)) {
+            if (lineEnd >= 0 && figures && JoinDescriptionLine(Arena(), page, t, i, lineEnd)) {
+                next = at(i + 1);
+                log(u"description goes on: " + t->Value());
+            } else if (TTextElement::AmountOnLine(t, i, page)) {
                 next = at(i + 1);
                 const bool continues =
                     amountBeforeDescription &&
@@ -579,6 +673,10 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
         if (!HeaderFound() || amountBeforeDescription || t->FitsLineVertically(Header) ||
             t->Left > Header.Right) {
             log(u"added to line: " + t->Value());
+            if (t->Top > line->Bottom) {
+                pitch = t->Top - lastLineTop;
+                lastLineTop = t->Top;
+            }
             line->AddText(t);
         }
     }

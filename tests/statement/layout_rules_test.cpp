@@ -350,6 +350,47 @@ TEST_F(LayoutRulesTest, DatesOfAnyLayout)
     });
 }
 
+// A line under a row that has its amount goes on with the row's description when nothing of
+// it reaches the row's money, whatever figures it holds (without a heading row nothing else
+// would take it); a figure in the money column is no word of the description.
+TEST_F(LayoutRulesTest, DescriptionLinesWithFigures)
+{
+    Check({
+        {"a foreign amount and an exchange rate under a card row, at the pitch of the "
+         "description's lines though farther apart than its words are high",
+         {{u"07/15", 580, 100, 80, 20},
+          {u"BOOK DEPOT", 580, 400, 180, 20},
+          {u"4.01", 576, 1380, 70, 28},
+          {u"FOREIGN CURRENCY", 622, 400, 290, 20},
+          {u"3.01", 622, 705, 50, 20},
+          {u"USD", 622, 770, 60, 20},
+          {u"@ EXCHANGE RATE", 664, 400, 280, 20},
+          {u"1.33222", 664, 690, 90, 20},
+          {u"07/19", 740, 100, 80, 20},
+          {u"WIND MOBILE", 740, 400, 190, 20},
+          {u"77.01", 740, 1370, 80, 20},
+          {u"TOP UP", 782, 400, 120, 20},
+          {u"2.50", 782, 1380, 70, 20}},
+         {"2019-07-15\t4.01\tBOOK DEPOT FOREIGN CURRENCY @ EXCHANGE RATE\tBOOK DEPOT FOREIGN "
+          "CURRENCY 3.01 USD @ EXCHANGE RATE 1.33222\t\t0.00",
+          "2019-07-19\t77.01\tWIND MOBILE\tWIND MOBILE\t\t0.00"}},
+        {"a card payment's date and time on the line under its row",
+         {{u"02.03.", 580, 100, 90},
+          {u"Kartenzahlung", 580, 400, 220},
+          {u"54,56", 580, 1380, 90},
+          {u"EDEKA Center", 620, 400, 220},
+          {u"29.02", 620, 640, 80},
+          {u"19:37", 620, 740, 80},
+          {u"04.03.", 680, 100, 90},
+          {u"Dauerauftrag", 680, 400, 200},
+          {u"742,00", 680, 1360, 110}},
+         {"2019-03-02\t54.56\tKartenzahlung EDEKA Center\tKartenzahlung EDEKA Center 29.02 "
+          "19:37\t\t0.00",
+          "2019-03-04\t742.00\tDauerauftrag\tDauerauftrag\t\t0.00"},
+         u"d/m/y"},
+    });
+}
+
 TEST_F(LayoutRulesTest, SectionsOutsideTheAccount)
 {
     Check({
