@@ -301,6 +301,8 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
     auto h0 = [&]() { return headings.front(); };
     auto hl = [&]() { return headings.back(); };
     const int profile = StatementOption;
+    // The date the line carries over from the row before when it begins without one.
+    TTextElement* madeUpDate = nullptr;
     String sdate;
     String smemo;
 
@@ -340,11 +342,11 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
         if (!first->isDate() && headings.size() >= 2 && h0()->Right() < first->Left &&
             MatchStart(h0()->Value(), DateStartWords)) {
             // The row prints no date: it carries the table's last one.
-            TTextElement* date =
+            madeUpDate =
                 Arena().NewElement(LastDate, first->Top, Header.Left, first->Height, h0()->Width);
-            date->Year = StatementYear;
-            date->IsArtificial = true;
-            line->AddText(date);
+            madeUpDate->Year = StatementYear;
+            madeUpDate->IsArtificial = true;
+            line->AddText(madeUpDate);
         } else if (first->isDate() && headings.size() >= 2 &&
                    MatchExact(h0()->Value(), DescriptionExactWords)) {
             // Dates printed left of a description heading get a date column of their own.
@@ -686,16 +688,20 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
     }
     log(u"line complete");
     // A made-up date is for a row that prints none. A line opened by a mark set above its row
-    // (a small raised "(pending)") may yet hold the row's own date in the date column: that
-    // date is the row's, not the one carried over from the row before.
-    if (line->DateText && line->DateText->IsArtificial) {
+    // (a small raised "(pending)") or by its description's first line (the date set in the
+    // middle of the row's lines) may yet hold the row's own date in the date column: that date
+    // is the row's, not the one carried over from the row before, nor an empty one where no
+    // row came before.
+    if (madeUpDate != nullptr) {
         const auto own = std::find_if(line->Texts.begin(), line->Texts.end(), [&](const auto* e) {
             return e->isDate() && !e->IsArtificial && e->Left < h0()->Right();
         });
-        if (own != line->Texts.end()) {
-            TTextElement* madeUp = line->DateText;
-            line->DateText = *own;
-            line->Texts.erase(std::find(line->Texts.begin(), line->Texts.end(), madeUp));
+        const auto madeUp = std::find(line->Texts.begin(), line->Texts.end(), madeUpDate);
+        if (own != line->Texts.end() && madeUp != line->Texts.end()) {
+            if (line->DateText == madeUpDate) {
+                line->DateText = *own;
+            }
+            line->Texts.erase(madeUp);
         }
     }
     SortElements(line->Texts, TextElementColumnComparer);
