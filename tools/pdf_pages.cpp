@@ -8,8 +8,9 @@
 // For each file: "pages: N", then "page K: WIDTH x HEIGHT" for every page (a page that cannot
 // be found prints "page K: not found"); several files each start with "# file: <path>". A name
 // that is no regular readable file (a pipe, a folder) is not handed to the library: it prints
-// error 401 and why. The exit status is 1 when any file failed to open, 2 for a bad command
-// line.
+// error 401 and why. A file none of whose pages can be found says so on stderr. The exit
+// status is 1 when any file failed to open or has no page that can be found, 2 for a bad
+// command line.
 
 #include "model/FileCheck.h"
 #include "model/Runtime.h"
@@ -45,7 +46,7 @@ const char* Meaning(int Code)
     }
 }
 
-// Reports the file; false when it did not open.
+// Reports the file; false when it did not open or no page can be found in it.
 bool Report(TTamsel& Library, const std::string& Path, const std::u16string& Password)
 {
     // The name as the system gave it, whether or not its bytes are UTF-8.
@@ -69,17 +70,23 @@ bool Report(TTamsel& Library, const std::string& Path, const std::u16string& Pas
     }
     const std::int32_t count = Library.DAGetPageCount(file);
     std::printf("pages: %d\n", count);
+    bool found = false;
     for (std::int32_t page = 1; page <= count; ++page) {
         const std::int32_t ref = Library.DAFindPage(file, page);
         if (ref == 0) {
             std::printf("page %d: not found\n", page);
             continue;
         }
+        found = true;
         std::printf("page %d: %s x %s\n", page,
                     ZarnDoubleToStr(Library.DAGetPageWidth(file, ref), 4).c_str(),
                     ZarnDoubleToStr(Library.DAGetPageHeight(file, ref), 4).c_str());
     }
-    return true;
+    if (!found) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "pdf_pages: %s: no page can be found in it\n", Path.c_str());
+    }
+    return found;
 }
 
 } // namespace
@@ -103,14 +110,14 @@ int main(int argc, char** argv)
         std::fputs("usage: pdf_pages [--password TEXT] file.pdf...\n", stderr);
         return 2;
     }
-    bool allOpened = true;
+    bool allRead = true;
     for (const std::string& file : files) {
         // One façade a file, as the statement engine makes one per parse.
         TTamsel library;
         if (files.size() > 1) {
             std::printf("# file: %s\n", file.c_str());
         }
-        allOpened = Report(library, file, password) && allOpened;
+        allRead = Report(library, file, password) && allRead;
     }
-    return allOpened ? 0 : 1;
+    return allRead ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 #include "pdf/reader/SmartPDFReader.h"
 
 #include <algorithm>
+#include <limits>
 #include <unordered_set>
 #include <vector>
 
@@ -97,18 +98,19 @@ TPDFObject* TSmartPDFDocument::Resolved(TPDFObject* Obj, TPDFStructure* Structur
 
 std::int32_t TSmartPDFDocument::PageCount()
 {
-    if (!FPagesDict) {
+    if (!FPagesDict || !FPagesRef) {
         return 1;
     }
     const auto* count =
         PDFCast<TPDFNumeric>(Resolved(FPagesDict->FindValueByKeyName("Count"), nullptr));
-    if (!count) {
+    if (count && CountCanBeRight(count->AsInteger())) {
+        return count->AsInteger();
+    }
+    if (FPagesDict->FindIndexByKeyName("Kids") < 0 &&
+        FPagesDict->FindIndexByKeyName("Contents") >= 0) {
         return 1;
     }
-    // A negative /Count is damage, and a page count that a caller reports or reserves room by
-    // must not go below 0. Every page is an object of its own: a /Count above the number of
-    // objects lies.
-    return std::clamp(count->AsInteger(), 0, std::max(ObjectCount(), 1));
+    return std::int32_t(CountedPages(FPagesRef->ObjNum));
 }
 
 TPDFIndRef* TSmartPDFDocument::FindPage(std::int32_t Page)
@@ -231,24 +233,14 @@ TSmartPDFDocument::TPageTreeNode& TSmartPDFDocument::PageTreeNode(std::int32_t O
     return FPageTree[ObjNum];
 }
 
-void TSmartPDFDocument::ForgetPageTree()
+// The node with its kids that are references read, once.
+TSmartPDFDocument::TPageTreeNode& TSmartPDFDocument::NodeWithKids(std::int32_t ObjNum)
 {
-    if (!FPageTree.empty()) {
-        FPageTree.clear();
-    }
-}
-
-// The first kid of the node whose pages reach Wanted, counting from the node's first page;
-// its Before is the count of the kids in front of it. Kids are read and counted only as far
-// as a lookup needs, and once for all lookups.
-const TSmartPDFDocument::TPageTreeKid* TSmartPDFDocument::KidCovering(std::int32_t NodeNum,
-                                                                      std::int64_t Wanted)
-{
-    TPageTreeNode& node = PageTreeNode(NodeNum);
-    TPDFStructure walk;
+    TPageTreeNode& node = PageTreeNode(ObjNum);
     if (!node.KidsRead) {
         node.KidsRead = true;
-        const auto* dict = PDFCast<TPDFDictionary>(GetObject(NodeNum, &walk));
+        TPDFStructure walk;
+        const auto* dict = PDFCast<TPDFDictionary>(GetObject(ObjNum, &walk));
         const auto* kids =
             dict ? PDFCast<TPDFArray>(Resolved(dict->FindValueByKeyName("Kids"), &walk)) : nullptr;
         for (int k = 0; kids && k < kids->GetCount(); ++k) {
@@ -257,49 +249,113 @@ const TSmartPDFDocument::TPageTreeKid* TSmartPDFDocument::KidCovering(std::int32
             }
         }
     }
-    // The count of a kid, and whether it is a page itself.
-    auto countOf = [&](TPageTreeKid& Kid) {
-        Kid.Leaf = false;
-        const auto* dict = PDFCast<TPDFDictionary>(GetObject(Kid.ObjNum, &walk));
-        if (!dict) {
-            return std::int64_t{0};
-        }
-        const std::string type = dict->DictType();
-        // A node without kids but with contents is a page: the one-page root replaced in
-        // memory is found through its new parent this way.
-        if (dict->FindIndexByKeyName("Kids") < 0 && dict->FindIndexByKeyName("Contents") >= 0) {
-            Kid.Leaf = true;
-            return std::int64_t{1};
-        }
-        auto count = [&] {
-            const auto* number =
-                PDFCast<TPDFNumeric>(Resolved(dict->FindValueByKeyName("Count"), &walk));
-            return std::int64_t{number ? number->AsInteger() : 0};
-        };
-        if (type == "Pages") {
-            return count();
-        }
-        if (type == "Page") {
-            Kid.Leaf = true;
-            return std::int64_t{1};
-        }
-        if (dict->FindIndexByKeyName("Count") >= 0) {
-            return count();
-        }
+    return node;
+}
+
+void TSmartPDFDocument::ForgetPageTree()
+{
+    if (!FPageTree.empty()) {
+        FPageTree.clear();
+    }
+}
+
+// Every page is an object of its own, so a /Count above the number of objects lies (a damaged
+// 2^32 or 2^63 - 1 reads as 0); a node of no pages is no node a writer makes.
+bool TSmartPDFDocument::CountCanBeRight(std::int64_t Count) const
+{
+    return Count >= 1 && Count <= std::max(ObjectCount(), 1);
+}
+
+// The pages a kid holds, and whether it is a page itself: a node's /Count where it can be
+// right, else its kids counted (CountedPages; -1 while they are not).
+std::int64_t TSmartPDFDocument::KidPages(TPageTreeKid& Kid)
+{
+    Kid.Leaf = false;
+    TPDFStructure walk;
+    const auto* dict = PDFCast<TPDFDictionary>(GetObject(Kid.ObjNum, &walk));
+    if (!dict) {
+        return 0;
+    }
+    const std::string type = dict->DictType();
+    // A node without kids but with contents is a page: the one-page root replaced in memory
+    // is found through its new parent this way.
+    if ((dict->FindIndexByKeyName("Kids") < 0 && dict->FindIndexByKeyName("Contents") >= 0) ||
+        type == "Page") {
+        Kid.Leaf = true;
+        return 1;
+    }
+    if (type != "Pages" && dict->FindIndexByKeyName("Count") < 0) {
         Kid.Leaf = dict->FindIndexByKeyName("Contents") >= 0;
-        return std::int64_t{Kid.Leaf ? 1 : 0};
+        return Kid.Leaf ? 1 : 0;
+    }
+    const auto* number = PDFCast<TPDFNumeric>(Resolved(dict->FindValueByKeyName("Count"), &walk));
+    if (number && CountCanBeRight(number->AsInteger())) {
+        return number->AsInteger();
+    }
+    return PageTreeNode(Kid.ObjNum).Pages;
+}
+
+// The pages under a node, summed over its kids depth first; a node met again while its own
+// kids are counted adds nothing, and the walk goes no deeper than a lookup descends. Each
+// node's sum is kept, so no node is counted twice.
+std::int64_t TSmartPDFDocument::CountedPages(std::int32_t NodeNum)
+{
+    constexpr std::int64_t most = std::numeric_limits<std::int32_t>::max();
+    struct TFrame
+    {
+        std::int32_t Node;
+        std::size_t Next = 0;
+        std::int64_t Sum = 0;
     };
+    std::vector<TFrame> stack;
+    const auto enter = [&](std::int32_t Num) {
+        NodeWithKids(Num).Pages = 0;
+        stack.push_back({Num});
+    };
+    enter(NodeNum);
+    while (!stack.empty()) {
+        TPageTreeNode& node = PageTreeNode(stack.back().Node);
+        if (stack.back().Next < node.Kids.size()) {
+            TPageTreeKid kid = node.Kids[stack.back().Next++];
+            std::int64_t pages = KidPages(kid);
+            if (pages < 0) {
+                if (std::ssize(stack) < ReaderLimits::MaxPageTreeDepth) {
+                    enter(kid.ObjNum);
+                    continue;
+                }
+                pages = 0;
+            }
+            stack.back().Sum = std::min(stack.back().Sum + pages, most);
+            continue;
+        }
+        node.Pages = stack.back().Sum;
+        stack.pop_back();
+        if (!stack.empty()) {
+            stack.back().Sum = std::min(stack.back().Sum + node.Pages, most);
+        }
+    }
+    return PageTreeNode(NodeNum).Pages;
+}
+
+// The first kid of the node whose pages reach Wanted, counting from the node's first page;
+// its Before is the count of the kids in front of it. Kids are read and counted only as far
+// as a lookup needs, and once for all lookups.
+const TSmartPDFDocument::TPageTreeKid* TSmartPDFDocument::KidCovering(std::int32_t NodeNum,
+                                                                      std::int64_t Wanted)
+{
+    TPageTreeNode& node = NodeWithKids(NodeNum);
     while ((node.Reach.empty() || node.Reach.back() < Wanted) && node.Counted < node.Kids.size()) {
-        TPageTreeKid& kid = node.Kids[node.Counted];
+        TPageTreeKid kid = node.Kids[node.Counted];
         const TPageTreeKid* previous = node.Counted ? &node.Kids[node.Counted - 1] : nullptr;
         kid.Before = previous ? previous->Before + previous->Count : 0;
-        kid.Count = countOf(kid);
-        const std::int64_t sum = kid.Before + kid.Count;
-        node.Reach.push_back(node.Reach.empty() ? sum : std::max(node.Reach.back(), sum));
+        kid.Count = KidPages(kid);
+        if (kid.Count < 0) {
+            kid.Count = CountedPages(kid.ObjNum);
+        }
+        node.Kids[node.Counted] = kid;
+        node.Reach.push_back(kid.Before + kid.Count);
         ++node.Counted;
     }
-    // Sums can fall where a damaged /Count is negative: the first kid that takes the sum to
-    // Wanted is the first whose highest sum so far does.
     const auto reach = std::lower_bound(node.Reach.begin(), node.Reach.end(), Wanted);
     return reach == node.Reach.end() ? nullptr
                                      : &node.Kids[std::size_t(reach - node.Reach.begin())];

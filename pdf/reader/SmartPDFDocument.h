@@ -50,8 +50,9 @@ public:
     void SetFileID();
     void GetRootInfoPages();
 
-    // The root's /Count, never more than the file has objects (a lying /Count must not make
-    // a caller look up billions of pages); 1 without a page tree or a numeric /Count.
+    // The root's /Count; where that cannot be right (not a number, below 1, more than the file
+    // has objects) the pages its kids hold, counted the same way down the tree. 1 without a
+    // page tree, or for a root that is itself the only page.
     std::int32_t PageCount();
     // Page lookup by 1-based number: each call hands out a new reference, or nullptr.
     TPDFIndRef* FindPage(std::int32_t Page);
@@ -117,14 +118,21 @@ private:
         // lookup needed (Counted of them).
         std::vector<TPageTreeKid> Kids;
         std::size_t Counted = 0;
-        // The highest sum of counts up to each counted kid: the kid a page falls in is the
-        // first whose reach covers it, even where a damaged /Count is negative.
+        // The sum of counts up to each counted kid: the kid a page falls in is the first
+        // whose reach covers it.
         std::vector<std::int64_t> Reach;
         // Where each reference first stands among all the node's kids (the sibling step).
         std::unordered_map<std::uint64_t, int> Places;
         bool PlacesRead = false;
+        // The pages of a node whose /Count cannot be right, counted along its kids; -1 until
+        // counted.
+        std::int64_t Pages = -1;
     };
     TPageTreeNode& PageTreeNode(std::int32_t ObjNum);
+    TPageTreeNode& NodeWithKids(std::int32_t ObjNum);
+    bool CountCanBeRight(std::int64_t Count) const;
+    std::int64_t KidPages(TPageTreeKid& Kid);
+    std::int64_t CountedPages(std::int32_t NodeNum);
     const TPageTreeKid* KidCovering(std::int32_t NodeNum, std::int64_t Wanted);
     void ForgetPageTree();
 

@@ -48,6 +48,28 @@ TEST(PdfPagesTool, ReportsWhyAFileDoesNotOpen)
     EXPECT_EQ(RunPages({}).ExitCode, 2);
 }
 
+// A page count the root cannot hold is counted along the kids; a file without a page that
+// can be found says so and fails.
+TEST(PdfPagesTool, CountsThePagesTheTreeHolds)
+{
+    const std::string page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] >>";
+    auto tree = [&](const std::string& Root) {
+        return WriteTempFile(
+            PdfFromObjects({"<< /Type /Catalog /Pages 2 0 R >>", Root, page, page}), "pdf-pages");
+    };
+    const TTempPdf absurd = tree("<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 4294967296 >>");
+    const TProgramResult counted = RunPages({absurd.Path()});
+    EXPECT_EQ(counted.ExitCode, 0);
+    EXPECT_EQ(counted.Out, "pages: 2\npage 1: 200 x 100\npage 2: 200 x 100\n");
+    EXPECT_EQ(counted.Err, "");
+
+    const TTempPdf empty = tree("<< /Type /Pages /Kids [] /Count -2147483648 >>");
+    const TProgramResult none = RunPages({empty.Path()});
+    EXPECT_EQ(none.ExitCode, 1);
+    EXPECT_EQ(none.Out, "pages: 0\n");
+    EXPECT_EQ(none.Err, "pdf_pages: " + empty.Path() + ": no page can be found in it\n");
+}
+
 TEST(PdfPagesTool, OpensWithAPassword)
 {
     if (!QpdfAvailable()) {

@@ -69,17 +69,21 @@ TEST(SmartPDFDocument, CountsKidsOfEveryShape)
     EXPECT_EQ(d.PageNumber(3), 7);
 }
 
-TEST(SmartPDFDocument, ANegativeCountLeadsWhereAWalkOfTheKidsWould)
+TEST(SmartPDFDocument, ANodeCountThatCannotBeRightIsCountedAlongItsKids)
 {
-    // Root kids: page 3, node 4 of /Count -2 (damage), pages 5, 6 and 7. Counting along the
-    // kids gives 1, -1, 0, 1, 2: page 1 is the first kid, page 2 the last, none is page 3.
+    // Root kids: page 3, node 4 of /Count -2 and no kids, node 5 of /Count 2^32 (no 32-bit
+    // number) over pages 6 and 7, page 8. The root's own /Count 5 is believed.
     TOpenDocument d({"<< /Type /Catalog /Pages 2 0 R >>",
-                     "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R 6 0 R 7 0 R] /Count 5 >>", Page("2"),
-                     "<< /Type /Pages /Kids [] /Count -2 >>", Page("2"), Page("2"), Page("2")});
-    EXPECT_EQ(d.PageNumber(2), 7);
-    EXPECT_EQ(d.PageNumber(3), 0);
+                     "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R 8 0 R] /Count 5 >>", Page("2"),
+                     "<< /Type /Pages /Kids [] /Count -2 >>",
+                     "<< /Type /Pages /Kids [6 0 R 7 0 R] /Count 4294967296 >>", Page("5"),
+                     Page("5"), Page("2")});
+    EXPECT_EQ(d.Doc.PageCount(), 5);
+    EXPECT_EQ(d.PageNumber(3), 7);
     EXPECT_EQ(d.PageNumber(1), 3);
-    EXPECT_EQ(d.PageNumber(2), 7) << "after the first kid, the next kid is no page";
+    EXPECT_EQ(d.PageNumber(2), 6);
+    EXPECT_EQ(d.PageNumber(4), 8);
+    EXPECT_EQ(d.PageNumber(5), 0);
 }
 
 TEST(SmartPDFDocument, APageTreeDeeperThanTheBoundEndsThere)
@@ -142,16 +146,67 @@ TEST(SmartPDFDocument, LoopsInTheTreeEnd)
     EXPECT_EQ(d.Doc.GetPageHeight(page), 0);
 }
 
-TEST(SmartPDFDocument, ALyingCountIsBoundedByTheObjects)
+// A root /Count that cannot be right gives way to the pages its kids hold, counted down the
+// tree the same way (nodes whose own /Count can be right are believed).
+TEST(SmartPDFDocument, ARootCountThatCannotBeRightIsCountedAlongTheKids)
 {
-    TOpenDocument d({"<< /Type /Catalog /Pages 2 0 R >>",
-                     "<< /Type /Pages /Kids [3 0 R] /Count 2000000000 >>", Page("2")});
-    EXPECT_EQ(d.Doc.PageCount(), 3);
-    TOpenDocument negative(
+    struct TCase
+    {
+        std::string Count;
+        int Pages;
+    };
+    const TCase cases[] = {
+        {"/Count 4", 4},
+        {"/Count 4294967296", 5},
+        {"/Count 9223372036854775807", 5},
+        {"/Count -2147483648", 5},
+        {"/Count 0", 5},
+        {"/Count 2000000000", 5},
+        {"/Count 2 0 R", 5},
+        {"/Count (4)", 5},
+        {"", 5},
+    };
+    for (const TCase& c : cases) {
+        // Root kids: page 3, node 4 (/Count 2, pages 5 and 6), node 7 without /Count over
+        // node 8 (/Count 0) and pages 9 and 10.
+        TOpenDocument d({"<< /Type /Catalog /Pages 2 0 R >>",
+                         "<< /Type /Pages /Kids [3 0 R 4 0 R 7 0 R] " + c.Count + " >>",
+                         Page("2"), "<< /Type /Pages /Kids [5 0 R 6 0 R] /Count 2 >>", Page("4"),
+                         Page("4"), "<< /Type /Pages /Kids [8 0 R 9 0 R 10 0 R] >>",
+                         "<< /Type /Pages /Kids [] /Count 0 >>", Page("7"), Page("7")});
+        EXPECT_EQ(d.Doc.PageCount(), c.Pages) << c.Count;
+        EXPECT_EQ(d.PageNumber(5), 10) << c.Count;
+        EXPECT_EQ(d.PageNumber(4), 9) << c.Count;
+        EXPECT_EQ(d.PageNumber(6), 0) << c.Count;
+    }
+    TOpenDocument empty(
         {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count -5 >>"});
-    EXPECT_EQ(negative.Doc.PageCount(), 0);
+    EXPECT_EQ(empty.Doc.PageCount(), 0);
     TOpenDocument none({"<< /Type /Catalog >>"});
     EXPECT_EQ(none.Doc.PageCount(), 1) << "no page tree";
+}
+
+// Counting along the kids meets the loops and depths a lookup meets, and ends.
+TEST(SmartPDFDocument, CountingAlongTheKidsIsBounded)
+{
+    // Node 3 holds the root and itself besides page 4.
+    TOpenDocument loop({"<< /Type /Catalog /Pages 2 0 R >>",
+                        "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count -1 >>",
+                        "<< /Type /Pages /Kids [2 0 R 3 0 R 4 0 R] >>", Page("2")});
+    EXPECT_EQ(loop.Doc.PageCount(), 2) << "page 4 once under node 3, once under the root";
+    EXPECT_EQ(loop.PageNumber(2), 4);
+    EXPECT_EQ(loop.PageNumber(3), 0);
+
+    // A chain of nodes without /Count deeper than a lookup descends, a page at its end.
+    std::vector<std::string> chain{"<< /Type /Catalog /Pages 2 0 R >>"};
+    const int depth = ReaderLimits::MaxPageTreeDepth + 10;
+    for (int level = 0; level < depth; ++level) {
+        const int self = int(chain.size()) + 1;
+        chain.push_back("<< /Type /Pages /Kids [" + std::to_string(self + 1) + " 0 R] >>");
+    }
+    chain.push_back(Page(std::to_string(chain.size())));
+    TOpenDocument deep(chain);
+    EXPECT_EQ(deep.Doc.PageCount(), 0);
 }
 
 TEST(SmartPDFDocument, PageSizesComeFromTheInheritedMediaBox)
