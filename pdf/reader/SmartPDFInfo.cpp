@@ -94,7 +94,8 @@ void TSmartPDFInfo::GetEncryption()
     bool hasV = false;
     const std::int32_t v = DirectInteger(dict, "V", hasV);
     const std::int32_t r = DirectInteger(dict, "R");
-    const std::int32_t length = DirectInteger(dict, "Length");
+    bool hasLength = false;
+    const std::int32_t length = DirectInteger(dict, "Length", hasLength);
     // Only the low 32 bits count: -4 and 4294967292 are the same word.
     const std::uint32_t p = PDFPermissionWord(dict.FindValueByKeyName("P"));
     auto storeCommon = [&] {
@@ -138,8 +139,10 @@ void TSmartPDFInfo::GetEncryption()
                     FEncryption.Algorithm = eaAES;
                     FEncryption.Length = filterLength(*filter, 128);
                 } else if (method == "V2") {
+                    // A crypt filter without a key length of its own takes the dictionary's,
+                    // as writers that state it once expect.
                     storeCommon();
-                    FEncryption.Length = filterLength(*filter, 40);
+                    FEncryption.Length = filterLength(*filter, hasLength ? length : 40);
                 }
             }
         } else if (v == 5 && (r == 5 || r == 6)) {

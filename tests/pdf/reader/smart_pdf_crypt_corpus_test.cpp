@@ -30,8 +30,7 @@ struct TCorpusCase
 // dictionary the handler does not take (every password fails there): /StrF or /StmF
 // /Identity or a crypt filter not named StdCF (pdfjs/auth-event-ef-open, pdfjs/bug1782186,
 // pdfjs/encrypted-attachment, qpdf/enc-XI-R6,V5,U=attachment,encrypted-attachments,
-// qpdf/nontrivial-crypt-filter), an indirect /CF (pdfjs/issue7665) and a /V2 crypt filter
-// without /Length, read as 40 bits (qpdf/metadata-crypt-filter).
+// qpdf/nontrivial-crypt-filter) and an indirect /CF (pdfjs/issue7665).
 const TCorpusCase CorpusCases[] = {
     {"pdf/pdfium/bug_1124998.pdf", "test", true, false, "3c966aad73"},
     {"pdf/pdfium/bug_644.pdf", "a", true, false,
@@ -153,6 +152,10 @@ const TCorpusCase CorpusCases[] = {
     {"pdf/qpdf/V4.pdf", "", true, true, "474258b004f2ce0017adeb6e79574357"},
     {"pdf/qpdf/bad-encryption-length.pdf", "", true, false, "4cea0fa8aa7064044127f94a62159d66"},
     {"pdf/qpdf/bad-encryption-length.pdf", "o", false, true, "4cea0fa8aa7064044127f94a62159d66"},
+    // A /V2 crypt filter without /Length of its own: the dictionary's /Length 128 counts.
+    {"pdf/qpdf/metadata-crypt-filter.pdf", "", true, false, "99aee8a303653799507b73109bc9fbb6"},
+    {"pdf/qpdf/metadata-crypt-filter.pdf", "owner", false, true,
+     "99aee8a303653799507b73109bc9fbb6"},
     {"pdf/qpdf/c-r2.pdf", "user1", true, false, "ca3434c555"},
     {"pdf/qpdf/c-r4.pdf", "user2", true, false, "14cb1e1f0379ef8c1a0a02228563bed6"},
     {"pdf/qpdf/c-r5-in.pdf", "owner3", false, true,

@@ -10,6 +10,7 @@
 #include "pdf/reader/SmartPDFLink.h"
 
 #include "EncryptedPdf.h"
+#include "support/TestFolder.h"
 #include "support/TestPdf.h"
 
 #include <gtest/gtest.h>
@@ -247,6 +248,43 @@ TEST(SmartPDFInfo, PasswordOwnerCheckAndObjectsEncryptedBack)
             EXPECT_FALSE(info.IsOwnerPassword());
         }
     }
+}
+
+// A /V2 crypt filter without a /Length of its own takes the /Encrypt dictionary's, so its file
+// opens with either password as qpdf opens it; with neither the key is 40 bits.
+TEST(SmartPDFInfo, ACryptFilterWithoutKeyLengthTakesTheDictionarys)
+{
+    if (!QpdfAvailable()) {
+        GTEST_SKIP() << "qpdf is not installed";
+    }
+    const TTempPdf plain = WriteTempFile(StringsPdf(), "tallowby-info-plain");
+    const TTempPdf made = WriteTempFile("", "tallowby-info");
+    const int code = RunQpdf({"--allow-weak-crypto", "--object-streams=disable", "--encrypt",
+                              "user", "owner", "128", "--use-aes=n", "--force-V4", "--",
+                              plain.Path(), made.Path()});
+    ASSERT_TRUE(code == 0 || code == 3);
+    std::string bytes = ReadFileBytes(made.Path());
+    // Blanked, so that every offset stays where it was.
+    const auto blank = [&](const std::string& Entry, const std::string& Within) {
+        const auto at = bytes.find(Within);
+        ASSERT_NE(at, std::string::npos) << Within;
+        bytes.replace(at + Within.find(Entry), Entry.size(), std::string(Entry.size(), ' '));
+    };
+    blank("/Length 16", "/CFM /V2 /Length 16");
+    const TTempPdf filterWithout = WriteTempFile(bytes, "tallowby-info");
+    for (const char16_t* password : {u"user", u"owner"}) {
+        TSmartPDFLink link(ZarnUTF8Decode(filterWithout.Path()), true, password);
+        ASSERT_TRUE(link.Okay());
+        EXPECT_EQ(link.Info()->Crypt().IndObjEncKey().size(), 16u);
+        TSmartPDFDocument& doc = *link.Doc();
+        EXPECT_NE(doc.GetPageContents(doc.FindPage(1)).find("(Opening balance 1,234.56) Tj"),
+                  std::string::npos);
+    }
+    blank("/Length 128", "/Standard /Length 128");
+    const TTempPdf neither = WriteTempFile(bytes, "tallowby-info");
+    TSmartPDFLink refused(ZarnUTF8Decode(neither.Path()), true, u"user");
+    EXPECT_FALSE(refused.Okay());
+    EXPECT_EQ(refused.OpenProblem(), "BadPassword");
 }
 
 TEST(SmartPDFCrypt, MetadataAndCrossReferenceStreamsAreLeftAlone)
