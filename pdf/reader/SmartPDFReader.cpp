@@ -14,6 +14,11 @@ bool IsStreamPadding(char C)
     return C == '\0' || C == '\t' || C == '\f' || C == ' ';
 }
 
+bool IsWhiteSpace(char C)
+{
+    return IsStreamPadding(C) || C == '\r' || C == '\n';
+}
+
 // The leading run of digits and points of Text, when it is a decimal number.
 bool VersionRun(std::string_view Text, std::string& Version)
 {
@@ -377,7 +382,27 @@ bool TSmartPDFReader::IsStreamAfter(std::string_view Text, std::int64_t DictLeng
     }
     const auto* lengthNumber = PDFCast<TPDFNumeric>(lengthValue);
     if (!lengthNumber) {
-        return false;
+        // No length to go by (none, or one that names nothing): the data run to the first
+        // "endstream", without the end of line before it. Only where "stream" follows the
+        // dictionary at once: a dictionary's text runs on to the next object's offset, and
+        // may hold another object's stream.
+        const std::string_view between =
+            Text.substr(std::size_t(DictLength), keyword - std::size_t(DictLength));
+        const auto keywordAt = Text.find("endstream", std::size_t(start));
+        if (keywordAt == std::string_view::npos ||
+            !std::all_of(between.begin(), between.end(), [](char C) { return IsWhiteSpace(C); })) {
+            return false;
+        }
+        std::int64_t end = std::int64_t(keywordAt);
+        if (end > start && Text[std::size_t(end - 1)] == '\n') {
+            --end;
+        }
+        if (end > start && Text[std::size_t(end - 1)] == '\r') {
+            --end;
+        }
+        DataStart = start;
+        DataLength = end - start;
+        return true;
     }
     // Past the text is as good as any larger number; keeps the sums below in range.
     const std::int64_t length =

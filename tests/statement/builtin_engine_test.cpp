@@ -145,7 +145,8 @@ TEST_F(BuiltInEngineTest, PasswordIsAskedOnceAndAWrongOneRaises)
 // named to the caller; a file none of whose pages can be found fails.
 TEST_F(BuiltInEngineTest, PagesThatCannotBeReadRaise)
 {
-    const std::string noLength = "<< >>\nstream\nBT /F1 12 Tf 72 700 Td (LOST) Tj ET\nendstream";
+    // Without /Length and endstream, the data cannot be found.
+    const std::string cutShort = "<< >>\nstream\nBT /F1 12 Tf 72 700 Td (LOST) Tj ET\n";
     struct TCase
     {
         std::vector<std::string> Objects;
@@ -154,7 +155,7 @@ TEST_F(BuiltInEngineTest, PagesThatCannotBeReadRaise)
     };
     const TCase cases[] = {
         {{Catalog, "<< /Type /Pages /Kids [4 0 R 6 0 R] /Count 2 >>", Font, Page("5 0 R"),
-          Content("FIRST"), Page("7 0 R"), noLength},
+          Content("FIRST"), Page("7 0 R"), cutShort},
          "The content of page 2 cannot be read: the file is damaged",
          0},
         {{Catalog, "<< /Type /Pages /Kids [4 0 R 5 0 R] /Count 2 >>", Font, Page("9 0 R"),

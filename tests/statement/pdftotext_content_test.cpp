@@ -42,8 +42,6 @@ const std::map<std::string, const char*> KnownDifferences = {
     {"pdf/pdfium/bug_1591.pdf",
      "Type 3 glyphs without Unicode: the engine gives their codes, pdftotext private-use "
      "characters"},
-    {"pdf/pdfium/form_object_with_text.pdf",
-     "a form XObject without /Length, which the reader does not read as a stream"},
     {"pdf/pdfjs/poppler-90-0-fuzzed.pdf",
      "a fuzzed content stream: its bytes are read on to the end, pdftotext stops at the damage"},
     {"pdf/pdfjs/TAMReview.pdf",

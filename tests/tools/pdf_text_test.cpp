@@ -71,11 +71,13 @@ TEST(PdfTextTool, NamesThePagesThatCannotBeRead)
     const std::string data = "BT /F1 10 Tf 72 700 Td (Hello) Tj ET";
     const std::string content =
         "<< /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
-    const std::string noLength = "<< >>\nstream\n" + data + "\nendstream";
+    // The data of a stream without /Length run to endstream; without that either, they
+    // cannot be found.
+    const std::string cutShort = "<< >>\nstream\n" + data + "\n";
     const TTempPdf some = WriteTempFile(
         PdfFromObjects({"<< /Type /Catalog /Pages 2 0 R >>",
                         "<< /Type /Pages /Kids [4 0 R 5 0 R 6 0 R] /Count 4 >>", font,
-                        page("7 0 R"), page("8 0 R"), page("[7 0 R 8 0 R]"), content, noLength}));
+                        page("7 0 R"), page("8 0 R"), page("[7 0 R 8 0 R]"), content, cutShort}));
     const TProgramResult result = RunText({some.Path()});
     EXPECT_EQ(result.ExitCode, 0) << result.Err;
     EXPECT_EQ(result.Out, "1\t72.00\t84.82\t94.78\t94.07\tHello\n"
@@ -87,7 +89,7 @@ TEST(PdfTextTool, NamesThePagesThatCannotBeRead)
 
     const TTempPdf none = WriteTempFile(PdfFromObjects({"<< /Type /Catalog /Pages 2 0 R >>",
                                                         "<< /Type /Pages /Kids [4 0 R] /Count 1 >>",
-                                                        font, page("5 0 R"), noLength}));
+                                                        font, page("5 0 R"), cutShort}));
     const TProgramResult failed = RunText({none.Path()});
     EXPECT_EQ(failed.ExitCode, 1);
     EXPECT_NE(failed.Err.find(none.Path() + ": no page can be read"), std::string::npos)

@@ -118,7 +118,7 @@ TEST_F(StatementDumpTest, BuiltInEngineReportsWhatKeepsAFileFromBeingRead)
     const TTempPdf unreadable = WriteTempFile(PdfFromObjects(
         {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>",
-         "<< >>\nstream\nBT ET\nendstream"}));
+         "<< >>\nstream\nBT ET\n"}));
     const TTempPdf good = Statement("COFFEE SHOP", "-4.50");
     const TProgramResult run =
         RunProgram({ProgramFolder() + "/statement_dump", "--engine", "Brisfen", text.Path(),

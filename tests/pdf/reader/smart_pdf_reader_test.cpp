@@ -185,8 +185,12 @@ TEST(SmartPDFReader, FindsStreamDataWhereLengthIsWrong)
         {"<< /Length 500 >>\nstream\nabcde\nendstream", "abcde\nendstream\nendobj\n",
          "a length past the object's text keeps the declared length"},
         {"<< /Length 2 0 R >>\nstream\nabc\nendstream", "abc", "/Length by reference"},
-        {"<< /Length 9 0 R >>\nstream\nabc\nendstream", "(no stream)",
-         "a /Length that names nothing: the dictionary alone"},
+        // Without a length to go by, the data run to the first endstream, as other readers
+        // take them.
+        {"<< /Length 9 0 R >>\nstream\nabc\nendstream", "abc", "a /Length that names nothing"},
+        {"<< >>\nstream\nab\nc\r\nendstream endobj endstream", "ab\nc", "no /Length"},
+        {"<< /Length (5) >>\nstream\nendstream", "", "no data and a /Length that is no number"},
+        {"<< >>\nstream\nabc endobj", "(no stream)", "no /Length and no endstream"},
     };
     for (const TCase& c : cases) {
         TPdfFileBuilder f;
@@ -236,13 +240,13 @@ TEST(SmartPDFReader, ReadsObjectStreamsOnce)
 
 TEST(SmartPDFReader, LookupsThatReachThemselvesAnswerNothing)
 {
-    // A stream whose /Length names itself.
+    // A stream whose /Length names itself: no length, so its data run to endstream.
     TPdfFileBuilder self;
     self.Object(1, "<< /Length 1 0 R >>\nstream\nabc\nendstream");
     const auto selfXRef = self.Table({{0, 2}});
     self.Trailer("/Size 2", selfXRef);
     TOpened selfFile(self.Text);
-    EXPECT_EQ(Data(selfFile.Reader->GetObject(1, nullptr)), "(no stream)");
+    EXPECT_EQ(Data(selfFile.Reader->GetObject(1, nullptr)), "abc");
     EXPECT_NE(selfFile.Reader->GetObject(1, nullptr), nullptr);
 
     // An object stream listed inside itself, and two that contain each other.
@@ -257,9 +261,10 @@ TEST(SmartPDFReader, LookupsThatReachThemselvesAnswerNothing)
     EXPECT_EQ(loopFile.Reader->GetObject(5, nullptr), nullptr);
 }
 
-TEST(SmartPDFReader, LengthChainsDeeperThanTheBoundAnswerWithoutData)
+TEST(SmartPDFReader, LengthChainsDeeperThanTheBoundEndAtTheKeyword)
 {
-    // Stream k's /Length is object k + 1, itself a stream, 2000 deep.
+    // Stream k's /Length is object k + 1, itself a stream, 2000 deep: past the bound a
+    // length gives nothing, and the data run to endstream.
     TPdfFileBuilder f;
     const int depth = 2000;
     for (int k = 1; k <= depth; ++k) {
@@ -269,7 +274,7 @@ TEST(SmartPDFReader, LengthChainsDeeperThanTheBoundAnswerWithoutData)
     const auto xref = f.Table({{0, depth + 2}});
     f.Trailer("/Size " + std::to_string(depth + 2), xref);
     TOpened file(f.Text);
-    EXPECT_EQ(Data(file.Reader->GetObject(1, nullptr)), "(no stream)");
+    EXPECT_EQ(Data(file.Reader->GetObject(1, nullptr)), "ab");
     EXPECT_EQ(Data(file.Reader->GetObject(depth, nullptr)), "ab");
 }
 

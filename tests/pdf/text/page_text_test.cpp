@@ -494,13 +494,13 @@ TEST(PageText, FacadeHandlesAndOptions)
     paths.Content = "0 0 m 100 100 l S";
     TOnePage empty;
     empty.PageEntries = " /Contents []";
-    // Content that cannot be read: a missing object, a stream without /Length (its data
-    // cannot be found), and one such part beside a sound stream.
+    // Content that cannot be read: a missing object, a stream without /Length or endstream
+    // (its data cannot be found), and one such part beside a sound stream.
     TOnePage missing = pdf;
     missing.PageEntries = " /Contents 99 0 R";
-    TOnePage noLength = pdf;
-    noLength.Extra.push_back("<< >>\nstream\nBT /F1 10 Tf 100 700 Td (CD) Tj ET\nendstream");
-    noLength.PageEntries = " /Contents 6 0 R";
+    TOnePage cutShort = pdf;
+    cutShort.Extra.push_back("<< >>\nstream\nBT /F1 10 Tf 100 700 Td (CD) Tj ET\n");
+    cutShort.PageEntries = " /Contents 6 0 R";
     TOnePage partly = pdf;
     partly.PageEntries = " /Contents [4 0 R 99 0 R]";
 
@@ -521,7 +521,7 @@ TEST(PageText, FacadeHandlesAndOptions)
         {paths.Bytes(), 3, true, 0, 0, "a page of paths gives an empty list"},
         {empty.Bytes(), 3, false, 0, 0, "an empty /Contents array gives none"},
         {missing.Bytes(), 3, false, 0, Unreadable, "content that is a missing object"},
-        {noLength.Bytes(), 3, false, 0, Unreadable, "a content stream without /Length"},
+        {cutShort.Bytes(), 3, false, 0, Unreadable, "a content stream without its end"},
         {partly.Bytes(), 3, true, 1, Unreadable, "what can be read is kept, and said to be less"},
     };
     for (const TCase& c : cases) {
