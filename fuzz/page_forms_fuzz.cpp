@@ -1,8 +1,8 @@
 // A one-page document whose content streams come from the input: the page's content, two
 // form XObjects and an annotation appearance, in that order, separated by lines of "%%". The
 // forms invoke each other and themselves, one hides behind optional content (membership
-// policies and visibility expressions over layers the catalog turns off), an image and
-// a broken form sit beside them, and the page's annotations use the appearance, a form as a
+// policies and visibility expressions over layers the catalog turns off), an image, a
+// broken form and one whose data cannot be found sit beside them, and the page's annotations use the appearance, a form as a
 // highlight's appearance and a state dictionary. Inline images come with the content.
 
 #include "fuzz/FuzzPageText.h"
@@ -31,7 +31,7 @@ const TSourceObject Objects[] = {
      "/Annots [20 0 R 21 0 R 22 0 R 23 0 R << /Subtype /FreeText /AP << /N 14 0 R >> >>] >>"},
     {2,
      "<< /Font << /F1 3 0 R /T3 4 0 R >> /XObject << /Fm0 10 0 R /Fm1 11 0 R /Im0 12 0 R "
-     "/Fm2 13 0 R /Ap 14 0 R >> /Properties << /MC0 30 0 R /MC1 31 0 R /MC2 32 0 R "
+     "/Fm2 13 0 R /Ap 14 0 R /Fm3 15 0 R >> /Properties << /MC0 30 0 R /MC1 31 0 R /MC2 32 0 R "
      "/MC3 << /Type /OCMD >> /MC4 34 0 R /MC5 << /Type /OCMD /VE [/Or 35 0 R [/Not 30 0 R]] >> "
      ">> /ColorSpace << /CS0 [/ICCBased 33 0 R] /CS1 [/Indexed "
      "/DeviceRGB 1 <FF000000FF00>] /CS2 [/CalRGB << >>] >> >>"},
@@ -49,6 +49,7 @@ const TSourceObject Objects[] = {
     {12, "<< /Subtype /Image /Width 2 /Height 2 /BitsPerComponent 8 >>", 0, "abcdefghijkl"},
     {13, "<< /Subtype /Form /Matrix [1 0 0 1 2 0 R] /Resources 99 0 R >>", 0, "/Fm0 Do"},
     {14, "<< /Subtype /Form /BBox [0 0 200 20] /Matrix [2 0 0 2 0 0 1] >>", 3},
+    {15, "<< /Subtype /Form /BBox [0 0 10 10] /Length 10 /Filter /FlateDecode >>"},
     {20, "<< /Subtype /Widget /FT /Tx /Rect [300 700 100 650] /AP << /N 14 0 R >> >>"},
     {21, "<< /Subtype /Highlight /Rect [0 0 612 792] /AP << /N 10 0 R >> /F 4 >>"},
     {22,

@@ -24,7 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto* dict = PDFCast<TPDFDictionary>(structure.Decode(dictionary));
     TPDFStream* stream =
         structure.NewStreamWithDict(std::string(stored), dict ? dict : structure.NewDictionary());
-    Check(stream->GetDecodedStream().size() <= ReaderLimits::MaxDecodedStream);
+    bool damaged = false;
+    Check(stream->GetDecodedStreamWithLookup(nullptr, &damaged).size() <=
+          ReaderLimits::MaxDecodedStream);
 
     // Parameters from the first four bytes, small enough to be interesting.
     const auto at = [&](std::size_t i) { return i < size ? int(data[i]) : 0; };
@@ -33,8 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     parms.Colors = at(1) % 6 - 1;
     parms.BitsPerComponent = (at(2) & 0x80) ? at(2) % 20 : (1 << (at(2) % 5));
     parms.Columns = at(3) % 40 - 1;
-    Check(InflateStr(stored).size() <= ReaderLimits::MaxDecodedStream);
-    InflateStrParms(stored, parms);
+    Check(InflateStr(stored, ReaderLimits::MaxDecodedStream, &damaged).size() <=
+          ReaderLimits::MaxDecodedStream);
+    InflateStrParms(stored, parms, &damaged);
     Check(Ascii85Decode(stored).size() <= ReaderLimits::MaxDecodedStream);
     for (const bool early : {false, true}) {
         TPDFLZWDecompressor decoder;

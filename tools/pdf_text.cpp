@@ -4,7 +4,8 @@
 // corners), as other extractors print them. A name that is no regular readable file (a pipe,
 // a folder) prints why on stderr and exits with status 1, and so does a file that does not
 // open, with the library's error code. Pages that give no text, or part of it, because they
-// cannot be read are named on stderr with the reason; when no page can be read the status is 1.
+// cannot be read are named on stderr with the reason; when no page can be found or read the
+// status is 1.
 // A document whose text takes more work than the library allows says on stderr which pages it
 // did not read.
 //
@@ -81,12 +82,10 @@ int main(int argc, char** argv)
         }
         if (error == TTamselText::ErrorPageContentUnreadable) {
             std::fprintf(stderr,
-                         list == 0 ? "pdf_text: page %d: no text: its content cannot be read "
-                                     "(a missing or damaged object, or a stream whose data "
-                                     "cannot be found)\n"
+                         list == 0 ? "pdf_text: page %d: no text: its content cannot be read (%s)\n"
                                    : "pdf_text: page %d: text incomplete: part of its content "
-                                     "cannot be read\n",
-                         n);
+                                     "cannot be read (%s)\n",
+                         n, ToUtf8(library.DAGetPageTextProblem()).c_str());
             failed += list == 0 ? 1 : 0;
         }
         const std::int32_t count = library.DAGetTextBlockCount(list);
@@ -104,7 +103,11 @@ int main(int argc, char** argv)
         }
         library.DAReleaseTextBlocks(list);
     }
-    if (pages > 0 && failed == pages) {
+    if (pages == 0) {
+        std::fprintf(stderr, "pdf_text: %s: no page can be found in it\n", file.c_str());
+        return 1;
+    }
+    if (failed == pages) {
         std::fprintf(stderr, "pdf_text: %s: no page can be read\n", file.c_str());
         return 1;
     }

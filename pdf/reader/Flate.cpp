@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string_view>
 #include <cstdlib>
 #include <vector>
 
@@ -90,7 +91,7 @@ void UndoPngRow(std::uint8_t Type, std::uint8_t* Row, const std::uint8_t* Previo
 
 } // namespace
 
-std::string InflateStr(std::string_view Source, std::size_t MaxSize)
+std::string InflateStr(std::string_view Source, std::size_t MaxSize, bool* Damaged)
 {
     if (Source.empty() || MaxSize == 0) {
         return {};
@@ -126,7 +127,13 @@ std::string InflateStr(std::string_view Source, std::size_t MaxSize)
         consumed += used;
         produced += made;
         if (result == Z_STREAM_END || result == Z_DATA_ERROR || result == Z_NEED_DICT) {
-            break; // the end, or damage: keep what came before
+            // The end, or damage: keep what came before. A checksum that does not match comes
+            // after all the data, and some writers get it wrong.
+            if (Damaged && result != Z_STREAM_END &&
+                !(zs.msg && std::string_view(zs.msg) == "incorrect data check")) {
+                *Damaged = true;
+            }
+            break;
         }
         if (result < 0 && result != Z_BUF_ERROR) {
             failed = true;
@@ -156,9 +163,9 @@ std::uint8_t PaethPredictor(std::uint8_t Left, std::uint8_t Up, std::uint8_t Upp
     return pb <= pc ? Up : UpperLeft;
 }
 
-std::string InflateStrParms(std::string_view Source, const TPDFFlateParms& Parms)
+std::string InflateStrParms(std::string_view Source, const TPDFFlateParms& Parms, bool* Damaged)
 {
-    std::string data = InflateStr(Source);
+    std::string data = InflateStr(Source, ReaderLimits::MaxDecodedStream, Damaged);
     if (data.empty()) {
         return data;
     }

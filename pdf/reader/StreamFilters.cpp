@@ -34,11 +34,13 @@ TPDFFlateParms ParametersOf(const TPDFDictionary* Parms)
     return result;
 }
 
-std::string Decode(std::string_view Filter, std::string Data, const TPDFDictionary* Parms)
+std::string Decode(std::string_view Filter, std::string Data, const TPDFDictionary* Parms,
+                   bool* Damaged)
 {
     if (Filter == "FlateDecode" || Filter == "Fl") {
         const TPDFFlateParms parms = ParametersOf(Parms);
-        return parms.Predictor < 2 ? InflateStr(Data) : InflateStrParms(Data, parms);
+        return parms.Predictor < 2 ? InflateStr(Data, ReaderLimits::MaxDecodedStream, Damaged)
+                                   : InflateStrParms(Data, parms, Damaged);
     }
     if (Filter == "RunLengthDecode" || Filter == "RL") {
         std::string result;
@@ -119,7 +121,8 @@ TFilterChain FilterChain(const TPDFDictionary* Dictionary, const TPDFFindObjectE
 
 } // namespace
 
-std::string TPDFStream::GetDecodedStreamWithLookup(const TPDFFindObjectEvent& Lookup) const
+std::string TPDFStream::GetDecodedStreamWithLookup(const TPDFFindObjectEvent& Lookup,
+                                                   bool* Damaged) const
 {
     const TFilterChain chain = FilterChain(FDictionary, Lookup);
     if (chain.Filters.empty()) {
@@ -127,7 +130,7 @@ std::string TPDFStream::GetDecodedStreamWithLookup(const TPDFFindObjectEvent& Lo
     }
     std::string data = FStream;
     for (std::size_t i = 0; i < chain.Filters.size(); ++i) {
-        data = Decode(chain.Filters[i], std::move(data), chain.Parms[i]);
+        data = Decode(chain.Filters[i], std::move(data), chain.Parms[i], Damaged);
     }
     if (data.size() > ReaderLimits::MaxDecodedStream) {
         data.resize(ReaderLimits::MaxDecodedStream); // a stream that was stored that large

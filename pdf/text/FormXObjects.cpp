@@ -271,8 +271,18 @@ void TPDFRenderContext::DrawXObject(const std::string& Name)
     }
     TPDFObject* entry = xobjects->FindValueByKeyName(name);
     auto* ref = PDFCast<TPDFIndRef>(entry);
-    auto* stream = PDFCast<TPDFStream>(Resolve(entry));
+    TPDFObject* target = Resolve(entry);
+    auto* stream = PDFCast<TPDFStream>(target);
     if (!stream) {
+        // A form whose stream data cannot be found loses its text. A form written without
+        // any (no /Length, no /Filter) has none to lose, and an image would lose none.
+        const auto* form = PDFCast<TPDFDictionary>(target);
+        const auto* subtype =
+            form ? PDFCast<TPDFName>(Resolve(form->FindValueByKeyName("Subtype"))) : nullptr;
+        if (subtype && subtype->Name() == "Form" &&
+            (form->FindIndexByKeyName("Length") >= 0 || form->FindIndexByKeyName("Filter") >= 0)) {
+            Renderer.NoteContentProblem(cpNoFormContent);
+        }
         return;
     }
     TPDFDictionary* dict = stream->Dictionary();

@@ -59,10 +59,10 @@ bool HasAnnotations(TPDFRenderer& Renderer, TPDFDictionary* Page)
 std::unique_ptr<TPDFTextList> GetPageTextList(TSmartPDFDocument& Document, TPDFIndRef* PageRef,
                                               std::int32_t Options,
                                               const TZarnExtractionOptions& ExtractOptions,
-                                              int* UnreadableContentParts)
+                                              unsigned* ContentProblems)
 {
-    if (UnreadableContentParts) {
-        *UnreadableContentParts = 0;
+    if (ContentProblems) {
+        *ContentProblems = 0;
     }
     const TZarnExtractionOptions options = ExtractOptions;
     TPDFDictionary* page = Document.PageDictFromRef(PageRef);
@@ -100,8 +100,8 @@ std::unique_ptr<TPDFTextList> GetPageTextList(TSmartPDFDocument& Document, TPDFI
     // A page without content still shows the text of its annotations (form fields filled in
     // on a blank page): only a page with neither gives no list.
     std::string content = renderer.GetPageContents(page);
-    if (UnreadableContentParts) {
-        *UnreadableContentParts = renderer.UnreadableContentParts();
+    if (ContentProblems) {
+        *ContentProblems = renderer.ContentProblems();
     }
     if (content.empty() && !HasAnnotations(renderer, page)) {
         return nullptr;
@@ -138,6 +138,9 @@ std::unique_ptr<TPDFTextList> GetPageTextList(TSmartPDFDocument& Document, TPDFI
     }
 
     renderer.Render();
+    if (ContentProblems) {
+        *ContentProblems = renderer.ContentProblems();
+    }
     state.FWork +=
         std::int64_t(renderer.ContentBytes()) + fonts.FGlyphTextsRead +
         ReaderLimits::NestedContentWork * renderer.NestedContents() +

@@ -13,13 +13,13 @@ struct TZarnExtractionOptions;
 
 // The text blocks of a page (Options 3; 4 starts a block wherever a join would insert a
 // space), or nullptr for no page, no content, another option or a document whose text work is
-// spent. UnreadableContentParts, when given, receives the number of parts of the page's
-// content that could not be read (a missing object, a stream whose data cannot be found):
-// their text is missing from the list, or there is no list when nothing else was read.
+// spent. ContentProblems, when given, receives the kinds of the page's content that could not
+// be read (TPDFContentProblem bits, Renderer.h): their text is missing from the list, or there
+// is no list when nothing else was read.
 std::unique_ptr<TPDFTextList> GetPageTextList(TSmartPDFDocument& Document, TPDFIndRef* PageRef,
                                               std::int32_t Options,
                                               const TZarnExtractionOptions& ExtractOptions,
-                                              int* UnreadableContentParts = nullptr);
+                                              unsigned* ContentProblems = nullptr);
 
 // The work text extraction has spent on the document's pages is past its bound
 // (ReaderLimits::MaxDocumentTextWork): no further page's text is read.

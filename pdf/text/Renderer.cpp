@@ -159,8 +159,12 @@ std::string TPDFRenderer::StreamContent(TPDFStream* Stream, TPDFIndRef* Ref)
     if (FOnDecrypt && Ref) {
         FOnDecrypt(Stream, Ref);
     }
-    std::string data =
-        Stream->GetDecodedStreamWithLookup([this](TPDFIndRef* R) { return FindObject(R); });
+    bool damaged = false;
+    std::string data = Stream->GetDecodedStreamWithLookup(
+        [this](TPDFIndRef* R) { return FindObject(R); }, &damaged);
+    if (damaged) {
+        NoteContentProblem(cpDamagedData);
+    }
     if (FOnEncrypt && Ref) {
         FOnEncrypt(Stream, Ref);
     }
@@ -174,7 +178,7 @@ std::string TPDFRenderer::StreamContent(TPDFStream* Stream, TPDFIndRef* Ref)
 
 std::string TPDFRenderer::GetPageContents(TPDFDictionary* Page)
 {
-    FUnreadableContentParts = 0;
+    FContentProblems = 0;
     if (!Page) {
         return {};
     }
@@ -199,11 +203,11 @@ std::string TPDFRenderer::GetPageContents(TPDFDictionary* Page)
                 result += StreamContent(stream, itemRef);
                 result += ' ';
             } else {
-                ++FUnreadableContentParts;
+                NoteContentProblem(cpNoContentStream);
             }
         }
     } else if (ref || (c && !PDFCast<TPDFNull>(c))) {
-        ++FUnreadableContentParts;
+        NoteContentProblem(cpNoContentStream);
     }
     return result;
 }

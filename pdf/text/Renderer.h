@@ -36,6 +36,19 @@ enum TPDFRenderDest : std::uint8_t
     rdHTML5 = 9
 };
 
+// What of a page's content could not be read, one bit for each kind.
+enum TPDFContentProblem : unsigned
+{
+    // A part of /Contents that is no stream: a missing object, or data that cannot be found.
+    cpNoContentStream = 1,
+    // Compressed data damaged partway: what came before the damage is read.
+    cpDamagedData = 2,
+    // A form XObject whose data cannot be found.
+    cpNoFormContent = 4,
+    // An object the page needs fails to read (the page gives no text).
+    cpUnreadableObject = 8,
+};
+
 // The on/off state of one optional-content group, named by its object and generation number.
 struct TZarnOCGState
 {
@@ -70,9 +83,11 @@ public:
                     double& Top);
     // The page's content streams decrypted, decoded and joined, within the page's content
     // bound. Parts of /Contents that are no stream (a missing object, a stream whose data
-    // cannot be found) give nothing and are counted in UnreadableContentParts.
+    // cannot be found) give nothing. Starts the page's ContentProblems afresh.
     std::string GetPageContents(TPDFDictionary* Page);
-    int UnreadableContentParts() const { return FUnreadableContentParts; }
+    // The TPDFContentProblem kinds met since GetPageContents, Render included.
+    unsigned ContentProblems() const { return FContentProblems; }
+    void NoteContentProblem(TPDFContentProblem Problem) { FContentProblems |= Problem; }
 
     // Integer handles for colour-space objects: 0x58000000 + the object's index.
     std::int32_t IntCast(TPDFColorSpaceObject* Item);
@@ -150,7 +165,7 @@ private:
     std::vector<TPDFColorSpaceObject*> FIntCasts;
     // Decoded content bytes interpreted for the current page.
     std::size_t FContentBytes = 0;
-    int FUnreadableContentParts = 0;
+    unsigned FContentProblems = 0;
     // Bytes that finding the ends of Flate-encoded inline images may still inflate.
     std::int64_t FInlineImageBudget = 0;
     bool FHasPageContent = false;

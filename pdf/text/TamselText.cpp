@@ -3,10 +3,12 @@
 #include "pdf/reader/SmartPDFLink.h"
 #include "pdf/text/LibraryLog.h"
 #include "pdf/text/PageTextList.h"
+#include "pdf/text/Renderer.h"
 #include "pdf/text/TextList.h"
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 TTamselText::TTamselText() = default;
 
@@ -38,20 +40,21 @@ std::int32_t TTamselText::DAExtractPageTextBlocks(std::int32_t FileHandle, std::
         return 0;
     }
     std::unique_ptr<TPDFTextList> list;
-    int unreadable = 0;
+    FPageProblems = 0;
     try {
-        list =
-            GetPageTextList(*link->Doc(), ref, ExtractOptions, DATextExtractOptions(), &unreadable);
+        list = GetPageTextList(*link->Doc(), ref, ExtractOptions, DATextExtractOptions(),
+                               &FPageProblems);
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& e) {
         // A page the reader cannot get at (its content or resources) gives no text; the
         // other pages of the file are still read.
         PDFLibraryLog(std::string("Page text not read: ") + e.what());
+        FPageProblems |= cpUnreadableObject;
         SetLastErrorCode(ErrorPageContentUnreadable);
         return 0;
     }
-    if (unreadable > 0) {
+    if (FPageProblems != 0) {
         SetLastErrorCode(ErrorPageContentUnreadable);
     }
     if (!list) {
@@ -63,6 +66,23 @@ std::int32_t TTamselText::DAExtractPageTextBlocks(std::int32_t FileHandle, std::
     TPDFTextList* held = list.get();
     FTextBlockLists.push_back(std::move(list));
     return IntCast(held);
+}
+
+std::u16string TTamselText::DAGetPageTextProblem() const
+{
+    static constexpr std::pair<TPDFContentProblem, const char16_t*> reasons[] = {
+        {cpNoContentStream, u"a content stream is missing or its data cannot be found"},
+        {cpDamagedData, u"compressed data in it is damaged"},
+        {cpNoFormContent, u"the data of a form in it cannot be found"},
+        {cpUnreadableObject, u"an object it needs cannot be read"},
+    };
+    std::u16string text;
+    for (const auto& [problem, reason] : reasons) {
+        if ((FPageProblems & problem) != 0) {
+            text += text.empty() ? reason : u"; " + std::u16string(reason);
+        }
+    }
+    return text;
 }
 
 std::int32_t TTamselText::DAGetTextBlockCount(std::int32_t TextBlockListID)

@@ -22,7 +22,7 @@ public:
     static constexpr std::int32_t ErrorTextWorkSpent = 413;
     // some or all of the page's content cannot be read (a missing object, a stream whose data
     // cannot be found, an object that fails to parse): without a list nothing was read, with
-    // one its text may be incomplete.
+    // one its text may be incomplete; DAGetPageTextProblem says why.
     static constexpr std::int32_t ErrorPageContentUnreadable = 422;
 
     TTamselText();
@@ -46,9 +46,15 @@ public:
                                std::int32_t BoundIndex);
     // 1, or 0 for a bad handle; the handle designates nothing afterwards.
     std::int32_t DAReleaseTextBlocks(std::int32_t TextBlockListID);
+    // Why the last DAExtractPageTextBlocks could not read all of its page's content (what it
+    // set ErrorPageContentUnreadable for), as a phrase such as "a content stream is missing
+    // or its data cannot be found"; several reasons are joined by "; ". Empty when it read
+    // all of it.
+    std::u16string DAGetPageTextProblem() const;
 
 private:
     std::vector<std::unique_ptr<TPDFTextList>> FTextBlockLists;
+    unsigned FPageProblems = 0;
 };
 
 class TPelmarPDFLibrary1413 : public TTamselText

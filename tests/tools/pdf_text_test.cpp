@@ -82,9 +82,10 @@ TEST(PdfTextTool, NamesThePagesThatCannotBeRead)
     EXPECT_EQ(result.ExitCode, 0) << result.Err;
     EXPECT_EQ(result.Out, "1\t72.00\t84.82\t94.78\t94.07\tHello\n"
                           "3\t72.00\t84.82\t94.78\t94.07\tHello\n");
-    EXPECT_EQ(result.Err, "pdf_text: page 2: no text: its content cannot be read (a missing "
-                          "or damaged object, or a stream whose data cannot be found)\n"
-                          "pdf_text: page 3: text incomplete: part of its content cannot be read\n"
+    EXPECT_EQ(result.Err, "pdf_text: page 2: no text: its content cannot be read (a content "
+                          "stream is missing or its data cannot be found)\n"
+                          "pdf_text: page 3: text incomplete: part of its content cannot be read "
+                          "(a content stream is missing or its data cannot be found)\n"
                           "pdf_text: page 4: no text: not found in the page tree\n");
 
     const TTempPdf none = WriteTempFile(PdfFromObjects({"<< /Type /Catalog /Pages 2 0 R >>",
@@ -94,6 +95,12 @@ TEST(PdfTextTool, NamesThePagesThatCannotBeRead)
     EXPECT_EQ(failed.ExitCode, 1);
     EXPECT_NE(failed.Err.find(none.Path() + ": no page can be read"), std::string::npos)
         << failed.Err;
+
+    const TTempPdf empty = WriteTempFile(PdfFromObjects(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>"}));
+    const TProgramResult nothing = RunText({empty.Path()});
+    EXPECT_EQ(nothing.ExitCode, 1);
+    EXPECT_EQ(nothing.Err, "pdf_text: " + empty.Path() + ": no page can be found in it\n");
 }
 
 TEST(PdfTextTool, OpensWithThePassword)

@@ -241,6 +241,51 @@ TEST(StreamFilters, FlateKeepsWhatCameBeforeDamage)
     EXPECT_EQ(InflateStrParms("not zlib", {12, 1, 8, 4, false, {}}), "");
 }
 
+// Damage is told apart from data that are merely cut short or carry a wrong checksum: those
+// give all the bytes the file holds.
+TEST(StreamFilters, FlateSaysWhenItsDataAreDamaged)
+{
+    const std::string text = RandomText(20000, 1, 26);
+    const std::string flate = Deflate(text);
+    std::string badChecksum = flate;
+    badChecksum.back() ^= 0x01;
+    std::string badHeader = flate;
+    badHeader[1] ^= 0x01;
+    struct TCase
+    {
+        std::string Data;
+        std::string Expected;
+        bool Damaged;
+        const char* Why;
+    };
+    const TCase cases[] = {
+        {flate, text, false, "whole"},
+        {flate.substr(0, flate.size() - 4), text, false, "without its checksum"},
+        {badChecksum, text, false, "a checksum that does not match"},
+        {flate.substr(0, flate.size() / 2), "", false, "cut short"},
+        {DeflateThenDamage(text), text, true, "a block of no type after the text"},
+        {badHeader, "", true, "a damaged header"},
+        {"not zlib at all", "", true, "no zlib data"},
+    };
+    for (const TCase& c : cases) {
+        bool damaged = false;
+        const std::string inflated = InflateStr(c.Data, ReaderLimits::MaxDecodedStream, &damaged);
+        if (!c.Expected.empty()) {
+            EXPECT_EQ(inflated, c.Expected) << c.Why;
+        }
+        EXPECT_EQ(damaged, c.Damaged) << c.Why;
+        // The same through a stream's filter chain, predictor or not.
+        TPDFStructure s;
+        for (const char* dict : {"<</Filter /FlateDecode>>",
+                                 "<</Filter /FlateDecode /DecodeParms << /Predictor 2 >> >>"}) {
+            bool chained = false;
+            s.NewStreamWithDict(c.Data, PDFCast<TPDFDictionary>(s.Decode(dict)))
+                ->GetDecodedStreamWithLookup(nullptr, &chained);
+            EXPECT_EQ(chained, c.Damaged) << c.Why << " " << dict;
+        }
+    }
+}
+
 TEST(StreamFilters, PngPredictorsUndoEveryRowType)
 {
     struct TCase

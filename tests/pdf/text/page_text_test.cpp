@@ -2,6 +2,7 @@
 #include "SfntBytes.h"
 
 #include "pdf/reader/ReaderLimits.h"
+#include "tests/pdf/reader/TestStreamData.h"
 #include "support/Program.h"
 
 #include <gtest/gtest.h>
@@ -561,6 +562,66 @@ TEST(PageText, FacadeHandlesAndOptions)
         EXPECT_NE(again, list);
         EXPECT_EQ(library.DAGetTextBlockCount(list), 0);
         library.DAReleaseTextBlocks(again);
+    }
+}
+
+// A damaged page gives the text another reader finds, or says what it could not read: the
+// façade's error and reason, which pdf_text and the statement engine pass on.
+TEST(PageText, DamagedContentGivesWhatIsThereOrSaysWhy)
+{
+    const std::string ab = "BT /F1 10 Tf 100 700 Td (AB) Tj ET";
+    const std::string ba = "BT /F1 10 Tf 100 600 Td (BA) Tj ET";
+    TOnePage noLength;
+    noLength.PageEntries = " /Contents 6 0 R";
+    noLength.Extra.push_back("<< >>\nstream\n" + ab + "\nendstream");
+    TOnePage damaged;
+    damaged.PageEntries = " /Contents 6 0 R";
+    damaged.Extra.push_back(Stream(DeflateThenDamage(ab + "\n"), " /Filter /FlateDecode"));
+    const std::string forms = "<< /Font << /F1 5 0 R >> /XObject << /Fm0 6 0 R >> >>";
+    TOnePage formNoLength;
+    formNoLength.Content = "/Fm0 Do " + ba;
+    formNoLength.Resources = forms;
+    formNoLength.Extra.push_back("<< /Subtype /Form /BBox [0 0 612 792] >>\nstream\n" + ab +
+                                 "\nendstream\nendobj\nendstream");
+    // A form whose data cannot be found (its stream cut short), and one written without any.
+    TOnePage formNoData = formNoLength;
+    formNoData.Extra.back() = "<< /Subtype /Form /BBox [0 0 612 792] /Length 40 >>\nstream\n";
+    TOnePage formWithout = formNoLength;
+    formWithout.Extra.back() = "<< /Subtype /Form /BBox [0 0 612 792] >>";
+
+    struct TCase
+    {
+        std::string Bytes;
+        TTexts Texts;
+        std::u16string Problem;
+        const char* Why;
+    };
+    const TCase cases[] = {
+        {noLength.Bytes(), {u"AB"}, u"", "a content stream without /Length reads to endstream"},
+        {damaged.Bytes(), {u"AB"}, u"compressed data in it is damaged",
+         "damaged compressed content keeps the text before the damage"},
+        {formNoLength.Bytes(), {u"AB", u"BA"}, u"", "a form without /Length reads to endstream"},
+        {formNoData.Bytes(), {u"BA"}, u"the data of a form in it cannot be found",
+         "a form whose data cannot be found"},
+        {formWithout.Bytes(), {u"BA"}, u"", "a form without data"},
+    };
+    for (const TCase& c : cases) {
+        const TTempPdf file = WriteTempFile(c.Bytes);
+        TPelmarPDFLibrary library;
+        const auto handle =
+            library.DAOpenFileReadOnly(std::u16string(file.Path().begin(), file.Path().end()), u"");
+        const auto list = library.DAExtractPageTextBlocks(handle, library.DAFindPage(handle, 1), 3);
+        EXPECT_EQ(library.LastErrorCode(),
+                  c.Problem.empty() ? 0 : TTamselText::ErrorPageContentUnreadable)
+            << c.Why;
+        EXPECT_EQ(library.DAGetPageTextProblem(), c.Problem) << c.Why;
+        TTexts texts;
+        for (int i = 1; i <= library.DAGetTextBlockCount(list); ++i) {
+            texts.push_back(library.DAGetTextBlockText(list, i));
+            // Helvetica's widths: A and B are 667 thousandths each.
+            EXPECT_NEAR(library.DAGetTextBlockBound(list, i, 3), 113.34, 1e-6) << c.Why;
+        }
+        EXPECT_EQ(texts, c.Texts) << c.Why;
     }
 }
 
