@@ -305,7 +305,7 @@ void TPDFRenderContext::Dispatch(const std::string& Token)
     case TOp::Tf:
         s.TextSize = Tokens.PopDouble();
         s.TextFont = Tokens.PopString();
-        SelectFont();
+        SelectFont(true);
         break;
     case TOp::Tm: {
         const double f = Tokens.PopDouble(), e = Tokens.PopDouble(), d = Tokens.PopDouble();

@@ -347,6 +347,16 @@ void TPDFFontCollection::GetFontDataFromDict(TPDFDictionary* Dict)
     }
 }
 
+void TPDFFontCollection::GetStandardFontData()
+{
+    if (!FStandardFont)
+    {
+        FStandardFont = PDFCast<TPDFDictionary>(FStandardFontSource.Decode(
+            "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"));
+    }
+    GetFontDataFromDict(FStandardFont);
+}
+
 void TPDFFontCollection::FastGetFontData(std::int32_t ObjNum)
 {
     const std::int32_t Index = FindMapObjNum(ObjNum);

@@ -225,6 +225,9 @@ public:
     void GetFontData(TPDFIndRef* Ref);
     // A font dictionary written directly in the resources: analysed at every call.
     void GetFontDataFromDict(TPDFDictionary* Dict);
+    // A standard font (Helvetica, WinAnsiEncoding) becomes current: for text whose font the
+    // resources do not define, which other readers show in such a font.
+    void GetStandardFontData();
     // The cached record of ObjNum becomes current; unchanged when not cached.
     void FastGetFontData(std::int32_t ObjNum);
     // Index in FFontData of the record of ObjNum selected on this page, -1 when none.
@@ -320,6 +323,9 @@ private:
     bool FOwnCMapMet = false;
     // Records of direct font dictionaries, by dictionary.
     std::unordered_map<const TPDFDictionary*, TPDFFontCollectionData*> FDirectFontRecords;
+    // The standard font's dictionary, made on first use.
+    TPDFStructure FStandardFontSource;
+    TPDFDictionary* FStandardFont = nullptr;
 };
 
 void CopyCharsetNames(TPDFCharsetNames& Dest, const TPDFCharsetNames& Source);

@@ -22,7 +22,10 @@ public:
     // Parts of it, for the operators and their tests.
     std::string GetContents();
     void Dispatch(const std::string& Token);
-    void SelectFont();
+    // The font TextFont names in the resources becomes current. OrStandard (Tf): a name the
+    // resources do not define selects a standard font, as other readers show such text; a
+    // restored name (Q) leaves the current font.
+    void SelectFont(bool OrStandard = false);
     void SaveState();
     void RestoreState(bool Reselect);
     void FindGraphicsState(const std::string& Name);

@@ -52,7 +52,7 @@ void TPDFRenderer::PrepareFontCollection()
     }
 }
 
-void TPDFRenderContext::SelectFont()
+void TPDFRenderContext::SelectFont(bool OrStandard)
 {
     TPDFFontCollection* fonts = Renderer.FFontCol;
     if (!fonts) {
@@ -63,27 +63,27 @@ void TPDFRenderContext::SelectFont()
         if (auto* ref = PDFCast<TPDFIndRef>(Renderer.FStructure->Decode(name))) {
             fonts->GetFontData(ref);
         }
-    }
-    if (!Resources || !ZarnStartsWith(name, "/")) {
         return;
     }
-    TPDFObject* f = Resources->FindValueByKeyName("Font");
-    if (auto* ref = PDFCast<TPDFIndRef>(f)) {
-        f = Renderer.FindObject(ref);
-    }
-    const auto* dict = PDFCast<TPDFDictionary>(f);
-    if (!dict) {
-        return;
-    }
-    TPDFObject* e = dict->FindValueByKeyName(ZarnStringReplace(name.substr(1), "#20", " ", 0));
-    if (auto* ref = PDFCast<TPDFIndRef>(e)) {
+    const auto* dict =
+        Resources ? PDFCast<TPDFDictionary>(Resolve(Resources->FindValueByKeyName("Font")))
+                  : nullptr;
+    TPDFObject* e = dict && ZarnStartsWith(name, "/")
+                        ? dict->FindValueByKeyName(ZarnStringReplace(name.substr(1), "#20", " ", 0))
+                        : nullptr;
+    auto* ref = PDFCast<TPDFIndRef>(e);
+    auto* direct = PDFCast<TPDFDictionary>(e);
+    // A font that names no dictionary is a font the resources do not define either.
+    if (ref && (!OrStandard || PDFCast<TPDFDictionary>(Renderer.FindObject(ref)))) {
         fonts->FOnDecrypt = Renderer.FOnDecrypt;
         fonts->FOnEncrypt = Renderer.FOnEncrypt;
         fonts->GetFontData(ref);
-    } else if (auto* direct = PDFCast<TPDFDictionary>(e)) {
+    } else if (direct) {
         fonts->FOnDecrypt = Renderer.FOnDecrypt;
         fonts->FOnEncrypt = Renderer.FOnEncrypt;
         fonts->GetFontDataFromDict(direct);
+    } else if (OrStandard && !name.empty()) {
+        fonts->GetStandardFontData();
     }
 }
 

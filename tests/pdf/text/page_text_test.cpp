@@ -588,6 +588,17 @@ TEST(PageText, DamagedContentGivesWhatIsThereOrSaysWhy)
     formNoData.Extra.back() = "<< /Subtype /Form /BBox [0 0 612 792] /Length 40 >>\nstream\n";
     TOnePage formWithout = formNoLength;
     formWithout.Extra.back() = "<< /Subtype /Form /BBox [0 0 612 792] >>";
+    // Fonts the resources do not define: other readers show their text in a standard font.
+    TOnePage undefinedFont;
+    undefinedFont.Content = "BT /F2 10 Tf 100 700 Td (AB) Tj ET";
+    TOnePage missingFont;
+    missingFont.Resources = "<< /Font << /F1 99 0 R >> >>";
+    missingFont.Content = ab;
+    TOnePage damagedName;
+    damagedName.Content = "BT /F\x01\xfe 10 Tf 100 700 Td (AB) Tj ET";
+    TOnePage noResources;
+    noResources.Resources = "<< >>";
+    noResources.Content = ab;
 
     struct TCase
     {
@@ -604,6 +615,10 @@ TEST(PageText, DamagedContentGivesWhatIsThereOrSaysWhy)
         {formNoData.Bytes(), {u"BA"}, u"the data of a form in it cannot be found",
          "a form whose data cannot be found"},
         {formWithout.Bytes(), {u"BA"}, u"", "a form without data"},
+        {undefinedFont.Bytes(), {u"AB"}, u"", "a font the resources do not name"},
+        {missingFont.Bytes(), {u"AB"}, u"", "a font whose object is missing"},
+        {damagedName.Bytes(), {u"AB"}, u"", "a damaged font name"},
+        {noResources.Bytes(), {u"AB"}, u"", "a page without fonts"},
     };
     for (const TCase& c : cases) {
         const TTempPdf file = WriteTempFile(c.Bytes);
