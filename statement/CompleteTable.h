@@ -92,6 +92,11 @@ public:
     TLine* FindLine(TPage& page, TTextElement* first, int& ifirst);
     // Balances, totals and section ends that close a transaction line (65 words).
     static const String& TotalLineWords();
+    // text begins with a word that says total or subtotal, or names the account's opening or
+    // closing balance, in one of the languages statements are printed in ("Totaal af",
+    // "Итого обороты", "Eindsaldo", "Nouveau solde"): printed without a date of its own, such
+    // a line is neither a transaction nor goes on with the one above it.
+    static bool SaysTotal(const String& text);
 
     // ---- Line assembly ----
     // Assigns each line element to a heading, fills empty columns, joins fragments of a column.

@@ -36,6 +36,19 @@ const char* const TotalLineWordsHead =
 const char* const TotalLineWordsTail =
     "\"Please detach here\",\"Gap in check sequence\",\"THERE WERE\",\"continued on\"";
 
+// Words that open a line of totals, in the languages statements are printed in.
+const char* const TotalOpeningWords =
+    "\"TOTAL\",\"TOTALS\",\"SUBTOTAL\",\"GRANDTOTAL\",\"TOTAAL\",\"SUBTOTAAL\",\"TOTALE\","
+    "\"TOTALI\",\"SUBTOTALE\",\"TOTAUX\",\"SOUSTOTAL\",\"SUMME\",\"ZWISCHENSUMME\",\"GESAMT\","
+    "\"GESAMTSUMME\",\"TOTALT\",\"SUMMA\",\"YHTEENSÄ\",\"RAZEM\",\"CELKEM\",\"ÖSSZESEN\","
+    "\"TOPLAM\",\"ИТОГО\",\"ИТОГИ\",\"ВСЕГО\",\"РАЗОМ\",\"УСЬОГО\",\"ΣΥΝΟΛΟ\",\"合计\",\"合計\","
+    "\"总计\",\"總計\",\"小计\",\"小計\",\"합계\",\"JUMLAH\"";
+
+// Words that name the account's balance: a line of the opening or closing balance begins with
+// one or has one for its second word ("Saldo final", "Nouveau solde", "Neuer Kontostand").
+const char* const BalanceNameWords = "\"SALDO\",\"SOLDE\",\"SALDI\",\"KONTOSTAND\",\"ОСТАТОК\","
+                                     "\"САЛЬДО\",\"余额\",\"餘額\",\"残高\",\"잔액\"";
+
 // A sign printed apart from its amount stands beside it: the gap between the two is under the
 // amount's text height (measure's). A dash a column away is the mark of an empty cell.
 bool Beside(const TTextElement& left, const TTextElement& right, const TTextElement& measure)
@@ -60,6 +73,9 @@ struct TLineWords
     TKeywords MonthShort{MonthShortWords};
     TKeywords LowerLine{SectionTitleWords + u"," + FromUtf8(TotalLineWordsHead)};
     TKeywords Total{u"\"TOTAL\""};
+    TKeywords TotalOpening{FromUtf8(TotalOpeningWords)};
+    TKeywords BalanceName{FromUtf8(BalanceNameWords)};
+    TKeywords Balance2{u"\"BALANCE\""};
 };
 
 const TLineWords& LineWords()
@@ -281,6 +297,33 @@ const String& TCompleteTable::TotalLineWords()
     return words;
 }
 
+bool TCompleteTable::SaysTotal(const String& text)
+{
+    const TLineWords& words = LineWords();
+    String firstWord;
+    String secondWord;
+    size_t at = 0;
+    for (String* word : {&firstWord, &secondWord}) {
+        while (at < text.size() && text[at] <= u' ') {
+            ++at;
+        }
+        const size_t start = at;
+        while (at < text.size() && text[at] > u' ') {
+            ++at;
+        }
+        *word = text.substr(start, at - start);
+    }
+    if (firstWord.empty()) {
+        return false;
+    }
+    // Compounds of the balance's name ("Eindsaldo", "Anfangssaldo") as well.
+    const String upper = UpperCase(firstWord);
+    return MatchExact(firstWord, words.TotalOpening) || MatchExact(firstWord, words.BalanceName) ||
+           (upper.size() > 5 && EndsStr(u"SALDO", upper)) ||
+           (!secondWord.empty() &&
+            (MatchExact(secondWord, words.BalanceName) || MatchExact(secondWord, words.Balance2)));
+}
+
 TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
 {
     auto& texts = page.Texts;
@@ -435,6 +478,13 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
                 }
             }
             if (MatchStart(s, words.TotalLine) && t->Top > last->Top) {
+                break;
+            }
+            if (t->isText() && t->Top > last->Middle() &&
+                SaysTotal(next && next->isText() && next->Top <= t->Middle()
+                              ? t->Value() + u" " + next->Value()
+                              : t->Value())) {
+                log(u"break - total line");
                 break;
             }
             if (MatchStart(s, words.SectionTitle) && t->Left <= f0->Left && t->Top > f0->Top) {

@@ -392,6 +392,19 @@ int PrintedDateRight(const TLine& line, int dateColumn)
     return cell->IsArtificial || Trim(cell->Value()).empty() ? -1 : cell->Right();
 }
 
+// The texts the line prints, its cells in column order, without its dates and amounts.
+String PrintedWords(const TLine& line)
+{
+    String words;
+    for (const TTextElement* cell : line.Texts) {
+        if (cell->IsArtificial || !cell->isText() || Trim(cell->Value()).empty()) {
+            continue;
+        }
+        words += words.empty() ? cell->Value() : u" " + cell->Value();
+    }
+    return words;
+}
+
 // How a line came by its date.
 enum TDateSource
 {
@@ -733,18 +746,23 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
             const bool creditDebitBalance =
                 TMatchHelper::Match(memo, CreditDebitBalanceWords, false, false);
 
+            // A line without a date of its own that says total or names the balance, in any
+            // language, is none of the account's transactions.
+            const bool totalLine = borrowed && TCompleteTable::SaysTotal(PrintedWords(*line));
+
             // A description carried over to a line of its own belongs to the line above, and
             // so do its further lines; a closing-balance or total line does not, nor text that
             // reaches into the row's date column (a footer at the margin).
             bool carriedOver = false;
             if (previous && T->Amount() == 0 && T->Date() > 0 && !T->RawMemo().empty() &&
-                !(balanceLine && !creditDebitBalance) && PrintedLeft(*line) > previousDateRight &&
+                !(balanceLine && !creditDebitBalance) && !totalLine &&
+                PrintedLeft(*line) > previousDateRight &&
                 (!previousBefore || line->Top < previousTop)) {
                 previous->SetRawMemo(previous->RawMemo() + u" " + T->RawMemo());
                 carriedOver = true;
             }
             bool drop = T->Amount() == 0 || statedBalance || StatesAverageBalance(T->RawMemo());
-            drop = drop || (balanceLine && !creditDebitBalance && borrowed);
+            drop = drop || (balanceLine && !creditDebitBalance && borrowed) || totalLine;
             drop = drop || TMatchHelper::Match(memo, TotalLineWords, true, true);
             drop = drop || (borrowed && memo.empty());
             drop = drop || T->Date() <= 0 || dateSource == dsFailed;

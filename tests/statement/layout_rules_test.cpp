@@ -404,6 +404,31 @@ TEST_F(LayoutRulesTest, DescriptionLinesWithFigures)
     });
 }
 
+// Lines without a date of their own that say total or name the balance, in any language, are
+// no transactions, nor words of the row above them.
+TEST_F(LayoutRulesTest, TotalsWithoutADate)
+{
+    Check({
+        {"totals and the closing balance under debit and credit columns",
+         Joined(Headings({u"Debit", u"Credit"}), {{u"28.06.2024", 580, 100, 150},
+                                                  {u"Tikkie", 580, 400, 100},
+                                                  {u"52,40", 580, 1680, 80},
+                                                  {u"29.06.2024", 640, 100, 150},
+                                                  {u"NS GROEP", 640, 400, 150},
+                                                  {u"32,40", 640, 1380, 80},
+                                                  {u"Totaal af", 700, 400, 150},
+                                                  {u"633,49", 700, 1360, 100},
+                                                  {u"Итого обороты", 760, 400, 240},
+                                                  {u"633,49", 760, 1360, 100},
+                                                  {u"3.535,43", 760, 1630, 130},
+                                                  {u"Eindsaldo", 820, 400, 150},
+                                                  {u"4.745,21", 820, 1630, 130}}),
+         {"2024-06-28\t52.40\tTikkie\tTikkie\t\t0.00",
+          "2024-06-29\t-32.40\tNS GROEP\tNS GROEP\t\t0.00"},
+         u"d/m/y"},
+    });
+}
+
 TEST_F(LayoutRulesTest, SectionsOutsideTheAccount)
 {
     Check({

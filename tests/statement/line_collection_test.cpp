@@ -407,4 +407,34 @@ TEST_F(LineCollectionTest, TotalLineWordsHasItsSixtyFiveWords)
     EXPECT_EQ(words.substr(0, 15), u"\"START BALANCE\"");
 }
 
+TEST(LineCollectionWords, SaysTotal)
+{
+    const struct
+    {
+        const char16_t* Text;
+        bool Total;
+    } cases[] = {
+        {u"Totaal af", true},
+        {u"Итого обороты / Total turnover", true},
+        {u"Total des mouvements", true},
+        {u"TOTAL PURCHASES FOR THIS PERIOD", true},
+        {u"Sous-total", true},
+        {u"Zwischensumme", true},
+        {u"合计", true},
+        {u"Eindsaldo", true},
+        {u"Saldo anterior", true},
+        {u"Nouveau solde créditeur", true},
+        {u"Neuer Kontostand", true},
+        {u"  Closing balance", true},
+        {u"TOTALENERGIES ST MANDE", false},
+        {u"Saldoausgleich Kreditkarte", false},
+        {u"BALANCE TRANSFER", false},
+        {u"PAYMENT TOTAL", false},
+        {u"", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TCompleteTable::SaysTotal(c.Text), c.Total) << U8(c.Text);
+    }
+}
+
 } // namespace
