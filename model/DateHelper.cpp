@@ -627,6 +627,18 @@ bool GeneralRecognisers::ConvertDate(const String& s, TDateTime& aDate, const St
         w = std::move(split);
     }
 
+    // A full stop that closes an abbreviated month's name ("26 avr.", "Sept.") parts nothing:
+    // it is no separator, also where dots part no dates.
+    if (!state.DotIsSeparator && w.size() > 1 && w.back() == u'.') {
+        size_t start = w.size() - 1;
+        while (start > 0 && IsLetter(w[start - 1])) {
+            --start;
+        }
+        if (start + 1 < w.size() &&
+            TDateHelper::LocateMonth(w.substr(start, w.size() - 1 - start)) > 0) {
+            w.pop_back();
+        }
+    }
     if (Contains(w, u".")) {
         if (!state.DotIsSeparator) {
             return false;

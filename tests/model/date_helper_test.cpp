@@ -180,6 +180,12 @@ TEST_F(DateHelperTest, DotSwitch)
     EXPECT_DOUBLE_EQ(date, At13(2020, 1, 19));
     EXPECT_FALSE(TDateHelper::IsDotConsideredAsSeparator()) << "the switch stays off";
     EXPECT_FALSE(TDateHelper::ConvertDate(u"1.2.3.4", date));
+    // The full stop of an abbreviated month's name parts nothing.
+    EXPECT_TRUE(TDateHelper::ConvertDate(u"26 Apr.", date, u"d/m/y", 2020));
+    EXPECT_DOUBLE_EQ(date, At13(2020, 4, 26));
+    EXPECT_TRUE(TDateHelper::ConvertDate(u"5 Sept.", date, u"d/m/y", 2020));
+    EXPECT_DOUBLE_EQ(date, At13(2020, 9, 5));
+    EXPECT_FALSE(TDateHelper::ConvertDate(u"26 Pharm.", date, u"d/m/y", 2020));
     TDateHelper::ConsiderDotAsSeparator(true);
     EXPECT_TRUE(TDateHelper::GetDateSeparators().Contains(u"."));
     EXPECT_TRUE(TDateHelper::ConvertDate(u"31.12.2019", date));
