@@ -11,9 +11,47 @@ bool IsAsciiLetter(char16_t c)
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
-// Every occurrence of from, comparing ASCII letters without regard to case. Locale-aware
-// upper-casing could change the length of the text and so shift the positions.
-String RemoveAllIgnoreCase(const String& s, const String& from)
+bool IsWordChar(char16_t c)
+{
+    return IsLetter(c) || IsDigit(c);
+}
+
+// The character c next to a keyword continues the keyword's word: both are word characters.
+// A mask of X's ("XXXX") stands for digits, so more X's and digits do not continue it.
+bool JoinsKeyword(char16_t c, char16_t end, bool mask)
+{
+    if (!IsWordChar(c) || !IsWordChar(end)) {
+        return false;
+    }
+    return !(mask && (c == u'X' || IsDigit(c)));
+}
+
+// The first occurrence of needle in haystack (both upper-cased alike) from start on; with
+// wholeWords the first that is a whole word: a keyword cut out of a word ("DEBIT" of
+// "ADDEBITO", "CARD" of "girocard", "JUL" of "JUL31") would leave the word's other letters
+// as a payee.
+size_t Find(const String& haystack, const String& needle, size_t start, bool wholeWords)
+{
+    if (needle.empty()) {
+        return String::npos;
+    }
+    const bool mask = needle.find_first_not_of(u'X') == String::npos;
+    for (size_t found = haystack.find(needle, start); found != String::npos;
+         found = haystack.find(needle, found + 1)) {
+        const size_t after = found + needle.size();
+        if (!wholeWords ||
+            ((found == 0 || !JoinsKeyword(haystack[found - 1], needle.front(), mask)) &&
+             (after == haystack.size() || !JoinsKeyword(haystack[after], needle.back(), mask)))) {
+            return found;
+        }
+    }
+    return String::npos;
+}
+
+// Every occurrence of from (with wholeWords, every one that is a whole word), comparing ASCII
+// letters without regard to case. Locale-aware upper-casing could change the length of the
+// text and so shift the positions.
+String RemoveAllIgnoreCase(const String& s, const String& from, bool wholeWords)
 {
     if (from.empty() || s.size() < from.size()) {
         return s;
@@ -23,7 +61,7 @@ String RemoveAllIgnoreCase(const String& s, const String& from)
     String out;
     size_t start = 0;
     while (true) {
-        const size_t found = haystack.find(needle, start);
+        const size_t found = Find(haystack, needle, start, wholeWords);
         if (found == String::npos) {
             break;
         }
@@ -218,10 +256,11 @@ bool IsNoiseSeparator(char16_t c)
 String RemoveNoisePhrases(String r)
 {
     for (const String& phrase : PayeePhrases()) {
-        const int p = Pos(phrase, UpperCase(r));
-        if (p < 1) {
+        const size_t found = Find(UpperCase(r), phrase, 0, true);
+        if (found == String::npos) {
             continue;
         }
+        const int p = static_cast<int>(found) + 1;
         const int len = Length(r);
         const int first = p + Length(phrase);
         int i = first;
@@ -325,7 +364,7 @@ String CleanupMemoForPayee(const String& s)
 {
     String r = s;
     for (const char16_t* phrase : MemoPhrases) {
-        r = RemoveAllIgnoreCase(r, phrase);
+        r = RemoveAllIgnoreCase(r, phrase, true);
     }
     r = RemoveAll(r, u"^");
     r = Trim(ReplaceAll(r, u"#", u" "));
@@ -363,7 +402,7 @@ String CleanupPayee(const String& s)
         if (keepPurchase && String(phrase) == u"PURCHASE") {
             continue;
         }
-        r = RemoveAllIgnoreCase(r, phrase);
+        r = RemoveAllIgnoreCase(r, phrase, true);
     }
     r = Trim(r);
     if (r.empty()) {
@@ -409,7 +448,7 @@ String ExtractCheckFromMemo(const String& memo)
 String CleanUpCheck(const String& s)
 {
     String r = RemoveAll(Trim(s), u"*");
-    r = RemoveAllIgnoreCase(r, u" T");
+    r = RemoveAllIgnoreCase(r, u" T", false);
     r = RemoveAll(r, u"^");
     r = RemoveAll(r, u"|");
     r = RemoveAll(r, u"\u2022");
@@ -476,9 +515,9 @@ std::string TransactionDumpLine(const TParsedTransaction& T)
         }
         return ToUtf8(s);
     };
-    const std::string date = T.Date() <= 0
-                                 ? "0000-00-00"
-                                 : ToUtf8(FormatDateTime(u"yyyy\"-\"mm\"-\"dd", T.Date(), settings));
+    const std::string date =
+        T.Date() <= 0 ? "0000-00-00"
+                      : ToUtf8(FormatDateTime(u"yyyy\"-\"mm\"-\"dd", T.Date(), settings));
     return date + "\t" + money(T.Amount()) + "\t" + field(T.Payee()) + "\t" + field(T.Memo()) +
            "\t" + field(T.CheckNum()) + "\t" + money(T.Balance());
 }
