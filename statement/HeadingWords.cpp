@@ -298,7 +298,11 @@ const String CheckWords = List(u"\"CHECK\","
 
 const String TypeWords = List(u"\"TRANSACTION TYPE\","
                               u"\"TYPE\","
-                              u"\"GST TYPE\",");
+                              u"\"GST TYPE\","
+                              u"\"DRCR\","
+                              u"\"CRDR\","
+                              u"\"DBCR\","
+                              u"\"CRDB\",");
 
 const String ReferenceWords = List(u"\"REF NUMBER\","
                                    u"\"REFERENCE\","

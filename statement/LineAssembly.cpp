@@ -43,27 +43,6 @@ bool Overlaps(const TTextElement& e, const TTextElement& h)
     return e.Right() >= h.Left && h.Right() >= e.Left;
 }
 
-// Words at blanks and control characters; no empty words.
-std::vector<String> SplitAtBlanks(const String& s)
-{
-    std::vector<String> words;
-    String word;
-    for (char16_t c : s) {
-        if (c <= u' ') {
-            if (!word.empty()) {
-                words.push_back(std::move(word));
-                word.clear();
-            }
-        } else {
-            word += c;
-        }
-    }
-    if (!word.empty()) {
-        words.push_back(std::move(word));
-    }
-    return words;
-}
-
 // The element before first that tells whether first begins a printed line: the one before
 // that when the direct neighbour is a number (a stray amount of the line above).
 const TTextElement* LineStartNeighbour(const TPage& page, int ifirst)

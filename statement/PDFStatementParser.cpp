@@ -49,6 +49,7 @@ void TPDFStatementParser::Run(TPageList& pages, TParsedTransactionList& transact
     TDateHelper::ConsiderDotAsSeparator(true);
     StatementOption = 0;
     StatementType = 0;
+    PrintedTotals.clear();
     TRunState state;
 
     const String rule(77, u'=');
@@ -65,6 +66,7 @@ void TPDFStatementParser::Run(TPageList& pages, TParsedTransactionList& transact
         }
         JoinBrokenCells(page);
         NormalisePage(page, state);
+        FindPrintedTotals(page, PrintedTotals);
         WalkPage(page, state);
     }
     EmitTransactions(transactions);

@@ -8,7 +8,9 @@
 #include "model/Runtime.h"
 #include "statement/PDFExtractor.h"
 #include "statement/ParseArena.h"
+#include "statement/RunningBalance.h"
 #include "statement/StatementColumnMatches.h"
+#include "statement/StatementTotals.h"
 #include "statement/TextElements.h"
 
 #include <cstdint>
@@ -166,6 +168,19 @@ public:
     // ---- Column mapping and emission ----------------------------------------------------
     // Run calls it once after the last page.
     void EmitTransactions(TParsedTransactionList& transactions);
+
+    // ---- The statement's own arithmetic -------------------------------------------------
+    // EmitTransactions ends with it: the printed balances settle the signs of the rows, in
+    // printed order, where they chain; where they do not, the printed totals choose between
+    // the rows as read and the rows with the signs the table's habit gave (openSigns) turned.
+    // Fills StatementCheck.
+    void CheckArithmetic(const std::vector<TBalanceRow>& balances,
+                         const std::vector<TParsedTransaction*>& rows,
+                         const std::vector<TParsedTransaction*>& openSigns);
+    // The totals the pages print; Run collects them from every page before its walk.
+    std::vector<TPrintedTotal> PrintedTotals;
+    // What the printed balances and totals said of the rows the last Run read.
+    TStatementCheck StatementCheck;
 
     // ---- Fields -------------------------------------------------------------------------
     std::unique_ptr<TPDFExtractor> FPDFExtractor;

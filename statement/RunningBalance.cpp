@@ -4,6 +4,7 @@
 #include "model/ParsedTransaction.h"
 #include "model/Runtime.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -25,6 +26,11 @@ long long Amount(const TBalanceRow& row)
     return row.Transaction != nullptr ? Cents(row.Transaction->Amount()) : 0;
 }
 
+String Money(double v)
+{
+    return FloatToStrF(v, 2, TFormatSettings::EnglishUS());
+}
+
 enum class TVerdict
 {
     Chains,  // the amounts between the balances add up to their change
@@ -36,27 +42,44 @@ struct TLink
 {
     TVerdict Verdict = TVerdict::Broken;
     size_t Row = 0; // the row whose sign is turned (OneSign)
+    // The link chains as read, its amounts are not all zero and every row's sign is printed:
+    // a vote for the sense it was judged in.
+    bool Vote = false;
 };
 
-// The link between the balance rows from and to (from < to). Forward, the amounts of the
-// rows after from up to to make the change from from's balance to to's; against the printed
-// order, those of from up to the row before to make the change from to's balance to from's.
-TLink Judge(const std::vector<TBalanceRow>& rows, size_t from, size_t to, bool forward)
+// How the rows between two balances are reached: forward, the rows after from up to to make
+// the change from from's balance to to's; against the printed order, those of from up to the
+// row before to make the change from to's balance to from's.
+struct TReading
+{
+    bool Forward = true;
+    // +1: the balance rises with money in; -1: with money owed.
+    int Sense = 1;
+
+    size_t First(size_t from) const { return Forward ? from + 1 : from; }
+    size_t Last(size_t to) const { return Forward ? to : to - 1; }
+};
+
+// The link between the balance rows from and to (from < to).
+TLink Judge(const std::vector<TBalanceRow>& rows, size_t from, size_t to, const TReading& reading)
 {
     TLink link;
-    const size_t first = forward ? from + 1 : from;
-    const size_t last = forward ? to : to - 1;
+    const size_t first = reading.First(from);
+    const size_t last = reading.Last(to);
     if (last + 1 - first > MaxRowsBetweenBalances) {
         return link;
     }
-    const long long change = forward ? Cents(rows[to].Balance) - Cents(rows[from].Balance)
-                                     : Cents(rows[from].Balance) - Cents(rows[to].Balance);
+    const long long rise = Cents(rows[to].Balance) - Cents(rows[from].Balance);
+    const long long change = (reading.Forward ? rise : -rise) * reading.Sense;
     long long sum = 0;
+    bool printed = true;
     for (size_t j = first; j <= last; ++j) {
         sum += Amount(rows[j]);
+        printed = printed && (rows[j].Transaction == nullptr || rows[j].SignPrinted);
     }
     if (sum == change) {
         link.Verdict = TVerdict::Chains;
+        link.Vote = printed && sum != 0;
         return link;
     }
     int candidates = 0;
@@ -73,10 +96,31 @@ TLink Judge(const std::vector<TBalanceRow>& rows, size_t from, size_t to, bool f
     return link;
 }
 
+struct TJudged
+{
+    std::vector<TLink> Links;
+    int Fitting = 0; // links that chain, or do once one sign is turned
+    int Votes = 0;
+};
+
+TJudged JudgeAll(const std::vector<TBalanceRow>& rows, const std::vector<size_t>& balanced,
+                 const TReading& reading)
+{
+    TJudged judged;
+    for (size_t k = 1; k < balanced.size(); ++k) {
+        judged.Links.push_back(Judge(rows, balanced[k - 1], balanced[k], reading));
+        judged.Fitting += judged.Links.back().Verdict != TVerdict::Broken ? 1 : 0;
+        judged.Votes += judged.Links.back().Vote ? 1 : 0;
+    }
+    return judged;
+}
+
 } // namespace
 
-int SettleSignsByBalance(const std::vector<TBalanceRow>& rows)
+TBalanceVerdict SettleSignsByBalance(const std::vector<TBalanceRow>& rows)
 {
+    TBalanceVerdict verdict;
+    verdict.Confirmed.assign(rows.size(), false);
     std::vector<size_t> balanced;
     for (size_t k = 0; k < rows.size(); ++k) {
         if (rows[k].HasBalance) {
@@ -84,32 +128,50 @@ int SettleSignsByBalance(const std::vector<TBalanceRow>& rows)
         }
     }
     if (balanced.size() < 3) {
-        return 0;
+        return verdict;
     }
-    std::vector<TLink> links[2]; // [0] forward, [1] against the printed order
-    int chaining[2] = {0, 0};
+    // [direction][sense]: forward or against the printed order; money in or money owed.
+    TJudged judged[2][2];
+    int fitting[2] = {0, 0};
     for (int d = 0; d < 2; ++d) {
-        for (size_t k = 1; k < balanced.size(); ++k) {
-            links[d].push_back(Judge(rows, balanced[k - 1], balanced[k], d == 0));
-            chaining[d] += links[d].back().Verdict != TVerdict::Broken ? 1 : 0;
+        for (int s = 0; s < 2; ++s) {
+            judged[d][s] = JudgeAll(rows, balanced, {d == 0, s == 0 ? 1 : -1});
+            fitting[d] = std::max(fitting[d], judged[d][s].Fitting);
         }
     }
-    const int d = chaining[0] >= chaining[1] ? 0 : 1;
-    if (chaining[d] < 2 || chaining[d] == chaining[1 - d]) {
-        return 0;
+    const int d = fitting[0] >= fitting[1] ? 0 : 1;
+    if (fitting[d] < 2 || fitting[d] == fitting[1 - d]) {
+        return verdict;
     }
-    int changed = 0;
-    for (const TLink& link : links[d]) {
+    // Money owed only where more stretches of printed signs chain so than with money in.
+    const int s = judged[d][1].Votes > judged[d][0].Votes ? 1 : 0;
+    const TReading reading{d == 0, s == 0 ? 1 : -1};
+    verdict.Chained = true;
+    verdict.NewestFirst = d == 1;
+    verdict.Owed = s == 1;
+    if (verdict.Owed) {
+        log(u"running balance: the balance rises with money owed: " + IntToStr(judged[d][1].Votes) +
+            u" stretches of rows with printed signs chain so, " + IntToStr(judged[d][0].Votes) +
+            u" with money in");
+    }
+    for (size_t k = 0; k < judged[d][s].Links.size(); ++k) {
+        const TLink& link = judged[d][s].Links[k];
+        if (link.Verdict == TVerdict::Broken) {
+            continue;
+        }
+        for (size_t j = reading.First(balanced[k]); j <= reading.Last(balanced[k + 1]); ++j) {
+            verdict.Confirmed[j] = rows[j].Transaction != nullptr;
+        }
         if (link.Verdict != TVerdict::OneSign) {
             continue;
         }
         TParsedTransaction& T = *rows[link.Row].Transaction;
         const double before = T.Amount();
         T.SetAmount(-before);
-        ++changed;
+        ++verdict.Changed;
         log(u"sign set by the running balance: " + FormatDateTime(u"yyyy-mm-dd", T.Date()) + u" " +
-            FloatToStrF(before, 2, TFormatSettings::EnglishUS()) + u" becomes " +
-            FloatToStrF(T.Amount(), 2, TFormatSettings::EnglishUS()));
+            Money(before) + u" becomes " + Money(T.Amount()) + u", balances " +
+            Money(rows[balanced[k]].Balance) + u" and " + Money(rows[balanced[k + 1]].Balance));
     }
-    return changed;
+    return verdict;
 }

@@ -15,11 +15,30 @@ struct TBalanceRow
     TParsedTransaction* Transaction = nullptr;
     bool HasBalance = false;
     double Balance = 0;
+    // The row's own print gave its sign (a money-in or money-out column, a minus, a Dr/Cr
+    // mark or flag), rather than the table's habit (an unsigned amount column).
+    bool SignPrinted = false;
+};
+
+// What the printed balances said of the rows.
+struct TBalanceVerdict
+{
+    // The balances chain, in printed order or against it (a statement listed newest first).
+    bool Chained = false;
+    bool NewestFirst = false;
+    // The balance rises with money owed (a loan or card account), not with money in.
+    bool Owed = false;
+    // Per row: the balances before and after it confirm its amount (signs settled).
+    std::vector<bool> Confirmed;
+    // Signs changed.
+    int Changed = 0;
 };
 
 // Gives a row the sign the balances show where they chain and that row's sign alone stands
 // against them; balances that do not chain decide nothing. Balances may run in printed
 // order or against it (a statement listed newest first); the direction in which more of them
-// chain is taken, and at least two must chain in it. Each corrected sign is logged. Returns
-// how many signs changed. Linear in the rows.
-int SettleSignsByBalance(const std::vector<TBalanceRow>& rows);
+// chain is taken, and at least two must chain in it. Whether the balance rises with money in
+// or with money owed is what most stretches of rows with printed signs show (money in when
+// none shows it), so that a minority of rows never overturns the majority. Each corrected
+// sign and a balance of money owed are logged with the figures. Linear in the rows.
+TBalanceVerdict SettleSignsByBalance(const std::vector<TBalanceRow>& rows);

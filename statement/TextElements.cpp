@@ -721,6 +721,26 @@ char16_t CentsMark(const String& s)
     return mark;
 }
 
+std::vector<String> SplitAtBlanks(const String& s)
+{
+    std::vector<String> words;
+    String word;
+    for (char16_t c : s) {
+        if (c <= u' ') {
+            if (!word.empty()) {
+                words.push_back(std::move(word));
+                word.clear();
+            }
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty()) {
+        words.push_back(std::move(word));
+    }
+    return words;
+}
+
 std::vector<String> CommaWords(const String& s)
 {
     std::vector<String> words;

@@ -222,6 +222,9 @@ int WidthShare(int width, int part, int whole);
 // end ('.' for "2,904.55", ',' for "1.234,56"); 0 for any other text.
 char16_t CentsMark(const String& s);
 
+// Words at blanks and control characters; no empty words.
+std::vector<String> SplitAtBlanks(const String& s);
+
 // The words of a comma-separated list as TLine::HasText reads them: a strict split, blanks
 // kept inside words, empty words dropped.
 std::vector<String> CommaWords(const String& s);

@@ -12,6 +12,7 @@
 #include "statement/CompleteTable.h"
 #include "statement/HeadingWords.h"
 #include "statement/RunningBalance.h"
+#include "statement/StatementTotals.h"
 
 #include <algorithm>
 #include <bit>
@@ -31,6 +32,8 @@ const String DebitTypeWords = u"\"DIRECT DEBIT\",\"DEBIT\",\"DR\",\"DB\",\"D\",\
                               u"\"DŽBITO\",\"D_BITO\",\"DBITO\",\"DÉBITO\"";
 const String CreditTypeWords = u"\"CREDIT\",\"CR\",\"KREDIT\",\"C\",\"1\",\"BIJ\",\"CRŽDITO\","
                                u"\"CR_DITO\",\"CRDITO\",\"CRÉDITO\"";
+// The words of a debit and credit flag column: money out, money in.
+const String FlagWords[2] = {u"\"DR\",\"DB\",\"D\",\"DEBIT\"", u"\"CR\",\"C\",\"CREDIT\""};
 const String BalanceLineWords =
     u"\"START BALANCE\",\"CLOSING TOTAL\",\"TOTAL OF\",\"SUBTOTAL\",\"SALDO AWAL\","
     u"\"SALDO AKHIR\",\"CLOSING BALANCE\",\"NEW BALANCE\",\"OPENING BALANCE\","
@@ -195,6 +198,9 @@ private:
     bool FStart = true;
 };
 
+// Rows a check lists as the balances leave them unconfirmed, at most.
+constexpr size_t MaxUnconfirmedListed = 40;
+
 String AmountText(double v)
 {
     return FloatToStrF(v, 2, TFormatSettings::EnglishUS());
@@ -248,12 +254,68 @@ double SignedAmount(double v, const String& text, const TCompleteTable& table)
     return v;
 }
 
-// "CR" or "DR" ("DB") printed after an amount of a bank account: +1 money in, -1 money out,
-// 0 without a mark. (On a card statement the marks keep the sense the card's columns give.)
-int BankMarkSign(const String& text)
+// The transaction type a type cell names: 1 money out, 2 money in, 0 neither. A flag column
+// ("Db", "Cr") takes in the text of a column left of it that has no heading of its own
+// ("nan Db"): its last word is then the flag.
+int TypeOfCell(const String& text)
+{
+    if (TMatchHelper::Match(text, DebitTypeWords, true, true)) {
+        return 1;
+    }
+    if (TMatchHelper::Match(text, CreditTypeWords, true, true)) {
+        return 2;
+    }
+    const size_t blank = Trim(text).find_last_of(u' ');
+    if (blank == String::npos) {
+        return 0;
+    }
+    const String flag = Trim(text).substr(blank + 1);
+    if (TMatchHelper::Match(flag, FlagWords[0], true, true)) {
+        return 1;
+    }
+    return TMatchHelper::Match(flag, FlagWords[1], true, true) ? 2 : 0;
+}
+
+// Two money columns side by side under headings that say neither debit nor credit (made up, or
+// of no word list), with a balance right of them: the index of the right one, which the
+// amount column's pair may be; -1 otherwise.
+int PairedAmountColumn(const TColumnMap& m, const std::vector<TTextElement*>& headings)
+{
+    const int pair = m.Amount + 1;
+    if (m.Amount < 0 || m.Debit >= 0 || m.Credit >= 0 || m.Group2InUse() ||
+        pair + 1 >= static_cast<int>(headings.size())) {
+        return -1;
+    }
+    for (const int used :
+         {m.Date, m.PostDate, m.Check, m.Description, m.Type, m.Balance, m.Reference, m.Currency}) {
+        if (used == pair) {
+            return -1;
+        }
+    }
+    const bool balanceRight =
+        m.Balance > pair || TCompleteTable::IsAmountColumn(headings[pair + 1]->Value());
+    return TCompleteTable::IsAmountColumn(headings[pair]->Value()) && balanceRight ? pair : -1;
+}
+
+// A pair of money columns whose unused cell prints 0.00 holds one amount: out on the left, in
+// on the right (the balances, where printed, settle which side is which). True when the
+// pair's cells gave T its amount.
+bool TakeAmountOfPair(TParsedTransaction& T, const TTextElement& left, const TTextElement& right)
+{
+    const long long out = std::llround(TAmountHelper::ConvertAmount(left.Value()) * 100);
+    const long long in = std::llround(TAmountHelper::ConvertAmount(right.Value()) * 100);
+    if ((out == 0) == (in == 0)) {
+        return false;
+    }
+    T.SetAmount(out != 0 ? -std::fabs(out / 100.0) : std::fabs(in / 100.0));
+    return true;
+}
+
+// "CR" or "DR" ("DB") printed after an amount: +1 money in, -1 money out, 0 without a mark.
+int MarkSign(const String& text)
 {
     const String t = UpperCase(Trim(text));
-    if (StatementType == 2 || t.size() < 3) {
+    if (t.size() < 3) {
         return 0;
     }
     const String mark = t.substr(t.size() - 2);
@@ -261,6 +323,13 @@ int BankMarkSign(const String& text)
         return 1;
     }
     return mark == u"DR" || mark == u"DB" ? -1 : 0;
+}
+
+// The mark's sign on a bank account. (On a card statement the marks keep the sense the card's
+// columns give.)
+int BankMarkSign(const String& text)
+{
+    return StatementType == 2 ? 0 : MarkSign(text);
 }
 
 double WithBankMark(double v, const String& text)
@@ -504,6 +573,9 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
         int Top = 0;
         std::vector<String> Headings;
     } lastRow;
+    // Rows whose sign only the table's habit gave.
+    std::vector<TParsedTransaction*> openSigns;
+    const size_t firstRow = transactions.size();
 
     for (const std::unique_ptr<TCompleteTable>& owned : CompleteTables) {
         TCompleteTable& table = *owned;
@@ -537,29 +609,39 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
 
         TColumnMap m = TColumnMapper(table).Map();
 
-        table.HasNegatives = false;
-        table.HasPositives = false;
+        int amounts = 0;
+        int positives = 0;
+        int negatives = 0;
+        int minus = 0; // negatives printed so, not by a Dr or Cr mark after them
         if (m.Amount >= 0) {
             for (const TLine* line : table.Lines) {
                 if (m.Amount < static_cast<int>(line->Texts.size()) &&
                     TCompleteTable::IsAmountCell(*line->Texts[m.Amount])) {
-                    const double v = TAmountHelper::ConvertAmount(line->Texts[m.Amount]->Value());
-                    if (v > 0) {
-                        table.HasPositives = true;
-                    } else if (v < 0) {
-                        table.HasNegatives = true;
-                    }
+                    const String& text = line->Texts[m.Amount]->Value();
+                    const double v = TAmountHelper::ConvertAmount(text);
+                    ++amounts;
+                    positives += v > 0 ? 1 : 0;
+                    negatives += v < 0 ? 1 : 0;
+                    minus += v < 0 && MarkSign(text) == 0 ? 1 : 0;
                 }
             }
         }
+        table.HasNegatives = negatives > 0;
+        table.HasPositives = positives > 0;
         // Signs of both kinds in the amount column are trusted as printed.
         if (table.HasNegatives && table.HasPositives) {
             table.credits = false;
             table.debits = false;
         }
-        if (StatementType == 2) {
+        // A card statement that prints a minus on most of its amounts speaks from the card
+        // holder's side already: its signs stand as printed.
+        if (StatementType == 2 && minus * 2 <= amounts) {
             table.reversed = true;
         }
+        // The amount column's own print gives each row's sign: a minus somewhere in it, or a
+        // section that says which money it holds.
+        const bool signedColumn = minus > 0 || table.debits || table.credits;
+        const int pair = PairedAmountColumn(m, headings);
         if (m.Check != -1 && !table.credits) {
             table.debits = true;
             table.checks = true;
@@ -597,6 +679,9 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
             TDateSource dateSource = dsNone;
             bool yearless = false;
             bool hasBalance = false;
+            const TTextElement* amountCell = nullptr;
+            const TTextElement* pairCell = nullptr;
+            bool moneyColumn = false; // a money-in or money-out column
 
             const int count = static_cast<int>(line->Texts.size());
             for (int i = 0; i < count; ++i) {
@@ -637,21 +722,26 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                     }
                 } else if (i == m.Debit && TCompleteTable::IsAmountCell(cell)) {
                     T->SetAmountOut(std::fabs(cell.AmountValue()));
+                    moneyColumn = true;
                     if (logging) {
                         log(u"Amount Out:" + text + u"::" + AmountText(T->AmountOut()));
                     }
                 } else if (i == m.Credit && TCompleteTable::IsAmountCell(cell)) {
                     T->SetAmountIn(std::fabs(cell.AmountValue()));
+                    moneyColumn = true;
                     if (logging) {
                         log(u"Amount In:" + text + u"::" + AmountText(T->AmountIn()));
                     }
                 } else if (i == m.Amount && TCompleteTable::IsAmountCell(cell)) {
+                    amountCell = &cell;
                     const double v = WithBankMark(
                         SignedAmount(TAmountHelper::ConvertAmount(text), text, table), text);
                     T->SetAmount(v);
                     if (logging) {
                         log(u"Amount:" + text + u"::" + AmountText(T->Amount()));
                     }
+                } else if (i == pair && TCompleteTable::IsAmountCell(cell)) {
+                    pairCell = &cell;
                 } else if (i == m.Check) {
                     int marker = Pos(u"^", text);
                     const int star = Pos(u"*", text);
@@ -685,13 +775,7 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                         log(u"-Check:" + T->CheckNum());
                     }
                 } else if (i == m.Type) {
-                    if (!text.empty()) {
-                        if (TMatchHelper::Match(text, DebitTypeWords, true, true)) {
-                            T->SetTransactionType(1);
-                        } else if (TMatchHelper::Match(text, CreditTypeWords, true, true)) {
-                            T->SetTransactionType(2);
-                        }
-                    }
+                    T->SetTransactionType(TypeOfCell(text));
                     T->SetTransType(text);
                     if (logging) {
                         log(u"Memo1:" + text + u"::" + T->TransType());
@@ -737,6 +821,8 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                 }
             }
 
+            const bool paired = amountCell != nullptr && pairCell != nullptr &&
+                                TakeAmountOfPair(*T, *amountCell, *pairCell);
             const String memo = T->RawMemo() + T->CheckNum();
             const bool borrowed = dateSource == dsBorrowed;
             const bool statedBalance =
@@ -802,6 +888,16 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                     rows = true;
                 }
             } else {
+                // The row's sign as its own print gives it, or as the table's habit does: an
+                // unsigned amount column (a card's, whichever its signs).
+                const bool typed = T->TransactionType() != 0;
+                const bool marked = amountCell != nullptr && BankMarkSign(amountCell->Value()) != 0;
+                const bool signPrinted = !paired && (moneyColumn || typed || marked ||
+                                                     (amountCell != nullptr && signedColumn));
+                if (amountCell != nullptr && !typed &&
+                    (paired || StatementType == 2 || (!marked && !signedColumn))) {
+                    openSigns.push_back(T.get());
+                }
                 emitted.Add(*T);
                 previous = T.get();
                 previousDateRight = PrintedDateRight(*line, m.Date);
@@ -809,7 +905,7 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                 previousBefore = false;
                 accepted = {previous, previousDateRight, previousTop, {}};
                 rows = true;
-                balances.push_back({T.get(), hasBalance, T->Balance()});
+                balances.push_back({T.get(), hasBalance, T->Balance(), signPrinted});
                 transactions.push_back(std::move(T));
             }
 
@@ -832,5 +928,51 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
             lastRow = std::move(accepted);
         }
     }
-    SettleSignsByBalance(balances);
+    std::vector<TParsedTransaction*> parsed;
+    for (size_t k = firstRow; k < transactions.size(); ++k) {
+        parsed.push_back(transactions[k].get());
+    }
+    CheckArithmetic(balances, parsed, openSigns);
+}
+
+void TPDFStatementParser::CheckArithmetic(const std::vector<TBalanceRow>& balances,
+                                          const std::vector<TParsedTransaction*>& rows,
+                                          const std::vector<TParsedTransaction*>& openSigns)
+{
+    const TBalanceVerdict verdict = SettleSignsByBalance(balances);
+    TStatementCheck& check = StatementCheck;
+    check = TStatementCheck();
+    check.Rows = static_cast<int>(rows.size());
+    check.Chained = verdict.Chained;
+    check.NewestFirst = verdict.NewestFirst;
+    check.Owed = verdict.Owed;
+    check.SignsByBalance = verdict.Changed;
+    for (size_t k = 0; k < balances.size(); ++k) {
+        const TParsedTransaction* T = balances[k].Transaction;
+        if (T == nullptr) {
+            continue;
+        }
+        check.RowsWithBalance += balances[k].HasBalance ? 1 : 0;
+        check.Confirmed += verdict.Confirmed[k] ? 1 : 0;
+        if (verdict.Chained && !verdict.Confirmed[k] &&
+            check.Unconfirmed.size() < MaxUnconfirmedListed) {
+            check.Unconfirmed.push_back(FormatDateTime(u"yyyy-mm-dd", T->Date()) + u" " +
+                                        AmountText(T->Amount()) + u" " + T->RawMemo());
+        }
+    }
+    if (!verdict.Chained) {
+        // A card's balance is money owed; any other account's, money in.
+        check.SignsByTotals = SettleSignsByTotals(PrintedTotals, rows, openSigns,
+                                                  StatementType == 2 ? TBalanceSense::MoneyOwed
+                                                                     : TBalanceSense::MoneyIn);
+    }
+    std::vector<double> amounts;
+    for (const TParsedTransaction* T : rows) {
+        amounts.push_back(T->Amount());
+    }
+    // The check says which sense the printed balances show, unless the running balance did.
+    const TBalanceSense sense = !verdict.Chained ? TBalanceSense::Unknown
+                                : verdict.Owed   ? TBalanceSense::MoneyOwed
+                                                 : TBalanceSense::MoneyIn;
+    check.Totals = CompareTotals(PrintedTotals, amounts, sense);
 }

@@ -4,7 +4,7 @@
 //
 //   statement_dump [--engine PDFium|Brisfen] [--dates m/d/y|d/m/y|y/m/d] [--year YYYY]
 //                  [--no-name-from-memo] [--locale xx_YY] [--log] [--password TEXT]
-//                  [--qif TARGET [--qif-dates FORMAT]] file.pdf...
+//                  [--check | --qif TARGET [--qif-dates FORMAT]] file.pdf...
 //
 // --password answers the engine's "PDF Password:" prompt with TEXT for the files named after it
 // (up to the next --password); without one the prompt counts as cancelled and such a file
@@ -17,6 +17,11 @@
 // the QIF file that Convert writes for all files together: TARGET is a target's name as the
 // "QIF target:" list shows it, FORMAT the "QIF Dates:" choice for targets without a fixed one,
 // and the text is in the locale's code page.
+//
+// --check follows each file's transactions with lines "# check: ..." that say what the
+// statement's own figures say of them: how many rows the printed balances confirm (and which
+// they leave unconfirmed), and whether the printed totals (balances before and after, sums of
+// money in and out) agree with the rows read, with the values found and the rows' sums.
 
 #include "conversion/CodePages.h"
 #include "conversion/QIFExport.h"
@@ -51,6 +56,7 @@ struct TOptions
     bool NameFromMemo = true;
     std::string Locale;
     bool Log = false;
+    bool Check = false;
     String QIFTarget;
     String QIFDates = u"MM/DD/YYYY";
     std::vector<TFile> Files;
@@ -61,7 +67,7 @@ int Usage()
     std::fputs("usage: statement_dump [--engine PDFium|Brisfen] [--dates m/d/y|d/m/y|y/m/d]\n"
                "                      [--year YYYY] [--no-name-from-memo] [--locale xx_YY]\n"
                "                      [--log] [--password TEXT]\n"
-               "                      [--qif TARGET [--qif-dates FORMAT]] file.pdf...\n",
+               "                      [--check | --qif TARGET [--qif-dates FORMAT]] file.pdf...\n",
                stderr);
     return 2;
 }
@@ -102,6 +108,8 @@ bool ReadOptions(int argc, char** argv, TOptions& options)
             }
         } else if (arg == "--log") {
             options.Log = true;
+        } else if (arg == "--check") {
+            options.Check = true;
         } else if (arg == "--password") {
             if (!value(v)) {
                 return false;
@@ -118,7 +126,7 @@ bool ReadOptions(int argc, char** argv, TOptions& options)
             options.Files.push_back({arg, password});
         }
     }
-    return !options.Files.empty();
+    return !options.Files.empty() && !(options.Check && !options.QIFTarget.empty());
 }
 
 } // namespace
@@ -177,6 +185,7 @@ int main(int argc, char** argv)
         auto say = [&file](const std::string& text) {
             std::fprintf(stderr, "statement_dump: %s: %s\n", file.Path.c_str(), text.c_str());
         };
+        std::vector<String> check;
         try {
             TFixedPasswordPrompt prompt(file.Password);
             TScopedPasswordPrompt asking(&prompt);
@@ -191,6 +200,9 @@ int main(int argc, char** argv)
                                          "text layer holds none");
                 status = 1;
             }
+            if (options.Check) {
+                check = CheckLines(parser.StatementCheck);
+            }
         } catch (const std::exception& error) {
             say(error.what());
             status = 1;
@@ -202,6 +214,9 @@ int main(int argc, char** argv)
                 std::printf("%s\n", TransactionDumpLine(*T).c_str());
             }
             all.push_back(std::move(T));
+        }
+        for (const String& line : check) {
+            std::printf("# check: %s\n", ToUtf8(line).c_str());
         }
         // After each file, as the window does: new accounts get their mapping row's defaults
         // (nothing stored), so each file becomes an account of its own.

@@ -831,7 +831,7 @@ TEST_F(StatementAcceptance, ProfileFromFileNameOnly)
     pdf.AddPage();
     pdf.TextAt300(150, 150, "Twentieth Example Bank", 14);
     Row(pdf, 400, {{cDate, "Date"}, {cDesc, "Description"}, {cAmount, "Amount"}});
-    Row(pdf, 400 + RowStep, {{cDate, "04/02/2019"}, {cDesc, "BOOKSHOP"}, {cAmount, "-10.00"}});
+    Row(pdf, 400 + RowStep, {{cDate, "04/02/2019"}, {cDesc, "BOOKSHOP"}, {cAmount, "10.00"}});
 
     // "EMERALD" names a card profile: in a folder name it must change nothing.
     const std::filesystem::path folder = std::filesystem::temp_directory_path() /
@@ -849,8 +849,8 @@ TEST_F(StatementAcceptance, ProfileFromFileNameOnly)
     std::filesystem::remove_all(folder.parent_path());
     ASSERT_EQ(bank.size(), 1u);
     ASSERT_EQ(card.size(), 1u);
-    EXPECT_EQ(bank[0], "2019-04-02\t-10.00\tBOOKSHOP\tBOOKSHOP\t\t0.00");
+    EXPECT_EQ(bank[0], "2019-04-02\t10.00\tBOOKSHOP\tBOOKSHOP\t\t0.00");
     // From the file name the profile gets its full set-up: a card statement, signs reversed.
-    EXPECT_EQ(card[0], "2019-04-02\t10.00\tBOOKSHOP\tBOOKSHOP\t\t0.00");
+    EXPECT_EQ(card[0], "2019-04-02\t-10.00\tBOOKSHOP\tBOOKSHOP\t\t0.00");
 }
 } // namespace

@@ -47,11 +47,11 @@ TEST(HeadingWordsTest, ListsHoldEveryWordRepeatsIncluded)
         {&BalanceWords, 9, "BalanceWords"},
         {&DescriptionWords, 39, "DescriptionWords"},
         {&CheckWords, 20, "CheckWords"},
-        {&TypeWords, 3, "TypeWords"},
+        {&TypeWords, 7, "TypeWords"},
         {&ReferenceWords, 16, "ReferenceWords"},
-        {&HeadingWords, 241, "HeadingWords"},
+        {&HeadingWords, 245, "HeadingWords"},
         {&DateLeadWords, 19, "DateLeadWords"},
-        {&SureHeadingWords, 195, "SureHeadingWords"},
+        {&SureHeadingWords, 199, "SureHeadingWords"},
         {&ColumnHeadingWords, 168, "ColumnHeadingWords"},
         {&NotHeadingWords, 4, "NotHeadingWords"},
         {&ChecksSectionWords, 8, "ChecksSectionWords"},
@@ -75,7 +75,7 @@ TEST(HeadingWordsTest, CompositeListsKeepTheirPartsInOrder)
     const std::vector<String> sure = Items(SureHeadingWords);
     EXPECT_EQ(sure[48], u"DATE") << "DateLeadWords follow the date headings";
     EXPECT_EQ(sure[sure.size() - 1], u"FEE");
-    EXPECT_EQ(sure[sure.size() - 6], u"TRANSACTION TYPE") << "TypeWords before the last three";
+    EXPECT_EQ(sure[sure.size() - 10], u"TRANSACTION TYPE") << "TypeWords before the last three";
 
     const std::vector<String> titles = Items(SectionTitleWords);
     EXPECT_EQ(titles[68], u"TRANSFERS");

@@ -53,6 +53,12 @@ std::vector<TRun> Joined(std::vector<TRun> a, std::initializer_list<TRun> b)
     return a;
 }
 
+std::vector<TRun> Joined(std::vector<TRun> a, const std::vector<TRun>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 TEST_F(LayoutRulesTest, SignsOfABankAccount)
 {
     Check({
@@ -136,6 +142,238 @@ TEST_F(LayoutRulesTest, SignsOfABankAccount)
           "2019-01-05\t-2000.00\tATM\tATM\t\t4000.00",
           "2019-01-09\t3000.00\tTRANSFER IN\tTRANSFER IN\t\t7000.00"}},
     });
+}
+
+// Rows dated 01/02 and on (m/d/y), each a description and one amount at the given left edge,
+// with a balance at 1930 where given; 60 apart from Top 580 down.
+struct TMoneyRow
+{
+    const char16_t* Description;
+    const char16_t* Amount;
+    int AmountLeft;
+    const char16_t* Balance = nullptr;
+};
+
+std::vector<TRun> MoneyRows(std::vector<TRun> runs, std::initializer_list<TMoneyRow> rows)
+{
+    static const char16_t* const dates[] = {u"01/02/2023", u"01/03/2023", u"01/05/2023",
+                                            u"01/09/2023", u"01/12/2023", u"01/17/2023"};
+    int top = 580;
+    size_t n = 0;
+    for (const TMoneyRow& row : rows) {
+        runs.push_back({dates[n++ % 6], top, 100, 150});
+        runs.push_back({row.Description, top, 400, 300});
+        runs.push_back({row.Amount, top, row.AmountLeft, 130});
+        if (row.Balance != nullptr) {
+            runs.push_back({row.Balance, top, 1930, 130});
+        }
+        top += 60;
+    }
+    return runs;
+}
+
+// Rows of a pair of money columns (out at 1300, in at 1600) whose unused cell prints 0.00, with
+// a balance at 1900.
+std::vector<TRun> ZeroPairRows()
+{
+    return {{u"01/02/2023", 580, 100, 150}, {u"Salary", 580, 400, 100},
+            {u"0.00", 580, 1380, 80},       {u"2,500.00", 580, 1630, 130},
+            {u"3,500.00", 580, 1930, 130},  {u"01/03/2023", 640, 100, 150},
+            {u"Rent", 640, 400, 80},        {u"700.00", 640, 1360, 100},
+            {u"0.00", 640, 1680, 80},       {u"2,800.00", 640, 1930, 130},
+            {u"01/05/2023", 700, 100, 150}, {u"Refund", 700, 400, 100},
+            {u"0.00", 700, 1380, 80},       {u"12.50", 700, 1670, 90},
+            {u"2,812.50", 700, 1930, 130}};
+}
+
+std::vector<std::string> ZeroPairTransactions(bool balances)
+{
+    return {std::string("2023-01-02\t2500.00\tSalary\tSalary\t\t") +
+                (balances ? "3500.00" : "0.00"),
+            std::string("2023-01-03\t-700.00\tRent\tRent\t\t") + (balances ? "2800.00" : "0.00"),
+            std::string("2023-01-05\t12.50\tRefund\tRefund\t\t") + (balances ? "2812.50" : "0.00")};
+}
+
+// A card statement of two charges and a refund, their amounts as printed.
+std::vector<TRun> CardRows(const char16_t* first, const char16_t* second, const char16_t* refund)
+{
+    std::vector<TRun> runs = MoneyRows(
+        Headings({u"Amount"}),
+        {{u"SUPERMARKET", first, 1330}, {u"RESTAURANT", second, 1330}, {u"REFUND", refund, 1330}});
+    runs.insert(runs.begin(), {u"VISA Credit Card - Monthly Statement", 200, 100, 700});
+    return runs;
+}
+
+std::vector<std::string> CardTransactions()
+{
+    return {"2023-01-02\t-3200.00\tSUPERMARKET\tSUPERMARKET\t\t0.00",
+            "2023-01-03\t-4800.00\tRESTAURANT\tRESTAURANT\t\t0.00",
+            "2023-01-05\t120.00\tREFUND\tREFUND\t\t0.00"};
+}
+
+TEST_F(LayoutRulesTest, SignsFromTheStatementsOwnArithmetic)
+{
+    Check({
+        {"a loan account's balance grows with each charge: the debit and credit columns' "
+         "signs stand, as the balances of most rows show",
+         MoneyRows(Headings({u"Debit", u"Credit", u"Balance"}),
+                   {{u"Interest Charge", u"59.39", 1330, u"5,725.14"},
+                    {u"Interest Charge", u"51.99", 1330, u"5,777.13"},
+                    {u"Payment", u"250.02", 1630, u"5,527.11"},
+                    {u"Payment", u"250.02", 1630, u"5,277.09"},
+                    {u"Interest Charge", u"55.48", 1330, u"5,332.57"}}),
+         {"2023-01-02\t-59.39\tInterest Charge\tInterest Charge\t\t5725.14",
+          "2023-01-03\t-51.99\tInterest Charge\tInterest Charge\t\t5777.13",
+          "2023-01-05\t250.02\tPayment\tPayment\t\t5527.11",
+          "2023-01-09\t250.02\tPayment\tPayment\t\t5277.09",
+          "2023-01-12\t-55.48\tInterest Charge\tInterest Charge\t\t5332.57"}},
+        {"the unused cell of a debit and credit pair prints 0.00: one amount with its sign",
+         Joined(Headings({u"Withdrawal", u"Deposit", u"Balance"}), ZeroPairRows()),
+         ZeroPairTransactions(true)},
+        {"the pair under headings no word list knows",
+         Joined(Headings({u"Out", u"In", u"Balance"}), ZeroPairRows()), ZeroPairTransactions(true)},
+        {"the pair without a heading row (no column says balance)", ZeroPairRows(),
+         ZeroPairTransactions(false)},
+        {"the same pair in one block of text with the balance",
+         Joined(Headings({u"Debit", u"Credit", u"Balance"}),
+                {{u"01/02/2023", 580, 100, 150},
+                 {u"Salary", 580, 400, 100},
+                 {u"0.00 2,500.00 3,500.00", 580, 1380, 680},
+                 {u"01/03/2023", 640, 100, 150},
+                 {u"Rent", 640, 400, 80},
+                 {u"700.00 0.00 2,800.00", 640, 1360, 700}}),
+         {"2023-01-02\t2500.00\tSalary\tSalary\t\t3500.00",
+          "2023-01-03\t-700.00\tRent\tRent\t\t2800.00"}},
+        {"a card statement that prints a minus on most rows speaks from the holder's side",
+         CardRows(u"-3,200.00", u"-4,800.00", u"120.00"), CardTransactions()},
+        {"one that prints its charges unsigned speaks from the bank's side",
+         CardRows(u"3,200.00", u"4,800.00", u"-120.00"), CardTransactions()},
+    });
+}
+
+// Without a running balance, the totals a statement prints choose between the two readings
+// of the signs an unsigned amount column leaves open; statement_dump --check says what agreed.
+TEST_F(LayoutRulesTest, PrintedTotalsChooseTheOpenSigns)
+{
+    struct TCase
+    {
+        const char* Why;
+        std::vector<TRun> Runs;
+        std::vector<std::string> Transactions;
+        std::vector<std::string> Check;
+    };
+    const std::vector<TRun> rows =
+        MoneyRows(Headings({u"Amount"}), {{u"GROCER", u"12.00", 1330}, {u"FUEL", u"30.00", 1330}});
+    auto Deposits = [](const char16_t* heading) {
+        return MoneyRows(Headings({heading}),
+                         {{u"SALARY", u"12.00", 1330}, {u"REFUND", u"30.00", 1330}});
+    };
+    const std::vector<std::string> deposited{"2023-01-02\t12.00\tSALARY\tSALARY\t\t0.00",
+                                             "2023-01-03\t30.00\tREFUND\tREFUND\t\t0.00"};
+    const TCase cases[] = {
+        {"a sum of money out under the rows",
+         Joined(rows, {{u"Total Withdrawals", 760, 400, 300}, {u"$42.00", 760, 1330, 110}}),
+         {"2023-01-02\t-12.00\tGROCER\tGROCER\t\t0.00", "2023-01-03\t-30.00\tFUEL\tFUEL\t\t0.00"},
+         {"2 rows read; no row prints a balance",
+          "the rows' money out 42.00 (2 rows) agrees with \"Total Withdrawals\" 42.00",
+          "the signs of 2 rows turned by the printed totals: the rows' money out 42.00 (2 rows) "
+          "agrees with \"Total Withdrawals\" 42.00"}},
+        {"a box of figures above the table, each under its label; the balances' sense is "
+         "unknown",
+         Joined(rows, {{u"Beginning Balance", 250, 100, 300},
+                       {u"Total Deposits", 250, 600, 260},
+                       {u"Total Withdrawals", 250, 1000, 300},
+                       {u"Ending Balance", 250, 1500, 260},
+                       {u"$100.00", 300, 100, 140},
+                       {u"+$0.00", 300, 600, 120},
+                       {u"-$42.00", 300, 1000, 140},
+                       {u"$58.00", 300, 1500, 120}}),
+         {"2023-01-02\t-12.00\tGROCER\tGROCER\t\t0.00", "2023-01-03\t-30.00\tFUEL\tFUEL\t\t0.00"},
+         {"2 rows read; no row prints a balance",
+          "the rows' money in 0.00 (0 rows) agrees with \"Total Deposits\" 0.00",
+          "the rows' money out 42.00 (2 rows) agrees with \"Total Withdrawals\" -42.00",
+          "\"Beginning Balance\" 100.00 plus the rows -42.00 gives \"Ending Balance\" 58.00",
+          "the signs of 2 rows turned by the printed totals: the rows' money in 0.00 (0 rows) "
+          "agrees with \"Total Deposits\" 0.00; the rows' money out 42.00 (2 rows) agrees "
+          "with \"Total Withdrawals\" -42.00; \"Beginning Balance\" 100.00 plus the rows "
+          "-42.00 gives \"Ending Balance\" 58.00"}},
+        {"deposits, counted: the rows stay as read, and a column headed Payments is no total",
+         Joined(Deposits(u"Payments"),
+                {{u"2 Credit(s) This Period", 300, 400, 400}, {u"$42.00", 300, 1000, 110}}),
+         deposited,
+         {"2 rows read; no row prints a balance",
+          "the rows' money in 42.00 (2 rows) agrees with \"2 Credit(s) This Period\" 42.00"}},
+        {"deposits in an unsigned column: the totals keep them",
+         Joined(Deposits(u"Amount"), {{u"Total Deposits: $42.00", 300, 400, 500}}),
+         deposited,
+         {"2 rows read; no row prints a balance",
+          "the rows' money in 42.00 (2 rows) agrees with \"Total Deposits:\" 42.00",
+          "signs kept by the printed totals: the rows' money in 42.00 (2 rows) agrees with "
+          "\"Total Deposits:\" 42.00"}},
+        {"a sum whose count differs from the rows' agrees with none",
+         Joined(Deposits(u"Amount"),
+                {{u"3 Credit(s) This Period", 300, 400, 400}, {u"$42.00", 300, 1000, 110}}),
+         deposited,
+         {"2 rows read; no row prints a balance",
+          "the rows' money in 42.00 (2 rows) does not agree with \"3 Credit(s) This Period\" "
+          "42.00"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Why);
+        TPageList pages;
+        TPage& page = AddRunPage(pages);
+        for (const TRun& run : c.Runs) {
+            AddRawRun(page, run);
+        }
+        std::vector<std::string> check;
+        EXPECT_EQ(RecogniseRuns(pages, &check), c.Transactions) << LogText();
+        EXPECT_EQ(check, c.Check);
+        FreeParsedAccounts();
+        Log.Clear();
+    }
+}
+
+TEST_F(LayoutRulesTest, FlagColumnGivesTheSign)
+{
+    const std::vector<std::string> transactions{
+        "2022-01-01\t-10000.00\tnan Db\tnan Db\t\t473292.87",
+        "2022-01-01\t-10000.00\tnan Db\tnan Db\t\t463292.87",
+        "2022-01-02\t-930.00\tAYUBRAJE Db\tAYUBRAJE Db\t\t462362.87",
+        "2022-01-10\t2400.00\tnan Cr\tnan Cr\t\t464762.87"};
+    // Date, a name without a heading word, the flag, the unsigned amount and the balance; two
+    // rows alike that print different balances are two payments.
+    auto grid = [](const char16_t* flagHeading, const char16_t* debit, const char16_t* credit) {
+        std::vector<TRun> runs{{u"Date", 380, 200, 90},
+                               {u"Name", 380, 580, 110},
+                               {flagHeading, 380, 1330, 90},
+                               {u"Amount", 380, 1580, 150},
+                               {u"Balance", 380, 1880, 150}};
+        const char16_t* const rows[4][5] = {
+            {u"2022-01-01", u"nan", debit, u"10000.0", u"473292.87"},
+            {u"2022-01-01", u"nan", debit, u"10000.0", u"463292.87"},
+            {u"2022-01-02", u"AYUBRAJE", debit, u"930.0", u"462362.87"},
+            {u"2022-01-10", u"nan", credit, u"2400.0", u"464762.87"}};
+        int top = 450;
+        for (const auto& row : rows) {
+            runs.insert(runs.end(),
+                        {{row[0], top, 200, 190},
+                         {row[1], top, 580,
+                          60 + 20 * static_cast<int>(std::char_traits<char16_t>::length(row[1]))},
+                         {row[2], top, 1330, 45},
+                         {row[3], top, 1580, 130},
+                         {row[4], top, 1870, 180}});
+            top += 50;
+        }
+        return runs;
+    };
+    Check({{"Db and Cr under DrCr", grid(u"DrCr", u"Db", u"Cr"), transactions, u"d/m/y"},
+           {"Dr and Cr under Dr/Cr",
+            grid(u"Dr/Cr", u"Dr", u"Cr"),
+            {"2022-01-01\t-10000.00\tnan Dr\tnan Dr\t\t473292.87",
+             "2022-01-01\t-10000.00\tnan Dr\tnan Dr\t\t463292.87",
+             "2022-01-02\t-930.00\tAYUBRAJE Dr\tAYUBRAJE Dr\t\t462362.87",
+             "2022-01-10\t2400.00\tnan Cr\tnan Cr\t\t464762.87"},
+            u"d/m/y"}});
 }
 
 TEST_F(LayoutRulesTest, AmountsAndStatedBalances)

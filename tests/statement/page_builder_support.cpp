@@ -95,7 +95,7 @@ void AddRawRun(TPage& page, const TRun& run)
         std::make_unique<TTextElement>(run.Value, run.Top, run.Left, run.Height, run.Width));
 }
 
-std::vector<std::string> RecogniseRuns(TPageList& pages)
+std::vector<std::string> RecogniseRuns(TPageList& pages, std::vector<std::string>* check)
 {
     TStringList engines;
     TPDFStatementParser::FillPDFLibraries(engines);
@@ -105,6 +105,11 @@ std::vector<std::string> RecogniseRuns(TPageList& pages)
     }
     TParsedTransactionList transactions;
     parser.Run(pages, transactions);
+    if (check != nullptr) {
+        for (const String& line : CheckLines(parser.StatementCheck)) {
+            check->push_back(ToUtf8(line));
+        }
+    }
     return DumpLines(transactions);
 }
 

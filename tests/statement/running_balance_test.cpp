@@ -1,5 +1,6 @@
 // Signs settled by the running balance a statement prints: rows in printed order, each with
-// its amount as read and the balance printed on its line (or none).
+// its amount as read, the balance printed on its line (or none) and whether its own print gave
+// its sign.
 
 #include "page_builder_support.h"
 
@@ -23,12 +24,12 @@ protected:
     }
 
     // A transaction of the amount on day d of March 2019, with the printed balance if any.
-    void Row(double amount, std::optional<double> balance, int d = 1)
+    void Row(double amount, std::optional<double> balance, int d = 1, bool printed = false)
     {
         auto T = std::make_unique<TParsedTransaction>(u"Default", String());
         T->SetDate(EncodeDate(2019, 3, d));
         T->SetAmount(amount);
-        Rows.push_back({T.get(), balance.has_value(), balance.value_or(0)});
+        Rows.push_back({T.get(), balance.has_value(), balance.value_or(0), printed});
         Transactions.push_back(std::move(T));
     }
     // A stated balance without a transaction (an opening balance line).
@@ -55,6 +56,7 @@ TEST_F(RunningBalanceTest, AmountsTakeTheSignTheBalancesShow)
         std::vector<std::pair<double, std::optional<double>>> Rows; // amount, printed balance
         std::vector<double> Settled;
         int Changed;
+        bool Printed = false; // every row's own print gave its sign
     };
     const std::optional<double> none;
     const TCase cases[] = {
@@ -91,6 +93,30 @@ TEST_F(RunningBalanceTest, AmountsTakeTheSignTheBalancesShow)
          {100, 10, 20, 5, 1},
          0},
         {"fewer than three balances settle nothing", {{100, 1000}, {-10, 1010}}, {100, -10}, 0},
+        {"a loan or card balance grows with each charge: signs printed from the holder's side "
+         "stand",
+         {{-59.39, 5725.14},
+          {-51.99, 5777.13},
+          {250.02, 5527.11},
+          {250.02, 5277.09},
+          {-55.48, 5332.57}},
+         {-59.39, -51.99, 250.02, 250.02, -55.48},
+         0,
+         true},
+        {"the same with one row read from the wrong column: the majority's sense turns it",
+         {{-59.39, 5725.14},
+          {-51.99, 5777.13},
+          {-250.02, 5527.11},
+          {250.02, 5277.09},
+          {-55.48, 5332.57}},
+         {-59.39, -51.99, 250.02, 250.02, -55.48},
+         1,
+         true},
+        {"printed signs of a bank account: a minority never overturns the majority",
+         {{-10, 90}, {-20, 70}, {30, 100}, {5, 95}, {-5, 90}, {-1, 89}},
+         {-10, -20, 30, -5, -5, -1},
+         1,
+         true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Why);
@@ -98,9 +124,9 @@ TEST_F(RunningBalanceTest, AmountsTakeTheSignTheBalancesShow)
         Transactions.clear();
         int day = 1;
         for (const auto& [amount, balance] : c.Rows) {
-            Row(amount, balance, day++);
+            Row(amount, balance, day++, c.Printed);
         }
-        EXPECT_EQ(SettleSignsByBalance(Rows), c.Changed);
+        EXPECT_EQ(SettleSignsByBalance(Rows).Changed, c.Changed);
         EXPECT_EQ(Amounts(), c.Settled);
         int logged = 0;
         for (const String& line : Log.Lines()) {
@@ -117,11 +143,34 @@ TEST_F(RunningBalanceTest, StatedOpeningBalanceAnchorsTheFirstRowAndEachChangeIs
     Row(500, 500, 2);
     Row(100, 600, 3);
     Row(50, 550, 4);
-    EXPECT_EQ(SettleSignsByBalance(Rows), 2);
+    const TBalanceVerdict verdict = SettleSignsByBalance(Rows);
+    EXPECT_EQ(verdict.Changed, 2);
     EXPECT_EQ(Amounts(), (std::vector<double>{-500, 100, -50}));
-    EXPECT_TRUE(Logged(u"sign set by the running balance: 2019-03-02 500.00 becomes -500.00"))
+    EXPECT_EQ(verdict.Confirmed, (std::vector<bool>{false, true, true, true}));
+    EXPECT_TRUE(Logged(u"sign set by the running balance: 2019-03-02 500.00 becomes -500.00, "
+                       u"balances 1000.00 and 500.00"))
         << LogText();
-    EXPECT_TRUE(Logged(u"sign set by the running balance: 2019-03-04 50.00 becomes -50.00"));
+    EXPECT_TRUE(Logged(u"sign set by the running balance: 2019-03-04 50.00 becomes -50.00, "
+                       u"balances 600.00 and 550.00"));
+}
+
+TEST_F(RunningBalanceTest, VerdictSaysWhichRowsTheBalancesConfirmAndWhatTheBalanceCounts)
+{
+    Row(-59.39, 5725.14, 1, true);
+    Row(-51.99, 5777.13, 2, true);
+    Row(-20.00, 5790.00, 3, true); // misprinted balance: its links break
+    Row(250.02, 5547.11, 4, true);
+    Row(-55.48, 5602.59, 5, true);
+    Row(-10.00, 5612.59, 6, true);
+    const TBalanceVerdict verdict = SettleSignsByBalance(Rows);
+    EXPECT_TRUE(verdict.Chained);
+    EXPECT_FALSE(verdict.NewestFirst);
+    EXPECT_TRUE(verdict.Owed);
+    EXPECT_EQ(verdict.Changed, 0);
+    EXPECT_EQ(verdict.Confirmed, (std::vector<bool>{false, true, false, false, true, true}));
+    EXPECT_TRUE(Logged(u"running balance: the balance rises with money owed: 3 stretches of rows "
+                       u"with printed signs chain so, 0 with money in"))
+        << LogText();
 }
 
 } // namespace

@@ -1,0 +1,464 @@
+#include "statement/StatementTotals.h"
+
+#include "model/AmountHelper.h"
+#include "model/AppLog.h"
+#include "model/MatchHelper.h"
+#include "model/ParsedTransaction.h"
+#include "statement/TextElements.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <set>
+
+namespace {
+
+// A label with its figure is a short text; a longer one is a sentence of the small print.
+constexpr size_t MaxTotalText = 64;
+// A statement prints a handful of totals a page; a page of hundreds of such labels is no
+// statement's, and is not searched further.
+constexpr size_t MaxTotalsPerPage = 48;
+// How far from a label its figure is looked for among the page's texts (which run top to
+// bottom): the same printed line, and the line or two under it.
+constexpr int TextsBefore = 32;
+constexpr int TextsAfter = 96;
+// Balances before and after the period paired at most, each.
+constexpr size_t MaxBalancesPaired = 16;
+
+struct TLabelWords
+{
+    TTotalKind Kind;
+    TKeywords Start; // labels that begin so ("Total Deposits & Other Credits")
+    // Labels that are these words alone. Money columns are headed so too, their first row
+    // under them: such a label takes its figure from its own line only.
+    TKeywords Exact;
+};
+
+const TLabelWords& LabelWords(size_t k)
+{
+    static const TLabelWords words[] = {
+        {TTotalKind::Opening,
+         TKeywords(
+             u"\"PREVIOUS BALANCE\",\"PREVIOUS STATEMENT BALANCE\",\"OPENING BALANCE\","
+             u"\"BEGINNING BALANCE\",\"STARTING BALANCE\",\"START BALANCE\",\"OPEN BALANCE\","
+             u"\"BALANCE BROUGHT FORWARD\",\"BALANCE FORWARD\",\"BROUGHT FORWARD\","
+             u"\"BALANCE BF\",\"SALDO ANTERIOR\",\"SALDO INICIAL\",\"SALDO INIZIALE\","
+             u"\"SALDO AWAL\",\"ALTER KONTOSTAND\",\"ANCIEN SOLDE\",\"VOTRE ANCIEN SOLDE\","
+             u"\"SOLDE PRECEDENT\",\"OPENINGSALDO\",\"ВХОДЯЩИЙ ОСТАТОК\",\"Входящий остаток\""),
+         TKeywords(u"")},
+        {TTotalKind::Closing,
+         TKeywords(u"\"NEW BALANCE\",\"TOTAL NEW BALANCE\",\"CLOSING BALANCE\",\"ENDING BALANCE\","
+                   u"\"CLOSE BALANCE\",\"CURRENT BALANCE\",\"BALANCE CARRIED FORWARD\","
+                   u"\"CARRIED FORWARD\",\"SALDO FINALE\",\"SALDO FINAL\",\"SALDO AKHIR\","
+                   u"\"SALDO ACTUAL\",\"NEUER KONTOSTAND\",\"NOUVEAU SOLDE\","
+                   u"\"VOTRE NOUVEAU SOLDE\",\"AFSLUITINGSALDO\",\"ИСХОДЯЩИЙ ОСТАТОК\","
+                   u"\"Исходящий остаток\""),
+         TKeywords(u"")},
+        {TTotalKind::Credits,
+         TKeywords(u"\"TOTAL CREDITS\",\"TOTAL DEPOSITS\",\"TOTAL MONEY IN\",\"TOTAL PAID IN\","
+                   u"\"TOTAL PAYMENTS\",\"TOTAL RECEIPTS\",\"TOTAL ADDITIONS\","
+                   u"\"TOTAL OTHER DEPOSITS\",\"TOTAL ELECTRONIC DEPOSITS\","
+                   u"\"DEPOSITS AND OTHER CREDITS\","
+                   u"\"DEPOSITS OTHER CREDITS\",\"DEPOSITS AND CREDITS\",\"PAYMENTS AND CREDITS\","
+                   u"\"PAYMENTS AND OTHER CREDITS\",\"PAYMENTS CREDITS\",\"CREDITS THIS PERIOD\","
+                   u"\"SUMME ZAHLUNGSEINGÄNGE\",\"TOTAL DES CREDITS\",\"TOTAL DES CRÉDITS\""),
+         TKeywords(u"\"TOTAL CREDIT\",\"TOTAL CREDIT AMOUNT\",\"TOTAL DEPOSIT\",\"PAYMENTS\","
+                   u"\"PAYMENTS RECEIVED\",\"CREDITS\",\"DEPOSITS\",\"MONEY IN\",\"PAID IN\"")},
+        {TTotalKind::Debits,
+         TKeywords(u"\"TOTAL DEBITS\",\"TOTAL WITHDRAWALS\",\"TOTAL MONEY OUT\",\"TOTAL PAID OUT\","
+                   u"\"TOTAL PURCHASES\","
+                   u"\"TOTAL ATM\",\"TOTAL OTHER WITHDRAWALS\",\"TOTAL ELECTRONIC WITHDRAWALS\","
+                   u"\"TOTAL CARD PURCHASES\",\"TOTAL DEBIT CARD\",\"TOTAL CHECKS\","
+                   u"\"TOTAL CHEQUES\",\"WITHDRAWALS AND OTHER DEBITS\","
+                   u"\"WITHDRAWALS OTHER DEBITS\",\"ATM WITHDRAWALS\",\"DEBITS THIS PERIOD\","
+                   u"\"SUMME ZAHLUNGSAUSGÄNGE\",\"TOTAL DES DEBITS\",\"TOTAL DES DÉBITS\""),
+         TKeywords(u"\"TOTAL DEBIT\",\"TOTAL DEBIT AMOUNT\",\"TOTAL WITHDRAWAL\",\"PURCHASES\","
+                   u"\"DEBITS\",\"WITHDRAWALS\",\"MONEY OUT\",\"PAID OUT\",\"CHECKS PAID\"")},
+    };
+    return words[k];
+}
+constexpr size_t LabelKinds = 4;
+
+// The words of a text, a no-break space a blank too ("Rs.\u00A028,450.00").
+std::vector<String> Words(String text)
+{
+    std::replace(text.begin(), text.end(), u'\u00A0', u' ');
+    return SplitAtBlanks(text);
+}
+
+// A currency sign or code, a sign or a Dr/Cr mark beside a figure ("S$", "Rs.", "-", "UYU"):
+// no digit and at most three letters.
+bool BesideFigure(const String& word)
+{
+    int letters = 0;
+    for (const char16_t c : word) {
+        if (IsDigit(c)) {
+            return false;
+        }
+        letters += IsLetter(c) ? 1 : 0;
+    }
+    return letters <= 3;
+}
+
+// Money with two decimals, as totals print it ("-$3,797.26", "(12.50)", "4.293,20").
+bool Figure(const String& word, double& value)
+{
+    String w = word;
+    if (!w.empty() && w.back() == u')') {
+        w.pop_back();
+    }
+    return CentsMark(w) != 0 && TAmountHelper::TryConvertAmount(word, value, true);
+}
+
+// Splits a text into its label and the figure it ends with, signs, currency and Dr/Cr marks
+// about the figure included. False when it ends with no figure.
+bool SplitFigure(const String& text, String& label, double& value)
+{
+    std::vector<String> words = Words(text);
+    size_t end = words.size();
+    int sign = 1;
+    if (end > 1 && BesideFigure(words[end - 1])) {
+        const String mark = UpperCase(words[end - 1]);
+        sign = mark == u"DR" || mark == u"DB" ? -1 : 1;
+        --end;
+    }
+    if (end == 0 || !Figure(words[end - 1], value)) {
+        return false;
+    }
+    --end;
+    while (end > 0 && BesideFigure(words[end - 1])) {
+        if (words[end - 1] == u"-") {
+            sign = -sign;
+        }
+        --end;
+    }
+    value = sign < 0 && value != 0 ? -std::fabs(value) : value;
+    label.clear();
+    for (size_t k = 0; k < end; ++k) {
+        label += (k > 0 ? u" " : u"") + words[k];
+    }
+    return true;
+}
+
+// The kind of a label; false when it names no total. A count before it ("3 Credit(s) This
+// Period") is taken off into count; alone tells a label of the words alone.
+bool LabelKind(String label, TTotalKind& kind, int& count, bool& alone)
+{
+    count = -1;
+    const std::vector<String> words = Words(label);
+    if (words.size() > 1) {
+        int n = 0;
+        if (TryStrToInt(words[0], n) && n >= 0) {
+            count = n;
+            label = Trim(label.substr(words[0].size() + label.find(words[0])));
+        }
+    }
+    for (size_t k = 0; k < LabelKinds; ++k) {
+        const TLabelWords& labels = LabelWords(k);
+        alone = !MatchStart(label, labels.Start);
+        if (!alone || MatchExact(label, labels.Exact)) {
+            kind = labels.Kind;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool OnOneLine(const TTextElement& a, const TTextElement& b)
+{
+    return std::abs(a.Middle() - b.Middle()) * 2 <= std::max(a.Height, b.Height);
+}
+
+bool Overlap(const TTextElement& a, const TTextElement& b)
+{
+    return a.Left <= b.Right() && b.Left <= a.Right();
+}
+
+// A text that is a figure alone, with its sign and currency.
+bool FigureAlone(const TTextElement& e, double& value)
+{
+    String label;
+    return e.Value().size() <= MaxTotalText && SplitFigure(e.Value(), label, value) &&
+           Trim(label).empty();
+}
+
+// The figure of the label at i: the nearest text right of it on its line, or, when that is
+// no figure and below allows, the nearest figure under it within three of its heights.
+bool FigureOf(const TPage& page, int i, bool below, double& value)
+{
+    const TTextElement& label = *page.Texts[i];
+    const int count = static_cast<int>(page.Texts.size());
+    const TTextElement* right = nullptr;
+    for (int j = std::max(0, i - TextsBefore); j < std::min(count, i + TextsAfter); ++j) {
+        const TTextElement& e = *page.Texts[j];
+        if (j != i && e.Left > label.Left && OnOneLine(e, label) &&
+            (right == nullptr || e.Left < right->Left)) {
+            right = &e;
+        }
+    }
+    if (right != nullptr && FigureAlone(*right, value)) {
+        return true;
+    }
+    if (!below) {
+        return false;
+    }
+    const long long reach =
+        static_cast<long long>(label.Bottom()) + 3LL * std::max(label.Height, 1);
+    const TTextElement* under = nullptr;
+    for (int j = i + 1; j < std::min(count, i + TextsAfter); ++j) {
+        const TTextElement& e = *page.Texts[j];
+        if (e.Top > label.Bottom() && e.Top <= reach && Overlap(e, label) &&
+            (under == nullptr || e.Top < under->Top)) {
+            under = &e;
+        }
+    }
+    return under != nullptr && FigureAlone(*under, value);
+}
+
+// A date printed on the label's line left of it.
+bool DatedLine(const TPage& page, int i)
+{
+    const TTextElement& label = *page.Texts[i];
+    for (int j = std::max(0, i - TextsBefore); j < i; ++j) {
+        const TTextElement& e = *page.Texts[j];
+        if (e.isDate() && e.Left < label.Left && OnOneLine(e, label)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+String Money(double v)
+{
+    return FloatToStrF(v, 2, TFormatSettings::EnglishUS());
+}
+
+long long Cents(double v)
+{
+    return std::llround(v * 100);
+}
+
+String RowCount(int64_t n)
+{
+    return IntToStr(n) + (n == 1 ? u" row" : u" rows");
+}
+
+String Printed(const TPrintedTotal& total)
+{
+    return u"\"" + total.Label + u"\" " + Money(total.Value);
+}
+
+// The sum of money in or out against the totals of its kind.
+void CompareSum(const std::vector<TPrintedTotal>& totals, TTotalKind kind, long long rows,
+                int count, const String& what, TTotalsComparison& result)
+{
+    std::set<long long> values;
+    String printed;
+    std::set<String> listed;
+    for (const TPrintedTotal& total : totals) {
+        if (total.Kind != kind) {
+            continue;
+        }
+        values.insert(std::llabs(Cents(total.Value)));
+        const String text = Printed(total);
+        if (listed.insert(text).second) {
+            printed += (printed.empty() ? u"" : u", ") + text;
+        }
+    }
+    if (values.empty()) {
+        return;
+    }
+    // A total of nothing ("Withdrawals & Other Debits -0.00") says nothing beside others.
+    const bool someNonZero = *values.rbegin() != 0;
+    bool single = false; // one total says the rows' sum (and count, where it prints one)
+    for (const TPrintedTotal& total : totals) {
+        const long long value = std::llabs(Cents(total.Value));
+        single = single || (total.Kind == kind && value == rows && (value != 0 || !someNonZero) &&
+                            (total.Count < 0 || total.Count == count));
+    }
+    long long all = 0;
+    for (const long long v : values) {
+        all += v;
+    }
+    const bool agree = single || (values.size() > 1 && all == rows);
+    (agree ? result.Agreeing : result.Disagreeing) += 1;
+    result.Lines.push_back(u"the rows' " + what + u" " + Money(rows / 100.0) + u" (" +
+                           RowCount(count) + u") " +
+                           (agree ? u"agrees with " : u"does not agree with ") + printed);
+}
+
+// The balance before and after the rows: a pair of printed balances the rows' net change leads
+// from one to the other (several accounts, or a balance carried from page to page, print
+// several), else the first before and the last after.
+void CompareBalances(const std::vector<TPrintedTotal>& totals, long long net, TBalanceSense sense,
+                     TTotalsComparison& result)
+{
+    std::vector<const TPrintedTotal*> before;
+    std::vector<const TPrintedTotal*> after;
+    for (const TPrintedTotal& total : totals) {
+        if (total.Kind == TTotalKind::Opening && before.size() < MaxBalancesPaired) {
+            before.push_back(&total);
+        } else if (total.Kind == TTotalKind::Closing && after.size() < MaxBalancesPaired) {
+            after.push_back(&total);
+        }
+    }
+    if (before.empty() || after.empty()) {
+        return;
+    }
+    const TPrintedTotal* opening = before.front();
+    const TPrintedTotal* closing = after.back();
+    int holds = 0; // +1: plus the rows, -1: minus them (money owed), 0: neither
+    for (const int s : {1, -1}) {
+        if ((s == 1 && sense == TBalanceSense::MoneyOwed) ||
+            (s == -1 && sense == TBalanceSense::MoneyIn)) {
+            continue;
+        }
+        for (const TPrintedTotal* o : before) {
+            for (const TPrintedTotal* e : after) {
+                if (holds == 0 && Cents(o->Value) + s * net == Cents(e->Value)) {
+                    opening = o;
+                    closing = e;
+                    holds = s;
+                }
+            }
+        }
+    }
+    const String rows = u" the rows " + Money(net / 100.0);
+    String line = Printed(*opening);
+    if (sense == TBalanceSense::Unknown) {
+        line += holds > 0   ? u" plus" + rows + u" gives "
+                : holds < 0 ? u" minus" + rows + u" (a balance of money owed) gives "
+                            : u" with" + rows + u" gives neither ";
+    } else {
+        (holds != 0 ? result.Agreeing : result.Disagreeing) += 1;
+        line += (sense == TBalanceSense::MoneyIn ? u" plus" : u" minus") + rows +
+                (holds != 0 ? u" gives " : u" does not give ");
+    }
+    result.Lines.push_back(line + Printed(*closing));
+}
+
+} // namespace
+
+void FindPrintedTotals(const TPage& page, std::vector<TPrintedTotal>& totals)
+{
+    size_t found = 0;
+    for (int i = 0; i < static_cast<int>(page.Texts.size()) && found < MaxTotalsPerPage; ++i) {
+        const TTextElement& e = *page.Texts[i];
+        if (e.Value().size() > MaxTotalText || !e.isText()) {
+            continue;
+        }
+        TPrintedTotal total;
+        String label;
+        double value = 0;
+        const bool withFigure = SplitFigure(e.Value(), label, value);
+        if (!withFigure) {
+            label = Trim(e.Value());
+        }
+        bool alone = false;
+        if (label.empty() || !LabelKind(label, total.Kind, total.Count, alone)) {
+            continue;
+        }
+        const bool sum = total.Kind == TTotalKind::Credits || total.Kind == TTotalKind::Debits;
+        if ((sum && DatedLine(page, i)) || (!withFigure && !FigureOf(page, i, !alone, value))) {
+            continue;
+        }
+        total.Label = Trim(withFigure ? label : e.Value());
+        total.Value = value;
+        totals.push_back(std::move(total));
+        ++found;
+    }
+}
+
+TTotalsComparison CompareTotals(const std::vector<TPrintedTotal>& totals,
+                                const std::vector<double>& amounts, TBalanceSense sense)
+{
+    TTotalsComparison result;
+    long long credits = 0;
+    long long debits = 0;
+    int creditRows = 0;
+    int debitRows = 0;
+    for (const double amount : amounts) {
+        const long long cents = Cents(amount);
+        if (cents > 0) {
+            credits += cents;
+            ++creditRows;
+        } else if (cents < 0) {
+            debits -= cents;
+            ++debitRows;
+        }
+    }
+    CompareSum(totals, TTotalKind::Credits, credits, creditRows, u"money in", result);
+    CompareSum(totals, TTotalKind::Debits, debits, debitRows, u"money out", result);
+
+    CompareBalances(totals, credits - debits, sense, result);
+    return result;
+}
+
+String SettleSignsByTotals(const std::vector<TPrintedTotal>& totals,
+                           const std::vector<TParsedTransaction*>& rows,
+                           const std::vector<TParsedTransaction*>& open, TBalanceSense sense)
+{
+    if (totals.empty() || open.empty()) {
+        return String();
+    }
+    std::vector<double> amounts;
+    for (const TParsedTransaction* T : rows) {
+        amounts.push_back(T->Amount());
+    }
+    const TTotalsComparison asRead = CompareTotals(totals, amounts, sense);
+    const std::set<const TParsedTransaction*> turned(open.begin(), open.end());
+    for (size_t k = 0; k < rows.size(); ++k) {
+        amounts[k] = turned.count(rows[k]) > 0 ? -amounts[k] : amounts[k];
+    }
+    const TTotalsComparison other = CompareTotals(totals, amounts, sense);
+    if (asRead.Agreeing == other.Agreeing) {
+        return String();
+    }
+    const bool turn = other.Agreeing > asRead.Agreeing;
+    String sentence = turn ? u"the signs of " + RowCount(static_cast<int64_t>(open.size())) +
+                                 u" turned by the printed totals:"
+                           : u"signs kept by the printed totals:";
+    for (const String& line : (turn ? other : asRead).Lines) {
+        sentence += u" " + line + u";";
+    }
+    sentence.pop_back();
+    if (turn) {
+        for (TParsedTransaction* T : open) {
+            T->SetAmount(-T->Amount());
+        }
+    }
+    log(sentence);
+    return sentence;
+}
+
+std::vector<String> CheckLines(const TStatementCheck& check)
+{
+    std::vector<String> lines;
+    String balances = RowCount(check.Rows) + u" read; ";
+    if (check.RowsWithBalance == 0) {
+        balances += u"no row prints a balance";
+    } else if (!check.Chained) {
+        balances +=
+            IntToStr(check.RowsWithBalance) + u" print a balance, and the balances do not chain";
+    } else {
+        balances += u"the printed balances confirm " + IntToStr(check.Confirmed) + u" of them (" +
+                    (check.NewestFirst ? u"listed newest first, " : u"") +
+                    (check.Owed ? u"a balance of money owed" : u"a balance of money in");
+        if (check.SignsByBalance > 0) {
+            balances += u", " + IntToStr(check.SignsByBalance) + u" signs set by it";
+        }
+        balances += u")";
+    }
+    lines.push_back(balances);
+    for (const String& row : check.Unconfirmed) {
+        lines.push_back(u"not confirmed by the balances: " + row);
+    }
+    if (check.Totals.Lines.empty()) {
+        lines.push_back(u"no printed totals found");
+    }
+    lines.insert(lines.end(), check.Totals.Lines.begin(), check.Totals.Lines.end());
+    if (!check.SignsByTotals.empty()) {
+        lines.push_back(check.SignsByTotals);
+    }
+    return lines;
+}

@@ -1,0 +1,93 @@
+#pragma once
+// The totals a statement prints beside its rows: the balance before and after the period and
+// the sums of money in and of money out ("Total debits", "3 Credit(s) This Period"). They
+// check the rows read, and where the layout leaves the signs open they choose between the
+// two readings of them.
+
+#include "model/Runtime.h"
+
+#include <vector>
+
+class TPage;
+class TParsedTransaction;
+
+enum class TTotalKind
+{
+    Opening, // the balance before the period
+    Closing, // the balance after it
+    Credits, // the sum of money in
+    Debits   // the sum of money out
+};
+
+struct TPrintedTotal
+{
+    TTotalKind Kind = TTotalKind::Opening;
+    String Label;
+    double Value = 0;
+    // The rows the sum is of, where printed before the label ("3 Credit(s) This Period");
+    // -1 otherwise. The label keeps it.
+    int Count = -1;
+};
+
+// Appends the totals the page prints: a label of a kind with an amount right of it on its
+// line or under it (a box of figures). A sum of money in or out is taken only from a line that
+// does not begin with a date (a row whose description merely starts so). Linear in the page's
+// texts; at most a few dozen per page.
+void FindPrintedTotals(const TPage& page, std::vector<TPrintedTotal>& totals);
+
+// How the printed totals compare with the amounts of the rows read.
+struct TTotalsComparison
+{
+    // Kinds of figure that agree and that do not: the sum of money in, the sum of money out,
+    // and the balance before plus the rows giving the balance after.
+    int Agreeing = 0;
+    int Disagreeing = 0;
+    // One sentence per figure compared, with the printed values and the rows' sums.
+    std::vector<String> Lines;
+};
+
+// What the balance of the account counts.
+enum class TBalanceSense
+{
+    Unknown,
+    MoneyIn,  // a bank account: money in raises it
+    MoneyOwed // a card or loan account: charges raise it
+};
+
+// Compares the totals with the amounts. A sum agrees when the rows' sum equals one printed
+// value of its kind or all of them together (totals per section). The balance after is the
+// balance before plus the rows (money in), or minus them (money owed); of an account of
+// unknown sense the line says which holds, and the balances count neither way.
+TTotalsComparison CompareTotals(const std::vector<TPrintedTotal>& totals,
+                                const std::vector<double>& amounts, TBalanceSense sense);
+
+// Where the layout leaves the signs of some rows open (an unsigned amount column, a card's
+// amounts), the printed totals choose between the rows as read and the rows with those open
+// signs turned: the reading that more kinds of figure agree with. Says, and logs, which
+// reading they chose and the figures that agreed; empty when they choose neither.
+String SettleSignsByTotals(const std::vector<TPrintedTotal>& totals,
+                           const std::vector<TParsedTransaction*>& rows,
+                           const std::vector<TParsedTransaction*>& open, TBalanceSense sense);
+
+// What a statement's own figures say of the rows read from it.
+struct TStatementCheck
+{
+    int Rows = 0;
+    // Rows that print a balance, and rows the balances before and after them confirm.
+    int RowsWithBalance = 0;
+    int Confirmed = 0;
+    // The printed balances chain: newest first, of money owed; signs they changed.
+    bool Chained = false;
+    bool NewestFirst = false;
+    bool Owed = false;
+    int SignsByBalance = 0;
+    // Rows the chaining balances do not confirm, as date, amount and description (the first
+    // few dozen).
+    std::vector<String> Unconfirmed;
+    TTotalsComparison Totals;
+    // What the totals did with the signs a layout left open: empty, or a sentence.
+    String SignsByTotals;
+};
+
+// The check as sentences, one a line.
+std::vector<String> CheckLines(const TStatementCheck& check);

@@ -1,0 +1,100 @@
+// The totals a page prints: a label of a kind with its figure on its line or under it, in the
+// shapes statements print them.
+
+#include "PageTextFixture.h"
+
+#include "statement/StatementTotals.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class StatementTotalsTest : public TPageTextTest
+{
+};
+
+struct TPlaced
+{
+    const char16_t* Value;
+    int Top;
+    int Left;
+    int Width;
+};
+
+// The totals found, as "kind label value".
+std::vector<std::string> Found(const std::vector<TPlaced>& texts)
+{
+    TPage page;
+    for (const TPlaced& t : texts) {
+        page.Texts.push_back(std::make_unique<TTextElement>(t.Value, t.Top, t.Left, 30, t.Width));
+    }
+    std::vector<TPrintedTotal> totals;
+    FindPrintedTotals(page, totals);
+    static const char* const kinds[] = {"opening", "closing", "credits", "debits"};
+    std::vector<std::string> found;
+    for (const TPrintedTotal& total : totals) {
+        found.push_back(std::string(kinds[static_cast<int>(total.Kind)]) + " " +
+                        ToUtf8(total.Label) + " " +
+                        ToUtf8(FloatToStrF(total.Value, 2, TFormatSettings::EnglishUS())) +
+                        (total.Count >= 0 ? " count " + std::to_string(total.Count) : ""));
+    }
+    return found;
+}
+
+TEST_F(StatementTotalsTest, LabelsAndTheirFigures)
+{
+    struct TCase
+    {
+        const char* Why;
+        std::vector<TPlaced> Texts;
+        std::vector<std::string> Found;
+    };
+    const TCase cases[] = {
+        {"label and figure in one text, a currency code after it",
+         {{u"Total Debits: -75,520.00 UYU", 100, 100, 700}},
+         {"debits Total Debits: -75520.00"}},
+        {"the figure right of the label on its line, a currency before it",
+         {{u"Previous Balance:", 100, 100, 300}, {u"Rs. 28,450.00", 100, 900, 250}},
+         {"opening Previous Balance: 28450.00"}},
+        {"a sign standing apart",
+         {{u"Payments", 100, 100, 200}, {u"- S$ 12.00", 100, 900, 150}},
+         {"credits Payments -12.00"}},
+        {"a box of figures: each under its label",
+         {{u"Beginning Balance", 100, 100, 300},
+          {u"Total Withdrawals", 100, 600, 300},
+          {u"$4114.69", 140, 100, 140},
+          {u"-$3797.26", 140, 600, 150}},
+         {"opening Beginning Balance 4114.69", "debits Total Withdrawals -3797.26"}},
+        {"a count of rows before the label",
+         {{u"3 Credit(s) This Period", 100, 100, 400}, {u"$4,293.20", 100, 900, 150}},
+         {"credits 3 Credit(s) This Period 4293.20 count 3"}},
+        {"a money column's heading with the first row under it is no total",
+         {{u"Deposits", 100, 900, 150}, {u"12.00", 140, 900, 100}},
+         {}},
+        {"a dated row whose description is a word of sums is no total",
+         {{u"01/05/2019", 100, 100, 150}, {u"PAYMENTS", 100, 400, 200}, {u"500.00", 100, 900, 100}},
+         {}},
+        {"a sentence of the small print, a figure of points, a credit limit",
+         {{u"Payments made by mail or at the branch may take several days to reach us 12.00", 100,
+           100, 1500},
+          {u"Opening Balance: 5,432 Points", 200, 100, 600},
+          {u"Total Credit Limit $5,000.00", 300, 100, 600}},
+         {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Why);
+        EXPECT_EQ(Found(c.Texts), c.Found);
+    }
+}
+
+TEST_F(StatementTotalsTest, APageOfLabelsGivesAFewDozenAtMost)
+{
+    std::vector<TPlaced> texts;
+    for (int k = 0; k < 2000; ++k) {
+        texts.push_back({u"Total Debits 1.00", 40 * k, 100, 300});
+    }
+    EXPECT_LE(Found(texts).size(), 48u);
+}
+
+} // namespace
