@@ -1,5 +1,6 @@
-// The development tool's command line: the transaction lines, with --qif the QIF file that
-// Convert writes for the same files (each file its own account, named as a new mapping row),
+// The development tool's command line: the transaction lines, with --check what the statement's
+// own figures say of them, with --qif the QIF file that Convert writes for the same files (each
+// file its own account, named as a new mapping row),
 // files that cannot be read, and --password over the corpus's password-protected files; and
 // that the tools load no GUI library.
 
@@ -96,6 +97,30 @@ TEST_F(StatementDumpTest, QifOptionPrintsWhatConvertWrites)
               "!ACCOUNT\nNChecking1\nTBank\n^\n!Type:Bank\n"
               "D01/15'2019\nT1000.00\nC*\nMSALARY\nPSALARY\n^\n");
     EXPECT_EQ(RunDump({"--qif", "No Such Program", first.Path()}), "");
+}
+
+TEST_F(StatementDumpTest, CheckOptionSaysWhatTheStatementsOwnFiguresSay)
+{
+    TTestPdf pdf;
+    pdf.AddPage();
+    pdf.Text(72, 720, "CHECKING ACCOUNT STATEMENT");
+    pdf.Text(72, 680, "Date");
+    pdf.Text(150, 680, "Description");
+    pdf.Text(400, 680, "Amount");
+    pdf.Text(72, 660, "01/15/2019");
+    pdf.Text(150, 660, "COFFEE SHOP");
+    pdf.Text(400, 660, "-4.50");
+    pdf.Text(150, 600, "Total Withdrawals");
+    pdf.Text(400, 600, "4.50");
+    const TTempPdf file = pdf.WriteTemp();
+    EXPECT_EQ(RunDump({"--check", file.Path()}),
+              "2019-01-15\t-4.50\tCOFFEE SHOP\tCOFFEE SHOP\t\t0.00\n"
+              "# check: 1 row read; no row prints a balance\n"
+              "# check: the rows' money out 4.50 (1 row) agrees with \"Total Withdrawals\" 4.50\n");
+    const TProgramResult both = RunProgram({ProgramFolder() + "/statement_dump", "--check", "--qif",
+                                            "Quicken 2017 for PC", file.Path()},
+                                           true);
+    EXPECT_EQ(both.ExitCode, 2) << "the check has no place in a QIF file";
 }
 
 TEST_F(StatementDumpTest, FileThatCannotBeReadFailsNamingIt)
