@@ -335,45 +335,56 @@ TEST_F(LayoutRulesTest, PrintedTotalsChooseTheOpenSigns)
 
 TEST_F(LayoutRulesTest, FlagColumnGivesTheSign)
 {
-    const std::vector<std::string> transactions{
-        "2022-01-01\t-10000.00\tnan Db\tnan Db\t\t473292.87",
-        "2022-01-01\t-10000.00\tnan Db\tnan Db\t\t463292.87",
-        "2022-01-02\t-930.00\tAYUBRAJE Db\tAYUBRAJE Db\t\t462362.87",
-        "2022-01-10\t2400.00\tnan Cr\tnan Cr\t\t464762.87"};
-    // Date, a name without a heading word, the flag, the unsigned amount and the balance; two
-    // rows alike that print different balances are two payments.
-    auto grid = [](const char16_t* flagHeading, const char16_t* debit, const char16_t* credit) {
+    // Date, a name (under a heading no word list knows, or a description heading), the flag
+    // before the unsigned amount or after it, and the balance; two rows alike that print
+    // different balances are two payments.
+    auto grid = [](const char16_t* flagHeading, const char16_t* debit, const char16_t* credit,
+                   bool flagAfter) {
+        const char16_t* const name = flagAfter ? u"Description" : u"Name";
+        const int flagLeft = flagAfter ? 1630 : 1330;
+        const int amountLeft = flagAfter ? 1330 : 1580;
         std::vector<TRun> runs{{u"Date", 380, 200, 90},
-                               {u"Name", 380, 580, 110},
-                               {flagHeading, 380, 1330, 90},
-                               {u"Amount", 380, 1580, 150},
+                               {name, 380, 580, 110},
+                               {flagHeading, 380, flagLeft, 90},
+                               {u"Amount", 380, amountLeft, 150},
                                {u"Balance", 380, 1880, 150}};
         const char16_t* const rows[4][5] = {
-            {u"2022-01-01", u"nan", debit, u"10000.0", u"473292.87"},
-            {u"2022-01-01", u"nan", debit, u"10000.0", u"463292.87"},
-            {u"2022-01-02", u"AYUBRAJE", debit, u"930.0", u"462362.87"},
-            {u"2022-01-10", u"nan", credit, u"2400.0", u"464762.87"}};
+            {u"2022-01-01", u"nan", debit, u"10000.00", u"473292.87"},
+            {u"2022-01-01", u"nan", debit, u"10000.00", u"463292.87"},
+            {u"2022-01-02", u"AYUBRAJE", debit, u"930.00", u"462362.87"},
+            {u"2022-01-10", u"nan", credit, u"2400.00", u"464762.87"}};
         int top = 450;
         for (const auto& row : rows) {
             runs.insert(runs.end(),
                         {{row[0], top, 200, 190},
                          {row[1], top, 580,
                           60 + 20 * static_cast<int>(std::char_traits<char16_t>::length(row[1]))},
-                         {row[2], top, 1330, 45},
-                         {row[3], top, 1580, 130},
+                         {row[2], top, flagLeft, 45},
+                         {row[3], top, amountLeft, 130},
                          {row[4], top, 1870, 180}});
             top += 50;
         }
         return runs;
     };
-    Check({{"Db and Cr under DrCr", grid(u"DrCr", u"Db", u"Cr"), transactions, u"d/m/y"},
-           {"Dr and Cr under Dr/Cr",
-            grid(u"Dr/Cr", u"Dr", u"Cr"),
-            {"2022-01-01\t-10000.00\tnan Dr\tnan Dr\t\t473292.87",
-             "2022-01-01\t-10000.00\tnan Dr\tnan Dr\t\t463292.87",
-             "2022-01-02\t-930.00\tAYUBRAJE Dr\tAYUBRAJE Dr\t\t462362.87",
-             "2022-01-10\t2400.00\tnan Cr\tnan Cr\t\t464762.87"},
-            u"d/m/y"}});
+    // The transactions, the flag in the description where it is given.
+    auto read = [](const std::string& debit, const std::string& credit) {
+        auto memo = [](const std::string& name, const std::string& flag) {
+            const std::string text = flag.empty() ? name : name + " " + flag;
+            return text + "\t" + text;
+        };
+        return std::vector<std::string>{
+            "2022-01-01\t-10000.00\t" + memo("nan", debit) + "\t\t473292.87",
+            "2022-01-01\t-10000.00\t" + memo("nan", debit) + "\t\t463292.87",
+            "2022-01-02\t-930.00\t" + memo("AYUBRAJE", debit) + "\t\t462362.87",
+            "2022-01-10\t2400.00\t" + memo("nan", credit) + "\t\t464762.87"};
+    };
+    Check(
+        {{"Db and Cr under DrCr", grid(u"DrCr", u"Db", u"Cr", false), read("Db", "Cr"), u"d/m/y"},
+         {"Dr and Cr under Dr/Cr", grid(u"Dr/Cr", u"Dr", u"Cr", false), read("Dr", "Cr"), u"d/m/y"},
+         {"D and C under Cr/Dr", grid(u"Cr/Dr", u"D", u"C", false), read("D", "C"), u"d/m/y"},
+         {"the flag after the amount: a mark of the amount", grid(u"Dr/Cr", u"Dr", u"Cr", true),
+          read("", ""), u"d/m/y"},
+         {"D and C after the amount", grid(u"Dr/Cr", u"D", u"C", true), read("D", "C"), u"d/m/y"}});
 }
 
 TEST_F(LayoutRulesTest, AmountsAndStatedBalances)
