@@ -530,8 +530,12 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
         };
         if (t->ElementType == tenumber && next) {
             const TKeywords& marks = StatementType == 2 ? words.SignMarks : words.BankSignMarks;
+            // A "D" set right after a bank account's balance marks it overdrawn, as "DR" does
+            // (one a column away is a flag column's).
+            const bool overdrawn =
+                StatementType != 2 && Trim(next->Value()) == u"D" && Beside(*t, *next, *t);
             if (((next->Value() == u"-" && Beside(*t, *next, *t)) ||
-                 MatchExact(next->Value(), marks)) &&
+                 MatchExact(next->Value(), marks) || overdrawn) &&
                 liesOn(next)) {
                 // On a bank account "CR" and "DB" after an amount say money in and out, so
                 // the mark stays with the amount; on a card they make it a minus.

@@ -83,6 +83,70 @@ const String CardWords =
     u"\"RBC REWARDS VISA\",\"RBC BUISNESS CASH BACK MASTERCARD\",\"RBC Rewards\","
     u"\"VISA PLATINUM\",\"your statements for interest charge information\"";
 
+// The letters and digits of a text, upper-cased, and for each whether it begins and whether it
+// ends a word of the text.
+struct TWordLetters
+{
+    String Letters;
+    std::vector<bool> Begins;
+    std::vector<bool> Ends;
+};
+
+TWordLetters WordLetters(const String& s)
+{
+    String upper = AnsiUpperCase(s);
+    if (upper.size() != s.size()) {
+        upper = UpperCase(s);
+    }
+    TWordLetters w;
+    bool inWord = false;
+    for (char16_t c : upper) {
+        const bool letter = IsLetter(c) || IsDigit(c);
+        if (letter) {
+            w.Letters += c;
+            w.Begins.push_back(!inWord);
+            w.Ends.push_back(false);
+        } else if (inWord) {
+            w.Ends.back() = true;
+        }
+        inWord = letter;
+    }
+    if (inWord) {
+        w.Ends.back() = true;
+    }
+    return w;
+}
+
+// The keyword matcher, blind to blanks, finds a card word across the words of a text ("VISA"
+// in a debit card purchase "VIS AMZNMKTPLACE", or inside "ADVISABLE"): the text holds a card
+// word only where it begins a word of the text and ends one, whatever blanks stand inside.
+bool HoldsWholeCardWord(const String& s)
+{
+    static const std::vector<String> words = [] {
+        std::vector<String> list;
+        size_t at = 0;
+        while ((at = CardWords.find(u'"', at)) != String::npos) {
+            const size_t end = CardWords.find(u'"', at + 1);
+            if (end == String::npos) {
+                break;
+            }
+            list.push_back(WordLetters(CardWords.substr(at + 1, end - at - 1)).Letters);
+            at = end + 1;
+        }
+        return list;
+    }();
+    const TWordLetters text = WordLetters(s);
+    for (const String& word : words) {
+        for (size_t found = text.Letters.find(word); found != String::npos && !word.empty();
+             found = text.Letters.find(word, found + 1)) {
+            if (text.Begins[found] && text.Ends[found + word.size() - 1]) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 const String CardExclusionWords = u"\"TERMINAL\",\"NEW\",\"CREDITCARDPAYMENT\",\"DEBIT\"";
 
 const String AccountWords =
@@ -181,7 +245,7 @@ int TPDFStatementParser::DetermineType(const String& s, int currentType)
         return 0;
     }
     if (TMatchHelper::Match(s, CardWords, false, false) &&
-        !TMatchHelper::Match(s, CardExclusionWords, false, false)) {
+        !TMatchHelper::Match(s, CardExclusionWords, false, false) && HoldsWholeCardWord(s)) {
         return 2;
     }
     if (TMatchHelper::Match(s, AccountWords, false, false)) {

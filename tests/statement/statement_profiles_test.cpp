@@ -75,6 +75,9 @@ TEST_F(StatementProfilesTest, DetermineTypeFromCardAndAccountWords)
         {u"MASTERCARD", 2, 0, "a known type gives 0, not the type"},
         {u"CREDIT LIMIT RENEWAL", 0, 0, "NEW inside RENEWAL excludes"},
         {u"Savings Account", 0, 1, "SAVINGSACCOUNT without its blank"},
+        {u"VIS AMZNMKTPLACE AMAZON.CO.UK", 0, 0, "no VISA across two words"},
+        {u"NOT ADVISABLE", 0, 0, "nor inside one"},
+        {u"YOUR CREDITCARD", 0, 2, "a card word's own blanks may be missing"},
     };
     for (const TBankCase& c : Cases) {
         EXPECT_EQ(TPDFStatementParser::DetermineType(c.Text, c.Current), c.Expected)
