@@ -290,8 +290,11 @@ void TCompleteTable::ArtificialHeader(TLine& line)
             // that neither of them takes it.
             ++amounts;
             name = amounts == 1 ? String(u"Amount") : u"Amount " + IntToStr(amounts);
-        } else if (!e->isDate() || (StatementOption == 6 && dates > 0)) {
-            // Only the first such element names a memo column; the others get none.
+        } else if (!e->isDate() || (StatementOption == 6 && dates > 0) ||
+                   (memoMade && !amountBefore)) {
+            // Only the first such element names a memo column; the others get none. A date
+            // printed after the description's first words and before the amounts is one of
+            // them ("MAGAZINE LUIZA PARC 05/10"): the row's date cell is read.
             if (memoMade) {
                 continue;
             }
