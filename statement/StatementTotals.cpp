@@ -7,6 +7,7 @@
 #include "statement/TextElements.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <set>
@@ -22,6 +23,8 @@ constexpr size_t MaxTotalsPerPage = 48;
 // bottom): the same printed line, and the line or two under it.
 constexpr int TextsBefore = 32;
 constexpr int TextsAfter = 96;
+// Totals of one kind whose sums of several are tried against the rows' sum, at most.
+constexpr size_t MaxSectionTotals = 12;
 // Balances before and after the period paired at most, each.
 constexpr size_t MaxBalancesPaired = 16;
 
@@ -248,6 +251,28 @@ String Printed(const TPrintedTotal& total)
     return u"\"" + total.Label + u"\" " + Money(total.Value);
 }
 
+// Some of the values, two or more, add up to the sum: totals of sections (a summary printing
+// some of them again, each distinct value counted once). Only the first few values are tried.
+bool SomeAddUpTo(const std::set<long long>& values, long long sum)
+{
+    std::vector<long long> tried;
+    for (const long long v : values) {
+        if (v != 0 && tried.size() < MaxSectionTotals) {
+            tried.push_back(v);
+        }
+    }
+    for (unsigned mask = 1; mask < (1u << tried.size()); ++mask) {
+        long long total = 0;
+        for (size_t k = 0; k < tried.size(); ++k) {
+            total += (mask >> k) & 1u ? tried[k] : 0;
+        }
+        if (std::popcount(mask) > 1 && total == sum) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The sum of money in or out against the totals of its kind.
 void CompareSum(const std::vector<TPrintedTotal>& totals, TTotalKind kind, long long rows,
                 int count, const String& what, TTotalsComparison& result)
@@ -276,11 +301,7 @@ void CompareSum(const std::vector<TPrintedTotal>& totals, TTotalKind kind, long 
         single = single || (total.Kind == kind && value == rows && (value != 0 || !someNonZero) &&
                             (total.Count < 0 || total.Count == count));
     }
-    long long all = 0;
-    for (const long long v : values) {
-        all += v;
-    }
-    const bool agree = single || (values.size() > 1 && all == rows);
+    const bool agree = single || SomeAddUpTo(values, rows);
     (agree ? result.Agreeing : result.Disagreeing) += 1;
     result.Lines.push_back(u"the rows' " + what + u" " + Money(rows / 100.0) + u" (" +
                            RowCount(count) + u") " +

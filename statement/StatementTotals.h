@@ -55,7 +55,7 @@ enum class TBalanceSense
 };
 
 // Compares the totals with the amounts. A sum agrees when the rows' sum equals one printed
-// value of its kind or all of them together (totals per section). The balance after is the
+// value of its kind or several of them together (totals per section). The balance after is the
 // balance before plus the rows (money in), or minus them (money owed); of an account of
 // unknown sense the line says which holds, and the balances count neither way.
 TTotalsComparison CompareTotals(const std::vector<TPrintedTotal>& totals,

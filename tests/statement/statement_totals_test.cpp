@@ -1,5 +1,5 @@
 // The totals a page prints: a label of a kind with its figure on its line or under it, in the
-// shapes statements print them.
+// shapes statements print them; and how they compare with the rows read.
 
 #include "PageTextFixture.h"
 
@@ -95,6 +95,78 @@ TEST_F(StatementTotalsTest, APageOfLabelsGivesAFewDozenAtMost)
         texts.push_back({u"Total Debits 1.00", 40 * k, 100, 300});
     }
     EXPECT_LE(Found(texts).size(), 48u);
+}
+
+TEST(StatementTotalsCompare, SumsAndBalancesAgainstTheRows)
+{
+    struct TCase
+    {
+        const char* Why;
+        std::vector<TPrintedTotal> Totals;
+        std::vector<double> Amounts;
+        TBalanceSense Sense;
+        int Agreeing;
+        int Disagreeing;
+        std::vector<std::string> Lines;
+    };
+    const TTotalKind in = TTotalKind::Credits;
+    const TTotalKind out = TTotalKind::Debits;
+    const TTotalKind before = TTotalKind::Opening;
+    const TTotalKind after = TTotalKind::Closing;
+    const TCase cases[] = {
+        {"totals per section, a summary repeating one, a section of nothing",
+         {{out, u"ATM Withdrawals", -20},
+          {out, u"Other Debits", 0},
+          {out, u"Total ATM Withdrawals", 20},
+          {out, u"Total Checks Paid", 305}},
+         {-20, -75, -30, -200, 3615.08},
+         TBalanceSense::Unknown,
+         1,
+         0,
+         {"the rows' money out 325.00 (4 rows) agrees with \"ATM Withdrawals\" -20.00, \"Other "
+          "Debits\" 0.00, \"Total ATM Withdrawals\" 20.00, \"Total Checks Paid\" 305.00"}},
+        {"a total of nothing beside others says nothing of rows of nothing",
+         {{in, u"Deposits", 0}, {in, u"Total Deposits", 3615.08}},
+         {-20},
+         TBalanceSense::Unknown,
+         0,
+         1,
+         {"the rows' money in 0.00 (0 rows) does not agree with \"Deposits\" 0.00, \"Total "
+          "Deposits\" 3615.08"}},
+        {"the balances of a card: the balance after is the one before minus the rows",
+         {{before, u"Previous Balance", 1128.48}, {after, u"New Balance", 2547.89}},
+         {-1419.41},
+         TBalanceSense::MoneyOwed,
+         1,
+         0,
+         {"\"Previous Balance\" 1128.48 minus the rows -1419.41 gives \"New Balance\" 2547.89"}},
+        {"the same balances on a bank account do not agree",
+         {{before, u"Previous Balance", 1128.48}, {after, u"New Balance", 2547.89}},
+         {-1419.41},
+         TBalanceSense::MoneyIn,
+         0,
+         1,
+         {"\"Previous Balance\" 1128.48 plus the rows -1419.41 does not give \"New Balance\" "
+          "2547.89"}},
+        {"of an account of unknown sense the line says which holds, and nothing counts",
+         {{before, u"Opening", 100}, {after, u"Closing", 58}},
+         {-42},
+         TBalanceSense::Unknown,
+         0,
+         0,
+         {"\"Opening\" 100.00 plus the rows -42.00 gives \"Closing\" 58.00"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Why);
+        const TTotalsComparison result = CompareTotals(c.Totals, c.Amounts, c.Sense);
+        EXPECT_EQ(result.Agreeing, c.Agreeing);
+        EXPECT_EQ(result.Disagreeing, c.Disagreeing);
+        std::vector<std::string> lines;
+        for (const String& line : result.Lines) {
+            lines.push_back(ToUtf8(line));
+        }
+        EXPECT_EQ(lines, c.Lines);
+    }
 }
 
 } // namespace
