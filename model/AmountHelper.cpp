@@ -67,6 +67,9 @@ bool HoldsCharactersNoAmountKeeps(const String& s, char16_t decimal)
         case u'\'':
         case u'\u0096':
         case u'\u00A0':
+        case u'\u2007':
+        case u'\u2009':
+        case u'\u202F':
         case u'\u00A3':
         case u'\u00A4':
         case u'\u00A5':
@@ -168,7 +171,10 @@ void RemoveSignsAndMarkers(String& w)
 
     ReplaceAllIn(w, u"R", u"");
     ReplaceAllIn(w, u"KT", u"");
-    ReplaceAllIn(w, u"\u00A0", u"");
+    // No-break, figure, thin and narrow no-break spaces group thousands ("738 460,18").
+    for (const char16_t* blank : {u"\u00A0", u"\u2007", u"\u2009", u"\u202F"}) {
+        ReplaceAllIn(w, blank, u"");
+    }
     ReplaceAllIn(w, u"'", u"");
 }
 
