@@ -425,13 +425,39 @@ bool DottedDate(const String& s)
            (runs[2] == 0 || runs[2] == 2 || runs[2] == 4);
 }
 
+// The text before a time of day that follows the date ("15.07.2026 10:42:18",
+// "2019-01-15T10:30", "19/07/2019, 21:15"), cut at the blank or "T" before the time, without
+// the comma or dash that parts them; the text itself when no time follows. A bare time leaves
+// nothing.
+String BeforeTimeOfDay(const String& w)
+{
+    const size_t colon = w.find(u':');
+    if (colon == String::npos) {
+        return w;
+    }
+    size_t mark = 0; // 1-based, 0 when none
+    for (size_t i = 0; i < colon; ++i) {
+        if (w[i] == u' ' || w[i] == u'T') {
+            mark = i + 1;
+        }
+    }
+    if (colon + 1 - mark > 3) {
+        return w;
+    }
+    String date = mark > 0 ? w.substr(0, mark - 1) : String();
+    while (!date.empty() && (date.back() == u' ' || date.back() == u',' || date.back() == u'-')) {
+        date.pop_back();
+    }
+    return date;
+}
+
 } // namespace
 
 bool GeneralRecognisers::ConvertDate(const String& s, TDateTime& aDate, const String& aDateFormat,
                                      int YearToUse)
 {
     TDateState& state = State();
-    if (!state.DotIsSeparator && DottedDate(s)) {
+    if (!state.DotIsSeparator && DottedDate(BeforeTimeOfDay(s))) {
         // Dots that no longer part dates (amounts such as "12.05" are read) still part a
         // day and month closed by a dot or followed by a year: no amount is written so.
         TDateHelper::ConsiderDotAsSeparator(true);
@@ -451,21 +477,7 @@ bool GeneralRecognisers::ConvertDate(const String& s, TDateTime& aDate, const St
     }
     const String dateFormat = aDateFormat.empty() ? state.Preferred : aDateFormat;
 
-    // A time of day after the date: cut at the space or "T" before it.
-    {
-        const size_t colon = w.find(u':');
-        if (colon != String::npos) {
-            size_t mark = 0; // 1-based, 0 when none
-            for (size_t i = 0; i < colon; ++i) {
-                if (w[i] == u' ' || w[i] == u'T') {
-                    mark = i + 1;
-                }
-            }
-            if (colon + 1 - mark <= 3) {
-                w = mark > 0 ? w.substr(0, mark - 1) : String();
-            }
-        }
-    }
+    w = BeforeTimeOfDay(w);
     // A time zone such as "(UTC+01:00)" after the date.
     {
         const size_t space = w.find(u' ');

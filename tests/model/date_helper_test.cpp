@@ -65,6 +65,10 @@ const TDateCase DateCases[] = {
     {u"31.12.2019", 0, true, 2019, 12, 31, u"d/m/y", "dots separate while the switch is on"},
     {u"2019-01-15T10:30:00", 0, true, 2019, 1, 15, u"y/m/d", "time of day is cut at the T"},
     {u"01/15/2019 10:30", 0, true, 2019, 1, 15, u"m/d/y", "time of day after a space"},
+    {u"16.07.2019 09:05:33", 0, true, 2019, 7, 16, u"d/m/y", "time of day with seconds"},
+    {u"19/07/2019, 21:15", 0, true, 2019, 7, 19, u"d/m/y", "a comma before the time of day"},
+    {u"2019-07-19 - 21:15", 0, true, 2019, 7, 19, u"y/m/d", "a dash before the time of day"},
+    {u"07/18/2019 2:05 PM", 0, true, 2019, 7, 18, u"m/d/y", "a time of one-digit hours"},
     {u"Opening balance 01/01/2019", 0, false, 0, 0, 0, u"m/d/y", "balances are never dates"},
     {u"$12.50", 0, false, 0, 0, 0, u"m/d/y", "currency sign before the first digit"},
     {u"+12", 0, false, 0, 0, 0, u"m/d/y", "plus sign before the first digit"},
@@ -178,6 +182,9 @@ TEST_F(DateHelperTest, DotSwitch)
     EXPECT_DOUBLE_EQ(date, At13(2019, 12, 31));
     EXPECT_TRUE(TDateHelper::ConvertDate(u"19.01.", date, u"d/m/y", 2020));
     EXPECT_DOUBLE_EQ(date, At13(2020, 1, 19));
+    EXPECT_TRUE(TDateHelper::ConvertDate(u"16.07.2019 09:05:33", date, u"d/m/y", 0))
+        << "a time of day after the date";
+    EXPECT_DOUBLE_EQ(date, At13(2019, 7, 16));
     EXPECT_FALSE(TDateHelper::IsDotConsideredAsSeparator()) << "the switch stays off";
     EXPECT_FALSE(TDateHelper::ConvertDate(u"1.2.3.4", date));
     // The full stop of an abbreviated month's name parts nothing.
