@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -76,6 +77,121 @@ bool IsGlyphWithoutLetter(char16_t c)
 {
     return (c >= u'\u25A0' && c <= u'\u25FF') || (c >= u'\u2700' && c <= u'\u27BF') ||
            (c >= u'\uE000' && c <= u'\uF8FF') || c == u'\uFFFD';
+}
+
+// next continues item's text on its row: their boxes share height and no more than half a
+// text height lies between them.
+bool TouchesOnRow(const TTextElement& item, const TTextElement& next)
+{
+    return next.Top <= item.Bottom() && item.Top <= next.Bottom() &&
+           next.Left - item.Right() <= item.Height / 2;
+}
+
+// a and b stand in one column: the middle of either lies within the other.
+bool OneColumn(const TTextElement& a, const TTextElement& b)
+{
+    const int midA = a.HMiddle();
+    const int midB = b.HMiddle();
+    return (midA >= b.Left && midA <= b.Right()) || (midB >= a.Left && midB <= a.Right());
+}
+
+// The heading row's texts looked at below a heading for its second printed line.
+constexpr int MostTextsBelowHeading = 64;
+
+// The index of the text printed as the second line of item's heading: a text of the heading
+// rows (from index first on, at most a few dozen texts either side of item, in whatever order
+// the page lists them) that starts on a lower line no more than a text height below item, in
+// its column; -1 when there is none.
+int SecondLineOf(const TPage& page, int itemIndex, int first)
+{
+    const TTextElement& item = *page.Texts[static_cast<size_t>(itemIndex)];
+    const int count = static_cast<int>(page.Texts.size());
+    const int from = std::max(first, itemIndex - MostTextsBelowHeading);
+    const int last = std::min(count - 1, itemIndex + MostTextsBelowHeading);
+    for (int k = from; k <= last; ++k) {
+        const TTextElement& e = *page.Texts[static_cast<size_t>(k)];
+        if (k > itemIndex && e.Top > item.Bottom() + item.Height) {
+            break;
+        }
+        if (k != itemIndex && !e.Crowded && e.isText() && e.Top > item.Top + item.Height / 2 &&
+            e.Top <= item.Bottom() + item.Height && OneColumn(item, e)) {
+            return k;
+        }
+    }
+    return -1;
+}
+
+// A text set over two neighbouring headings of a lower heading line, centred over the pair
+// with its middle between them, names both: "Account" over "Debit" and "Credit" heads the
+// accounts of either side, not money. A money heading over money headings ("Amount" over
+// "Debit" and "Credit") adds nothing to them. Either way it is no column of its own.
+struct TGroupHeading
+{
+    String Text;
+    TTextElement* Left;
+    TTextElement* Right;
+};
+
+// The pair that group heads, taken out of the header when it is a heading there; nothing when
+// it heads no pair.
+std::optional<TGroupHeading> FindGroupHeading(TLine& header, TTextElement& group)
+{
+    if (group.Crowded || !group.isText() || MatchStart(group.Value(), SectionTitleWords)) {
+        return std::nullopt;
+    }
+    const int mid = group.HMiddle();
+    TTextElement* left = nullptr;
+    TTextElement* right = nullptr;
+    for (TTextElement* h : header.Texts) {
+        if (h == &group || h->Top <= group.Bottom() || h->Top <= header.Top + h->Height / 2) {
+            continue;
+        }
+        if (h->Left <= mid && h->Right() >= mid) {
+            return std::nullopt;
+        }
+        if (h->Right() < mid && (!left || h->Right() > left->Right())) {
+            left = h;
+        }
+        if (h->Left > mid && (!right || h->Left < right->Left)) {
+            right = h;
+        }
+    }
+    if (!left || !right || std::abs(left->Top - right->Top) > left->Height / 2 ||
+        std::abs(mid - (left->Left + right->Right()) / 2) >= group.Width) {
+        return std::nullopt;
+    }
+    // Neither of the pair is the second line of a heading over it.
+    for (const TTextElement* h : header.Texts) {
+        if (h != &group && h != left && h != right && h->Bottom() < left->Top &&
+            (OneColumn(*h, *left) || OneColumn(*h, *right))) {
+            return std::nullopt;
+        }
+    }
+    // It stands among the headings of its line, a column gap from the nearest: a title over
+    // the heading rows (whose last word may have been taken for a heading) names no columns.
+    const bool amongHeadings = std::any_of(header.Texts.begin(), header.Texts.end(), [&](auto* h) {
+        const int gap = std::max(h->Left - group.Right(), group.Left - h->Right());
+        return h != &group && h != left && h != right &&
+               h->Top <= group.Bottom() + group.Height / 2 && group.Top <= h->Bottom() &&
+               gap > 2 * group.Height;
+    });
+    if (!amongHeadings) {
+        return std::nullopt;
+    }
+    auto& texts = header.Texts;
+    if (std::find(texts.begin(), texts.end(), &group) != texts.end()) {
+        std::vector<TTextElement*> kept;
+        for (TTextElement* h : texts) {
+            if (h != &group) {
+                kept.push_back(h);
+            }
+        }
+        header.Clear();
+        for (TTextElement* h : kept) {
+            header.AddText(h);
+        }
+    }
+    return TGroupHeading{group.Value(), left, right};
 }
 
 // Neighbouring texts upper-cased, with and without blanks.
@@ -331,10 +447,13 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
             TTextElement::BreakHeader(item, a, page);
         }
         TTextElement* next = at(a + 1);
-        // A text that begins with a letter of another script continues the heading; one that
-        // begins with glyphs of a font without Unicode is a heading of its own.
+        // A text that begins with a letter of another script and touches the heading on its
+        // row continues it (a word broken at an accented letter); one set a column gap away is
+        // a heading of its own, as in headings written wholly in another script, and so is one
+        // that begins with glyphs of a font without Unicode.
         if (!next->Crowded && !next->Value().empty() && next->Value()[0] > 200 &&
-            !IsGlyphWithoutLetter(next->Value()[0]) && next->Right() > item->Right()) {
+            !IsGlyphWithoutLetter(next->Value()[0]) && next->Right() > item->Right() &&
+            TouchesOnRow(*item, *next)) {
             item->Width = next->Right() - item->Left;
             arena.TakeText(page, a + 1);
             next = at(a + 1);
@@ -387,6 +506,32 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
                 item->SetValue(u"MONEY OUT");
             } else if (MatchExact(word, MoneyInWord)) {
                 item->SetValue(u"MONEY IN");
+            }
+        }
+
+        // A heading printed in two lines that names its column only as a whole ("No." over
+        // "of document"): its second line joins it. Only a known heading as a whole: a row
+        // under the heading row stands in its column too.
+        if (item->isText() && !HeaderMatch(item->Value())) {
+            const int below = SecondLineOf(page, a, ifirst);
+            const TTextElement* second = at(below);
+            if (second && MatchExact(item->Value() + u" " + second->Value(), HeadingWords)) {
+                const int left = std::min(item->Left, second->Left);
+                const int right = std::max(item->Right(), second->Right());
+                item->SetValue(item->Value() + u" " + second->Value());
+                item->Height = second->Bottom() - item->Top + 1;
+                item->Left = left;
+                item->Width = right - left + 1;
+                arena.TakeText(page, below);
+                // A second line listed before the item (the page lists the heading rows in
+                // any order) moves the item one place up.
+                if (below < a) {
+                    --a;
+                    if (endIndex > below) {
+                        --endIndex;
+                    }
+                }
+                next = at(a + 1);
             }
         }
 
@@ -464,6 +609,29 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
             under->SetValue(above->Value() + u" " + under->Value());
         } else {
             header.AddText(above);
+        }
+    }
+
+    // Group headings: texts on the heading rows' first line, or just above it. They name
+    // their pair once the pair's own names are settled.
+    std::vector<TGroupHeading> groupHeadings;
+    {
+        int from = ifirst;
+        while (from > 0 && ifirst - from < MostTextsBelowHeading &&
+               header.Top - at(from - 1)->Bottom() < at(from - 1)->Height) {
+            --from;
+        }
+        std::vector<TTextElement*> groups;
+        for (int k = from; k < endIndex; ++k) {
+            TTextElement* e = at(k);
+            if (e && e->Top - header.Top < e->Height && header.Top - e->Bottom() < e->Height) {
+                groups.push_back(e);
+            }
+        }
+        for (TTextElement* group : groups) {
+            if (std::optional<TGroupHeading> found = FindGroupHeading(header, *group)) {
+                groupHeadings.push_back(*found);
+            }
         }
     }
 
@@ -573,6 +741,14 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
             continue;
         }
         ++i;
+    }
+
+    for (const TGroupHeading& group : groupHeadings) {
+        if (!TCompleteTable::IsAmountColumn(group.Text)) {
+            for (TTextElement* heading : {group.Left, group.Right}) {
+                heading->SetValue(group.Text + u" " + heading->Value());
+            }
+        }
     }
 
     // A header without a description column gets one beside its first heading.

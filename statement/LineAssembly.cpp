@@ -10,6 +10,7 @@
 #include "statement/StatementColumnMatches.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 
 namespace {
@@ -41,6 +42,67 @@ const char16_t* BoolText(bool value)
 bool Overlaps(const TTextElement& e, const TTextElement& h)
 {
     return e.Right() >= h.Left && h.Right() >= e.Left;
+}
+
+// A time of day printed on its own: "10:42", "09:05:33", "2:05 PM". Hours of one or two
+// digits, then one or two groups of a colon and two digits.
+bool IsTimeOfDay(const String& text)
+{
+    String s = Trim(text);
+    if (s.size() > 3) {
+        const String last = UpperCase(s.substr(s.size() - 2));
+        if (last == u"AM" || last == u"PM") {
+            s = Trim(s.substr(0, s.size() - 2));
+        }
+    }
+    auto digit = [&](size_t k) { return k < s.size() && s[k] >= u'0' && s[k] <= u'9'; };
+    size_t i = digit(1) ? 2 : 1;
+    if (!digit(0)) {
+        return false;
+    }
+    int groups = 0;
+    while (i < s.size() && groups < 2 && s[i] == u':' && digit(i + 1) && digit(i + 2)) {
+        i += 3;
+        ++groups;
+    }
+    return groups > 0 && i == s.size();
+}
+
+// The text run an element was split from, or the element itself.
+int RunLeftOf(const TTextElement& e)
+{
+    return e.RunRight > 0 ? e.RunLeft : e.Left;
+}
+int RunRightOf(const TTextElement& e)
+{
+    return e.RunRight > 0 ? e.RunRight : e.Right();
+}
+
+// e, in the gap between heading h and the next heading, belongs to the next one: it starts
+// where a cell of that column begins, a column set flush left under its heading centred over
+// it. Such a cell shows itself as a text run of the line that starts in the gap and runs into
+// the next heading's column; a row that prints its own date teaches the heading where its
+// cells begin, for the rows after it whose cell in that column is shorter.
+bool CellOfNextColumn(const TLine& line, const TTextElement& e, const TTextElement& h,
+                      TTextElement& next)
+{
+    const int left = RunLeftOf(e);
+    if (next.CellsLeft > h.Right() && next.CellsLeft < next.Left &&
+        left >= next.CellsLeft - e.Height / 2) {
+        return true;
+    }
+    const bool ownDate = line.DateText && !line.DateText->IsArtificial;
+    for (const TTextElement* x : line.Texts) {
+        const int xLeft = RunLeftOf(*x);
+        if (std::abs(xLeft - left) <= e.Height / 2 && xLeft > h.Right() && xLeft < next.Left &&
+            RunRightOf(*x) >= next.Left) {
+            if (ownDate && x->isText()) {
+                next.CellsLeft = xLeft;
+            }
+            return true;
+        }
+    }
+    return false;
 }
 
 // The element before first that tells whether first begins a printed line: the one before
@@ -127,6 +189,10 @@ void TCompleteTable::AdjustLineToHeader(TLine& line)
                 if (match && dateColumn && !e->isDate() && !e->Value().empty()) {
                     match = false;
                 }
+                if (match && rightOfH && !nextAmountColumn && !IsDateColumn(hn->Value()) &&
+                    CellOfNextColumn(line, *e, *h, *hn)) {
+                    match = false;
+                }
             }
             if (!match) {
                 continue;
@@ -141,6 +207,25 @@ void TCompleteTable::AdjustLineToHeader(TLine& line)
             // A date or money column takes one element.
             if (hn && (amountColumn || dateColumn)) {
                 break;
+            }
+        }
+        // After the date column's own date and before the next heading: the time of day
+        // printed apart from it is the date cell's; further dates are a second date column's
+        // (a value date beside the booking date, under a heading no list names) and go into
+        // no other column.
+        if (dateColumn && matched > 0 && hn) {
+            while (insertAt < texts.size() && texts[insertAt]->Right() < hn->Left) {
+                TTextElement* e = texts[insertAt];
+                if (IsTimeOfDay(e->Value())) {
+                    e->HeaderElement = h;
+                    ++matched;
+                    ++insertAt;
+                } else if (e->isDate() && !e->IsArtificial && !IsDateColumn(hn->Value())) {
+                    log(u"second date set aside: " + e->Value());
+                    texts.erase(texts.begin() + static_cast<std::ptrdiff_t>(insertAt));
+                } else {
+                    break;
+                }
             }
         }
         if (matched == 0) {

@@ -507,12 +507,20 @@ void TTextElement::BreakIt(TTextElement* t, int tindex, TPage& page)
     }
 
     // Right to left, each piece taking its share off t's right end.
+    const int runLeft = t->RunRight > 0 ? t->RunLeft : t->Left;
+    const int runRight = t->RunRight > 0 ? t->RunRight : t->Right();
     std::vector<std::unique_ptr<TTextElement>> pieces;
     for (size_t n = words.size(); n-- > 1;) {
         const int w = WidthShare(W, Length(words[n]), L);
         pieces.push_back(
             std::make_unique<TTextElement>(words[n], t->Top, t->Right() - w, t->Height, w));
+        pieces.back()->RunLeft = runLeft;
+        pieces.back()->RunRight = runRight;
         t->Width -= w;
+    }
+    if (!pieces.empty()) {
+        t->RunLeft = runLeft;
+        t->RunRight = runRight;
     }
     InsertPieces(page, tindex + 1, pieces);
     if (!words.empty()) {

@@ -79,6 +79,12 @@ public:
     // On a printed line of more cells than any statement table has: text that no heading row
     // or transaction line takes in.
     bool Crowded = false;
+    // For a word split off a text run: the left and right edges of that run; 0 otherwise.
+    int RunLeft = 0;
+    int RunRight = 0;
+    // For a heading centred over a column of cells set flush left: where a row's cell of that
+    // column was seen to begin, left of the heading; 0 while none was.
+    int CellsLeft = 0;
     TPDFRect OriginalRect;
 
     int Right() const { return Left + Width - 1; }

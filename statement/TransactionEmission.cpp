@@ -58,7 +58,14 @@ const String StatedBalanceWords =
     u"\"OPENING BALANCE\",\"BEGINNING BALANCE\",\"STARTING BALANCE\",\"START BALANCE\","
     u"\"PREVIOUS BALANCE\",\"BALANCE BROUGHT FORWARD\",\"BALANCE FORWARD\",\"BROUGHT FORWARD\","
     u"\"BALANCE B/F\",\"BALANCE C/F\",\"CLOSING BALANCE\",\"ENDING BALANCE\","
-    u"\"BALANCE CARRIED FORWARD\",\"CARRIED FORWARD\"";
+    u"\"BALANCE CARRIED FORWARD\",\"CARRIED FORWARD\","
+    // The same in further languages banks print in.
+    u"\"Alter Saldo\",\"Neuer Saldo\",\"Anfangssaldo\",\"Endsaldo\",\"Ancien solde\","
+    u"\"Nouveau solde\",\"Solde initial\",\"Solde final\",\"Saldo anterior\",\"Saldo inicial\","
+    u"\"Saldo final\",\"Saldo iniziale\",\"Saldo finale\",\"Beginsaldo\",\"Eindsaldo\","
+    u"\"Saldo początkowe\",\"Saldo końcowe\",\"Входящий остаток\",\"Исходящий остаток\","
+    u"\"Остаток на начало\",\"Остаток на конец\",\"Входящее сальдо\",\"Исходящее сальдо\","
+    u"\"Вхідний залишок\",\"Вихідний залишок\",\"期初余额\",\"期末余额\",\"上期余额\"";
 // A description that begins with "Average" and speaks of a balance ("Average credit balance",
 // "Average daily balance") reports a figure of the period, never a transaction, and no
 // balance that a row's balance follows from.
@@ -141,20 +148,12 @@ private:
         Find(IgnoredHeadingWords);
         TColumnMap& m = FMap;
         Search(m.Date, dateList);
+        // Of two date columns side by side (a posting date beside the transaction date, a
+        // value date beside the booking date) the first gives the date; the other is set aside.
         if (m.Date != -1 && m.PostDate == -1) {
-            if (TMatchHelper::Match(FHeadings[m.Date], PostDateWords, false, true)) {
-                // A posting date beside the transaction date: the latter is the date.
-                m.PostDate = m.Date;
-                m.Date = Find(dateList);
-                if (m.Date == -1) {
-                    m.Date = m.PostDate;
-                    m.PostDate = -1;
-                }
-            } else {
-                m.PostDate = Find(PostDateWords, false, true);
-                if (m.PostDate > m.Date + 1) {
-                    m.PostDate = -1;
-                }
+            m.PostDate = Find(PostDateWords, false, true);
+            if (m.PostDate > m.Date + 1) {
+                m.PostDate = -1;
             }
         }
         Search(m.Credit, CreditWords);
@@ -550,6 +549,48 @@ bool SummaryOfPeriod(const TCompleteTable& table, const TColumnMap& m)
     return balanceDated;
 }
 
+// The lines of every table read, in printed order, each with the table it belongs to.
+struct TPrintedLine
+{
+    const TCompleteTable* Table;
+    const TLine* Line;
+};
+
+// A line without a date or an amount of its own opens the row below it when a gap of at least
+// a text height parts it from the row above and it sits closer to the row below: a row whose
+// date and amounts stand in the middle of its printed lines has the first lines of its
+// description above them. A row below on another page (it starts above the line) decides
+// nothing; at the top of a page, under the page's headings, only rows that opened so before
+// tell the line from the end of a description a page break carried over.
+bool OpensRowBelow(const std::vector<TPrintedLine>& lines, size_t at, bool openedBefore)
+{
+    if (at + 1 >= lines.size()) {
+        return false;
+    }
+    const TLine& line = *lines[at].Line;
+    const TLine& below = *lines[at + 1].Line;
+    if (below.Top < line.Top || !below.DateText || below.DateText->IsArtificial) {
+        return false;
+    }
+    // The row above, or the headings when the row above is on another page (headings carried
+    // over from the page before stand at its top and tell nothing).
+    int aboveBottom = INT_MIN;
+    if (at > 0 && lines[at - 1].Line->Top <= line.Top) {
+        aboveBottom = lines[at - 1].Line->Bottom;
+    } else if (openedBefore && !lines[at].Table->Header.Texts.empty() &&
+               lines[at].Table->Header.Top > 0 && lines[at].Table->Header.Bottom <= line.Top) {
+        aboveBottom = lines[at].Table->Header.Bottom;
+    }
+    int height = 0;
+    for (const TTextElement* e : line.Texts) {
+        if (!e->Value().empty()) {
+            height = std::max(height, e->Height);
+        }
+    }
+    const int gapAbove = aboveBottom == INT_MIN ? 0 : line.Top - aboveBottom;
+    return aboveBottom != INT_MIN && gapAbove >= height && 2 * (below.Top - line.Bottom) < gapAbove;
+}
+
 } // namespace
 
 void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
@@ -576,6 +617,20 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
     // Rows whose sign only the table's habit gave.
     std::vector<TParsedTransaction*> openSigns;
     const size_t firstRow = transactions.size();
+    std::vector<TPrintedLine> printed;
+    for (const std::unique_ptr<TCompleteTable>& owned : CompleteTables) {
+        if (!owned->skip) {
+            for (const TLine* line : owned->Lines) {
+                printed.push_back({owned.get(), line});
+            }
+        }
+    }
+    size_t printedAt = 0;
+    // The description printed on lines that open the row below, as printed, and the line it
+    // waits for; it is read together with that row's description.
+    String openingText;
+    const TLine* openingFor = nullptr;
+    bool openingSeen = false;
 
     for (const std::unique_ptr<TCompleteTable>& owned : CompleteTables) {
         TCompleteTable& table = *owned;
@@ -672,6 +727,11 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
             previousTop = lastRow.Top;
         }
         for (const TLine* line : table.Lines) {
+            const size_t lineAt = printedAt++;
+            if (openingFor != line) {
+                openingText.clear();
+                openingFor = nullptr;
+            }
             log(u"line===================================");
             auto T = std::make_unique<TParsedTransaction>(accountLabel, String());
             std::unique_ptr<TParsedTransaction> T2;
@@ -682,6 +742,8 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
             const TTextElement* amountCell = nullptr;
             const TTextElement* pairCell = nullptr;
             bool moneyColumn = false; // a money-in or money-out column
+            // The description cell as printed.
+            String description;
 
             const int count = static_cast<int>(line->Texts.size());
             for (int i = 0; i < count; ++i) {
@@ -760,7 +822,13 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                         log(u"-Memo:" + T->RawMemo());
                     }
                 } else if (i == m.Description) {
-                    AppendMemo(*T, CleanupMemoForPayee(text));
+                    description = text;
+                    if (openingFor == line && !openingText.empty()) {
+                        AppendMemo(*T, CleanupMemoForPayee(openingText + u" " + text));
+                        openingText.clear();
+                    } else {
+                        AppendMemo(*T, CleanupMemoForPayee(text));
+                    }
                     FillCheckFromMemo(*T);
                     if (logging) {
                         log(u"=Memo:" + text + u"::" + T->RawMemo());
@@ -825,8 +893,10 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                                 TakeAmountOfPair(*T, *amountCell, *pairCell);
             const String memo = T->RawMemo() + T->CheckNum();
             const bool borrowed = dateSource == dsBorrowed;
+            // The balance's label may stand in another text column than the description.
             const bool statedBalance =
-                TMatchHelper::Match(T->RawMemo(), StatedBalanceWords, false, true);
+                TMatchHelper::Match(T->RawMemo(), StatedBalanceWords, false, true) ||
+                TMatchHelper::Match(T->Reference2(), StatedBalanceWords, false, true);
             const bool balanceLine =
                 statedBalance || TMatchHelper::Match(memo, BalanceLineWords, false, false);
             const bool creditDebitBalance =
@@ -840,10 +910,17 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
             // so do its further lines; a closing-balance or total line does not, nor text that
             // reaches into the row's date column (a footer at the margin).
             bool carriedOver = false;
-            if (previous && T->Amount() == 0 && T->Date() > 0 && !T->RawMemo().empty() &&
-                !(balanceLine && !creditDebitBalance) && !totalLine &&
-                PrintedLeft(*line) > previousDateRight &&
-                (!previousBefore || line->Top < previousTop)) {
+            if (T->Amount() == 0 && (dateSource == dsBorrowed || dateSource == dsNone) &&
+                !Trim(description).empty() && !(balanceLine && !creditDebitBalance) && !totalLine &&
+                OpensRowBelow(printed, lineAt, openingSeen || lineAt == 0)) {
+                openingSeen = true;
+                openingText = Trim(openingText + u" " + description);
+                openingFor = printed[lineAt + 1].Line;
+                carriedOver = true;
+            } else if (previous && T->Amount() == 0 && T->Date() > 0 && !T->RawMemo().empty() &&
+                       !(balanceLine && !creditDebitBalance) && !totalLine &&
+                       PrintedLeft(*line) > previousDateRight &&
+                       (!previousBefore || line->Top < previousTop)) {
                 previous->SetRawMemo(previous->RawMemo() + u" " + T->RawMemo());
                 carriedOver = true;
             }
@@ -856,6 +933,9 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
             drop = drop || (balanceLine && !creditDebitBalance && T->AmountIn() != 0 &&
                             T->AmountOut() != 0);
             if (!drop) {
+                if (openingFor == line && !openingText.empty()) {
+                    T->SetRawMemo(Trim(CleanupMemoForPayee(openingText) + u" " + T->RawMemo()));
+                }
                 if (T->TransactionType() == 1) {
                     T->SetAmount(-std::fabs(T->Amount()));
                 } else if (T->TransactionType() == 2) {

@@ -246,9 +246,6 @@ std::string DateOrderFor(const fs::path& relative)
 // of the text size with a blank from a tenth of it, a block as tall as its font's ascent to
 // descent and its top at the lower edge of the text.
 const std::map<std::string, const char*> EngineDifferences = {
-    {"actflow/ru_business_account_vypiska_anonymised.pdf",
-     "neither engine reads a row right yet (its Russian headings name no column); the engines "
-     "join the counterparty's tax-number lines differently and PDFium loses two rows"},
     {"bank_statement_extractor_aditya/us_fidelity_federal_33_pages_fabricated.pdf",
      "the engines run different descriptions into their amounts (\"Co.31.34\" with Brisfen, "
      "\"Group236.53\" with PDFium): the word gap between them is under two gap units of each "

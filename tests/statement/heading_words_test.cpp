@@ -37,22 +37,22 @@ TEST(HeadingWordsTest, ListsHoldEveryWordRepeatsIncluded)
         const char* Name;
     };
     const TCase Cases[] = {
-        {&DescriptionExactWords, 7, "DescriptionExactWords"},
-        {&DateWords, 16, "DateWords"},
-        {&DateStartWords, 17, "DateStartWords"},
-        {&DateHeadingWords, 48, "DateHeadingWords"},
-        {&DebitWords, 39, "DebitWords"},
-        {&CreditWords, 37, "CreditWords"},
-        {&AmountWords, 19, "AmountWords"},
-        {&BalanceWords, 9, "BalanceWords"},
-        {&DescriptionWords, 39, "DescriptionWords"},
-        {&CheckWords, 20, "CheckWords"},
-        {&TypeWords, 7, "TypeWords"},
-        {&ReferenceWords, 16, "ReferenceWords"},
-        {&HeadingWords, 245, "HeadingWords"},
+        {&DescriptionExactWords, 16, "DescriptionExactWords"},
+        {&DateWords, 26, "DateWords"},
+        {&DateStartWords, 32, "DateStartWords"},
+        {&DateHeadingWords, 104, "DateHeadingWords"},
+        {&DebitWords, 78, "DebitWords"},
+        {&CreditWords, 76, "CreditWords"},
+        {&AmountWords, 40, "AmountWords"},
+        {&BalanceWords, 21, "BalanceWords"},
+        {&DescriptionWords, 83, "DescriptionWords"},
+        {&CheckWords, 28, "CheckWords"},
+        {&TypeWords, 16, "TypeWords"},
+        {&ReferenceWords, 31, "ReferenceWords"},
+        {&HeadingWords, 488, "HeadingWords"},
         {&DateLeadWords, 19, "DateLeadWords"},
-        {&SureHeadingWords, 199, "SureHeadingWords"},
-        {&ColumnHeadingWords, 168, "ColumnHeadingWords"},
+        {&SureHeadingWords, 363, "SureHeadingWords"},
+        {&ColumnHeadingWords, 350, "ColumnHeadingWords"},
         {&NotHeadingWords, 4, "NotHeadingWords"},
         {&ChecksSectionWords, 8, "ChecksSectionWords"},
         {&SectionTitleWords, 132, "SectionTitleWords"},
@@ -68,14 +68,15 @@ TEST(HeadingWordsTest, CompositeListsKeepTheirPartsInOrder)
     const std::vector<String> dates = Items(DateHeadingWords);
     ASSERT_GE(heading.size(), dates.size() + 39);
     EXPECT_TRUE(std::equal(dates.begin(), dates.end(), heading.begin()));
-    EXPECT_EQ(heading[48], u"CHARGES") << "DebitWords follow the date headings";
+    EXPECT_EQ(heading[dates.size()], u"CHARGES") << "DebitWords follow the date headings";
     EXPECT_EQ(heading.back(), u"FEE");
     EXPECT_EQ(heading[heading.size() - 11], u"APACCOUNT");
 
     const std::vector<String> sure = Items(SureHeadingWords);
-    EXPECT_EQ(sure[48], u"DATE") << "DateLeadWords follow the date headings";
+    EXPECT_EQ(sure[dates.size()], u"DATE") << "DateLeadWords follow the date headings";
     EXPECT_EQ(sure[sure.size() - 1], u"FEE");
-    EXPECT_EQ(sure[sure.size() - 10], u"TRANSACTION TYPE") << "TypeWords before the last three";
+    EXPECT_EQ(sure[sure.size() - 3 - Items(TypeWords).size()], u"TRANSACTION TYPE")
+        << "TypeWords before the last three";
 
     const std::vector<String> titles = Items(SectionTitleWords);
     EXPECT_EQ(titles[68], u"TRANSFERS");
@@ -91,6 +92,69 @@ TEST(HeadingWordsTest, HeadingsMatchRegardlessOfSpacing)
     EXPECT_TRUE(TMatchHelper::Match(u"Withdrawals", DebitWords, false, true));
     EXPECT_TRUE(TMatchHelper::Match(u"DÉBIT", DebitWords, true, true));
     EXPECT_FALSE(TMatchHelper::Match(u"COFFEE", HeadingWords, true, true));
+}
+
+// Every column kind the recogniser knows is named in the languages banks print in, as a
+// heading begins (the strength the sure heading test and the column mapping's middle pass use).
+TEST(HeadingWordsTest, ColumnKindsAreNamedInTheLanguagesBanksPrintIn)
+{
+    struct TCase
+    {
+        const char16_t* Heading;
+        const String* List;
+    };
+    const TCase Cases[] = {
+        // German
+        {u"Buchungstag", &DateHeadingWords}, {u"Wertstellung", &DateHeadingWords},
+        {u"Verwendungszweck", &DescriptionWords}, {u"Soll", &DebitWords},
+        {u"Haben", &CreditWords}, {u"Betrag", &AmountWords}, {u"Kontostand", &BalanceWords},
+        {u"Scheck", &CheckWords}, {u"Referenz", &ReferenceWords},
+        // French
+        {u"Date opération", &DateHeadingWords}, {u"Date valeur", &DateHeadingWords},
+        {u"Libellé", &DescriptionWords}, {u"Débit", &DebitWords}, {u"Crédit", &CreditWords},
+        {u"Montant", &AmountWords}, {u"Solde", &BalanceWords}, {u"N° chèque", &CheckWords},
+        {u"Référence", &ReferenceWords},
+        // Spanish
+        {u"Fecha operación", &DateHeadingWords}, {u"Fecha valor", &DateHeadingWords},
+        {u"Concepto", &DescriptionWords}, {u"Cargo", &DebitWords}, {u"Abono", &CreditWords},
+        {u"Importe", &AmountWords}, {u"Saldo", &BalanceWords}, {u"Cheque", &CheckWords},
+        {u"Referencia", &ReferenceWords},
+        // Portuguese
+        {u"Data lançamento", &DateHeadingWords}, {u"Data valor", &DateHeadingWords},
+        {u"Histórico", &DescriptionWords}, {u"Débito", &DebitWords},
+        {u"Crédito", &CreditWords}, {u"Valor", &AmountWords}, {u"Saldo", &BalanceWords},
+        {u"Nº cheque", &CheckWords}, {u"Documento", &ReferenceWords},
+        // Italian
+        {u"Data operazione", &DateHeadingWords}, {u"Data valuta", &DateHeadingWords},
+        {u"Descrizione", &DescriptionWords}, {u"Dare", &DebitWords}, {u"Avere", &CreditWords},
+        {u"Importo", &AmountWords}, {u"Saldo", &BalanceWords}, {u"Assegno", &CheckWords},
+        {u"Riferimento", &ReferenceWords},
+        // Dutch
+        {u"Boekdatum", &DateHeadingWords}, {u"Rentedatum", &DateHeadingWords},
+        {u"Omschrijving", &DescriptionWords}, {u"Debet", &DebitWords},
+        {u"Credit", &CreditWords}, {u"Bedrag", &AmountWords}, {u"Saldo", &BalanceWords},
+        {u"Cheque", &CheckWords}, {u"Kenmerk", &ReferenceWords},
+        // Russian
+        {u"Дата операции", &DateHeadingWords}, {u"Дата валютирования", &DateHeadingWords},
+        {u"Назначение платежа", &DescriptionWords}, {u"Дебет", &DebitWords},
+        {u"Кредит", &CreditWords}, {u"Сумма", &AmountWords}, {u"Остаток", &BalanceWords},
+        {u"№ документа", &ReferenceWords},
+        // Chinese
+        {u"交易日期", &DateHeadingWords}, {u"记账日期", &DateHeadingWords},
+        {u"摘要", &DescriptionWords}, {u"支出", &DebitWords}, {u"收入", &CreditWords},
+        {u"交易金额", &AmountWords}, {u"账户余额", &BalanceWords}, {u"支票号", &CheckWords},
+        {u"流水号", &ReferenceWords},
+        // Polish, Swedish, Turkish, Japanese
+        {u"Data księgowania", &DateHeadingWords}, {u"Opis", &DescriptionWords},
+        {u"Kwota", &AmountWords}, {u"Bokföringsdatum", &DateHeadingWords},
+        {u"Belopp", &AmountWords}, {u"Tarih", &DateHeadingWords},
+        {u"Açıklama", &DescriptionWords}, {u"Tutar", &AmountWords}, {u"Bakiye", &BalanceWords},
+        {u"取引日", &DateHeadingWords}, {u"出金", &DebitWords}, {u"入金", &CreditWords},
+        {u"残高", &BalanceWords},
+    };
+    for (const TCase& c : Cases) {
+        EXPECT_TRUE(TMatchHelper::Match(c.Heading, *c.List, false, true)) << ToUtf8(c.Heading);
+    }
 }
 
 } // namespace

@@ -1,0 +1,284 @@
+// Column headings as banks print them in any language, over one or two lines, and the row
+// layouts that go with them: rows grouped by day, a second date column, dates with a time of
+// day. Each case is a small page of runs at known positions read through the whole recogniser
+// (line grouping included, as an engine's text is), with the transactions as statement_dump
+// prints them: date, amount, payee, memo, check number and balance.
+
+#include "page_builder_support.h"
+
+#include "model/DateHelper.h"
+#include "model/ParsedTransaction.h"
+
+namespace {
+
+struct TLayoutCase
+{
+    const char* Why;
+    std::vector<TRun> Runs;
+    std::vector<std::string> Transactions;
+    const char16_t* DateOrder = u"d/m/y";
+};
+
+class HeadingLayoutsTest : public TTableTest
+{
+protected:
+    void Check(const std::vector<TLayoutCase>& cases)
+    {
+        for (const TLayoutCase& c : cases) {
+            SCOPED_TRACE(c.Why);
+            TDateHelper::ResetState();
+            TDateHelper::SetPreferredDateFormat(c.DateOrder);
+            StatementYear = 2019;
+            Log.Clear();
+            EXPECT_EQ(RecognisePage(c.Runs), c.Transactions) << LogText();
+        }
+    }
+};
+
+// A heading row at Top 500 of the given headings at 100, 400, 1300, 1600 and 1900 (the first
+// two 250 wide, the others 200), then rows at Top 580, 640 ... of a date at 100, a description
+// at 400 and the given money texts at 1330, 1630 and 1930 ("" for an empty cell).
+std::vector<TRun> Table(std::initializer_list<const char16_t*> headings,
+                        std::initializer_list<std::initializer_list<const char16_t*>> rows)
+{
+    static const int Lefts[] = {100, 400, 1300, 1600, 1900};
+    std::vector<TRun> runs;
+    int column = 0;
+    for (const char16_t* heading : headings) {
+        runs.push_back({heading, 500, Lefts[column], column < 2 ? 250 : 200});
+        ++column;
+    }
+    int top = 580;
+    for (const auto& row : rows) {
+        column = 0;
+        for (const char16_t* cell : row) {
+            const int left = column < 2 ? Lefts[column] : Lefts[column] + 30;
+            if (*cell != u'\0') {
+                runs.push_back({cell, top, left, column == 1 ? 300 : 150});
+            }
+            ++column;
+        }
+        top += 60;
+    }
+    return runs;
+}
+
+TEST_F(HeadingLayoutsTest, HeadingsInTheLanguagesBanksPrintIn)
+{
+    Check({
+        {"German",
+         Table({u"Buchungstag", u"Verwendungszweck", u"Soll", u"Haben"},
+               {{u"02.01.2019", u"MIETE", u"750,00", u""},
+                {u"03.01.2019", u"GEHALT", u"", u"2.500,00"}}),
+         {"2019-01-02\t-750.00\tMIETE\tMIETE\t\t0.00",
+          "2019-01-03\t2500.00\tGEHALT\tGEHALT\t\t0.00"}},
+        {"French",
+         Table({u"Date", u"Libellé", u"Débit", u"Crédit"},
+               {{u"02/01/2019", u"LOYER", u"750,00", u""},
+                {u"03/01/2019", u"SALAIRE", u"", u"2.500,00"}}),
+         {"2019-01-02\t-750.00\tLOYER\tLOYER\t\t0.00",
+          "2019-01-03\t2500.00\tSALAIRE\tSALAIRE\t\t0.00"}},
+        {"Spanish",
+         Table({u"Fecha", u"Concepto", u"Importe", u"Saldo"},
+               {{u"02/01/2019", u"ALQUILER", u"-750,00", u"1.250,00"},
+                {u"03/01/2019", u"NOMINA", u"2.500,00", u"3.750,00"}}),
+         {"2019-01-02\t-750.00\tALQUILER\tALQUILER\t\t1250.00",
+          "2019-01-03\t2500.00\tNOMINA\tNOMINA\t\t3750.00"}},
+        {"Portuguese",
+         Table({u"Data", u"Histórico", u"Valor", u"Saldo"},
+               {{u"02/01/2019", u"ALUGUEL", u"-750,00", u"1.250,00"},
+                {u"03/01/2019", u"SALARIO", u"2.500,00", u"3.750,00"}}),
+         {"2019-01-02\t-750.00\tALUGUEL\tALUGUEL\t\t1250.00",
+          "2019-01-03\t2500.00\tSALARIO\tSALARIO\t\t3750.00"}},
+        {"Italian",
+         Table({u"Data", u"Descrizione", u"Dare", u"Avere"},
+               {{u"02/01/2019", u"AFFITTO", u"750,00", u""},
+                {u"03/01/2019", u"STIPENDIO", u"", u"2.500,00"}}),
+         {"2019-01-02\t-750.00\tAFFITTO\tAFFITTO\t\t0.00",
+          "2019-01-03\t2500.00\tSTIPENDIO\tSTIPENDIO\t\t0.00"}},
+        {"Dutch",
+         Table({u"Datum", u"Omschrijving", u"Bedrag", u"Saldo"},
+               {{u"02-01-2019", u"HUUR", u"-750,00", u"1.250,00"},
+                {u"03-01-2019", u"SALARIS", u"2.500,00", u"3.750,00"}}),
+         {"2019-01-02\t-750.00\tHUUR\tHUUR\t\t1250.00",
+          "2019-01-03\t2500.00\tSALARIS\tSALARIS\t\t3750.00"}},
+        {"Russian",
+         Table({u"Дата", u"Назначение платежа", u"Списание", u"Зачисление", u"Остаток"},
+               {{u"02.01.2019", u"Аренда офиса", u"750,00", u"", u"1 250,00"},
+                {u"03.01.2019", u"Оплата по счету", u"", u"2 500,00", u"3 750,00"}}),
+         {"2019-01-02\t-750.00\tАренда офиса\tАренда офиса\t\t1250.00",
+          "2019-01-03\t2500.00\tОплата по счету\tОплата по счету\t\t3750.00"}},
+        {"Polish",
+         Table({u"Data operacji", u"Opis", u"Kwota", u"Saldo"},
+               {{u"02.01.2019", u"CZYNSZ", u"-750,00", u"1 250,00"},
+                {u"03.01.2019", u"WYNAGRODZENIE", u"2 500,00", u"3 750,00"}}),
+         {"2019-01-02\t-750.00\tCZYNSZ\tCZYNSZ\t\t1250.00",
+          "2019-01-03\t2500.00\tWYNAGRODZENIE\tWYNAGRODZENIE\t\t3750.00"}},
+        {"Turkish",
+         Table({u"Tarih", u"Açıklama", u"Tutar", u"Bakiye"},
+               {{u"02.01.2019", u"KIRA", u"-750,00", u"1.250,00"},
+                {u"03.01.2019", u"MAAS", u"2.500,00", u"3.750,00"}}),
+         {"2019-01-02\t-750.00\tKIRA\tKIRA\t\t1250.00",
+          "2019-01-03\t2500.00\tMAAS\tMAAS\t\t3750.00"}},
+        {"Swedish",
+         Table({u"Bokföringsdatum", u"Text", u"Belopp", u"Saldo"},
+               {{u"2019-01-02", u"HYRA", u"-750,00", u"1 250,00"},
+                {u"2019-01-03", u"LON", u"2 500,00", u"3 750,00"}}),
+         {"2019-01-02\t-750.00\tHYRA\tHYRA\t\t1250.00",
+          "2019-01-03\t2500.00\tLON\tLON\t\t3750.00"}},
+        {"Chinese",
+         Table({u"交易日期", u"摘要", u"交易金额", u"账户余额"},
+               {{u"2019-01-02", u"转账-房租", u"-750.00", u"1,250.00"},
+                {u"2019-01-03", u"工资入账", u"2,500.00", u"3,750.00"}}),
+         {"2019-01-02\t-750.00\t转账-房租\t转账-房租\t\t1250.00",
+          "2019-01-03\t2500.00\t工资入账\t工资入账\t\t3750.00"}},
+        {"Japanese",
+         Table({u"日付", u"摘要", u"出金", u"入金", u"残高"},
+               {{u"2019/01/02", u"家賃", u"750", u"", u"1,250"},
+                {u"2019/01/03", u"給与", u"", u"2,500", u"3,750"}}),
+         {"2019-01-02\t-750.00\t家賃\t家賃\t\t1250.00",
+          "2019-01-03\t2500.00\t給与\t給与\t\t3750.00"}},
+    });
+}
+
+TEST_F(HeadingLayoutsTest, HeadingsPrintedOverTwoLines)
+{
+    Check({
+        {"a heading named only by its two lines together ('Paid' over 'out')",
+         {{u"Date", 500, 100, 100},
+          {u"Details", 500, 400, 150},
+          {u"Paid", 500, 1320, 90},
+          {u"Paid", 500, 1620, 90},
+          {u"Balance", 500, 1900, 150},
+          {u"out", 540, 1330, 60},
+          {u"in", 540, 1640, 40},
+          {u"02/01/2019", 600, 100, 150},
+          {u"RENT", 600, 400, 100},
+          {u"750.00", 600, 1330, 120},
+          {u"1,250.00", 600, 1930, 150},
+          {u"03/01/2019", 660, 100, 150},
+          {u"SALARY", 660, 400, 120},
+          {u"2,500.00", 660, 1630, 140},
+          {u"3,750.00", 660, 1930, 150}},
+         {"2019-01-02\t-750.00\tRENT\tRENT\t\t1250.00",
+          "2019-01-03\t2500.00\tSALARY\tSALARY\t\t3750.00"}},
+        {"headings in two languages, one above the other",
+         {{u"交易日期", 500, 100, 160},
+          {u"摘要", 500, 400, 80},
+          {u"支出", 500, 1330, 80},
+          {u"存入", 500, 1630, 80},
+          {u"余额", 500, 1930, 80},
+          {u"Date", 540, 100, 100},
+          {u"Description", 540, 400, 180},
+          {u"Withdrawal", 540, 1300, 160},
+          {u"Deposit", 540, 1600, 130},
+          {u"Balance", 540, 1900, 130},
+          {u"2019-01-02", 600, 100, 150},
+          {u"RENT", 600, 400, 100},
+          {u"750.00", 600, 1330, 120},
+          {u"1,250.00", 600, 1930, 150},
+          {u"2019-01-03", 660, 100, 150},
+          {u"SALARY", 660, 400, 120},
+          {u"2,500.00", 660, 1630, 140},
+          {u"3,750.00", 660, 1930, 150}},
+         {"2019-01-02\t-750.00\tRENT\tRENT\t\t1250.00",
+          "2019-01-03\t2500.00\tSALARY\tSALARY\t\t3750.00"}},
+        {"a heading over two headings of the line below names both: accounts, not money",
+         {{u"Date", 500, 100, 100},
+          {u"Account", 480, 470, 120},
+          {u"Amount debit", 500, 1300, 200},
+          {u"Amount credit", 500, 1600, 200},
+          {u"Description", 500, 1900, 200},
+          {u"Debit", 540, 330, 80},
+          {u"Credit", 540, 660, 90},
+          {u"02/01/2019", 600, 100, 150},
+          {u"40802810937184056213", 600, 300, 240},
+          {u"40702810123040048291", 600, 600, 240},
+          {u"750.00", 600, 1330, 120},
+          {u"RENT", 600, 1900, 100},
+          {u"03/01/2019", 660, 100, 150},
+          {u"40702810504010067142", 660, 300, 240},
+          {u"40802810937184056213", 660, 600, 240},
+          {u"2,500.00", 660, 1630, 140},
+          {u"SALARY", 660, 1900, 120}},
+         {"2019-01-02\t-750.00\tRENT\tRENT\t\t0.00",
+          "2019-01-03\t2500.00\tSALARY\tSALARY\t\t0.00"}},
+        {"a text column set flush left under its heading centred over it: the words before "
+         "the heading are its own; the lines of a row above its date belong to the row",
+         {{u"Date", 500, 100, 100},
+          {u"Amount", 500, 700, 120},
+          {u"Reference", 500, 1000, 200},
+          {u"Payment purpose", 500, 1700, 250},
+          {u"BANK 044525769", 580, 1250, 250},
+          {u"Services under contract", 580, 1550, 420},
+          {u"02/01/2019", 610, 100, 150},
+          {u"-750.00", 610, 700, 120},
+          {u"581", 610, 1050, 50},
+          {u"418, project Alpha", 640, 1550, 320},
+          {u"03/01/2019", 760, 100, 150},
+          {u"2,500.00", 760, 700, 140},
+          {u"582", 760, 1050, 50},
+          {u"BANK 044030914", 760, 1250, 250},
+          {u"Invoice 742 paid in full", 760, 1550, 420}},
+         {"2019-01-02\t-750.00\tServices under contract project Alpha\tServices under "
+          "contract 418, project Alpha\t\t0.00",
+          "2019-01-03\t2500.00\tInvoice paid in full\tInvoice 742 paid in full\t\t0.00"}},
+    });
+}
+
+TEST_F(HeadingLayoutsTest, SecondDateColumnsAndTimesOfDay)
+{
+    Check({
+        {"a posting date beside the transaction date: the first date column gives the date",
+         Table({u"Post Date", u"Trans Date", u"Description", u"Amount"},
+               {{u"01/05/2019", u"01/03/2019", u"COFFEE", u"-12.50"},
+                {u"01/07/2019", u"01/06/2019", u"REFUND", u"40.00"}}),
+         {"2019-01-05\t-12.50\tCOFFEE\tCOFFEE\t\t0.00",
+          "2019-01-07\t40.00\tREFUND\tREFUND\t\t0.00"}, u"m/d/y"},
+        {"a value date beside the booking date goes into no description",
+         Table({u"Buchungstag", u"Valuta", u"Vorgang", u"Betrag"},
+               {{u"02.01.2019", u"01.01.2019", u"MIETE", u"-12,50"},
+                {u"03.01.2019", u"04.01.2019", u"GEHALT", u"40,00"}}),
+         {"2019-01-02\t-12.50\tMIETE\tMIETE\t\t0.00",
+          "2019-01-03\t40.00\tGEHALT\tGEHALT\t\t0.00"}},
+        {"the same under a heading no list names",
+         Table({u"Date", u"Cleared", u"Description", u"Amount"},
+               {{u"02.01.2019", u"01.01.2019", u"RENT", u"-12,50"},
+                {u"03.01.2019", u"04.01.2019", u"SALARY", u"40,00"}}),
+         {"2019-01-02\t-12.50\tRENT\tRENT\t\t0.00",
+          "2019-01-03\t40.00\tSALARY\tSALARY\t\t0.00"}},
+        {"a date cell that prints the time of day too",
+         Table({u"Date", u"Description", u"Amount"},
+               {{u"15.07.2019 10:42", u"CAFE", u"-4,50"},
+                {u"16.07.2019 09:05:33", u"REFUND", u"12,00"},
+                {u"2019-07-17T18:20", u"BOOKS", u"-20,00"},
+                {u"18/07/2019 2:05 PM", u"TAXI", u"-9,00"},
+                {u"19/07/2019, 21:15", u"HOTEL", u"-80,00"}}),
+         {"2019-07-15\t-4.50\tCAFE\tCAFE\t\t0.00",
+          "2019-07-16\t12.00\tREFUND\tREFUND\t\t0.00",
+          "2019-07-17\t-20.00\tBOOKS\tBOOKS\t\t0.00",
+          "2019-07-18\t-9.00\tTAXI\tTAXI\t\t0.00",
+          "2019-07-19\t-80.00\tHOTEL\tHOTEL\t\t0.00"}},
+        {"the time of day set apart from the date in its cell, beside it or under it",
+         {{u"Date", 500, 100, 100},
+          {u"Description", 500, 500, 200},
+          {u"Amount", 500, 1300, 150},
+          {u"15/07/2019", 580, 100, 150},
+          {u"10:42", 580, 270, 80},
+          {u"CAFE", 580, 500, 100},
+          {u"-4,50", 580, 1330, 100},
+          {u"16/07/2019", 660, 100, 150},
+          {u"REFUND", 660, 500, 150},
+          {u"12,00", 660, 1330, 100},
+          {u"09:05:33", 700, 100, 130},
+          {u"17/07/2019", 780, 100, 150},
+          {u"BOOKS", 780, 500, 120},
+          {u"-20,00", 780, 1330, 100},
+          {u"18:20", 820, 100, 80}},
+         {"2019-07-15\t-4.50\tCAFE\tCAFE\t\t0.00",
+          "2019-07-16\t12.00\tREFUND\tREFUND\t\t0.00",
+          "2019-07-17\t-20.00\tBOOKS\tBOOKS\t\t0.00"}},
+    });
+}
+
+} // namespace
