@@ -671,6 +671,14 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
                 log(u"break total line");
                 break;
             }
+            // A row that prints its amount on a later line than its first ends with that line:
+            // what follows is the next row's (rows grouped by day print the date on the day's
+            // first row only, and each row's details before its amount).
+            if (!amountBeforeDescription && line->AmountText->Top > first->Bottom() &&
+                t->Top > line->AmountText->Bottom()) {
+                log(u"break - the row ended with its amount's line");
+                break;
+            }
             if (profile == 1 && std::abs(t->Left - referenceLeft) < 2) {
                 log(u"break rbc shifter column");
                 break;

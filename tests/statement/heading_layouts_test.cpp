@@ -281,4 +281,58 @@ TEST_F(HeadingLayoutsTest, SecondDateColumnsAndTimesOfDay)
     });
 }
 
+// A day's rows print the date on the first of them and the balance on the last; each row's
+// type code stands before its details, which run over two lines with the amount on the second.
+TEST_F(HeadingLayoutsTest, RowsGroupedByDay)
+{
+    Check({
+        {"the date and the balance printed once for the day's rows",
+         {{u"Date", 1878, 222, 68, 43},
+          {u"Payment type and details", 1878, 485, 404, 43},
+          {u"Paid out", 1878, 1456, 156, 43},
+          {u"Paid in", 1878, 1824, 134, 43},
+          {u"Balance", 1878, 2137, 150, 43},
+          {u"10 Apr 25", 1993, 222, 139, 45},
+          {u"BALANCE BROUGHT FORWARD", 1993, 584, 515, 45},
+          {u"656.04", 1993, 2205, 90, 45},
+          {u"14 Apr 25", 2036, 222, 134, 43},
+          {u"BP", 2036, 470, 39, 43},
+          {u"Grace Kelly", 2036, 584, 158, 43},
+          {u"Jason Gaol n Grub", 2083, 584, 247, 43},
+          {u"30.00", 2083, 1547, 73, 43},
+          {u"TFR", 2131, 470, 60, 43},
+          {u"123123 11111111", 2131, 584, 240, 43},
+          {u"INTERNET TRANSFER", 2178, 584, 340, 43},
+          {u"26.40", 2178, 1547, 73, 43},
+          {u"TFR", 2226, 470, 60, 43},
+          {u"123123 11111111", 2226, 584, 240, 43},
+          {u"INTERNET TRANSFER", 2273, 584, 340, 43},
+          {u"25.00", 2273, 1547, 73, 43},
+          {u"574.64", 2273, 2205, 90, 43},
+          {u"22 Apr 25", 2321, 222, 134, 43},
+          {u"TFR", 2321, 470, 60, 43},
+          {u"123123 11111111", 2321, 584, 240, 43},
+          {u"INTERNET TRANSFER", 2368, 584, 340, 43},
+          {u"84.00", 2368, 1547, 73, 43},
+          {u"DR", 2416, 470, 45, 43},
+          {u"GIC ISA A/C Fee", 2416, 584, 238, 43},
+          {u"0.47", 2416, 1566, 57, 43},
+          {u"490.17", 2416, 2205, 90, 43},
+          {u"06 May 25", 2463, 222, 143, 43},
+          {u"CR", 2463, 470, 43, 43},
+          {u"STILLS/NASH", 2463, 584, 207, 43},
+          {u"50.00", 2463, 1892, 73, 43},
+          {u"540.17", 2463, 2205, 90, 43},
+          {u"06 May 25", 2560, 222, 143, 43},
+          {u"BALANCE CARRIED FORWARD", 2560, 584, 515, 43},
+          {u"540.17", 2560, 2205, 90, 43}},
+         {"2025-04-14\t-30.00\tBP Grace Kelly Jason Gaol n Grub\tBP Grace Kelly Jason Gaol n Grub\t\t0.00",
+          "2025-04-14\t-26.40\tTFR INTERNET TRANSFER\tTFR 123123 11111111 INTERNET TRANSFER\t\t0.00",
+          "2025-04-14\t-25.00\tTFR INTERNET TRANSFER\tTFR 123123 11111111 INTERNET TRANSFER\t\t574.64",
+          "2025-04-22\t-84.00\tTFR INTERNET TRANSFER\tTFR 123123 11111111 INTERNET TRANSFER\t\t0.00",
+          "2025-04-22\t-0.47\tDR GIC ISA A/C Fee\tDR GIC ISA A/C Fee\t\t490.17",
+          "2025-05-06\t50.00\tCR STILLS/NASH\tCR STILLS/NASH\t\t540.17"}},
+    });
+}
+
 } // namespace
