@@ -6,34 +6,12 @@
 
 #include "page_builder_support.h"
 
-#include "model/DateHelper.h"
-#include "model/ParsedTransaction.h"
+#include "model/MatchHelper.h"
+#include "statement/HeadingWords.h"
 
 namespace {
 
-struct TLayoutCase
-{
-    const char* Why;
-    std::vector<TRun> Runs;
-    std::vector<std::string> Transactions;
-    const char16_t* DateOrder = u"d/m/y";
-};
-
-class HeadingLayoutsTest : public TTableTest
-{
-protected:
-    void Check(const std::vector<TLayoutCase>& cases)
-    {
-        for (const TLayoutCase& c : cases) {
-            SCOPED_TRACE(c.Why);
-            TDateHelper::ResetState();
-            TDateHelper::SetPreferredDateFormat(c.DateOrder);
-            StatementYear = 2019;
-            Log.Clear();
-            EXPECT_EQ(RecognisePage(c.Runs), c.Transactions) << LogText();
-        }
-    }
-};
+using HeadingLayoutsTest = TLayoutTest;
 
 // A heading row at Top 500 of the given headings at 100, 400, 1300, 1600 and 1900 (the first
 // two 250 wide, the others 200), then rows at Top 580, 640 ... of a date at 100, a description
@@ -63,82 +41,81 @@ std::vector<TRun> Table(std::initializer_list<const char16_t*> headings,
     return runs;
 }
 
+// Each language's heading row over two rows: the rent paid on 2 January 2019 (750.00 out)
+// and the salary of 3 January (2,500.00 in), the balance after each where a balance column
+// is given.
 TEST_F(HeadingLayoutsTest, HeadingsInTheLanguagesBanksPrintIn)
 {
-    Check({
+    struct TLanguageCase
+    {
+        const char* Language;
+        std::initializer_list<const char16_t*> Headings;
+        std::initializer_list<std::initializer_list<const char16_t*>> Rows;
+    };
+    const TLanguageCase Languages[] = {
         {"German",
-         Table({u"Buchungstag", u"Verwendungszweck", u"Soll", u"Haben"},
-               {{u"02.01.2019", u"MIETE", u"750,00", u""},
-                {u"03.01.2019", u"GEHALT", u"", u"2.500,00"}}),
-         {"2019-01-02\t-750.00\tMIETE\tMIETE\t\t0.00",
-          "2019-01-03\t2500.00\tGEHALT\tGEHALT\t\t0.00"}},
+         {u"Buchungstag", u"Verwendungszweck", u"Soll", u"Haben"},
+         {{u"02.01.2019", u"MIETE", u"750,00", u""}, {u"03.01.2019", u"GEHALT", u"", u"2.500,00"}}},
         {"French",
-         Table({u"Date", u"Libellé", u"Débit", u"Crédit"},
-               {{u"02/01/2019", u"LOYER", u"750,00", u""},
-                {u"03/01/2019", u"SALAIRE", u"", u"2.500,00"}}),
-         {"2019-01-02\t-750.00\tLOYER\tLOYER\t\t0.00",
-          "2019-01-03\t2500.00\tSALAIRE\tSALAIRE\t\t0.00"}},
+         {u"Date", u"Libellé", u"Débit", u"Crédit"},
+         {{u"02/01/2019", u"LOYER", u"750,00", u""},
+          {u"03/01/2019", u"SALAIRE", u"", u"2.500,00"}}},
         {"Spanish",
-         Table({u"Fecha", u"Concepto", u"Importe", u"Saldo"},
-               {{u"02/01/2019", u"ALQUILER", u"-750,00", u"1.250,00"},
-                {u"03/01/2019", u"NOMINA", u"2.500,00", u"3.750,00"}}),
-         {"2019-01-02\t-750.00\tALQUILER\tALQUILER\t\t1250.00",
-          "2019-01-03\t2500.00\tNOMINA\tNOMINA\t\t3750.00"}},
+         {u"Fecha", u"Concepto", u"Importe", u"Saldo"},
+         {{u"02/01/2019", u"ALQUILER", u"-750,00", u"1.250,00"},
+          {u"03/01/2019", u"NOMINA", u"2.500,00", u"3.750,00"}}},
         {"Portuguese",
-         Table({u"Data", u"Histórico", u"Valor", u"Saldo"},
-               {{u"02/01/2019", u"ALUGUEL", u"-750,00", u"1.250,00"},
-                {u"03/01/2019", u"SALARIO", u"2.500,00", u"3.750,00"}}),
-         {"2019-01-02\t-750.00\tALUGUEL\tALUGUEL\t\t1250.00",
-          "2019-01-03\t2500.00\tSALARIO\tSALARIO\t\t3750.00"}},
+         {u"Data", u"Histórico", u"Valor", u"Saldo"},
+         {{u"02/01/2019", u"ALUGUEL", u"-750,00", u"1.250,00"},
+          {u"03/01/2019", u"SALARIO", u"2.500,00", u"3.750,00"}}},
         {"Italian",
-         Table({u"Data", u"Descrizione", u"Dare", u"Avere"},
-               {{u"02/01/2019", u"AFFITTO", u"750,00", u""},
-                {u"03/01/2019", u"STIPENDIO", u"", u"2.500,00"}}),
-         {"2019-01-02\t-750.00\tAFFITTO\tAFFITTO\t\t0.00",
-          "2019-01-03\t2500.00\tSTIPENDIO\tSTIPENDIO\t\t0.00"}},
+         {u"Data", u"Descrizione", u"Dare", u"Avere"},
+         {{u"02/01/2019", u"AFFITTO", u"750,00", u""},
+          {u"03/01/2019", u"STIPENDIO", u"", u"2.500,00"}}},
         {"Dutch",
-         Table({u"Datum", u"Omschrijving", u"Bedrag", u"Saldo"},
-               {{u"02-01-2019", u"HUUR", u"-750,00", u"1.250,00"},
-                {u"03-01-2019", u"SALARIS", u"2.500,00", u"3.750,00"}}),
-         {"2019-01-02\t-750.00\tHUUR\tHUUR\t\t1250.00",
-          "2019-01-03\t2500.00\tSALARIS\tSALARIS\t\t3750.00"}},
+         {u"Datum", u"Omschrijving", u"Bedrag", u"Saldo"},
+         {{u"02-01-2019", u"HUUR", u"-750,00", u"1.250,00"},
+          {u"03-01-2019", u"SALARIS", u"2.500,00", u"3.750,00"}}},
         {"Russian",
-         Table({u"Дата", u"Назначение платежа", u"Списание", u"Зачисление", u"Остаток"},
-               {{u"02.01.2019", u"Аренда офиса", u"750,00", u"", u"1 250,00"},
-                {u"03.01.2019", u"Оплата по счету", u"", u"2 500,00", u"3 750,00"}}),
-         {"2019-01-02\t-750.00\tАренда офиса\tАренда офиса\t\t1250.00",
-          "2019-01-03\t2500.00\tОплата по счету\tОплата по счету\t\t3750.00"}},
+         {u"Дата", u"Назначение платежа", u"Списание", u"Зачисление", u"Остаток"},
+         {{u"02.01.2019", u"Аренда офиса", u"750,00", u"", u"1 250,00"},
+          {u"03.01.2019", u"Оплата по счету", u"", u"2 500,00", u"3 750,00"}}},
         {"Polish",
-         Table({u"Data operacji", u"Opis", u"Kwota", u"Saldo"},
-               {{u"02.01.2019", u"CZYNSZ", u"-750,00", u"1 250,00"},
-                {u"03.01.2019", u"WYNAGRODZENIE", u"2 500,00", u"3 750,00"}}),
-         {"2019-01-02\t-750.00\tCZYNSZ\tCZYNSZ\t\t1250.00",
-          "2019-01-03\t2500.00\tWYNAGRODZENIE\tWYNAGRODZENIE\t\t3750.00"}},
+         {u"Data operacji", u"Opis", u"Kwota", u"Saldo"},
+         {{u"02.01.2019", u"CZYNSZ", u"-750,00", u"1 250,00"},
+          {u"03.01.2019", u"WYNAGRODZENIE", u"2 500,00", u"3 750,00"}}},
         {"Turkish",
-         Table({u"Tarih", u"Açıklama", u"Tutar", u"Bakiye"},
-               {{u"02.01.2019", u"KIRA", u"-750,00", u"1.250,00"},
-                {u"03.01.2019", u"MAAS", u"2.500,00", u"3.750,00"}}),
-         {"2019-01-02\t-750.00\tKIRA\tKIRA\t\t1250.00",
-          "2019-01-03\t2500.00\tMAAS\tMAAS\t\t3750.00"}},
+         {u"Tarih", u"Açıklama", u"Tutar", u"Bakiye"},
+         {{u"02.01.2019", u"KIRA", u"-750,00", u"1.250,00"},
+          {u"03.01.2019", u"MAAS", u"2.500,00", u"3.750,00"}}},
         {"Swedish",
-         Table({u"Bokföringsdatum", u"Text", u"Belopp", u"Saldo"},
-               {{u"2019-01-02", u"HYRA", u"-750,00", u"1 250,00"},
-                {u"2019-01-03", u"LON", u"2 500,00", u"3 750,00"}}),
-         {"2019-01-02\t-750.00\tHYRA\tHYRA\t\t1250.00",
-          "2019-01-03\t2500.00\tLON\tLON\t\t3750.00"}},
+         {u"Bokföringsdatum", u"Text", u"Belopp", u"Saldo"},
+         {{u"2019-01-02", u"HYRA", u"-750,00", u"1 250,00"},
+          {u"2019-01-03", u"LON", u"2 500,00", u"3 750,00"}}},
         {"Chinese",
-         Table({u"交易日期", u"摘要", u"交易金额", u"账户余额"},
-               {{u"2019-01-02", u"转账-房租", u"-750.00", u"1,250.00"},
-                {u"2019-01-03", u"工资入账", u"2,500.00", u"3,750.00"}}),
-         {"2019-01-02\t-750.00\t转账-房租\t转账-房租\t\t1250.00",
-          "2019-01-03\t2500.00\t工资入账\t工资入账\t\t3750.00"}},
+         {u"交易日期", u"摘要", u"交易金额", u"账户余额"},
+         {{u"2019-01-02", u"转账-房租", u"-750.00", u"1,250.00"},
+          {u"2019-01-03", u"工资入账", u"2,500.00", u"3,750.00"}}},
         {"Japanese",
-         Table({u"日付", u"摘要", u"出金", u"入金", u"残高"},
-               {{u"2019/01/02", u"家賃", u"750", u"", u"1,250"},
-                {u"2019/01/03", u"給与", u"", u"2,500", u"3,750"}}),
-         {"2019-01-02\t-750.00\t家賃\t家賃\t\t1250.00",
-          "2019-01-03\t2500.00\t給与\t給与\t\t3750.00"}},
-    });
+         {u"日付", u"摘要", u"出金", u"入金", u"残高"},
+         {{u"2019/01/02", u"家賃", u"750", u"", u"1,250"},
+          {u"2019/01/03", u"給与", u"", u"2,500", u"3,750"}}},
+    };
+    std::vector<TLayoutCase> cases;
+    for (const TLanguageCase& language : Languages) {
+        const auto rows = language.Rows.begin();
+        const std::string rent = U8(rows[0].begin()[1]);
+        const std::string salary = U8(rows[1].begin()[1]);
+        const bool balance = MatchExact(language.Headings.end()[-1], BalanceWords);
+        cases.push_back({language.Language,
+                         Table(language.Headings, language.Rows),
+                         {"2019-01-02\t-750.00\t" + rent + "\t" + rent + "\t\t" +
+                              (balance ? "1250.00" : "0.00"),
+                          "2019-01-03\t2500.00\t" + salary + "\t" + salary + "\t\t" +
+                              (balance ? "3750.00" : "0.00")},
+                         u"d/m/y"});
+    }
+    Check(cases);
 }
 
 TEST_F(HeadingLayoutsTest, HeadingsPrintedOverTwoLines)
@@ -161,7 +138,8 @@ TEST_F(HeadingLayoutsTest, HeadingsPrintedOverTwoLines)
           {u"2,500.00", 660, 1630, 140},
           {u"3,750.00", 660, 1930, 150}},
          {"2019-01-02\t-750.00\tRENT\tRENT\t\t1250.00",
-          "2019-01-03\t2500.00\tSALARY\tSALARY\t\t3750.00"}},
+          "2019-01-03\t2500.00\tSALARY\tSALARY\t\t3750.00"},
+         u"d/m/y"},
         {"headings in two languages, one above the other",
          {{u"交易日期", 500, 100, 160},
           {u"摘要", 500, 400, 80},
@@ -182,7 +160,8 @@ TEST_F(HeadingLayoutsTest, HeadingsPrintedOverTwoLines)
           {u"2,500.00", 660, 1630, 140},
           {u"3,750.00", 660, 1930, 150}},
          {"2019-01-02\t-750.00\tRENT\tRENT\t\t1250.00",
-          "2019-01-03\t2500.00\tSALARY\tSALARY\t\t3750.00"}},
+          "2019-01-03\t2500.00\tSALARY\tSALARY\t\t3750.00"},
+         u"d/m/y"},
         {"a heading over two headings of the line below names both: accounts, not money",
          {{u"Date", 500, 100, 100},
           {u"Account", 480, 470, 120},
@@ -201,8 +180,8 @@ TEST_F(HeadingLayoutsTest, HeadingsPrintedOverTwoLines)
           {u"40802810937184056213", 660, 600, 240},
           {u"2,500.00", 660, 1630, 140},
           {u"SALARY", 660, 1900, 120}},
-         {"2019-01-02\t-750.00\tRENT\tRENT\t\t0.00",
-          "2019-01-03\t2500.00\tSALARY\tSALARY\t\t0.00"}},
+         {"2019-01-02\t-750.00\tRENT\tRENT\t\t0.00", "2019-01-03\t2500.00\tSALARY\tSALARY\t\t0.00"},
+         u"d/m/y"},
         {"a text column set flush left under its heading centred over it: the words before "
          "the heading are its own; the lines of a row above its date belong to the row",
          {{u"Date", 500, 100, 100},
@@ -222,7 +201,8 @@ TEST_F(HeadingLayoutsTest, HeadingsPrintedOverTwoLines)
           {u"Invoice 742 paid in full", 760, 1550, 420}},
          {"2019-01-02\t-750.00\tServices under contract project Alpha\tServices under "
           "contract 418, project Alpha\t\t0.00",
-          "2019-01-03\t2500.00\tInvoice paid in full\tInvoice 742 paid in full\t\t0.00"}},
+          "2019-01-03\t2500.00\tInvoice paid in full\tInvoice 742 paid in full\t\t0.00"},
+         u"d/m/y"},
     });
 }
 
@@ -234,31 +214,30 @@ TEST_F(HeadingLayoutsTest, SecondDateColumnsAndTimesOfDay)
                {{u"01/05/2019", u"01/03/2019", u"COFFEE", u"-12.50"},
                 {u"01/07/2019", u"01/06/2019", u"REFUND", u"40.00"}}),
          {"2019-01-05\t-12.50\tCOFFEE\tCOFFEE\t\t0.00",
-          "2019-01-07\t40.00\tREFUND\tREFUND\t\t0.00"}, u"m/d/y"},
+          "2019-01-07\t40.00\tREFUND\tREFUND\t\t0.00"},
+         u"m/d/y"},
         {"a value date beside the booking date goes into no description",
          Table({u"Buchungstag", u"Valuta", u"Vorgang", u"Betrag"},
                {{u"02.01.2019", u"01.01.2019", u"MIETE", u"-12,50"},
                 {u"03.01.2019", u"04.01.2019", u"GEHALT", u"40,00"}}),
-         {"2019-01-02\t-12.50\tMIETE\tMIETE\t\t0.00",
-          "2019-01-03\t40.00\tGEHALT\tGEHALT\t\t0.00"}},
+         {"2019-01-02\t-12.50\tMIETE\tMIETE\t\t0.00", "2019-01-03\t40.00\tGEHALT\tGEHALT\t\t0.00"},
+         u"d/m/y"},
         {"the same under a heading no list names",
          Table({u"Date", u"Cleared", u"Description", u"Amount"},
                {{u"02.01.2019", u"01.01.2019", u"RENT", u"-12,50"},
                 {u"03.01.2019", u"04.01.2019", u"SALARY", u"40,00"}}),
-         {"2019-01-02\t-12.50\tRENT\tRENT\t\t0.00",
-          "2019-01-03\t40.00\tSALARY\tSALARY\t\t0.00"}},
+         {"2019-01-02\t-12.50\tRENT\tRENT\t\t0.00", "2019-01-03\t40.00\tSALARY\tSALARY\t\t0.00"},
+         u"d/m/y"},
         {"a date cell that prints the time of day too",
-         Table({u"Date", u"Description", u"Amount"},
-               {{u"15.07.2019 10:42", u"CAFE", u"-4,50"},
-                {u"16.07.2019 09:05:33", u"REFUND", u"12,00"},
-                {u"2019-07-17T18:20", u"BOOKS", u"-20,00"},
-                {u"18/07/2019 2:05 PM", u"TAXI", u"-9,00"},
-                {u"19/07/2019, 21:15", u"HOTEL", u"-80,00"}}),
-         {"2019-07-15\t-4.50\tCAFE\tCAFE\t\t0.00",
-          "2019-07-16\t12.00\tREFUND\tREFUND\t\t0.00",
-          "2019-07-17\t-20.00\tBOOKS\tBOOKS\t\t0.00",
-          "2019-07-18\t-9.00\tTAXI\tTAXI\t\t0.00",
-          "2019-07-19\t-80.00\tHOTEL\tHOTEL\t\t0.00"}},
+         Table({u"Date", u"Description", u"Amount"}, {{u"15.07.2019 10:42", u"CAFE", u"-4,50"},
+                                                      {u"16.07.2019 09:05:33", u"REFUND", u"12,00"},
+                                                      {u"2019-07-17T18:20", u"BOOKS", u"-20,00"},
+                                                      {u"18/07/2019 2:05 PM", u"TAXI", u"-9,00"},
+                                                      {u"19/07/2019, 21:15", u"HOTEL", u"-80,00"}}),
+         {"2019-07-15\t-4.50\tCAFE\tCAFE\t\t0.00", "2019-07-16\t12.00\tREFUND\tREFUND\t\t0.00",
+          "2019-07-17\t-20.00\tBOOKS\tBOOKS\t\t0.00", "2019-07-18\t-9.00\tTAXI\tTAXI\t\t0.00",
+          "2019-07-19\t-80.00\tHOTEL\tHOTEL\t\t0.00"},
+         u"d/m/y"},
         {"the time of day set apart from the date in its cell, beside it or under it",
          {{u"Date", 500, 100, 100},
           {u"Description", 500, 500, 200},
@@ -275,9 +254,9 @@ TEST_F(HeadingLayoutsTest, SecondDateColumnsAndTimesOfDay)
           {u"BOOKS", 780, 500, 120},
           {u"-20,00", 780, 1330, 100},
           {u"18:20", 820, 100, 80}},
-         {"2019-07-15\t-4.50\tCAFE\tCAFE\t\t0.00",
-          "2019-07-16\t12.00\tREFUND\tREFUND\t\t0.00",
-          "2019-07-17\t-20.00\tBOOKS\tBOOKS\t\t0.00"}},
+         {"2019-07-15\t-4.50\tCAFE\tCAFE\t\t0.00", "2019-07-16\t12.00\tREFUND\tREFUND\t\t0.00",
+          "2019-07-17\t-20.00\tBOOKS\tBOOKS\t\t0.00"},
+         u"d/m/y"},
     });
 }
 
@@ -326,12 +305,17 @@ TEST_F(HeadingLayoutsTest, RowsGroupedByDay)
           {u"06 May 25", 2560, 222, 143, 43},
           {u"BALANCE CARRIED FORWARD", 2560, 584, 515, 43},
           {u"540.17", 2560, 2205, 90, 43}},
-         {"2025-04-14\t-30.00\tBP Grace Kelly Jason Gaol n Grub\tBP Grace Kelly Jason Gaol n Grub\t\t0.00",
-          "2025-04-14\t-26.40\tTFR INTERNET TRANSFER\tTFR 123123 11111111 INTERNET TRANSFER\t\t0.00",
-          "2025-04-14\t-25.00\tTFR INTERNET TRANSFER\tTFR 123123 11111111 INTERNET TRANSFER\t\t574.64",
-          "2025-04-22\t-84.00\tTFR INTERNET TRANSFER\tTFR 123123 11111111 INTERNET TRANSFER\t\t0.00",
+         {"2025-04-14\t-30.00\tBP Grace Kelly Jason Gaol n Grub\tBP Grace Kelly Jason Gaol n "
+          "Grub\t\t0.00",
+          "2025-04-14\t-26.40\tTFR INTERNET TRANSFER\tTFR 123123 11111111 INTERNET "
+          "TRANSFER\t\t0.00",
+          "2025-04-14\t-25.00\tTFR INTERNET TRANSFER\tTFR 123123 11111111 INTERNET "
+          "TRANSFER\t\t574.64",
+          "2025-04-22\t-84.00\tTFR INTERNET TRANSFER\tTFR 123123 11111111 INTERNET "
+          "TRANSFER\t\t0.00",
           "2025-04-22\t-0.47\tDR GIC ISA A/C Fee\tDR GIC ISA A/C Fee\t\t490.17",
-          "2025-05-06\t50.00\tCR STILLS/NASH\tCR STILLS/NASH\t\t540.17"}},
+          "2025-05-06\t50.00\tCR STILLS/NASH\tCR STILLS/NASH\t\t540.17"},
+         u"d/m/y"},
     });
 }
 

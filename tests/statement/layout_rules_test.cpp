@@ -10,29 +10,7 @@
 
 namespace {
 
-struct TLayoutCase
-{
-    const char* Why;
-    std::vector<TRun> Runs;
-    std::vector<std::string> Transactions;
-    const char16_t* DateOrder = u"m/d/y";
-};
-
-class LayoutRulesTest : public TTableTest
-{
-protected:
-    void Check(const std::vector<TLayoutCase>& cases)
-    {
-        for (const TLayoutCase& c : cases) {
-            SCOPED_TRACE(c.Why);
-            TDateHelper::ResetState();
-            TDateHelper::SetPreferredDateFormat(c.DateOrder);
-            StatementYear = 2019;
-            Log.Clear();
-            EXPECT_EQ(RecognisePage(c.Runs), c.Transactions) << LogText();
-        }
-    }
-};
+using LayoutRulesTest = TLayoutTest;
 
 // A heading row at Top 500: Date, Description, the given money headings at 1300, 1600 and
 // 1900, each 160 wide.

@@ -79,6 +79,18 @@ std::string TTableTest::LogText() const
     return text;
 }
 
+void TLayoutTest::Check(const std::vector<TLayoutCase>& cases)
+{
+    for (const TLayoutCase& c : cases) {
+        SCOPED_TRACE(c.Why);
+        TDateHelper::ResetState();
+        TDateHelper::SetPreferredDateFormat(c.DateOrder);
+        StatementYear = 2019;
+        Log.Clear();
+        EXPECT_EQ(RecognisePage(c.Runs), c.Transactions) << LogText();
+    }
+}
+
 TPage& AddRunPage(TPageList& pages)
 {
     pages.push_back(std::make_unique<TPage>());

@@ -52,6 +52,24 @@ protected:
     TLogCapture Log;
 };
 
+// A page of raw runs and the transactions it gives, as statement_dump prints them (date,
+// amount, payee, memo, check number and balance), dates read in the given order first.
+struct TLayoutCase
+{
+    const char* Why;
+    std::vector<TRun> Runs;
+    std::vector<std::string> Transactions;
+    const char16_t* DateOrder = u"m/d/y";
+};
+
+// Reads each case's page through the whole recogniser, line grouping included, with the
+// statement year 2019.
+class TLayoutTest : public TTableTest
+{
+protected:
+    void Check(const std::vector<TLayoutCase>& cases);
+};
+
 // Appends a letter-size page, numbered after the pages before it, for raw runs (Chars).
 TPage& AddRunPage(TPageList& pages);
 // Adds a raw run, as an engine hands it over, to the page's Chars.
