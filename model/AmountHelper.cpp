@@ -172,9 +172,12 @@ void RemoveSignsAndMarkers(String& w)
     ReplaceAllIn(w, u"R", u"");
     ReplaceAllIn(w, u"KT", u"");
     // No-break, figure, thin and narrow no-break spaces group thousands ("738 460,18").
-    for (const char16_t* blank : {u"\u00A0", u"\u2007", u"\u2009", u"\u202F"}) {
-        ReplaceAllIn(w, blank, u"");
-    }
+    w.erase(std::remove_if(w.begin(), w.end(),
+                           [](char16_t c) {
+                               return c == u'\u00A0' || c == u'\u2007' || c == u'\u2009' ||
+                                      c == u'\u202F';
+                           }),
+            w.end());
     ReplaceAllIn(w, u"'", u"");
 }
 

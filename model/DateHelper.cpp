@@ -425,15 +425,15 @@ bool DottedDate(const String& s)
            (runs[2] == 0 || runs[2] == 2 || runs[2] == 4);
 }
 
-// The text before a time of day that follows the date ("15.07.2026 10:42:18",
-// "2019-01-15T10:30", "19/07/2019, 21:15"), cut at the blank or "T" before the time, without
-// the comma or dash that parts them; the text itself when no time follows. A bare time leaves
+// The length of the date before a time of day that follows it ("15.07.2026 10:42:18",
+// "2019-01-15T10:30", "19/07/2019, 21:15"): the text up to the blank or "T" before the time,
+// without the comma or dash that parts them; npos when no time follows. A bare time leaves
 // nothing.
-String BeforeTimeOfDay(const String& w)
+size_t DateBeforeTimeOfDay(const String& w)
 {
     const size_t colon = w.find(u':');
     if (colon == String::npos) {
-        return w;
+        return String::npos;
     }
     size_t mark = 0; // 1-based, 0 when none
     for (size_t i = 0; i < colon; ++i) {
@@ -442,13 +442,14 @@ String BeforeTimeOfDay(const String& w)
         }
     }
     if (colon + 1 - mark > 3) {
-        return w;
+        return String::npos;
     }
-    String date = mark > 0 ? w.substr(0, mark - 1) : String();
-    while (!date.empty() && (date.back() == u' ' || date.back() == u',' || date.back() == u'-')) {
-        date.pop_back();
+    size_t length = mark > 0 ? mark - 1 : 0;
+    while (length > 0 &&
+           (w[length - 1] == u' ' || w[length - 1] == u',' || w[length - 1] == u'-')) {
+        --length;
     }
-    return date;
+    return length;
 }
 
 } // namespace
@@ -457,7 +458,9 @@ bool GeneralRecognisers::ConvertDate(const String& s, TDateTime& aDate, const St
                                      int YearToUse)
 {
     TDateState& state = State();
-    if (!state.DotIsSeparator && DottedDate(BeforeTimeOfDay(s))) {
+    const size_t dated = state.DotIsSeparator ? String::npos : DateBeforeTimeOfDay(s);
+    if (!state.DotIsSeparator &&
+        (DottedDate(s) || (dated != String::npos && DottedDate(s.substr(0, dated))))) {
         // Dots that no longer part dates (amounts such as "12.05" are read) still part a
         // day and month closed by a dot or followed by a year: no amount is written so.
         TDateHelper::ConsiderDotAsSeparator(true);
@@ -477,7 +480,9 @@ bool GeneralRecognisers::ConvertDate(const String& s, TDateTime& aDate, const St
     }
     const String dateFormat = aDateFormat.empty() ? state.Preferred : aDateFormat;
 
-    w = BeforeTimeOfDay(w);
+    if (const size_t cut = DateBeforeTimeOfDay(w); cut != String::npos) {
+        w.resize(cut);
+    }
     // A time zone such as "(UTC+01:00)" after the date.
     {
         const size_t space = w.find(u' ');

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -272,6 +273,13 @@ private:
 // by their text, so a list built anew for every call is still parsed once. Upper-casing
 // depends on the locale, so a change of locale drops everything; lists can come from page text,
 // so a full store is dropped too.
+// The texts of the lists marked constant, by where they lie.
+std::unordered_set<const char16_t*>& ConstantLists()
+{
+    static std::unordered_set<const char16_t*> lists;
+    return lists;
+}
+
 class TKeywordCache
 {
 public:
@@ -281,6 +289,14 @@ public:
         if (locale != FLocale) {
             Clear();
             FLocale = locale;
+        }
+        // A constant list is known by its place: its text, thousands of characters for the
+        // heading lists, is neither hashed nor compared again.
+        const bool constant = ConstantLists().count(list.data()) > 0;
+        if (constant) {
+            if (const auto known = FByPlace.find(list.data()); known != FByPlace.end()) {
+                return known->second->second;
+            }
         }
         // Two slots per list: lists made for one call (a list joined on the spot) pass through
         // the second, and lists in constant use that meet in one slot do not keep pushing each
@@ -302,6 +318,9 @@ public:
             found = FByText.emplace(list, Parse(list)).first;
         }
         FSlots[FSlots[first].Entry == nullptr ? first : second] = TSlot{list.data(), &*found};
+        if (constant) {
+            FByPlace.emplace(list.data(), &*found);
+        }
         return found->second;
     }
 
@@ -363,6 +382,7 @@ private:
         FSlots.fill(TSlot{});
         FByText.clear();
         FById.clear();
+        FByPlace.clear();
     }
 
     String FLocale;
@@ -370,6 +390,8 @@ private:
     std::unordered_map<String, TKeywordList> FByText;
     // Entries of FByText by TKeywords identity.
     std::unordered_map<std::uint64_t, const TKeywordList*> FById;
+    // Entries of FByText of the constant lists, by where their text lies.
+    std::unordered_map<const char16_t*, const TEntry*> FByPlace;
 };
 
 TKeywordCache& KeywordCache()
@@ -465,6 +487,11 @@ bool TMatchHelper::Match(const String& s, const String& MatchesAsString, bool Ha
 {
     return MatchParsed(s, KeywordCache().Items(MatchesAsString), HasToBeExact, HastoStartWith,
                        ExtraValue);
+}
+
+void TMatchHelper::KeepConstant(const String& list)
+{
+    ConstantLists().insert(list.data());
 }
 
 bool TMatchHelper::Match(const String& s, const TKeywords& Matches, bool HasToBeExact,

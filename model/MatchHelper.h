@@ -37,6 +37,10 @@ public:
     // The same for a list kept as TKeywords.
     static bool Match(const String& s, const TKeywords& Matches, bool HasToBeExact = false,
                       bool HastoStartWith = false, const String& ExtraValue = String());
+    // Marks a list that lives unchanged as long as the program (a namespace-scope constant):
+    // the matcher then knows it by where its text lies, without reading the text again.
+    // Called before any thread matches.
+    static void KeepConstant(const String& list);
 
     // Index (from 0) of the first line of list that matches, -1 when none. Lines already in
     // ExcludeList and lines found in NegativeMatch are passed over. A line may carry a "#n"

@@ -509,32 +509,6 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
             }
         }
 
-        // A heading printed in two lines that names its column only as a whole ("No." over
-        // "of document"): its second line joins it. Only a known heading as a whole: a row
-        // under the heading row stands in its column too.
-        if (item->isText() && !HeaderMatch(item->Value())) {
-            const int below = SecondLineOf(page, a, ifirst);
-            const TTextElement* second = at(below);
-            if (second && MatchExact(item->Value() + u" " + second->Value(), HeadingWords)) {
-                const int left = std::min(item->Left, second->Left);
-                const int right = std::max(item->Right(), second->Right());
-                item->SetValue(item->Value() + u" " + second->Value());
-                item->Height = second->Bottom() - item->Top + 1;
-                item->Left = left;
-                item->Width = right - left + 1;
-                arena.TakeText(page, below);
-                // A second line listed before the item (the page lists the heading rows in
-                // any order) moves the item one place up.
-                if (below < a) {
-                    --a;
-                    if (endIndex > below) {
-                        --endIndex;
-                    }
-                }
-                next = at(a + 1);
-            }
-        }
-
         const bool candidate =
             item->ElementType == tetext &&
             (item == first || item->FitsLineHorizontally(header) ||
@@ -542,7 +516,7 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
                                       static_cast<std::uint8_t>(profile), table->HeaderText)) ||
              MatchExact(item->Value(), u"\"INTEREST\",\"GBP\",\"USD\",\"CAD\",\"EUR\"") ||
              MatchStart(item->Value(), DebitWords + u"," + CreditWords));
-        const String nextText = next ? next->Value() : String();
+        String nextText = next ? next->Value() : String();
         if (candidate) {
             if (profile == 3 || profile == 15) {
                 if (MatchStart(item->Value(), AmountWords)) {
@@ -552,7 +526,35 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
                     rightLimit = item->Left;
                 }
             }
-            if (HeaderMatch(item->Value()) && (rightLimit == 0 || item->Left < rightLimit)) {
+            bool heading = HeaderMatch(item->Value());
+            // A heading printed in two lines that names its column only as a whole ("No."
+            // over "of document"): its second line joins it. Only a known heading as a whole:
+            // a row under the heading row stands in its column too.
+            if (!heading) {
+                const int below = SecondLineOf(page, a, ifirst);
+                const TTextElement* second = at(below);
+                if (second && MatchExact(item->Value() + u" " + second->Value(), HeadingWords)) {
+                    const int left = std::min(item->Left, second->Left);
+                    const int right = std::max(item->Right(), second->Right());
+                    item->SetValue(item->Value() + u" " + second->Value());
+                    item->Height = second->Bottom() - item->Top + 1;
+                    item->Left = left;
+                    item->Width = right - left + 1;
+                    arena.TakeText(page, below);
+                    // A second line listed before the item (the page lists the heading rows
+                    // in any order) moves the item one place up.
+                    if (below < a) {
+                        --a;
+                        if (endIndex > below) {
+                            --endIndex;
+                        }
+                    }
+                    next = at(a + 1);
+                    nextText = next ? next->Value() : String();
+                    heading = HeaderMatch(item->Value());
+                }
+            }
+            if (heading && (rightLimit == 0 || item->Left < rightLimit)) {
                 log(u"header " + item->Value() + u" is found");
                 if (const String inner = HeadingInParentheses(item->Value()); !inner.empty()) {
                     item->SetValue(inner);

@@ -1,5 +1,7 @@
 #include "statement/HeadingWords.h"
 
+#include "model/MatchHelper.h"
+
 // Lists are kept word for word and in order, repeats and odd spellings included: the odd
 // forms are how headings come out of text extraction, and first-match searches depend on
 // the order.
@@ -829,3 +831,19 @@ const String ColumnHeadingWords = Joined(
 
 const String SectionTitleWords =
     Joined({&SectionTitlesBeforeChecks, &ChecksSectionWords, &SectionTitlesAfterChecks});
+
+namespace {
+
+// The lists are asked about for nearly every text of a page.
+const bool ListsKeptConstant = [] {
+    for (const String* list :
+         {&DescriptionExactWords, &DateWords, &DateStartWords, &DateHeadingWords, &DebitWords,
+          &CreditWords, &AmountWords, &BalanceWords, &DescriptionWords, &CheckWords, &TypeWords,
+          &ReferenceWords, &HeadingWords, &DateLeadWords, &SureHeadingWords, &ColumnHeadingWords,
+          &NotHeadingWords, &ChecksSectionWords, &SectionTitleWords}) {
+        TMatchHelper::KeepConstant(*list);
+    }
+    return true;
+}();
+
+} // namespace

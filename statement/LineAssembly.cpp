@@ -68,16 +68,6 @@ bool IsTimeOfDay(const String& text)
     return groups > 0 && i == s.size();
 }
 
-// The text run an element was split from, or the element itself.
-int RunLeftOf(const TTextElement& e)
-{
-    return e.RunRight > 0 ? e.RunLeft : e.Left;
-}
-int RunRightOf(const TTextElement& e)
-{
-    return e.RunRight > 0 ? e.RunRight : e.Right();
-}
-
 // e, in the gap between heading h and the next heading, belongs to the next one: it starts
 // where a cell of that column begins, a column set flush left under its heading centred over
 // it. Such a cell shows itself as a text run of the line that starts in the gap and runs into
@@ -86,16 +76,16 @@ int RunRightOf(const TTextElement& e)
 bool CellOfNextColumn(const TLine& line, const TTextElement& e, const TTextElement& h,
                       TTextElement& next)
 {
-    const int left = RunLeftOf(e);
+    const int left = e.RunLeftEdge();
     if (next.CellsLeft > h.Right() && next.CellsLeft < next.Left &&
         left >= next.CellsLeft - e.Height / 2) {
         return true;
     }
     const bool ownDate = line.DateText && !line.DateText->IsArtificial;
     for (const TTextElement* x : line.Texts) {
-        const int xLeft = RunLeftOf(*x);
+        const int xLeft = x->RunLeftEdge();
         if (std::abs(xLeft - left) <= e.Height / 2 && xLeft > h.Right() && xLeft < next.Left &&
-            RunRightOf(*x) >= next.Left) {
+            x->RunRightEdge() >= next.Left) {
             if (ownDate && x->isText()) {
                 next.CellsLeft = xLeft;
             }

@@ -507,8 +507,8 @@ void TTextElement::BreakIt(TTextElement* t, int tindex, TPage& page)
     }
 
     // Right to left, each piece taking its share off t's right end.
-    const int runLeft = t->RunRight > 0 ? t->RunLeft : t->Left;
-    const int runRight = t->RunRight > 0 ? t->RunRight : t->Right();
+    const int runLeft = t->RunLeftEdge();
+    const int runRight = t->RunRightEdge();
     std::vector<std::unique_ptr<TTextElement>> pieces;
     for (size_t n = words.size(); n-- > 1;) {
         const int w = WidthShare(W, Length(words[n]), L);

@@ -89,6 +89,9 @@ public:
 
     int Right() const { return Left + Width - 1; }
     int Bottom() const { return Top + Height - 1; }
+    // The edges of the text run this element was split from, or its own.
+    int RunLeftEdge() const { return RunRight > 0 ? RunLeft : Left; }
+    int RunRightEdge() const { return RunRight > 0 ? RunRight : Right(); }
     int Middle() const;
     int HMiddle() const;
     const String& OutputValue() const { return FValue; }
