@@ -556,12 +556,12 @@ struct TPrintedLine
     const TLine* Line;
 };
 
-// A line without a date or an amount of its own opens the row below it when a gap of at least
-// a text height parts it from the row above and it sits closer to the row below: a row whose
-// date and amounts stand in the middle of its printed lines has the first lines of its
-// description above them. A row below on another page (it starts above the line) decides
-// nothing; at the top of a page, under the page's headings, only rows that opened so before
-// tell the line from the end of a description a page break carried over.
+// A line without a date or an amount of its own opens the row below it when it runs on to
+// that row, while a gap of at least a text height parts it from the row or the headings above:
+// a row whose date and amounts stand in the middle of its printed lines has the first lines of
+// its description above them. A row below on another page (it starts above the line) decides
+// nothing; at the top of a page, under its headings, only rows that opened so before tell the
+// line from the end of a description that the page break carried over.
 bool OpensRowBelow(const std::vector<TPrintedLine>& lines, size_t at, bool openedBefore)
 {
     if (at + 1 >= lines.size()) {
@@ -572,23 +572,28 @@ bool OpensRowBelow(const std::vector<TPrintedLine>& lines, size_t at, bool opene
     if (below.Top < line.Top || !below.DateText || below.DateText->IsArtificial) {
         return false;
     }
-    // The row above, or the headings when the row above is on another page (headings carried
-    // over from the page before stand at its top and tell nothing).
-    int aboveBottom = INT_MIN;
-    if (at > 0 && lines[at - 1].Line->Top <= line.Top) {
-        aboveBottom = lines[at - 1].Line->Bottom;
-    } else if (openedBefore && !lines[at].Table->Header.Texts.empty() &&
-               lines[at].Table->Header.Top > 0 && lines[at].Table->Header.Bottom <= line.Top) {
-        aboveBottom = lines[at].Table->Header.Bottom;
-    }
     int height = 0;
     for (const TTextElement* e : line.Texts) {
         if (!e->Value().empty()) {
             height = std::max(height, e->Height);
         }
     }
-    const int gapAbove = aboveBottom == INT_MIN ? 0 : line.Top - aboveBottom;
-    return aboveBottom != INT_MIN && gapAbove >= height && 2 * (below.Top - line.Bottom) < gapAbove;
+    // Headings carried over from the page before stand at its top and tell nothing.
+    const TLine& header = lines[at].Table->Header;
+    const bool underHeadings = !header.Texts.empty() && header.Top > 0 && header.Bottom <= line.Top;
+    const bool rowAbove = at > 0 && lines[at - 1].Line->Top <= line.Top;
+    int aboveBottom = INT_MIN;
+    if (rowAbove) {
+        aboveBottom = lines[at - 1].Line->Bottom;
+    }
+    if (underHeadings && header.Bottom > aboveBottom) {
+        if (!rowAbove && !openedBefore) {
+            return false;
+        }
+        aboveBottom = header.Bottom;
+    }
+    return aboveBottom != INT_MIN && line.Top - aboveBottom >= height &&
+           below.Top - line.Bottom < height / 2;
 }
 
 } // namespace
