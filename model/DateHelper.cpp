@@ -7,6 +7,7 @@
 #include <array>
 #include <bitset>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -510,6 +511,14 @@ bool GeneralRecognisers::ConvertDate(const String& s, TDateTime& aDate, const St
     }
     w = Trim(w);
     ReplaceAllIn(w, u"#", u"");
+    // The Russian word for "year" written short after the year ("14 августа 2026 г.").
+    if (!w.empty() && (w.back() == u'\u0413' ||
+                       (w.back() == u'.' && w.size() > 1 && w[w.size() - 2] == u'\u0413'))) {
+        const String before = Trim(w.substr(0, w.find_last_of(u'\u0413')));
+        if (!before.empty() && IsDigit(before.back())) {
+            w = before;
+        }
+    }
 
     ReplaceFirstIn(w, u" - ", u"/");
     ReplaceFirstIn(w, u"-", u"/");
@@ -782,6 +791,26 @@ bool TDateHelper::FindDateRange(const String& s, TDateTime& d1, TDateTime& d2)
             return true;
         }
     }
+    // The word that parts the two dates in other languages ("vom 01.10.2019 bis 31.10.2019",
+    // "del 1/10/2019 al 31/10/2019", "с 15.07.2026 по 14.08.2026", "2025-02-01 至 2025-02-28"),
+    // a word of its own: both dates must read.
+    static const char16_t* const Words[] = {u" BIS ",  u" AL ", u" TOT ", u" DO ", u" ATÉ ", u" A ",
+                                            u" TILL ", u" ПО ", u" ДО ",  u" 至 ", u"至",    u"～"};
+    const String upper = AnsiUpperCase(s);
+    for (const char16_t* word : Words) {
+        const size_t at = upper.find(word);
+        if (at == String::npos || at == 0) {
+            continue;
+        }
+        TDateTime from = 0;
+        TDateTime to = 0;
+        if (FindDate(Trim(upper.substr(0, at)), from) &&
+            FindDate(Trim(upper.substr(at + std::char_traits<char16_t>::length(word))), to)) {
+            d1 = from;
+            d2 = to;
+            return true;
+        }
+    }
     return false;
 }
 
@@ -918,6 +947,18 @@ String TDateHelper::MonthToEnglish(const String& s)
         {u"dic", u"Dec", nullptr},
         {u"juin", u"Jun", nullptr},
         {u"juil", u"Jul", nullptr},
+        // Italian and Dutch; Dutch 'januari' before the German 'Januar' it begins with.
+        {u"gennaio", u"January", nullptr},
+        {u"febbraio", u"February", nullptr},
+        {u"aprile", u"April", nullptr},
+        {u"maggio", u"May", nullptr},
+        {u"giugno", u"June", nullptr},
+        {u"luglio", u"July", nullptr},
+        {u"settembre", u"September", nullptr},
+        {u"ottobre", u"October", nullptr},
+        {u"dicembre", u"December", nullptr},
+        {u"januari", u"January", nullptr},
+        {u"februari", u"February", nullptr},
         // 'Januar' is a prefix of the English name and must not touch a finished 'January'.
         {u"Januar", u"January", u"JANUARY"},
         {u"Februar", u"February", u"FEBRUARY"},
@@ -927,6 +968,31 @@ String TDateHelper::MonthToEnglish(const String& s)
         {u"Juli", u"July", nullptr},
         {u"Oktober", u"October", nullptr},
         {u"Dezember", u"December", nullptr},
+        // Russian, as written in a date and on their own.
+        {u"\u044F\u043D\u0432\u0430\u0440\u044F", u"January", nullptr},
+        {u"\u0444\u0435\u0432\u0440\u0430\u043B\u044F", u"February", nullptr},
+        {u"\u043C\u0430\u0440\u0442\u0430", u"March", nullptr},
+        {u"\u0430\u043F\u0440\u0435\u043B\u044F", u"April", nullptr},
+        {u"\u043C\u0430\u044F", u"May", nullptr},
+        {u"\u0438\u044E\u043D\u044F", u"June", nullptr},
+        {u"\u0438\u044E\u043B\u044F", u"July", nullptr},
+        {u"\u0430\u0432\u0433\u0443\u0441\u0442\u0430", u"August", nullptr},
+        {u"\u0441\u0435\u043D\u0442\u044F\u0431\u0440\u044F", u"September", nullptr},
+        {u"\u043E\u043A\u0442\u044F\u0431\u0440\u044F", u"October", nullptr},
+        {u"\u043D\u043E\u044F\u0431\u0440\u044F", u"November", nullptr},
+        {u"\u0434\u0435\u043A\u0430\u0431\u0440\u044F", u"December", nullptr},
+        {u"\u044F\u043D\u0432\u0430\u0440\u044C", u"January", nullptr},
+        {u"\u0444\u0435\u0432\u0440\u0430\u043B\u044C", u"February", nullptr},
+        {u"\u043C\u0430\u0440\u0442", u"March", nullptr},
+        {u"\u0430\u043F\u0440\u0435\u043B\u044C", u"April", nullptr},
+        {u"\u043C\u0430\u0439", u"May", nullptr},
+        {u"\u0438\u044E\u043D\u044C", u"June", nullptr},
+        {u"\u0438\u044E\u043B\u044C", u"July", nullptr},
+        {u"\u0430\u0432\u0433\u0443\u0441\u0442", u"August", nullptr},
+        {u"\u0441\u0435\u043D\u0442\u044F\u0431\u0440\u044C", u"September", nullptr},
+        {u"\u043E\u043A\u0442\u044F\u0431\u0440\u044C", u"October", nullptr},
+        {u"\u043D\u043E\u044F\u0431\u0440\u044C", u"November", nullptr},
+        {u"\u0434\u0435\u043A\u0430\u0431\u0440\u044C", u"December", nullptr},
     };
     constexpr size_t WordCount = sizeof(Words) / sizeof(Words[0]);
 
@@ -951,8 +1017,8 @@ String TDateHelper::MonthToEnglish(const String& s)
         keysLocale = settings.LocaleName;
     }
 
-    // The ASCII characters a text holds (all others count as held): a key whose first
-    // character the text lacks is not searched for, which passes over most keys.
+    // The ASCII characters a text holds: a key whose first character the text lacks is not
+    // searched for, which passes over most keys.
     using TAsciiSet = std::bitset<128>;
     auto asciiIn = [](const String& text) {
         TAsciiSet held;
@@ -963,20 +1029,38 @@ String TDateHelper::MonthToEnglish(const String& s)
         }
         return held;
     };
-    auto mayHold = [](const TAsciiSet& held, const String& key) {
-        return key[0] >= 128 || held.test(key[0]);
+    // And the neighbouring pairs it holds, folded into 64 bits: of the keys whose first
+    // character it holds, most lack their first two together.
+    auto pairBit = [](char16_t a, char16_t b) {
+        return std::uint64_t{1} << ((static_cast<unsigned>(a) * 31u + b) % 64u);
     };
+    auto pairsIn = [&](const String& text) {
+        std::uint64_t held = 0;
+        for (size_t k = 1; k < text.size(); ++k) {
+            held |= pairBit(text[k - 1], text[k]);
+        }
+        return held;
+    };
+    auto mayHold = [&](const TAsciiSet& held, std::uint64_t pairs, const String& key) {
+        return key[0] >= 128 || (held.test(key[0]) && (pairs & pairBit(key[0], key[1])) != 0);
+    };
+    // The Russian names, last in the list, are looked for only in a text that holds letters
+    // outside ASCII.
+    const bool otherLetters = std::any_of(s.begin(), s.end(), [](char16_t c) { return c >= 128; });
 
     String result = s;
     String upper = AnsiUpperCase(result);
     TAsciiSet inResult = asciiIn(result);
     TAsciiSet inUpper = asciiIn(upper);
-    for (size_t i = 0; i < WordCount; ++i) {
+    std::uint64_t pairsInResult = pairsIn(result);
+    std::uint64_t pairsInUpper = pairsIn(upper);
+    for (size_t i = 0; i < WordCount && (otherLetters || Words[i].Foreign[0] < 128); ++i) {
         const TMonthWord& word = Words[i];
         const TKey& key = keys[i];
         // Where case mapping changes the length, positions only hold for an exact search.
         const bool mapped = upper.size() == result.size() && key.Upper.size() == key.Foreign.size();
-        if (!(mapped ? mayHold(inUpper, key.Upper) : mayHold(inResult, key.Foreign))) {
+        if (!(mapped ? mayHold(inUpper, pairsInUpper, key.Upper)
+                     : mayHold(inResult, pairsInResult, key.Foreign))) {
             continue;
         }
         const size_t found = mapped ? upper.find(key.Upper) : result.find(key.Foreign);
@@ -990,6 +1074,8 @@ String TDateHelper::MonthToEnglish(const String& s)
         upper = AnsiUpperCase(result);
         inResult = asciiIn(result);
         inUpper = asciiIn(upper);
+        pairsInResult = pairsIn(result);
+        pairsInUpper = pairsIn(upper);
     }
     return result;
 }

@@ -87,6 +87,10 @@ const TDateCase DateCases[] = {
     {u"Aug 21, 2019", 0, true, 2019, 8, 21, u"m/d/y", "month word and comma"},
     {u"Thursday 3rd Oct 2019", 0, true, 2019, 10, 3, u"m/d/y", "weekday and ordinal removed"},
     {u"5 janvier 2019", 0, true, 2019, 1, 5, u"m/d/y", "French month name"},
+    {u"5 gennaio 2019", 0, true, 2019, 1, 5, u"m/d/y", "Italian month name"},
+    {u"5 januari 2019", 0, true, 2019, 1, 5, u"m/d/y", "Dutch month name, not German plus i"},
+    {u"15 июля 2019 г.", 0, true, 2019, 7, 15, u"d/m/y", "Russian month and the word for year"},
+    {u"15 июль 2019", 0, true, 2019, 7, 15, u"d/m/y", "Russian month on its own"},
     {u"15 D\u00C9CEMBRE 2019", 0, true, 2019, 12, 15, u"d/m/y", "accented upper case month"},
     {u"3. M\u00E4rz 2019", 0, true, 2019, 3, 3, u"m/d/y", "German month after a day with a dot"},
     {u"15JAN2019", 0, true, 2019, 1, 15, u"d/m/y", "letters and digits are split apart"},
@@ -246,6 +250,16 @@ TEST_F(DateHelperTest, FindDateRange)
          "splits at the TO inside OCTOBER and both halves fail"},
         {u"TO 01/31/2019", false, 0, 0, "separator at the first character"},
         {u"nothing here", false, 0, 0, "no period"},
+        {u"Kontoauszug vom 01/10/2019 bis 01/31/2019", true, At13(2019, 1, 10), At13(2019, 1, 31),
+         "German period"},
+        {u"del 01/10/2019 al 01/31/2019", true, At13(2019, 1, 10), At13(2019, 1, 31),
+         "Spanish period"},
+        {u"за период с 15 июля 2019 г. по 14 августа 2019 г.", true, At13(2019, 7, 15),
+         At13(2019, 8, 14), "Russian period, month names and the word for year"},
+        {u"2019-02-01 至 2019-02-28", true, At13(2019, 2, 1), At13(2019, 2, 28), "Chinese period"},
+        {u"vom 1 Oktober 2019 bis 31 Oktober 2019", true, At13(2019, 10, 1), At13(2019, 10, 31),
+         "the TO inside OKTOBER splits nothing that reads, the word after it does"},
+        {u"Total 12 al 15", false, 0, 0, "numbers that are no dates are no period"},
     };
     for (const TRangeCase& c : cases) {
         TDateHelper::SetPreferredDateFormat(u"m/d/y");
