@@ -101,15 +101,7 @@ TEST_F(StatementDumpTest, QifOptionPrintsWhatConvertWrites)
 
 TEST_F(StatementDumpTest, CheckOptionSaysWhatTheStatementsOwnFiguresSay)
 {
-    TTestPdf pdf;
-    pdf.AddPage();
-    pdf.Text(72, 720, "CHECKING ACCOUNT STATEMENT");
-    pdf.Text(72, 680, "Date");
-    pdf.Text(150, 680, "Description");
-    pdf.Text(400, 680, "Amount");
-    pdf.Text(72, 660, "01/15/2019");
-    pdf.Text(150, 660, "COFFEE SHOP");
-    pdf.Text(400, 660, "-4.50");
+    TTestPdf pdf = StatementPdf("COFFEE SHOP", "-4.50");
     pdf.Text(150, 600, "Total Withdrawals");
     pdf.Text(400, 600, "4.50");
     const TTempPdf file = pdf.WriteTemp();
