@@ -233,7 +233,8 @@ bool PageScanPair(const TPairTexts& p, const TTextElement& item, const TTextElem
            (p.cur == u"BOOKED" && p.nxt == u"BALANCE") ||
            (p.cur == u"FOREIGN" && p.nxt == u"SPEND") || p.nxt == u"AND" ||
            (p.curNS == u"BOOKEDBALANCE" && p.nxt == u"IN") ||
-           MatchStart(p.cur + p.nxt, u"\"PAYMENTTYPEANDDETAILS\"");
+           (MatchStart(p.cur + p.nxt, u"\"PAYMENTTYPEANDDETAILS\"") &&
+            !MatchStart(p.cur, u"\"PAYMENTTYPEANDDETAILS\""));
 }
 
 // The same for headings already in the header (after sorting into columns).

@@ -452,6 +452,12 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
             log(u"break because lower");
             break;
         }
+        // A total printed below the line ends it before its text is broken into words: the
+        // words would start a row of their own.
+        if (t->isText() && !line->Texts.empty() && !headings.empty() &&
+            t->Top > line->Texts.back()->Top && MatchStart(t->Value(), words.TotalLine)) {
+            break;
+        }
         if (t->isText()) {
             if (Pos(u" ", t->Value()) == 0 && TTextElement::DotsPartHeadingWords(t->Value())) {
                 t->SetValue(ReplaceAll(t->Value(), u".", u" "));

@@ -145,6 +145,14 @@ bool IsMark(const TTextElement& run, const TLine& line)
            std::none_of(v.begin(), v.end(), [](char16_t c) { return IsLetter(c) || IsDigit(c); });
 }
 
+// A comma (or semicolon) a few units high: a mark that hangs below the baseline.
+bool IsHangingMark(const TTextElement& run, const TLine& line)
+{
+    const String v = Trim(run.Value());
+    return IsMark(run, line) && !v.empty() &&
+           std::all_of(v.begin(), v.end(), [](char16_t c) { return c == u',' || c == u';'; });
+}
+
 // A fifth of the line's median run height, at least 3. The median, not the average: a dash
 // a few units high between "02" and "10" would pull an average down until the pieces of one
 // date no longer join. Marks (dashes, minus signs) are left out of it: on a line of a few
@@ -177,6 +185,42 @@ int GapUnit(const TLine& line, std::vector<int>& heights)
     return std::max(static_cast<int>(Round(median * 20 / 100)), 3);
 }
 
+// How the next raw run goes on from the cell before it on a line.
+enum class TJoin
+{
+    Touching, // the same word
+    Blank,    // a word of the same cell, after a blank
+    Apart,    // a cell of its own, unless text joins text as one phrase
+};
+
+// With their fonts' sizes the two runs are measured as the page sets their characters, from
+// the advance of the last character before to the first after: under a tenth of the larger
+// size they touch, up to 2/7 of it (a word space) they are two words of one cell, as the
+// built-in engine's text funnel makes its blocks. Runs whose glyphs overlap by more than a tenth of the
+// size are drawn over each other, not beside. Without a font size runs closer than two gap
+// units touch: PDFs draw dates and amounts in touching pieces ("0", "1", "/01/2021"; "141."
+// "96").
+TJoin JoinAfter(const TTextElement& last, const TTextElement& next, int gapUnit)
+{
+    const long long gap = static_cast<long long>(next.Left) - last.Right();
+    const long long em = std::max(last.FontSize, next.FontSize);
+    if (std::min(last.FontSize, next.FontSize) <= 0) {
+        return gap >= 0 && gap < 2LL * gapUnit ? TJoin::Touching : TJoin::Apart;
+    }
+    const long long set = (static_cast<long long>(next.Left) - next.AdvanceBefore) -
+                          (static_cast<long long>(last.Right()) + last.AdvanceAfter);
+    if (gap < 0 && set * 10 <= -em) {
+        return TJoin::Apart;
+    }
+    if (set * 10 < em) {
+        return TJoin::Touching;
+    }
+    // A blank drawn between them that fills the gap makes them two words of one text, whatever
+    // its width, as a funnel's block keeps the blanks of its string.
+    const bool drawnBlank = last.BlankAfter > 0 && (set - last.BlankAfter) * 10 < em;
+    return drawnBlank || set * 7 < em * 2 ? TJoin::Blank : TJoin::Apart;
+}
+
 } // namespace
 
 void TPDFExtractor::GroupLines(TPage& page)
@@ -185,12 +229,16 @@ void TPDFExtractor::GroupLines(TPage& page)
 
     // A run below the current line's middle opens the next line, unless it lies wholly inside
     // the line's top-to-bottom span: a dash or a minus sign set apart is drawn a few units high
-    // around the line's middle, and its top may fall just below it.
+    // around the line's middle, and its top may fall just below it. A comma that starts inside
+    // the span belongs to the line too: drawn apart from the digits around it, it hangs below
+    // their baseline.
     TLine* line = nullptr;
     int lineCount = 0;
     for (const std::unique_ptr<TTextElement>& raw : page.Chars) {
         const bool inside =
-            line != nullptr && raw->Top >= line->Top && raw->Bottom() <= line->Bottom;
+            line != nullptr && raw->Top >= line->Top &&
+            (raw->Bottom() <= line->Bottom ||
+             (raw->Top <= line->Bottom && IsHangingMark(*raw, *line)));
         if (line == nullptr || (raw->Top > line->Middle && !inside)) {
             page.Lines.push_back(std::make_unique<TLine>());
             line = page.Lines.back().get();
@@ -206,15 +254,13 @@ void TPDFExtractor::GroupLines(TPage& page)
             line->Middle = middle;
         }
         raw->LineNumber = line->LineNumber;
-        if (raw->Value().find(u"Bill") != String::npos) {
-            log(1);
-        }
     }
 
     std::vector<int> heights;
     for (const std::unique_ptr<TLine>& current : page.Lines) {
         SortElements(current->Texts, TextElementStrictLeftComparer);
         TTextElement* run = nullptr;
+        const TTextElement* last = nullptr;
         const int gapUnit = GapUnit(*current, heights);
         for (TTextElement* raw : current->Texts) {
             raw->RefreshValue(FixSpace(raw->Value()));
@@ -225,21 +271,25 @@ void TPDFExtractor::GroupLines(TPage& page)
                 page.Texts.push_back(TTextElement::Duplicate(*raw));
                 run = page.Texts.back().get();
             } else {
-                // Runs closer than two gap units are one word, whatever they hold: PDFs draw
-                // dates and amounts in touching pieces ("0", "1", "/01/2021"; "141." "96").
-                // Text runs up to four units apart are one phrase; numbers and dates further
-                // apart stay cells of their own.
+                // Touching runs are one word and runs a word space apart one cell, whatever
+                // they hold. Text runs up to four gap units apart are one phrase; numbers and
+                // dates further apart stay cells of their own.
                 // A cell that grew past any real one stops growing: every join classifies the
                 // whole text again, so a line of countless touching pieces would take quadratic
                 // time.
                 const long long gap = static_cast<long long>(raw->Left) - run->Right();
                 const bool bothText = raw->isText() && run->isText();
                 const bool roomLeft = run->Value().size() < MaxMergedRunLength;
-                if (gap >= 0 && gap < 2LL * gapUnit && roomLeft) {
-                    run->SetValue(run->Value() + raw->Value());
+                const TJoin join = JoinAfter(*last, *raw, gapUnit);
+                if (join == TJoin::Touching && roomLeft) {
+                    // A blank that ends the one and starts the other is one blank.
+                    const bool seam = !run->Value().empty() && run->Value().back() == u' ' &&
+                                      !raw->Value().empty() && raw->Value().front() == u' ';
+                    run->SetValue(run->Value() + (seam ? raw->Value().substr(1) : raw->Value()));
                     run->Width = raw->Right() - run->Left + 1;
-                } else if (gap >= 0 && gap < 4LL * gapUnit && bothText && roomLeft) {
-                    run->SetValue(Trim(run->Value()) + u" " + raw->Value());
+                } else if (roomLeft && (join == TJoin::Blank ||
+                                        (gap >= 0 && gap < 4LL * gapUnit && bothText))) {
+                    run->SetValue(Trim(run->Value()) + u" " + TrimLeft(raw->Value()));
                     run->Width = raw->Right() - run->Left + 1;
                 } else {
                     page.Texts.push_back(TTextElement::Duplicate(*raw));
@@ -257,6 +307,7 @@ void TPDFExtractor::GroupLines(TPage& page)
                     run = previous;
                 }
             }
+            last = raw;
         }
     }
 

@@ -37,6 +37,26 @@ constexpr unsigned long FPDF_ERR_PASSWORD = 4;
 constexpr unsigned long FPDF_ERR_SECURITY = 5;
 constexpr unsigned long FPDF_ERR_PAGE = 6;
 
+// FS_MATRIX: a, b, c, d, e, f.
+struct TMatrix
+{
+    float A = 0;
+    float B = 0;
+    float C = 0;
+    float D = 0;
+    float E = 0;
+    float F = 0;
+};
+
+// FS_RECTF: left, top, right, bottom.
+struct TRectF
+{
+    float Left = 0;
+    float Top = 0;
+    float Right = 0;
+    float Bottom = 0;
+};
+
 struct TPdfiumApi
 {
     void (*InitLibrary)() = nullptr;
@@ -63,6 +83,9 @@ struct TPdfiumApi
     unsigned int (*TextGetUnicode)(FPDF_TEXTPAGE, int index) = nullptr;
     FPDF_BOOL (*TextGetCharOrigin)(FPDF_TEXTPAGE, int index, double* x, double* y) = nullptr;
     float (*TextGetCharAngle)(FPDF_TEXTPAGE, int index) = nullptr;
+    double (*TextGetFontSize)(FPDF_TEXTPAGE, int index) = nullptr;
+    FPDF_BOOL (*TextGetMatrix)(FPDF_TEXTPAGE, int index, TMatrix* matrix) = nullptr;
+    FPDF_BOOL (*TextGetLooseCharBox)(FPDF_TEXTPAGE, int index, TRectF* rect) = nullptr;
     int (*PageCountObjects)(FPDF_PAGE) = nullptr;
     FPDF_PAGEOBJECT (*PageGetObject)(FPDF_PAGE, int index) = nullptr;
     int (*PageObjGetType)(FPDF_PAGEOBJECT) = nullptr;
@@ -144,6 +167,18 @@ const TPdfiumApi& Api()
     // Only the leaving out of turned text needs it; without it all text is read as upright.
     api->TextGetCharAngle =
         reinterpret_cast<decltype(api->TextGetCharAngle)>(dlsym(handle, "FPDFText_GetCharAngle"));
+    // Only the runs' font sizes need these; without them runs carry none.
+    api->TextGetFontSize =
+        reinterpret_cast<decltype(api->TextGetFontSize)>(dlsym(handle, "FPDFText_GetFontSize"));
+    api->TextGetMatrix =
+        reinterpret_cast<decltype(api->TextGetMatrix)>(dlsym(handle, "FPDFText_GetMatrix"));
+    if (api->TextGetFontSize == nullptr || api->TextGetMatrix == nullptr) {
+        api->TextGetFontSize = nullptr;
+        api->TextGetMatrix = nullptr;
+    }
+    // Only the word gaps between runs need it; without it they are measured between boxes.
+    api->TextGetLooseCharBox = reinterpret_cast<decltype(api->TextGetLooseCharBox)>(
+        dlsym(handle, "FPDFText_GetLooseCharBox"));
     // Only the count of a page's text objects needs these; without them pages are not counted.
     std::string unused;
     if (!(Bind(handle, "FPDFPage_CountObjects", api->PageCountObjects, unused) &&
@@ -326,12 +361,57 @@ String PdfiumBoundedText(const TPdfiumApi& api, FPDF_TEXTPAGE textPage, double l
     return String(buffer.begin(), buffer.begin() + written);
 }
 
+// The character's em on the page in points: its font size through its matrix; 0 when the
+// library does not tell.
+float CharacterEm(const TPdfiumApi& api, FPDF_TEXTPAGE textPage, int index)
+{
+    if (api.TextGetFontSize == nullptr) {
+        return 0;
+    }
+    TMatrix m;
+    if (!api.TextGetMatrix(textPage, index, &m)) {
+        return 0;
+    }
+    const double size = api.TextGetFontSize(textPage, index) *
+                        std::sqrt(std::fabs(static_cast<double>(m.A) * m.D -
+                                            static_cast<double>(m.B) * m.C));
+    return std::isfinite(size) && size > 0 && size < 1e6 ? static_cast<float>(size) : 0;
+}
+
 struct TCharBox
 {
     double Left = 0;
     double Right = 0;
     double Bottom = 0;
     double Top = 0;
+};
+
+// Where the character's advance ends by its font's width (PDFium's loose box); its glyph
+// box's right edge when the library does not tell.
+double AdvanceRight(const TPdfiumApi& api, FPDF_TEXTPAGE textPage, int index, double boxRight)
+{
+    TRectF loose;
+    if (api.TextGetLooseCharBox != nullptr && api.TextGetLooseCharBox(textPage, index, &loose) &&
+        std::isfinite(loose.Right)) {
+        return loose.Right;
+    }
+    return boxRight;
+}
+
+// What a run's characters tell beside their text, in points: the em of their font, and
+// where the advance of its first character starts (its origin) and that of its last ends, so
+// that the gap to the next run can be measured as the page sets the characters rather than
+// between glyph boxes. Without an em the run tells nothing.
+struct TRunShape
+{
+    double Em = 0;
+    double Origin = 0;
+    double End = 0;
+    // The advance of the blank drawn right after the run's last character (0 for none, and for
+    // one PDFium adds for a gap).
+    double Trail = 0;
+    // The run's first character in PDFium's text order; -1 when unknown.
+    int First = -1;
 };
 
 // ---- A page's characters, read once ------------------------------------------------------
@@ -521,6 +601,9 @@ public:
             c.OriginY = static_cast<float>(originY);
             c.Code = api.TextGetUnicode(textPage, i);
             c.Angle = api.TextGetCharAngle != nullptr ? api.TextGetCharAngle(textPage, i) : 0;
+            c.Em = CharacterEm(api, textPage, i);
+            c.OriginX = std::isfinite(originX) ? static_cast<float>(originX) : c.Left;
+            c.AdvanceRight = static_cast<float>(AdvanceRight(api, textPage, i, box.Right));
         }
         MarkTurned();
         FNonBlanksBefore.assign(FChars.size() + 1, 0);
@@ -562,13 +645,7 @@ public:
             l > r || b > t) {
             return false;
         }
-        FFound.clear();
-        ForEachNear(l, t, r, b, [&](int i) {
-            const TChar& c = FChars[static_cast<size_t>(i)];
-            if (!c.Turned && Overlaps(c, l, t, r, b)) {
-                FFound.push_back(i);
-            }
-        });
+        Take(l, t, r, b);
         std::sort(FFound.begin(), FFound.end());
 
         text.clear();
@@ -621,6 +698,81 @@ public:
             text.resize(static_cast<size_t>(MaxRectangleText));
         }
         return true;
+    }
+
+    // The shape of the text BoundedText took last, of its characters other than blanks and
+    // line breaks: the median of their ems (0 when they tell none), and the bearings of the
+    // leftmost and the rightmost.
+    TRunShape TakenShape()
+    {
+        FEms.clear();
+        int first = -1;
+        int last = -1;
+        TRunShape shape;
+        for (int i : FFound) {
+            const TChar& c = FChars[static_cast<size_t>(i)];
+            shape.First = shape.First < 0 ? i : std::min(shape.First, i);
+            if (c.Code <= u' ') {
+                continue;
+            }
+            if (c.Em > 0) {
+                FEms.push_back(c.Em);
+            }
+            if (first < 0 || c.Left < FChars[static_cast<size_t>(first)].Left) {
+                first = i;
+            }
+            if (last < 0 || c.Right > FChars[static_cast<size_t>(last)].Right) {
+                last = i;
+            }
+        }
+        if (FEms.empty()) {
+            return shape;
+        }
+        const auto half = FEms.begin() + static_cast<std::ptrdiff_t>(FEms.size() / 2);
+        std::nth_element(FEms.begin(), half, FEms.end());
+        shape.Em = *half;
+        shape.Origin = FChars[static_cast<size_t>(first)].OriginX;
+        shape.End = AdvanceEnd(last, shape.Trail);
+        return shape;
+    }
+
+    // Where the character's advance ends: at the origin of the blank after it on its line
+    // (exact for a blank the page draws and for one PDFium adds for a gap alike), else by its
+    // font's width. trail is that blank's advance.
+    double AdvanceEnd(int index, double& trail) const
+    {
+        const TChar& c = FChars[static_cast<size_t>(index)];
+        const size_t next = static_cast<size_t>(index) + 1;
+        trail = 0;
+        if (next < FChars.size() && FChars[next].Code == u' ' &&
+            FChars[next].OriginY == c.OriginY) {
+            trail = std::max(FChars[next].AdvanceRight - FChars[next].OriginX, 0.0f);
+            return FChars[next].OriginX;
+        }
+        return c.AdvanceRight;
+    }
+
+    // The shape of the text in the rectangle, as TakenShape after BoundedText would give it.
+    TRunShape ShapeIn(double left, double top, double right, double bottom)
+    {
+        const float l = static_cast<float>(left);
+        const float t = static_cast<float>(top);
+        const float r = static_cast<float>(right);
+        const float b = static_cast<float>(bottom);
+        if (!std::isfinite(l) || !std::isfinite(t) || !std::isfinite(r) || !std::isfinite(b) ||
+            l > r || b > t) {
+            return TRunShape();
+        }
+        Take(l, t, r, b);
+        return TakenShape();
+    }
+
+    // The character's origin and the end of its advance by its font's width.
+    void Advance(int index, double& origin, double& right) const
+    {
+        const TChar& c = FChars[static_cast<size_t>(index)];
+        origin = c.OriginX;
+        right = c.AdvanceRight;
     }
 
     // FPDFText_GetCharIndexAtPos with zero tolerances: the first character whose box holds
@@ -688,6 +840,18 @@ private:
         }
     }
 
+    // The characters FPDFText_GetBoundedText takes of the rectangle, into FFound.
+    void Take(float l, float t, float r, float b)
+    {
+        FFound.clear();
+        ForEachNear(l, t, r, b, [&](int i) {
+            const TChar& c = FChars[static_cast<size_t>(i)];
+            if (!c.Turned && Overlaps(c, l, t, r, b)) {
+                FFound.push_back(i);
+            }
+        });
+    }
+
     struct TChar
     {
         float Left = 0;
@@ -695,8 +859,12 @@ private:
         float Bottom = 0;
         float Top = 0;
         float OriginY = 0;
+        // The advance runs from the origin to AdvanceRight (see AdvanceRight).
+        float OriginX = 0;
+        float AdvanceRight = 0;
         unsigned int Code = 0;
         float Angle = 0;
+        float Em = 0;
         bool Turned = false;
     };
 
@@ -870,6 +1038,7 @@ private:
     std::vector<int> FSeen;
     int FQuery = 0;
     std::vector<int> FFound;
+    std::vector<float> FEms;
     TTextBudget* FBudget = nullptr;
     bool FAnyTurned = false;
 };
@@ -892,12 +1061,15 @@ public:
 
     int CountChars() const { return std::max(FCount, 0); }
 
-    String BoundedText(double left, double top, double right, double bottom)
+    // The text in the rectangle, and the shape of its characters (none when unknown).
+    String BoundedText(double left, double top, double right, double bottom, TRunShape& shape)
     {
         String text;
         if (Table() && FTable.BoundedText(left, top, right, bottom, text)) {
+            shape = FTable.TakenShape();
             return text;
         }
+        shape = Characters() != nullptr ? FTable.ShapeIn(left, top, right, bottom) : TRunShape();
         // PDFium walks the whole page, twice when the text is long.
         FBudget.SpendInPdfium(2LL * CountChars() + 1);
         return PdfiumBoundedText(FApi, FTextPage, left, top, right, bottom, FBuffer);
@@ -929,6 +1101,22 @@ public:
     unsigned int Unicode(int index)
     {
         return Table() ? FTable.Unicode(index) : FApi.TextGetUnicode(FTextPage, index);
+    }
+
+    // The character's origin and the end of its advance by its font's width, given its glyph
+    // box; what the library does not tell is the box's edge.
+    void Advance(int index, const TCharBox& box, double& origin, double& right)
+    {
+        if (Table()) {
+            FTable.Advance(index, origin, right);
+            return;
+        }
+        double y = 0;
+        if (FApi.TextGetCharOrigin == nullptr ||
+            !FApi.TextGetCharOrigin(FTextPage, index, &origin, &y) || !std::isfinite(origin)) {
+            origin = box.Left;
+        }
+        right = AdvanceRight(FApi, FTextPage, index, box.Right);
     }
 
     bool Turned(int index) { return Table() && FTable.Turned(index); }
@@ -1115,15 +1303,42 @@ private:
 
 constexpr long long MaxExtraWalk = 256;
 
+// Where a raw run comes from: its rectangle, and its first character (-1 when unknown).
+struct TRunSource
+{
+    int Rect = -1;
+    int First = -1;
+};
+
+// The run's font size and advances, the advances measured from its box as placed (rounding
+// included). The box may hold blanks at its ends, so an advance may lie anywhere inside it;
+// outside, it reaches up to a quarter of the em: a font whose widths are wrong could make it
+// reach over a word gap.
+void SetShape(TTextElement& run, const TRunShape& shape)
+{
+    run.FontSize = RoundK(shape.Em);
+    if (run.FontSize <= 0 || !std::isfinite(shape.Origin) || !std::isfinite(shape.End)) {
+        return;
+    }
+    auto bearing = [&](long long outer, long long inner) {
+        return std::clamp(outer - inner, 1LL - run.Width, run.FontSize / 4LL);
+    };
+    run.AdvanceBefore = static_cast<int>(bearing(run.Left, RoundK(shape.Origin)));
+    run.AdvanceAfter = static_cast<int>(bearing(RoundK(shape.End), run.Right()));
+    // A blank wider than an em is no blank of the text's font.
+    run.BlankAfter = static_cast<int>(std::clamp<long long>(RoundK(shape.Trail), 0, run.FontSize));
+}
+
 bool HasBreakOrBlank(const String& s)
 {
     return s.find_first_of(u" \r\n") != String::npos;
 }
 
 // Splits runs that hold blanks or line breaks where their characters leave a gap wider than
-// the run's height: PDFium sometimes puts two table cells into one rectangle.
+// the run's height or than two drawn blanks: PDFium sometimes puts two table cells into one
+// rectangle.
 void ResplitRuns(TPageText& text, TPage& page, const TRunOwners& owners,
-                 const std::unordered_map<const TTextElement*, int>& rectOf)
+                 const std::unordered_map<const TTextElement*, TRunSource>& sources)
 {
     // Runs and their replacements go to a new list in order, so a page of many runs is not
     // shifted once for every split.
@@ -1132,18 +1347,25 @@ void ResplitRuns(TPageText& text, TPage& page, const TRunOwners& owners,
     const int characterCount = text.CountChars();
     for (std::unique_ptr<TTextElement>& run : page.Chars) {
         TTextElement* r = run.get();
-        if (!HasBreakOrBlank(r->Value())) {
+        // A run without a blank wider than its characters can be holds pieces far apart.
+        const bool spread =
+            r->FontSize > 0 && r->Width > (static_cast<long long>(Length(r->Value())) + 1) * r->FontSize;
+        if (!spread && !HasBreakOrBlank(r->Value())) {
             result.push_back(std::move(run));
             continue;
         }
         const TPDFRect rect = r->OriginalRect;
-        const auto found = rectOf.find(r);
-        const int rectIndex = found != rectOf.end() ? found->second : -1;
+        const auto found = sources.find(r);
+        const int rectIndex = found != sources.end() ? found->second.Rect : -1;
         int first = text.CharIndexAtPos(rect.Left + 1, rect.Bottom + 1);
         if (first < 0) {
             // A descender elsewhere in the run ("3,120.00 5,518.15") puts the rectangle's
             // bottom below the first character; its middle height still meets it.
             first = text.CharIndexAtPos(rect.Left + 1, (rect.Top + rect.Bottom) / 2);
+        }
+        if (first < 0 && found != sources.end()) {
+            // A blank without height opens the run (a line indented by blanks).
+            first = found->second.First;
         }
         if (first < 0) {
             result.push_back(std::move(run));
@@ -1153,10 +1375,33 @@ void ResplitRuns(TPageText& text, TPage& page, const TRunOwners& owners,
         std::vector<std::unique_ptr<TTextElement>> pieces;
         String piece;
         TCharBox pieceBox;
+        // The piece's shape: the run's em, the advances of its first and last characters.
+        TRunShape shape;
+        shape.Em = static_cast<double>(r->FontSize / TPDFExtractorPDFium::k);
+        // The blank after the last character: where it starts and its advance. A gap of two
+        // blanks or more parts cells, as the built-in engine's text funnel parts its blocks at
+        // two blanks in a row (PDFium keeps one blank of them). A blank PDFium adds for a gap
+        // has no advance.
+        constexpr double Unbounded = HUGE_VAL;
+        double blankOrigin = 0;
+        double blankWidth = Unbounded;
+        // The last character taken that is no blank.
+        int lastVisible = -1;
         auto makePiece = [&](const String& value) {
             pieces.push_back(std::make_unique<TTextElement>(
                 value, r->Top, TruncK(pieceBox.Left), r->Height,
                 std::max(TruncK(pieceBox.Right - pieceBox.Left) + 1, 1)));
+            // The blank after the piece may lie beyond the rectangle, which PDFium does not
+            // stretch over a blank at its end.
+            shape.Trail = 0;
+            if (lastVisible >= 0 && lastVisible + 1 < characterCount &&
+                text.Unicode(lastVisible + 1) == u' ') {
+                double origin = 0;
+                double right = 0;
+                text.Advance(lastVisible + 1, text.CharBox(lastVisible + 1), origin, right);
+                shape.Trail = std::max(right - origin, 0.0);
+            }
+            SetShape(*pieces.back(), shape);
         };
         // The walk follows PDFium's text order and normally ends at the line break after the
         // run; on a damaged or odd page it could run over the whole page for every run.
@@ -1189,16 +1434,36 @@ void ResplitRuns(TPageText& text, TPage& page, const TRunOwners& owners,
                 box.Right = std::min(box.Right, own.Right);
             }
             const String character = CodePointText(code);
+            double origin = 0;
+            double right = 0;
+            text.Advance(c, box, origin, right);
+            const bool visible = code > u' ';
             if (piece.empty()) {
                 piece = character;
                 pieceBox = box;
-            } else if (piece.size() >= 2 && TruncK(box.Left - pieceBox.Right) > r->Height) {
+                shape.Origin = origin;
+            } else if (visible && (piece.size() >= 2 || spread) &&
+                       ((blankWidth > 0 && origin - blankOrigin > 1.5 * blankWidth) ||
+                        TruncK(box.Left - pieceBox.Right) > r->Height)) {
                 makePiece(Trim(piece));
                 piece = character;
                 pieceBox = box;
+                shape.Origin = origin;
             } else {
                 piece += character;
-                pieceBox.Right = box.Right;
+                if (visible) {
+                    pieceBox.Right = box.Right;
+                }
+            }
+            // A character's advance ends where the blank after it starts.
+            if (visible) {
+                shape.End = right;
+                blankWidth = Unbounded;
+                lastVisible = c;
+            } else if (code == u' ' && blankWidth == Unbounded) {
+                shape.End = origin;
+                blankOrigin = origin;
+                blankWidth = std::max(right - origin, 0.0);
             }
         }
         if (!piece.empty()) {
@@ -1268,13 +1533,14 @@ void ReadRuns(const TPdfiumApi& api, FPDF_TEXTPAGE textPage, int characters, TTe
     ReadRectangles(api, textPage, text, rects, read);
     const int rectangles = static_cast<int>(rects.size());
     const TRunOwners owners(rectangles > 0 ? text.Characters() : nullptr, rects);
-    std::unordered_map<const TTextElement*, int> rectOf;
+    std::unordered_map<const TTextElement*, TRunSource> sources;
     for (int i = 0; i < rectangles; ++i) {
         if (!read[static_cast<size_t>(i)]) {
             continue;
         }
         const TPDFRect& q = owners.Query(i);
-        const String value = FixSpace(text.BoundedText(q.Left, q.Top, q.Right, q.Bottom));
+        TRunShape shape;
+        const String value = FixSpace(text.BoundedText(q.Left, q.Top, q.Right, q.Bottom, shape));
         if (value.empty()) {
             continue;
         }
@@ -1285,14 +1551,15 @@ void ReadRuns(const TPdfiumApi& api, FPDF_TEXTPAGE textPage, int characters, TTe
             TPDFExtractorPDFium::Position(q.Left), TPDFExtractorPDFium::Extent(q.Bottom, q.Top),
             TPDFExtractorPDFium::Extent(q.Left, q.Right));
         run->OriginalRect = rects[static_cast<size_t>(i)];
+        SetShape(*run, shape);
         if (logging) {
             log(DescribeRun(u"character: p. ", page.Number, *run));
         }
-        rectOf.emplace(run.get(), i);
+        sources.emplace(run.get(), TRunSource{i, shape.First});
         page.Chars.push_back(std::move(run));
     }
     SortElements(page.Chars, TextElementCharComparer);
-    ResplitRuns(text, page, owners, rectOf);
+    ResplitRuns(text, page, owners, sources);
 }
 
 } // namespace

@@ -46,6 +46,23 @@ int Trunc(long double value)
     return static_cast<int>(value);
 }
 
+// A text size in points as 1/300 inch; 0 for none the positions can hold.
+int FontSize(double points)
+{
+    const long double size = static_cast<long double>(points) * k;
+    return std::isfinite(points) && size > 0 && size < MaxTextPosition ? Trunc(size + 0.5L) : 0;
+}
+
+// A block's box runs from its first character's origin to the end of its last one's advance;
+// the run's whole units leave the rounding, which the gap to the next run takes back.
+void SetAdvances(TTextElement& run, long double left, long double right)
+{
+    if (run.FontSize > 0) {
+        run.AdvanceBefore = run.Left - Trunc(left + 0.5L);
+        run.AdvanceAfter = Trunc(right + 0.5L) - run.Right();
+    }
+}
+
 // The extraction settings the engine gives the library: option id and value.
 constexpr std::array<std::pair<int, int>, 11> ExtractionOptions = {{
     {1, 0},  // IgnoreFont
@@ -224,6 +241,7 @@ void TPDFExtractorPelmar::Parse(const String& fileName, TPageList& pages)
             const long double top = std::min(b[2], b[4]);
             const long double bottom = std::max(b[6], b[8]);
             const int height = std::clamp(Trunc(std::fabs(top - bottom)), 8, 100);
+            const int fontSize = FontSize(library.DAGetTextBlockFontSize(list, i));
             // The pieces of a long block share its width by their share of its characters.
             const auto edge = [&](std::size_t at) {
                 return at == 0
@@ -235,6 +253,8 @@ void TPDFExtractorPelmar::Parse(const String& fileName, TPageList& pages)
                 auto run = std::make_unique<TTextElement>(
                     text.substr(from, to - from), page.Height - Trunc(top), Trunc(pieceLeft),
                     height, Trunc(std::fabs(pieceLeft - edge(to))));
+                run->FontSize = fontSize;
+                SetAdvances(*run, pieceLeft, edge(to));
                 if (logging) {
                     log(DescribeRun(u"extract: p. ", page.Number, *run));
                 }

@@ -149,8 +149,12 @@ bool CanBePartOfDate(const String& word)
 
 // Pieces are made right to left; one insertion puts them behind index in reading order, so a
 // text of many words does not shift the rest of the page once for every word.
-void InsertPieces(TPage& page, int index, std::vector<std::unique_ptr<TTextElement>>& rightToLeft)
+void InsertPieces(TPage& page, int index, const TTextElement& whole,
+                  std::vector<std::unique_ptr<TTextElement>>& rightToLeft)
 {
+    for (const std::unique_ptr<TTextElement>& piece : rightToLeft) {
+        piece->FontSize = whole.FontSize;
+    }
     const size_t at = std::min(static_cast<size_t>(std::max(index, 0)), page.Texts.size());
     page.Texts.insert(page.Texts.begin() + static_cast<std::ptrdiff_t>(at),
                       std::make_move_iterator(rightToLeft.rbegin()),
@@ -265,6 +269,10 @@ std::unique_ptr<TTextElement> TTextElement::Duplicate(const TTextElement& e)
     copy->Height = e.Height;
     copy->Width = e.Width;
     copy->LineNumber = e.LineNumber;
+    copy->FontSize = e.FontSize;
+    copy->AdvanceBefore = e.AdvanceBefore;
+    copy->AdvanceAfter = e.AdvanceAfter;
+    copy->BlankAfter = e.BlankAfter;
     return copy;
 }
 
@@ -522,7 +530,7 @@ void TTextElement::BreakIt(TTextElement* t, int tindex, TPage& page)
         t->RunLeft = runLeft;
         t->RunRight = runRight;
     }
-    InsertPieces(page, tindex + 1, pieces);
+    InsertPieces(page, tindex + 1, *t, pieces);
     if (!words.empty()) {
         t->SetValue(words[0]);
     }
@@ -545,6 +553,13 @@ bool TTextElement::DotsPartHeadingWords(const String& s)
     }
     return false;
 }
+
+namespace {
+
+// The most pieces one heading is joined from.
+constexpr size_t MaxHeadingPieces = 12;
+
+} // namespace
 
 void TTextElement::BreakHeader(TTextElement* t, int tindex, TPage& page)
 {
@@ -585,13 +600,26 @@ void TTextElement::BreakHeader(TTextElement* t, int tindex, TPage& page)
     const int W = t->Width;
     const int L = Length(value);
 
-    // Headings printed as two or three words ("POST DATE") become one, without blanks.
+    // Headings printed as several words ("POST DATE", "Payment type and details") become one,
+    // without blanks: the longest stretch of words that spells a heading. A heading drawn
+    // letter-spaced comes in more pieces than it has words ("Pay m e nt t y pe").
     size_t i = 0;
     while (i + 1 < words.size()) {
-        const String pair = words[i] + words[i + 1];
-        if (TMatchHelper::Match(pair, HeadingWords, true, true)) {
-            words[i] = pair;
-            words.erase(words.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        String joined = words[i];
+        String longest;
+        size_t end = i;
+        const size_t last = std::min(words.size(), i + MaxHeadingPieces);
+        for (size_t j = i + 1; j < last; ++j) {
+            joined += words[j];
+            if (TMatchHelper::Match(joined, HeadingWords, true, true)) {
+                longest = joined;
+                end = j;
+            }
+        }
+        if (end > i) {
+            words[i] = longest;
+            words.erase(words.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                        words.begin() + static_cast<std::ptrdiff_t>(end) + 1);
             continue;
         }
         // A word that only begins like a money heading after a date word says which date the
@@ -602,15 +630,6 @@ void TTextElement::BreakHeader(TTextElement* t, int tindex, TPage& page)
             words[i] = words[i] + u" " + words[i + 1];
             words.erase(words.begin() + static_cast<std::ptrdiff_t>(i) + 1);
             continue;
-        }
-        if (i + 2 < words.size()) {
-            const String triple = pair + words[i + 2];
-            if (TMatchHelper::Match(triple, HeadingWords, true, true)) {
-                words[i] = triple;
-                words.erase(words.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                            words.begin() + static_cast<std::ptrdiff_t>(i) + 3);
-                continue;
-            }
         }
         ++i;
     }
@@ -624,7 +643,7 @@ void TTextElement::BreakHeader(TTextElement* t, int tindex, TPage& page)
         R = R - Length(words[n]) - 1;
         t->Width = WidthShare(W, R, L);
     }
-    InsertPieces(page, tindex + 1, pieces);
+    InsertPieces(page, tindex + 1, *t, pieces);
     t->SetValue(words[0]);
     t->Width = WidthShare(W, Length(t->FValue), L);
 }
@@ -699,7 +718,11 @@ void TLine::AddText(TTextElement* T)
         Right = std::max(Right, T->Right());
     }
     Middle = Bottom - T->Height / 2;
-    LastLineHeight = T->Height;
+    // Without the font's size the text's own height; with it, what is left below the text of
+    // a pitch of one and a half sizes: glyph boxes tight around capitals and boxes from ascent
+    // to descent then reach the next printed line alike.
+    LastLineHeight =
+        T->FontSize > 0 ? std::max(3 * T->FontSize / 2 - T->Height + 1, 1) : T->Height;
 }
 
 void TLine::Clear()

@@ -86,6 +86,16 @@ public:
     // column was seen to begin, left of the heading; 0 while none was.
     int CellsLeft = 0;
     TPDFRect OriginalRect;
+    // The size of the run's font (its em) in 1/300 inch, as the engine gave it; 0 when unknown.
+    int FontSize = 0;
+    // How far the advances of the run's first and last characters reach beyond its box, in
+    // 1/300 inch: the gap to a neighbouring run is measured between advances, as the page sets
+    // the characters, not between glyph boxes. 0 where the box already follows the advances.
+    int AdvanceBefore = 0;
+    int AdvanceAfter = 0;
+    // The advance of a blank the page draws right after the run's last character, in 1/300
+    // inch; 0 for none.
+    int BlankAfter = 0;
 
     int Right() const { return Left + Width - 1; }
     int Bottom() const { return Top + Height - 1; }
@@ -164,6 +174,7 @@ public:
     int Bottom = 0;
     // Follows the element added last, not the box.
     int Middle = 0;
+    // How far below the line's bottom the next printed line may start (see AddText).
     int LastLineHeight = 0;
     int AverageElementHeight = 0;
     int LineNumber = 0;

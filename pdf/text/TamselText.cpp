@@ -104,6 +104,15 @@ double TTamselText::DAGetTextBlockBound(std::int32_t TextBlockListID, std::int32
     return list ? list->TextBounds(Index, BoundIndex) : 0.0;
 }
 
+double TTamselText::DAGetTextBlockFontSize(std::int32_t TextBlockListID, std::int32_t Index)
+{
+    const TPDFTextList* list = ValidDATextBlockListID(TextBlockListID);
+    if (!list || Index < 1 || Index > list->TextCount()) {
+        return 0.0;
+    }
+    return list->Texts()[std::size_t(Index - 1)].FontSize;
+}
+
 std::int32_t TTamselText::DAReleaseTextBlocks(std::int32_t TextBlockListID)
 {
     const TPDFTextList* list = ValidDATextBlockListID(TextBlockListID);

@@ -44,6 +44,9 @@ public:
     // right, upper left; -1.0 out of range, 0.0 for a bad handle.
     double DAGetTextBlockBound(std::int32_t TextBlockListID, std::int32_t Index,
                                std::int32_t BoundIndex);
+    // The block's text size in points (its font's em on the page); 0.0 for a bad handle or an
+    // index out of range.
+    double DAGetTextBlockFontSize(std::int32_t TextBlockListID, std::int32_t Index);
     // 1, or 0 for a bad handle; the handle designates nothing afterwards.
     std::int32_t DAReleaseTextBlocks(std::int32_t TextBlockListID);
     // Why the last DAExtractPageTextBlocks could not read all of its page's content (what it

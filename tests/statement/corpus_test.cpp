@@ -246,32 +246,11 @@ std::string DateOrderFor(const fs::path& relative)
 // of the text size with a blank from a tenth of it, a block as tall as its font's ascent to
 // descent and its top at the lower edge of the text.
 const std::map<std::string, const char*> EngineDifferences = {
-    {"bank_statement_extractor_aditya/us_fidelity_federal_33_pages_fabricated.pdf",
-     "the engines run different descriptions into their amounts (\"Co.31.34\" with Brisfen, "
-     "\"Group236.53\" with PDFium): the word gap between them is under two gap units of each "
-     "engine's boxes, so those rows lose their amount (PDFium 15, Brisfen 42)"},
     {"bankpdf2csv/fr_cic_extrait_de_comptes_anonyme.pdf",
      "the engines cut the card payments' descriptions differently (Brisfen \"DDDDDCARTE\", a "
      "shorter \"PAIEMENT CB GGGG\") and Brisfen reads one line more"},
-    {"bstec/uk_hsbc_style_day_grouped_mock_john_doe.pdf",
-     "Brisfen is right: it reads all nine day-grouped rows, PDFium one"},
-    {"expense_sort/in_abc_bank_sample.pdf",
-     "Brisfen is right: word gaps give SALARY CREDIT ACME LTD where PDFium runs the words "
-     "together"},
-    {"fincheck/connections_checking_specimen.pdf",
-     "Brisfen is right: PDFium's words give no statement date (\"June 5,\" and \"2003\" stand "
-     "apart), so without the year its rows take the current one; with the year both read all "
-     "five rows"},
-    {"pdf_parser_etl/in_zenith_coop_savings_cr_suffix_truncated.pdf",
-     "Brisfen is right: word gaps give BY TRF and New Year where PDFium runs the words together"},
     {"statement_scraper/howard_bank_checking_john_doe.pdf",
-     "Brisfen is right: a payee reads AMAZON71557915 where PDFium's text gives .;0/71557915"},
-    {"td_statement_extractor/ca_td_emerald_visa_2016_08.pdf",
-     "Brisfen is closer: word gaps give WIND MOBILE where PDFium gives WINDMOBILE, and Brisfen "
-     "reads the statement's year where PDFium's words give the current one"},
-    {"td_statement_extractor/ca_td_emerald_visa_2017_10.pdf",
-     "Brisfen is closer: word gaps give PRESTO TORONTO where PDFium gives PRESTOTORONTO, and "
-     "Brisfen reads the statement's year where PDFium's words give the current one"},
+     "Brisfen is right: a payee reads AMAZON71557915 where PDFium's text gives .;0/ 71557915"},
     {"coding_simba/uk_generic_bank_statement_example_ocr.pdf",
      "Brisfen is closer: both read all 13 rows, but Brisfen's period \"1 February to 1 March, "
      "2019\" is one block and dates the rows 2019, where PDFium's words give no period and the "
@@ -284,16 +263,11 @@ const std::map<std::string, const char*> EngineDifferences = {
      "stacked description lines overlap (runs as high as the text size), so their words "
      "interleave; a kerning gap gives S VWZ+ where PDFium gives SVWZ+"},
     {"monopoly_sg/examples/example_statement.pdf",
-     "Brisfen is closer: word gaps give MORNING BITES CAFE and six other payees as printed "
-     "where PDFium runs the words together, and no footer joins a payee; but FLAVORFUL "
-     "MARKETPLAC, two blocks 3 pt apart, is joined without a blank, and a raised E gives "
-     "SUNNY CAF E"},
+     "PDFium is right: a raised E gives SUNNY CAF E with Brisfen's boxes"},
     {"nz_bank_statement_ocr/anz_investmentfunds_statement_guide_sample.pdf",
      "Brisfen is closer: Investment where PDFium cuts nvestment; but the callout 6 beside the "
      "table is a box 52 units tall from its lower edge down, so the first two rows form one "
      "line and are lost"},
-    {"nz_bank_statement_ocr/sample_everyday_statement.pdf",
-     "Brisfen is right: word gaps give SALARY ACME LTD where PDFium gives SALARYACME LTD"},
     {"nz_bank_statement_ocr/westpac_how_to_read_credit_card_statement_guide.pdf",
      "Brisfen is closer: the guide's side column enters the example table's header differently "
      "with each engine's boxes; Brisfen reads one example row (03 June, Interest Brought "
@@ -307,16 +281,7 @@ const std::map<std::string, const char*> EngineDifferences = {
 
 // Truth statements whose transactions without the year differ from those with it, and why.
 // Every other statement prints its period or statement date, and that gives its rows' year.
-const std::map<std::string, const char*> YearDifferences = {
-    {"bankpdf2csv/fr_cic_extrait_de_comptes_anonyme.pdf",
-     "with Brisfen one line more is read, and without the year it takes the current one"},
-    {"fincheck/connections_checking_specimen.pdf",
-     "PDFium's words give no statement date, so its rows take the current year"},
-    {"td_statement_extractor/ca_td_emerald_visa_2016_08.pdf",
-     "PDFium's words give no period, so its rows take the current year"},
-    {"td_statement_extractor/ca_td_emerald_visa_2017_10.pdf",
-     "PDFium's words give no period, so its rows take the current year"},
-};
+const std::map<std::string, const char*> YearDifferences = {};
 
 // What one statement gave: the runs of both engines without the year, and with the year
 // where it has a truth file.

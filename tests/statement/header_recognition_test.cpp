@@ -180,6 +180,45 @@ TEST_F(HeaderRecognitionTest, SplitHeadingsAreJoinedAndTheAbsorbedRunsStayAlive)
     EXPECT_EQ(out->Value(), u"Out");
 }
 
+// A heading phrase names one column: "Payment type and details" is the description, not a
+// money-out heading for its first word, however the page spaces its letters or parts it.
+TEST_F(HeaderRecognitionTest, LetterSpacedDescriptionHeadingIsOneDescriptionColumn)
+{
+    const std::vector<std::vector<TRun>> spellings = {
+        {{u"Payment type and details", 500, 300, 280}},
+        {{u"Pay m e nt t y pe and de t ails", 500, 300, 280}},
+        {{u"Paym e nt", 500, 300, 90}, {u"t y pe and det ails", 500, 400, 180}},
+    };
+    for (const std::vector<TRun>& description : spellings) {
+        SCOPED_TRACE(ToUtf8(description.front().Value));
+        Page.Texts.clear();
+        Table->Header.Clear();
+        Builder.Add({u"Date", 500, 100, 60});
+        for (const TRun& run : description) {
+            Builder.Add(run);
+        }
+        Builder.Row({{u"Paid out", 500, 700, 100},
+                     {u"Paid in", 500, 900, 90},
+                     {u"Balance", 500, 1100, 90}});
+        Builder.Row({{u"14 Apr 25", 600, 100, 120},
+                     {u"INTERNET TRANSFER", 600, 300, 250},
+                     {u"26.40", 600, 720, 60},
+                     {u"574.64", 600, 1110, 70}});
+
+        ASSERT_TRUE(Find(0)) << LogText();
+        const std::vector<TTextElement*>& headings = Table->Header.Texts;
+        ASSERT_EQ(headings.size(), 5u) << LogText();
+        EXPECT_EQ(headings[1]->Value(), u"DESCRIPTION");
+        EXPECT_EQ(headings[1]->Left, 300);
+        // Date, description, money out, money in, balance.
+        const std::uint8_t kinds[] = {16, 24, 2, 4, 1};
+        for (size_t k = 0; k < 5; ++k) {
+            EXPECT_EQ(TCompleteTable::HeaderTextMap(headings[k]->Value()), kinds[k])
+                << ToUtf8(headings[k]->Value());
+        }
+    }
+}
+
 TEST_F(HeaderRecognitionTest, AmountAndInBecomeOneHeading)
 {
     Builder.Row({{u"Date", 500, 100, 60},

@@ -325,6 +325,36 @@ INSTANTIATE_TEST_SUITE_P(
                    4,
                    "under the date heading of a header with a money column"}));
 
+// With the font's size (30 here) a printed line more than one and a half sizes below the
+// line's last one, top to top, starts another line, whether the engine's boxes are tight
+// around the capitals (22 high) or reach from ascent to descent (36): the wrapped description
+// of a row whose amount stands on its last line stays with it.
+TEST_F(LineCollectionTest, NextPrintedLineByTheFontSize)
+{
+    struct TCase
+    {
+        int Height;
+        int Pitch;
+        bool Joined;
+    };
+    for (const TCase c : {TCase{22, 43, true}, TCase{36, 43, true}, TCase{22, 46, false},
+                          TCase{36, 46, false}}) {
+        SCOPED_TRACE(testing::Message() << "height " << c.Height << ", pitch " << c.Pitch);
+        TPage page;
+        TPageBuilder rows(page);
+        rows.Row({{u"01/15", 600, 100, 60, c.Height}, {u"BP GRACE KELLY", 600, 250, 200, c.Height}});
+        rows.Row({{u"JASON GAOL", 600 + c.Pitch, 250, 150, c.Height},
+                  {u"30.00", 600 + c.Pitch, 610, 60, c.Height}});
+        rows.Add({u"END", 1500, 100, 60});
+        for (auto& run : page.Texts) {
+            run->FontSize = 30;
+        }
+        Index = 0;
+        TLine* line = Table.FindLine(page, page.Texts[0].get(), Index);
+        EXPECT_EQ(line->Texts.size(), c.Joined ? 7u : 4u) << LogText();
+    }
+}
+
 TEST_F(LineCollectionTest, TextContinuesWhenTheHeaderListsTheAmountFirst)
 {
     for (const TRun& heading : {TRun{u"Date", 500, 100, 60}, TRun{u"Amount", 500, 250, 70},
@@ -350,7 +380,8 @@ TEST_F(LineCollectionTest, TotalRowUnderATransactionEndsItSilently)
     TLine* line = Find(0);
 
     EXPECT_EQ(Values(*line), (std::vector<std::u16string>{u"01/15", u"COFFEE", u"12.50", u""}));
-    EXPECT_EQ(Page.Texts[static_cast<size_t>(Index)]->Value(), u"Total");
+    EXPECT_EQ(Page.Texts[static_cast<size_t>(Index)]->Value(), u"Total deposits")
+        << "the total row reaches the walk whole, not broken into words";
 }
 
 TEST_F(LineCollectionTest, ElementLeftOfEverythingIsSkippedWithoutEndingTheLine)

@@ -62,6 +62,81 @@ TEST_F(LineGroupingTest, TouchingPiecesJoinButSpacedNumbersStayApart)
     EXPECT_EQ(Values(page), u"01/01/2021|141.96|12.50|FEE");
 }
 
+// A run as an engine gives it with its font's size (em 40 here) and the advances of its outer
+// characters beyond its box.
+TTextElement* AddSized(TPage& page, const String& value, int left, int width, int em = 40,
+                       int before = 0, int after = 0, int blankAfter = 0)
+{
+    page.Chars.push_back(std::make_unique<TTextElement>(value, 100, left, 30, width));
+    TTextElement* run = page.Chars.back().get();
+    run->FontSize = em;
+    run->AdvanceBefore = before;
+    run->AdvanceAfter = after;
+    run->BlankAfter = blankAfter;
+    return run;
+}
+
+struct TWordCase
+{
+    const char16_t* First;
+    const char16_t* Second;
+    int Gap; // between the boxes
+    int After, Before, BlankAfter, SecondEm;
+    const char16_t* Expected;
+    const char* Why;
+};
+
+// With the font's size two runs are measured between the advances of their outer characters:
+// under a tenth of the size they touch, up to 2/7 of it they are two words of one cell (numbers
+// and dates too), beyond it a number or date is a cell of its own. Text drawn word by word
+// comes out with its blanks, and two engines whose boxes differ (tight around the glyphs, or
+// along the advances) part it alike.
+TEST_F(LineGroupingTest, WordBreaksFollowTheFontSize)
+{
+    const TWordCase Cases[] = {
+        {u"MARITOOL", u"INC.", 3, 0, 0, 0, 40, u"MARITOOLINC.", "under a tenth: one word"},
+        {u"MARITOOL", u"INC.", 4, 0, 0, 0, 40, u"MARITOOL INC.", "a tenth: a word break"},
+        {u"15,", u"2016", 11, 0, 0, 0, 40, u"15, 2016", "under 2/7: numbers share a cell"},
+        {u"15,", u"2016", 12, 0, 0, 0, 40, u"15,|2016", "2/7 and more: cells of their own"},
+        {u"15,", u"2016", 16, 3, 3, 0, 40, u"15, 2016", "glyph boxes 16 apart, advances 10"},
+        {u"CO.", u"31.34", 3, -3, 0, 0, 40, u"CO. 31.34", "a glyph past its advance: 6 apart"},
+        {u"01", u"AUG", 14, 0, 0, 14, 40, u"01 AUG", "a drawn blank fills the gap"},
+        {u"01", u"AUG", 14, 0, 0, 8, 40, u"01|AUG", "a gap wider than the drawn blank"},
+        {u"15,", u"2016", 11, 0, 0, 0, 30, u"15, 2016", "the larger size measures"},
+        {u"12.50", u"12.50", -60, 0, 0, 0, 40, u"12.50|12.50", "drawn over each other"},
+    };
+    for (const TWordCase& c : Cases) {
+        TPage page;
+        TTextElement* first = AddSized(page, c.First, 100, 120, 40, 0, c.After, c.BlankAfter);
+        AddSized(page, c.Second, first->Right() + c.Gap, 100, c.SecondEm, c.Before);
+        TPDFExtractor::GroupLines(page);
+        EXPECT_EQ(U8(Values(page)), U8(c.Expected)) << c.Why;
+    }
+}
+
+// A comma drawn apart from the digits hangs below their baseline: it stays on their line, and
+// the amount is one cell ("1,500.00", not "1" and "500.00" with a line of marks below).
+TEST_F(LineGroupingTest, ACommaDrawnApartHangsFromItsLine)
+{
+    // Glyph boxes with their side bearings: each character's advance meets the next one's.
+    TPage page;
+    AddSized(page, u"1", 100, 15, 40, 0, 4);
+    TTextElement* comma = AddSized(page, u",", 120, 3, 40, 2, 3);
+    AddSized(page, u"500", 127, 55, 40, 2, 1);
+    TTextElement* point = AddSized(page, u".", 184, 3, 40, 2, 3);
+    AddSized(page, u"00", 190, 35, 40, 1);
+    for (auto& run : page.Chars) {
+        run->Height = 29; // digits from 100 to 128
+    }
+    comma->Top = 124;
+    comma->Height = 9; // to 132, below the digits
+    point->Top = 125;
+    point->Height = 4;
+    TPDFExtractor::GroupLines(page);
+    EXPECT_EQ(U8(Values(page)), "1,500.00");
+    EXPECT_EQ(page.Lines.size(), 1u);
+}
+
 struct TUnitCase
 {
     std::vector<int> Heights; // of the line's runs; the last one comes after the gap

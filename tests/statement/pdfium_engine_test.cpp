@@ -5,6 +5,7 @@
 
 #include "model/AppLog.h"
 #include "statement/PDFExtractorPDFium.h"
+#include "statement/PDFExtractorPelmar.h"
 #include "support/TestPdf.h"
 
 #include <sys/stat.h>
@@ -191,6 +192,42 @@ TEST_F(PdfiumEngineTest, RunsWithWideGapsAreSplitAgain)
     EXPECT_EQ(page.Texts[0]->Top, page.Texts[1]->Top) << "pieces keep the run's top";
     EXPECT_GT(page.Texts[1]->Left, page.Texts[0]->Right() + 500);
     EXPECT_EQ(page.Texts[1]->ElementType, tenumber);
+}
+
+// Both engines part a page's text into the same cells: words placed one by one, a word space
+// apart without a blank drawn, are words of one cell ("MARITOOL INC.", "August 15, 2016");
+// characters drawn one by one are one word, the comma that hangs below the digits included;
+// a line drawn as one string parts where two blanks or more stand in a row, also when blanks
+// indent it.
+TEST_F(PdfiumEngineTest, BothEnginesPartWordsAndCellsAlike)
+{
+    // Courier 10 pt: every character 6 pt wide; a word space is 2.5 pt here.
+    TTestPdf pdf;
+    pdf.AddPage();
+    pdf.Text(72, 700, "MARITOOL", 10, TTestFont::Courier);
+    pdf.Text(72 + 48 + 2.5, 700, "INC.", 10, TTestFont::Courier);
+    pdf.Text(400, 700, "31.34", 10, TTestFont::Courier);
+    pdf.Text(72, 680, "August", 10, TTestFont::Courier);
+    pdf.Text(72 + 36 + 2.5, 680, "15,", 10, TTestFont::Courier);
+    pdf.Text(72 + 36 + 2.5 + 18 + 2.5, 680, "2016", 10, TTestFont::Courier);
+    const std::string amount = "1,500.00";
+    for (size_t k = 0; k < amount.size(); ++k) {
+        pdf.Text(400 + 6.0 * static_cast<double>(k), 680, amount.substr(k, 1), 10,
+                 TTestFont::Courier);
+    }
+    pdf.Text(72, 650, "    15/01/2023  Maintenance payment A101   500.00        1,500.00");
+    TTempPdf file = pdf.WriteTemp();
+
+    TPageList pdfium = Extract(file.Path());
+    TPDFExtractorPelmar builtIn;
+    TPageList pelmar;
+    builtIn.Process(FromUtf8(file.Path()), pelmar);
+    ASSERT_EQ(pdfium.size(), 1u);
+    ASSERT_EQ(pelmar.size(), 1u);
+    const String expected = u"MARITOOL INC.|31.34|August 15, 2016|1,500.00|15/01/2023|"
+                            u"Maintenance payment A101|500.00|1,500.00";
+    EXPECT_EQ(U8(Values(*pdfium[0])), U8(expected));
+    EXPECT_EQ(U8(Values(*pelmar[0])), U8(expected));
 }
 
 // Text objects drawn 1 point into the one before (kerned pairs, a date in three pieces):

@@ -323,6 +323,19 @@ TEST_F(TextElementsTest, AmountOnLineSplitsTextOnTheWay)
     EXPECT_FALSE(TTextElement::AmountOnLine(lone, 0, other));
 }
 
+// With its font's size a line reaches a pitch of one and a half sizes below its last text's
+// top, however tall the engine draws that text's box.
+TEST_F(TextElementsTest, LineReachesThePitchOfItsFontSize)
+{
+    for (int height : {28, 46}) {
+        auto run = Element(u"COFFEE", 100, 100, height, 100);
+        run->FontSize = 40;
+        TLine line;
+        line.AddText(run.get());
+        EXPECT_EQ(line.Bottom + line.LastLineHeight, 100 + 60) << "height " << height;
+    }
+}
+
 TEST_F(TextElementsTest, LineCollectsBoxDateAndAmount)
 {
     auto date = Element(u"01/15/2019", 100, 100, 30, 100);
