@@ -276,7 +276,8 @@ bool TfmMain::ShowPDFFile(const String& aFileName)
     if (!parsed) {
         return false;
     }
-    // Pages the engine skipped are named, a line for each reason, above what else is said.
+    // Pages the engine skipped or read in part are named, a line for each reason, above what
+    // else is said.
     String skipped;
     for (String warning : warnings) {
         if (!warning.empty() && warning[0] >= u'a' && warning[0] <= u'z') {

@@ -6,4 +6,4 @@ inline constexpr const char16_t* sCannotCopyToClipboard = u"Cannot copy to clipb
 inline constexpr const char16_t* sCannotOpenFile =
     u"Cannot open the file. If you have it opened in Excel, please close there and try again.";
 inline constexpr const char16_t* sSkippedPagesLeftOut =
-    u"Transactions printed on those pages are not in the list.";
+    u"Transactions printed where those pages could not be read are not in the list.";

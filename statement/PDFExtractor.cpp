@@ -73,18 +73,29 @@ void AddPages(std::vector<std::pair<int, int>>& runs, int first, int last)
     }
 }
 
-void TPDFExtractor::SkipPages(int first, int last, const String& reason)
+void TPDFExtractor::NotePages(int first, int last, const String& outcome, const String& reason)
 {
-    auto skip = std::find_if(FSkips.begin(), FSkips.end(),
-                             [&](const TSkip& s) { return s.Reason == reason; });
+    auto skip = std::find_if(FSkips.begin(), FSkips.end(), [&](const TSkip& s) {
+        return s.Outcome == outcome && s.Reason == reason;
+    });
     if (skip == FSkips.end()) {
-        FSkips.push_back({reason, {}});
+        FSkips.push_back({outcome, reason, {}});
         skip = FSkips.end() - 1;
     }
     AddPages(skip->Runs, first, last);
     if (LogSinkAttached()) {
-        log(PagesText({{first, last}}) + u" skipped: " + reason);
+        log(PagesText({{first, last}}) + u" " + outcome + u": " + reason);
     }
+}
+
+void TPDFExtractor::SkipPages(int first, int last, const String& reason)
+{
+    NotePages(first, last, u"skipped", reason);
+}
+
+void TPDFExtractor::ReadPageInPart(int n, const String& reason)
+{
+    NotePages(n, n, u"read in part", reason);
 }
 
 void TPDFExtractor::SkipTooLongDocument(int firstPage, int lastPage)
@@ -96,7 +107,7 @@ std::vector<String> TPDFExtractor::Warnings() const
 {
     std::vector<String> warnings;
     for (const TSkip& skip : FSkips) {
-        warnings.push_back(PagesText(skip.Runs) + u" skipped: " + skip.Reason);
+        warnings.push_back(PagesText(skip.Runs) + u" " + skip.Outcome + u": " + skip.Reason);
     }
     return warnings;
 }

@@ -97,20 +97,26 @@ public:
     static void GroupLines(TPage& page);
 
     // What the last Process left out, one sentence for each reason naming its pages ("pages 3
-    // and 5 skipped: not found in the page tree"); empty when every page was read.
+    // and 5 skipped: not found in the page tree", "page 2 read in part: compressed data in it
+    // is damaged"); empty when every page was read.
     std::vector<String> Warnings() const;
 
 protected:
     // Pages first to last get no text, for the reason given; logged at once, and told by
     // Warnings. Each reason is told once, with all its pages.
     void SkipPages(int first, int last, const String& reason);
+    // Page n gives only part of its text, for the reason given; told as SkipPages tells.
+    void ReadPageInPart(int n, const String& reason);
     // The document's work bound was reached at firstPage: it and the pages after it up to
     // lastPage are skipped.
     void SkipTooLongDocument(int firstPage, int lastPage);
 
 private:
+    void NotePages(int first, int last, const String& outcome, const String& reason);
+
     struct TSkip
     {
+        String Outcome; // "skipped", "read in part"
         String Reason;
         std::vector<std::pair<int, int>> Runs;
     };

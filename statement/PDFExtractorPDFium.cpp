@@ -1657,6 +1657,9 @@ void TPDFExtractorPDFium::Parse(const String& fileName, TPageList& pages)
     TTextBudget budget;
     long long documentLeft = GDocumentWorkBound.load(std::memory_order_relaxed);
     const double started = ThreadSeconds();
+    // A page that does not open costs that page; the file fails only when none opens.
+    std::vector<std::pair<int, int>> unopened;
+    int unopenedPages = 0;
     for (int n = 1; n <= pageCount; ++n) {
         if (ThreadSeconds() - started > MaxDocumentSeconds) {
             SkipTooLongDocument(n, pageCount);
@@ -1664,7 +1667,10 @@ void TPDFExtractorPDFium::Parse(const String& fileName, TPageList& pages)
         }
         TPdfPage pdfPage(api, api.LoadPage(document.Get(), n - 1));
         if (pdfPage.Get() == nullptr) {
-            throw EPdfError(u"Cannot open page " + IntToStr(n));
+            SkipPages(n, n, u"it cannot be opened");
+            AddPages(unopened, n, n);
+            ++unopenedPages;
+            continue;
         }
         pages.push_back(std::make_unique<TPage>());
         TPage& page = *pages.back();
@@ -1691,7 +1697,8 @@ void TPDFExtractorPDFium::Parse(const String& fileName, TPageList& pages)
         }
         TTextPage textPage(api, api.TextLoadPage(pdfPage.Get()));
         if (textPage.Get() == nullptr) {
-            throw EPdfError(u"Cannot open text page");
+            SkipPages(n, n, u"its text cannot be opened");
+            continue;
         }
         const int characters = std::max(api.TextCountChars(textPage.Get()), 0);
         documentLeft -= characters;
@@ -1709,5 +1716,8 @@ void TPDFExtractorPDFium::Parse(const String& fileName, TPageList& pages)
         } catch (const EPageTooComplex&) {
             skip(u"its text would take too long to read");
         }
+    }
+    if (unopenedPages > 0 && unopenedPages == pageCount) {
+        throw EPdfError(u"Cannot open " + PagesText(unopened));
     }
 }

@@ -113,6 +113,20 @@ std::vector<std::pair<std::size_t, std::size_t>> Pieces(const String& text)
     return pieces;
 }
 
+// Adds to reasons those of a page's problem (reasons joined by "; ") not yet among them.
+void AddReasons(std::vector<String>& reasons, const String& problem)
+{
+    std::size_t start = 0;
+    while (start <= problem.size()) {
+        const std::size_t end = std::min(problem.find(u"; ", start), problem.size());
+        const String reason = problem.substr(start, end - start);
+        if (!reason.empty() && std::find(reasons.begin(), reasons.end(), reason) == reasons.end()) {
+            reasons.push_back(reason);
+        }
+        start = end + 2;
+    }
+}
+
 } // namespace
 
 String TPDFExtractorPelmar::OpenErrorMessage(std::int32_t errorCode)
@@ -180,15 +194,18 @@ void TPDFExtractorPelmar::Parse(const String& fileName, TPageList& pages)
 
     const std::int32_t pageCount = library.DAGetPageCount(file);
     const bool logging = LogSinkAttached();
-    std::vector<std::pair<int, int>> unreadable; // content unreadable, wholly or in part
-    bool found = false;                          // a page the page tree gives
+    // A page that cannot be read costs that page; the file fails only when none is left.
+    std::int32_t missing = 0;                    // pages the page tree does not give
+    std::vector<std::pair<int, int>> unreadable; // pages whose content gives nothing
+    std::int32_t unreadablePages = 0;
+    std::vector<String> unreadableReasons;
     for (std::int32_t n = 1; n <= pageCount; ++n) {
         const std::int32_t pageRef = library.DAFindPage(file, n);
         if (pageRef <= 0) {
             SkipPages(n, n, u"not found in the page tree");
+            ++missing;
             continue;
         }
-        found = true;
         pages.push_back(std::make_unique<TPage>());
         TPage& page = *pages.back();
         page.Number = n;
@@ -205,7 +222,15 @@ void TPDFExtractorPelmar::Parse(const String& fileName, TPageList& pages)
         const std::int32_t list = library.DAExtractPageTextBlocks(file, pageRef, 3);
         const std::int32_t pageError = library.LastErrorCode();
         if (pageError == TTamselText::ErrorPageContentUnreadable) {
-            AddPages(unreadable, n, n);
+            const String reason = library.DAGetPageTextProblem();
+            if (list > 0) {
+                ReadPageInPart(n, reason);
+            } else {
+                SkipPages(n, n, reason);
+                AddPages(unreadable, n, n);
+                ++unreadablePages;
+                AddReasons(unreadableReasons, reason);
+            }
         }
         if (list <= 0) {
             if (pageError == TTamselText::ErrorTextWorkSpent) {
@@ -263,12 +288,15 @@ void TPDFExtractorPelmar::Parse(const String& fileName, TPageList& pages)
         }
         library.DAReleaseTextBlocks(list);
     }
-    // Text left out without a word would be transactions lost without a word.
-    if (!unreadable.empty()) {
-        throw EPdfError(u"The content of " + PagesText(unreadable) +
-                        u" cannot be read: the file is damaged");
-    }
-    if (pageCount > 0 && !found) {
+    if (pageCount > 0 && missing == pageCount) {
         throw EPdfError(u"File corrupted: no page can be found in it");
+    }
+    if (!unreadable.empty() && missing + unreadablePages == pageCount) {
+        String reasons;
+        for (const String& reason : unreadableReasons) {
+            reasons += (reasons.empty() ? u"" : u"; ") + reason;
+        }
+        throw EPdfError(u"The content of " + PagesText(unreadable) + u" cannot be read: " +
+                        reasons);
     }
 }

@@ -10,7 +10,8 @@
 // (up to the next --password); without one the prompt counts as cancelled and such a file
 // reports the password error. A file that cannot be read prints its reason on stderr and makes
 // the exit status 1, and so does a file in which no transaction is found (saying whether it
-// held any text). Pages the engine skipped are named on stderr with the reason.
+// held any text). Pages the engine skipped, or read only in part, are named on stderr with the
+// reason.
 //
 // Several files are read one after the other in one process, as one Browse reads them; each
 // file's block then starts with a line "# file: <path>". With --qif the tool prints instead

@@ -13,6 +13,7 @@
 #include "statement/PDFExtractor.h"
 #include "statement/PDFExtractorPDFium.h"
 #include "support/TestPdf.h"
+#include "tests/pdf/reader/TestStreamData.h"
 
 #include <QAction>
 #include <QApplication>
@@ -1557,12 +1558,44 @@ TEST_F(LoadTest, SkippedPagesAreNamedWithTheFile)
     Window->btBrowse->click();
     ASSERT_EQ(Messages.size(), 2u);
     EXPECT_EQ(Q(Messages[0]), QFileInfo(P(partlyFile)).fileName() + u'\n' + skipped.arg(2) +
-                                  QStringLiteral("\nTransactions printed on those pages are not "
-                                                 "in the list."));
+                                  QStringLiteral("\nTransactions printed where those pages could "
+                                                 "not be read are not in the list."));
     EXPECT_EQ(Q(Messages[1]), QFileInfo(P(onlyFile)).fileName() + u'\n' + skipped.arg(1) +
                                   QStringLiteral("\nI could not find any text data in this file. "
                                                  "Please make sure it is not scanned PDF file, "
                                                  "and it has transaction data."));
+    EXPECT_EQ(Window->GridModel()->rowCount(), 1);
+    EXPECT_EQ(Cell(*Window, 0, 6), QStringLiteral("COFFEE SHOP"));
+}
+
+// A page the engine reads only in part is named with the file and the reason, and what was
+// read of it is listed.
+TEST_F(LoadTest, PageReadInPartIsNamedWithTheFile)
+{
+    Window->PDFLibrary->setCurrentText(QStringLiteral("Brisfen"));
+    TTestPdf statement =
+        Statement("Damaged Bank", {{"01/03/2019", "COFFEE SHOP", "4.50", "", "1.00"}});
+    // Its content compressed and damaged after the row: the rest of the page is lost.
+    const std::string data = DeflateThenDamage(TTestPdf::Content(statement.Pages()[0]));
+    const TTempPdf file = WriteTempFile(
+        PdfFromObjects({"<< /Type /Catalog /Pages 2 0 R >>",
+                        "<< /Type /Pages /Kids [4 0 R] /Count 1 >>",
+                        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding "
+                        "/WinAnsiEncoding >>",
+                        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << "
+                        "/Font << /F1 3 0 R >> >> /Contents 5 0 R >>",
+                        "<< /Length " + std::to_string(data.size()) +
+                            " /Filter /FlateDecode >>\nstream\n" + data + "\nendstream"}),
+        "damaged");
+
+    Chosen = {P(file)};
+    Window->btBrowse->click();
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Q(Messages[0]),
+              QFileInfo(P(file)).fileName() +
+                  QStringLiteral("\nPage 1 read in part: compressed data in it is damaged.\n"
+                                 "Transactions printed where those pages could not be read are "
+                                 "not in the list."));
     EXPECT_EQ(Window->GridModel()->rowCount(), 1);
     EXPECT_EQ(Cell(*Window, 0, 6), QStringLiteral("COFFEE SHOP"));
 }

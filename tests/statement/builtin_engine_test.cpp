@@ -1,11 +1,13 @@
 // The built-in engine on files it cannot read: every reason reaches the caller as EPdfError,
-// saying what it is, and only a password error asks for a password.
+// saying what it is, and only a password error asks for a password; a damaged page costs that
+// page, and the caller is told which.
 
 #include "PageTextFixture.h"
 
 #include "model/AppLog.h"
 #include "statement/PDFExtractorPelmar.h"
 #include "support/TestPdf.h"
+#include "tests/pdf/reader/TestStreamData.h"
 
 #include <string>
 #include <vector>
@@ -140,45 +142,86 @@ TEST_F(BuiltInEngineTest, PasswordIsAskedOnceAndAWrongOneRaises)
     EXPECT_FALSE(pages[0]->Chars.empty());
 }
 
-// Text left out of a statement would be transactions lost without a word: a page whose
-// content cannot be read fails the file, naming the page. Pages the tree does not give are
-// named to the caller; a file none of whose pages can be found fails.
-TEST_F(BuiltInEngineTest, PagesThatCannotBeReadRaise)
+// Compressed page content that turns to damage after kept: what came before is read.
+std::string DamagedContent(const std::string& kept)
 {
-    // Without /Length and endstream, the data cannot be found.
-    const std::string cutShort = "<< >>\nstream\nBT /F1 12 Tf 72 700 Td (LOST) Tj ET\n";
+    const std::string data = DeflateThenDamage(kept);
+    return "<< /Length " + std::to_string(data.size()) + " /Filter /FlateDecode >>\nstream\n" +
+           data + "\nendstream";
+}
+
+// The texts of each page, "|" between runs.
+std::vector<std::string> PageTexts(const TPageList& pages)
+{
+    std::vector<std::string> texts;
+    for (const auto& page : pages) {
+        std::string text;
+        for (const auto& run : page->Chars) {
+            if (!text.empty()) {
+                text += '|';
+            }
+            text += ToUtf8(run->Value());
+        }
+        texts.push_back(std::to_string(page->Number) + ":" + text);
+    }
+    return texts;
+}
+
+// A page whose content cannot be read costs that page, or the part of it that is lost: the
+// other pages are read and the caller is told which pages and why. Only a file none of whose
+// pages can be found or read fails, naming the pages and the reasons.
+TEST_F(BuiltInEngineTest, DamagedPageCostsThatPageOnly)
+{
+    const std::string twoPages = "<< /Type /Pages /Kids [4 0 R 6 0 R] /Count 2 >>";
+    const std::string first = "BT /F1 12 Tf 72 700 Td (FIRST) Tj ET\n";
     struct TCase
     {
         std::vector<std::string> Objects;
+        std::vector<std::string> Texts;
+        std::vector<std::string> Warnings;
         const char* Message;
-        std::size_t Pages;
     };
     const TCase cases[] = {
-        {{Catalog, "<< /Type /Pages /Kids [4 0 R 6 0 R] /Count 2 >>", Font, Page("5 0 R"),
-          Content("FIRST"), Page("7 0 R"), cutShort},
-         "The content of page 2 cannot be read: the file is damaged",
-         0},
-        {{Catalog, "<< /Type /Pages /Kids [4 0 R 5 0 R] /Count 2 >>", Font, Page("9 0 R"),
-          Page("[6 0 R 9 0 R]"), Content("SECOND")},
-         "The content of pages 1 and 2 cannot be read: the file is damaged",
-         0},
+        {{Catalog, twoPages, Font, Page("5 0 R"), Content("ONE"), Page("7 0 R"),
+          DamagedContent(first)},
+         {"1:ONE", "2:FIRST"},
+         {"page 2 read in part: compressed data in it is damaged"},
+         ""},
+        {{Catalog, twoPages, Font, Page("5 0 R"), DamagedContent(""), Page("7 0 R"),
+          Content("TWO")},
+         {"1:", "2:TWO"},
+         {"page 1 skipped: compressed data in it is damaged"},
+         ""},
+        {{Catalog, "<< /Type /Pages /Kids [4 0 R 5 0 R 6 0 R] /Count 3 >>", Font, Page("9 0 R"),
+          Page("[7 0 R 9 0 R]"), Page("9 0 R"), Content("TWO")},
+         {"1:", "2:TWO", "3:"},
+         {"pages 1 and 3 skipped: a content stream is missing or its data cannot be found",
+          "page 2 read in part: a content stream is missing or its data cannot be found"},
+         ""},
         {{Catalog, "<< /Type /Pages /Kids [4 0 R] /Count 3 >>", Font, Page("5 0 R"),
           Content("ONLY")},
-         "",
-         1},
+         {"1:ONLY"},
+         {"pages 2 and 3 skipped: not found in the page tree"},
+         ""},
+        {{Catalog, "<< /Type /Pages /Kids [4 0 R 5 0 R] /Count 3 >>", Font, Page("9 0 R"),
+          Page("6 0 R"), DamagedContent("")},
+         {},
+         {},
+         "The content of pages 1 and 2 cannot be read: a content stream is missing or its data "
+         "cannot be found; compressed data in it is damaged"},
         {{Catalog, "<< /Type /Pages /Kids 4 0 R /Count 2 >>", Font, "null"},
-         "File corrupted: no page can be found in it",
-         0},
+         {},
+         {},
+         "File corrupted: no page can be found in it"},
     };
     for (const TCase& c : cases) {
         const TTempPdf file = WriteTempFile(PdfFromObjects(c.Objects));
         TPageList pages;
-        EXPECT_EQ(ErrorOf(file.Path(), &pages), c.Message);
-        if (*c.Message == '\0') {
-            ASSERT_EQ(pages.size(), c.Pages);
-            EXPECT_EQ(pages[0]->Chars.at(0)->Value(), u"ONLY");
-            EXPECT_EQ(Warnings, std::vector<std::string>{
-                                    "pages 2 and 3 skipped: not found in the page tree"});
+        const std::string message = ErrorOf(file.Path(), &pages);
+        EXPECT_EQ(message, c.Message);
+        if (message.empty()) {
+            EXPECT_EQ(PageTexts(pages), c.Texts) << c.Objects[1];
+            EXPECT_EQ(Warnings, c.Warnings) << c.Objects[1];
         }
     }
 }

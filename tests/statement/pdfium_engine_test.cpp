@@ -354,14 +354,69 @@ TEST_F(PdfiumEngineTest, DamagedFilesReportTheirReasonWithoutPrompting)
     EXPECT_EQ(ErrorOf(WriteTempFile("not a pdf").Path()), "File not in PDF format or corrupted");
 }
 
-TEST_F(PdfiumEngineTest, TruncatedFileReadsWhatIsThereOrFails)
+// Two pages with a word each.
+TTestPdf TwoPages(const char* first, const char* second)
 {
     TTestPdf pdf;
     pdf.AddPage();
-    pdf.Text(72, 700, "first");
+    pdf.Text(72, 700, first);
     pdf.AddPage();
-    pdf.Text(72, 700, "second");
-    const std::string bytes = pdf.Bytes();
+    pdf.Text(72, 700, second);
+    return pdf;
+}
+
+// A page PDFium cannot open costs that page: the other pages are read and the caller is told
+// which pages were skipped; only a file none of whose pages opens fails, naming them.
+TEST_F(PdfiumEngineTest, PageThatDoesNotOpenCostsThatPageOnly)
+{
+    const TTestPdf pdf = TwoPages("ONE", "TWO");
+    const std::string kids = "[7 0 R 9 0 R ] /Count 2";
+    // Damaged copies, every byte left where it was: a page tree that counts pages it lacks,
+    // kids that name no object.
+    struct TCase
+    {
+        const char* Kids;
+        std::vector<String> Texts;
+        std::vector<String> Warnings;
+        const char* Message;
+    };
+    const TCase cases[] = {
+        {"[7 0 R 9 0 R ] /Count 4",
+         {u"ONE", u"TWO"},
+         {u"pages 3 and 4 skipped: it cannot be opened"},
+         ""},
+        {"[7 0 R 0 0 R ] /Count 2", {u"ONE"}, {u"page 2 skipped: it cannot be opened"}, ""},
+        {"[0 0 R 0 0 R ] /Count 2", {}, {}, "Cannot open pages 1 and 2"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Kids);
+        std::string bytes = pdf.Bytes();
+        ASSERT_EQ(kids.size(), std::string(c.Kids).size());
+        bytes.replace(bytes.find(kids), kids.size(), c.Kids);
+        const TTempPdf file = WriteTempFile(bytes);
+        TPDFExtractorPDFium engine;
+        TPageList pages;
+        try {
+            engine.Process(FromUtf8(file.Path()), pages);
+        } catch (const EPdfError& e) {
+            EXPECT_STREQ(e.what(), c.Message);
+            continue;
+        }
+        EXPECT_STREQ("", c.Message);
+        std::vector<String> texts;
+        for (const auto& page : pages) {
+            for (const auto& run : page->Chars) {
+                texts.push_back(run->Value());
+            }
+        }
+        EXPECT_EQ(texts, c.Texts);
+        EXPECT_EQ(engine.Warnings(), c.Warnings);
+    }
+}
+
+TEST_F(PdfiumEngineTest, TruncatedFileReadsWhatIsThereOrFails)
+{
+    const std::string bytes = TwoPages("first", "second").Bytes();
     for (size_t cut : {bytes.size() / 2, bytes.size() - 30, bytes.size() - 5}) {
         TTempPdf file = WriteTempFile(bytes.substr(0, cut));
         try {

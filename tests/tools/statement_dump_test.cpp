@@ -147,7 +147,8 @@ TEST_F(StatementDumpTest, BuiltInEngineReportsWhatKeepsAFileFromBeingRead)
                   "statement_dump: " + damaged.Path() +
                   ": File corrupted: its cross-reference table or trailer cannot be read\n" +
                   "statement_dump: " + unreadable.Path() +
-                  ": The content of page 1 cannot be read: the file is damaged\n");
+                  ": The content of page 1 cannot be read: a content stream is missing or its "
+                  "data cannot be found\n");
     EXPECT_NE(run.Out.find("COFFEE SHOP"), std::string::npos) << "the other files are read";
 
     TTestPdf pdf;
@@ -174,15 +175,24 @@ TEST_F(StatementDumpTest, SaysWhatItCouldNotRead)
     crowded.AddPage().ExtraContent = CrowdedLineContent(10001);
     const TTempPdf crowdedFile = crowded.WriteTemp();
 
-    // A second kid that is no object of the file: the page tree does not give page 2.
+    // A second kid that is no object of the file: the page tree does not give page 2. In the
+    // other file page 2 is there, but one of its two content streams is not.
     const std::string content = TTestPdf::Content(StatementPdf("COFFEE SHOP", "-4.50").Pages()[0]);
-    const TTempPdf missingPage = WriteTempFile(PdfFromObjects(
-        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [4 0 R 9 0 R] /Count 2 >>",
-         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
-         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R "
-         ">> >> /Contents 5 0 R >>",
-         "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
-             "\nendstream"}));
+    const auto statementWith = [&](const std::string& secondPage) {
+        return WriteTempFile(PdfFromObjects(
+            {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [4 0 R 6 0 R] /Count 2 >>",
+             "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 "
+             "0 R >> >> /Contents 5 0 R >>",
+             "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+                 "\nendstream",
+             secondPage,
+             "<< /Length 34 >>\nstream\nBT /F1 10 Tf 72 700 Td (END) Tj ET\nendstream"}));
+    };
+    const TTempPdf missingPage = statementWith("null");
+    const TTempPdf damagedPage = statementWith(
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R "
+        ">> >> /Contents [7 0 R 9 0 R] >>");
 
     TTestPdf blank;
     blank.AddPage();
@@ -212,12 +222,18 @@ TEST_F(StatementDumpTest, SaysWhatItCouldNotRead)
         {"PDFium", crowdedFile, line, "page 2 skipped: too complex, more than 10000 text objects",
          0},
         {"Brisfen", missingPage, line, "page 2 skipped: not found in the page tree", 0},
+        {"PDFium", missingPage, line, "page 2 skipped: it cannot be opened", 0},
+        {"Brisfen", damagedPage, line,
+         "page 2 read in part: a content stream is missing or its data cannot be found", 0},
         {"PDFium", blankFile, "", noText, 1},
         {"Brisfen", blankFile, "", noText, 1},
         {"PDFium", wordsFile, "", noTransactions, 1},
         {"Brisfen", wordsFile, "", noTransactions, 1},
         {"PDFium", damaged, "", noText, 1},
-        {"Brisfen", damaged, "", "The content of page 1 cannot be read: the file is damaged", 1},
+        {"Brisfen", damaged, "",
+         "The content of page 1 cannot be read: a content stream is missing or its data cannot "
+         "be found",
+         1},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::string(c.Engine) + " " + c.Err);
