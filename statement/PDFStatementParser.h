@@ -76,7 +76,8 @@ public:
     // ---- Statement profiles: bank and statement type ------------------------------------
     // The detectors read and write no field of the recogniser.
     static int DetermineBank(const String& s, int currentOption);
-    static int DetermineType(const String& s, int currentType);
+    // cardNames false: a card's scheme or product name ("VISA") says nothing of the type.
+    static int DetermineType(const String& s, int currentType, bool cardNames = true);
     // Page 1: bank and type from the file name and the page's texts (merging a few texts
     // the detection relies on), then the bank from up to three last pages when the type is
     // still undetermined.

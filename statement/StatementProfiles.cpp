@@ -4,7 +4,10 @@
 #include "model/MatchHelper.h"
 #include "statement/PDFStatementParser.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -74,14 +77,20 @@ const TBankRow BankRows[] = {
     {u"\"BARCLAYS\"", Anywhere, {0}, 31},
 };
 
-const String CardWords =
-    u"\"Platinum Card\",\"Total Credit Limit\",\"Credit Card\",\"MINIMUM PAYMENT\","
-    u"\"PAYMENT INFORMATION\",\"PAYMENT DUE DATE\",\"CARD SERVICES\",\"CREDIT LIMIT\",\"VISA\","
-    u"\"SPARKBUSINESS\",\"SPARK REWARDS\",\"MASTERCARD\",\"AMERICAN EXPRESS\",\"SKYMILES\","
-    u"\"EMERALD\",\"CARDHOLDER\",\"PLATEBNÍCH KARET\",\"Límite de crédito\","
-    u"\"Estado de Cuenta Platinum\",\"VISA Business Platinum Avion\",\"ESSO VISA CLASSIC\","
-    u"\"RBC REWARDS VISA\",\"RBC BUISNESS CASH BACK MASTERCARD\",\"RBC Rewards\","
-    u"\"VISA PLATINUM\",\"your statements for interest charge information\"";
+// Words that name a card statement itself: its summary's labels and titles.
+const String CardStatementWords =
+    u"\"Total Credit Limit\",\"MINIMUM PAYMENT\",\"PAYMENT INFORMATION\",\"PAYMENT DUE DATE\","
+    u"\"CARD SERVICES\",\"CREDIT LIMIT\",\"CARDHOLDER\",\"PLATEBNÍCH KARET\","
+    u"\"Límite de crédito\",\"Estado de Cuenta Platinum\","
+    u"\"your statements for interest charge information\"";
+// Card schemes and products: a bank account's rows name them too ("VISA PURCHASE", "TO TRF
+// Credit Card Bill"), so they speak of the statement only above its rows.
+const String CardNameWords =
+    u"\"Platinum Card\",\"Credit Card\",\"VISA\",\"SPARKBUSINESS\",\"SPARK REWARDS\","
+    u"\"MASTERCARD\",\"AMERICAN EXPRESS\",\"SKYMILES\",\"EMERALD\","
+    u"\"VISA Business Platinum Avion\",\"ESSO VISA CLASSIC\",\"RBC REWARDS VISA\","
+    u"\"RBC BUISNESS CASH BACK MASTERCARD\",\"RBC Rewards\",\"VISA PLATINUM\"";
+const String CardWords = CardStatementWords + u"," + CardNameWords;
 
 // The letters and digits of a text, upper-cased, and for each whether it begins and whether it
 // ends a word of the text.
@@ -117,34 +126,42 @@ TWordLetters WordLetters(const String& s)
     return w;
 }
 
+// The words of a keyword list as WordLetters gives a text's letters.
+std::vector<String> ListLetters(const String& keywords)
+{
+    std::vector<String> list;
+    size_t at = 0;
+    while ((at = keywords.find(u'"', at)) != String::npos) {
+        const size_t end = keywords.find(u'"', at + 1);
+        if (end == String::npos) {
+            break;
+        }
+        list.push_back(WordLetters(keywords.substr(at + 1, end - at - 1)).Letters);
+        at = end + 1;
+    }
+    return list;
+}
+
 // The keyword matcher, blind to blanks, finds a card word across the words of a text ("VISA"
 // in a debit card purchase "VIS AMZNMKTPLACE", or inside "ADVISABLE"): the text holds a card
 // word only where it begins a word of the text and ends one, whatever blanks stand inside.
-bool HoldsWholeCardWord(const String& s)
+bool HoldsWholeCardWord(const String& s, bool names)
 {
-    static const std::vector<String> words = [] {
-        std::vector<String> list;
-        size_t at = 0;
-        while ((at = CardWords.find(u'"', at)) != String::npos) {
-            const size_t end = CardWords.find(u'"', at + 1);
-            if (end == String::npos) {
-                break;
-            }
-            list.push_back(WordLetters(CardWords.substr(at + 1, end - at - 1)).Letters);
-            at = end + 1;
-        }
-        return list;
-    }();
+    static const std::vector<String> statementWords = ListLetters(CardStatementWords);
+    static const std::vector<String> nameWords = ListLetters(CardNameWords);
     const TWordLetters text = WordLetters(s);
-    for (const String& word : words) {
-        for (size_t found = text.Letters.find(word); found != String::npos && !word.empty();
-             found = text.Letters.find(word, found + 1)) {
-            if (text.Begins[found] && text.Ends[found + word.size() - 1]) {
-                return true;
+    const auto holds = [&text](const std::vector<String>& words) {
+        for (const String& word : words) {
+            for (size_t found = text.Letters.find(word); found != String::npos && !word.empty();
+                 found = text.Letters.find(word, found + 1)) {
+                if (text.Begins[found] && text.Ends[found + word.size() - 1]) {
+                    return true;
+                }
             }
         }
-    }
-    return false;
+        return false;
+    };
+    return holds(statementWords) || (names && holds(nameWords));
 }
 
 const String CardExclusionWords = u"\"TERMINAL\",\"NEW\",\"CREDITCARDPAYMENT\",\"DEBIT\"";
@@ -222,6 +239,38 @@ void DetectBank(const String& s)
     SetStatementOption(static_cast<std::uint8_t>(StatementOption & 0xFF));
 }
 
+// Two texts of page 1 on one printed line.
+bool OnOneLine(const TTextElement& a, const TTextElement& b)
+{
+    if (a.LineNumber > 0 && b.LineNumber > 0) {
+        return a.LineNumber == b.LineNumber;
+    }
+    return std::abs(a.Middle() - b.Middle()) * 2 <= std::max(a.Height, b.Height);
+}
+
+// The line that begins at texts[first] is a transaction's row: it begins with a date and
+// prints an amount after it. Sets end to the index after the line's last text.
+bool RowLine(const std::vector<std::unique_ptr<TTextElement>>& texts, size_t first, size_t& end)
+{
+    const TTextElement& head = *texts[first];
+    bool amount = false;
+    for (end = first; end < texts.size() && OnOneLine(head, *texts[end]); ++end) {
+        const TTextElement& e = *texts[end];
+        if (amount || (end == first && e.isDate())) {
+            continue;
+        }
+        for (const String& word : SplitAtBlanks(e.Value())) {
+            amount = amount || TTextElement::CheckIfAmount(word);
+        }
+    }
+    return amount && (head.isDate() || head.StartsWithDate());
+}
+
+String TypeName(int type)
+{
+    return type == 2 ? u"card statement" : u"bank account";
+}
+
 } // namespace
 
 int TPDFStatementParser::DetermineBank(const String& s, int currentOption)
@@ -239,13 +288,14 @@ int TPDFStatementParser::DetermineBank(const String& s, int currentOption)
     return result;
 }
 
-int TPDFStatementParser::DetermineType(const String& s, int currentType)
+int TPDFStatementParser::DetermineType(const String& s, int currentType, bool cardNames)
 {
     if (currentType != 0) {
         return 0;
     }
-    if (TMatchHelper::Match(s, CardWords, false, false) &&
-        !TMatchHelper::Match(s, CardExclusionWords, false, false) && HoldsWholeCardWord(s)) {
+    if (TMatchHelper::Match(s, cardNames ? CardWords : CardStatementWords, false, false) &&
+        !TMatchHelper::Match(s, CardExclusionWords, false, false) &&
+        HoldsWholeCardWord(s, cardNames)) {
         return 2;
     }
     if (TMatchHelper::Match(s, AccountWords, false, false)) {
@@ -269,6 +319,13 @@ void TPDFStatementParser::DetectStatementProfile(TPageList& pages, TRunState& st
 
     auto& texts = page.Texts;
     size_t i = 0;
+    size_t lineEnd = 0;
+    bool row = false;
+    bool rowsSeen = false;
+    const auto eraseText = [&](size_t k) {
+        texts.erase(texts.begin() + static_cast<std::ptrdiff_t>(k));
+        lineEnd -= lineEnd > k ? 1 : 0;
+    };
     while (i < texts.size()) {
         TTextElement* e = texts[i].get();
         TTextElement* next = i + 1 < texts.size() ? texts[i + 1].get() : nullptr;
@@ -280,18 +337,18 @@ void TPDFStatementParser::DetectStatementProfile(TPageList& pages, TRunState& st
         }
         if (next != nullptr && e->Value() == u"TD" && next->Value() == u"CANADA") {
             e->SetValue(e->Value() + u" " + next->Value());
-            texts.erase(texts.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            eraseText(i + 1);
             next = i + 1 < texts.size() ? texts[i + 1].get() : nullptr;
         }
         // Print-job stamps of one bank's statements.
         if (StartsStr(u"RBPDA", e->Value()) && Length(e->Value()) > 20) {
-            texts.erase(texts.begin() + static_cast<std::ptrdiff_t>(i));
+            eraseText(i);
             continue;
         }
         if (next != nullptr && TMatchHelper::Match(e->Value(), u"\"CREDIT\"", true, true) &&
             TMatchHelper::Match(next->Value(), u"\"LIMIT\"", false, true)) {
             e->SetValue(e->Value() + u" " + next->Value());
-            texts.erase(texts.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            eraseText(i + 1);
         }
         // The bank is named near the top of page 1, before the transactions start.
         if (state.dateCount < 10 && e->Top < page.Height / 2 && StatementOption >= 0 &&
@@ -299,8 +356,19 @@ void TPDFStatementParser::DetectStatementProfile(TPageList& pages, TRunState& st
             DetectBank(e->Value());
             ApplyProfileRules(state);
         }
+        // A transaction's row speaks of the transaction, not of the statement; under the rows,
+        // a card's scheme or product named on a line of its own is a row's description too.
+        if (i >= lineEnd) {
+            row = RowLine(texts, i, lineEnd);
+            rowsSeen = rowsSeen || row;
+        }
         if (StatementType == 0 || StatementOption == 5) {
-            StatementType = DetermineType(e->Value(), StatementType);
+            const int before = StatementType;
+            StatementType = DetermineType(row ? String() : e->Value(), StatementType, !rowsSeen);
+            if (StatementType != before && StatementType != 0) {
+                log(u"statement type: " + TypeName(StatementType) + u", from \"" + e->Value() +
+                    u"\"");
+            }
         }
         ++i;
     }

@@ -6,6 +6,8 @@
 #include "model/AppLog.h"
 #include "statement/PDFStatementParser.h"
 
+#include <vector>
+
 namespace {
 
 using StatementProfilesTest = TPageTextTest;
@@ -194,6 +196,56 @@ TEST_F(DetectProfileTest, CreditLimitIsJoinedForTheTypeTest)
     ASSERT_EQ(page.Texts.size(), 1u);
     EXPECT_EQ(page.Texts[0]->Value(), u"Credit Limit $5,000");
     EXPECT_EQ(StatementType, 2);
+}
+
+TEST_F(DetectProfileTest, RowsOfTransactionsSayNothingOfTheType)
+{
+    // Each line's texts, left to right, one line under the other.
+    struct TCase
+    {
+        std::vector<std::vector<String>> Lines;
+        int Expected;
+        const char* Why;
+    };
+    const TCase Cases[] = {
+        {{{u"Statement of Accounts"}, {u"21 Feb VISA HARBOUR FUEL", u"96.72", u"4,753.28"}},
+         0,
+         "a card scheme in a row's description, date and description one text"},
+        {{{u"Statement of Accounts"}, {u"21 Feb", u"VISA HARBOUR FUEL", u"96.72"}},
+         0,
+         "the same with the date a text of its own"},
+        {{{u"01/02/2024", u"TO TRF Credit Card Bill", u"5,000.00 0.00"}},
+         0,
+         "a credit card bill paid from a bank account"},
+        {{{u"21 Feb", u"POS PURCHASE", u"12.40"}, {u"VISA HARBOUR FUEL"}},
+         0,
+         "under the first row, a card's scheme on a line of its own is a description too"},
+        {{{u"21 Feb", u"PAYMENT FROM CHECKING", u"-500.00"}, {u"Payment Due Date", u"03/15/2024"}},
+         2,
+         "a card statement's own words count under its rows, an account word in a row does not"},
+        {{{u"Cascade Rewards Visa Signature"}, {u"21 Feb", u"HARBOUR FUEL", u"96.72"}},
+         2,
+         "a card product named above the rows"},
+        {{{u"21 Feb", u"VISA PLATINUM STATEMENT"}},
+         2,
+         "a line with a date and no amount is no row"},
+    };
+    for (const TCase& c : Cases) {
+        StatementType = 0;
+        TPageList pages;
+        TPage& page = NewPage(pages, u"/tmp/statement.pdf");
+        int top = 100;
+        for (const std::vector<String>& line : c.Lines) {
+            int left = 100;
+            for (const String& text : line) {
+                AddText(page, text, top, left, 30, 400);
+                left += 500;
+            }
+            top += 60;
+        }
+        Parser.DetectStatementProfile(pages, State);
+        EXPECT_EQ(StatementType, c.Expected) << c.Why;
+    }
 }
 
 TEST_F(DetectProfileTest, CapitalOneDecidesTheTypeAtEveryText)
