@@ -408,6 +408,12 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
     if (table == nullptr || first == nullptr || at(ifirst) != first) {
         return false;
     }
+    // A label followed by its value on its printed line ("Payment Due Date 05/05/2024",
+    // "Credit Limit 5,000.00") is a field: a heading row names columns and holds no figure.
+    if (LineHoldsFigure(page, ifirst)) {
+        log(u"a field, no heading: " + first->Value());
+        return false;
+    }
     TLine& header = table->Header;
     TParseArena& arena = table->Arena();
     const int profile = StatementOption;
@@ -437,8 +443,11 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
         if (!header.Texts.empty() && item->Top > header.Bottom && LineHoldsFigure(page, a)) {
             break;
         }
+        // A section title on a printed line of its own under the headings ends them; the texts
+        // around it may reach into its box (a row's reference number set in a smaller font
+        // stands a little higher than the row), not to its middle.
         if (a > 0 && MatchStart(item->Value(), SectionTitleWords) &&
-            at(a - 1)->Bottom() < item->Top && item->Bottom() < at(a + 1)->Top) {
+            at(a - 1)->Bottom() < item->Middle() && item->Middle() < at(a + 1)->Top) {
             break;
         }
         if (!joined) {

@@ -679,11 +679,13 @@ bool TTextElement::AmountOnLine(TTextElement* tfirst, int tindex, TPage& page)
 {
     for (int k = tindex + 1; k <= tindex + 21 && k < static_cast<int>(page.Texts.size()); ++k) {
         TTextElement* e = page.Texts[static_cast<size_t>(k)].get();
-        if (e->isText()) {
-            BreakIt(e, k, page);
-        }
+        // The next printed line is left whole: a title or a heading row is read from whole
+        // texts.
         if (e->Top > tfirst->Bottom()) {
             return false;
+        }
+        if (e->isText()) {
+            BreakIt(e, k, page);
         }
         if (e->isAmount()) {
             return true;

@@ -1,9 +1,10 @@
 // Tables and sections of a statement page, each rule shown with a small page of runs at known
 // positions read through the whole recogniser: a heading row further down starts a table of
-// its own, a summary box is no table of transactions, a section title gives its rows their
-// sign, a full stop parts heading words only, a page break does not part a row from the rest of
-// its description. Each case gives the transactions as statement_dump prints them: date,
-// amount, payee, memo, check number and balance.
+// its own, a label printed with its value is no heading, a summary box is no table of
+// transactions, a section title gives its rows their sign and is no heading, a full stop parts
+// heading words only, a page break does not part a row from the rest of its description. Each
+// case gives the transactions as statement_dump prints them: date, amount, payee, memo, check
+// number and balance.
 
 #include "page_builder_support.h"
 
@@ -137,6 +138,28 @@ TEST_F(TablesAndSectionsTest, SectionTitlesGiveTheirRowsTheirSign)
         {u"75.00", 1180, 740, 90},        {u"00012576589", 1180, 890, 240},
         {u"05-24", 1230, 100, 100},       {u"1003", 1230, 350, 70},
         {u"200.00", 1230, 720, 110},      {u"00094613547", 1230, 890, 240}};
+    // A checks-paid table whose rows print the check number first, its total and a footnote,
+    // then the next section under a heading row of its own.
+    const std::vector<TRun> checksThenWithdrawals{
+        {u"CHECKS PAID", 1860, 165, 311, 51},
+        {u"CHECK NO.", 1939, 178, 279, 55},
+        {u"DESCRIPTION", 1939, 739, 340, 55},
+        {u"DATE PAID", 1939, 1414, 261, 55},
+        {u"AMOUNT", 1939, 2152, 218, 55},
+        {u"2311", 2011, 178, 106, 55},
+        {u"^", 2011, 739, 22, 55},
+        {u"05/03", 2011, 1414, 124, 55},
+        {u"$422.88", 2011, 2191, 179, 55},
+        {u"Total Checks Paid", 2089, 178, 425, 55},
+        {u"$422.88", 2089, 2191, 179, 55},
+        {u"^ An image of this check may be available for you to view online.", 2163, 165, 889, 34},
+        {u"ATM & DEBIT CARD WITHDRAWALS", 2257, 165, 794, 51},
+        {u"DATE", 2336, 178, 131, 55},
+        {u"DESCRIPTION", 2336, 390, 340, 55},
+        {u"AMOUNT", 2336, 2152, 218, 55},
+        {u"05/07", 2408, 178, 124, 55},
+        {u"ATM WITHDRAWAL 1420 N HIGH ST", 2408, 390, 800, 55},
+        {u"$60.00", 2408, 2218, 151, 55}};
     Check({
         {"deposits: the heading \"Date Credited\" is one date column, and the row's texts "
          "before its date and amount are no headings",
@@ -153,6 +176,11 @@ TEST_F(TablesAndSectionsTest, SectionTitlesGiveTheirRowsTheirSign)
           "MO\t\t0.00",
           "2018-05-12\t-75.00\tCheck\tCheck #1001\t1001\t0.00",
           "2018-05-24\t-200.00\tCheck\tCheck #1003\t1003\t0.00"}},
+        {"after a checks-paid table and its footnote, the next title and heading row are read "
+         "whole",
+         checksThenWithdrawals,
+         {"2018-05-03\t-422.88\tCheck\tCheck #2311\t2311\t0.00",
+          "2018-05-07\t-60.00\tATM WITHDRAWAL N HIGH ST\tATM WITHDRAWAL 1420 N HIGH ST\t\t0.00"}},
     });
 }
 
@@ -245,4 +273,67 @@ TEST_F(TablesAndSectionsTest, APageBreakDoesNotPartARowFromItsDescription)
         << LogText();
 }
 
+// The labels of a box of figures above a card's table ("Payment Due", "Credit Limit") each print
+// their value on their printed line: fields, not a heading row.
+TEST_F(TablesAndSectionsTest, ALabelWithItsValueIsNoHeading)
+{
+    const std::vector<TRun> table{{u"Date", 400, 100, 70},
+                                  {u"Transaction Details", 400, 400, 330},
+                                  {u"Amount", 400, 1850, 140},
+                                  {u"03/16/2018", 460, 100, 180},
+                                  {u"RELIANCE RETAIL", 460, 400, 300},
+                                  {u"100.00", 460, 1880, 110},
+                                  {u"03/18/2018", 520, 100, 180},
+                                  {u"PAYMENT RECEIVED", 520, 400, 320},
+                                  {u"50.00 CR", 520, 1840, 150}};
+    const std::vector<std::string> transactions{
+        "2018-03-16\t-100.00\tRELIANCE RETAIL\tRELIANCE RETAIL\t\t0.00",
+        "2018-03-18\t50.00\tPAYMENT RECEIVED\tPAYMENT RECEIVED\t\t0.00"};
+    Check({
+        {"a due date, then a limit: the labels made a column of their own",
+         Joined({{{u"Payment Due Date", 200, 1300, 300},
+                  {u"04/13/2018", 200, 1810, 180},
+                  {u"Credit Limit", 250, 1300, 200},
+                  {u"5,000.00", 250, 1850, 140}},
+                 table}),
+         transactions},
+        {"a limit, then a due date: the headings were refused and no row was read",
+         Joined({{{u"Credit Limit", 200, 1300, 200},
+                  {u"5,000.00", 200, 1850, 140},
+                  {u"Payment Due", 250, 1300, 200},
+                  {u"04/13/2018", 250, 1810, 180}},
+                 table}),
+         transactions},
+    });
+}
+
+// A section title right under the headings, with rows whose reference number is set in a
+// smaller font a little higher than the rest of the row.
+TEST_F(TablesAndSectionsTest, ASectionTitleUnderTheHeadingsIsNoHeading)
+{
+    const std::vector<TRun> runs{{u"Trans", 339, 178, 132, 55},
+                                 {u"Post", 339, 358, 107, 55},
+                                 {u"Reference", 339, 539, 240, 55},
+                                 {u"Description", 367, 1008, 274, 55},
+                                 {u"Amount", 367, 2183, 187, 55},
+                                 {u"Date", 395, 178, 107, 55},
+                                 {u"Date", 395, 358, 107, 55},
+                                 {u"Number", 395, 539, 187, 55},
+                                 {u"Withdrawals and Other Debits", 467, 178, 671, 55},
+                                 {u"03/08", 536, 178, 126, 55},
+                                 {u"03/09", 536, 358, 126, 55},
+                                 {u"13561704582464758741001", 517, 539, 398, 34},
+                                 {u"NORDSTROM PORTLAND OR", 536, 1008, 600, 55},
+                                 {u"1,250.00", 536, 2180, 190, 55},
+                                 {u"Deposits and Other Credits", 605, 178, 640, 55},
+                                 {u"03/11", 674, 178, 126, 55},
+                                 {u"03/13", 674, 358, 126, 55},
+                                 {u"38494595210069964901024", 655, 539, 398, 34},
+                                 {u"MOBILE DEPOSIT", 674, 1008, 400, 55},
+                                 {u"198.42", 674, 2220, 150, 55}};
+    Check({{"the title gives its rows their sign",
+            runs,
+            {"2018-03-08\t-1250.00\tNORDSTROM PORTLAND OR\tNORDSTROM PORTLAND OR\t\t0.00",
+             "2018-03-11\t198.42\tMOBILE DEPOSIT\tMOBILE DEPOSIT\t\t0.00"}}});
+}
 } // namespace
