@@ -322,8 +322,15 @@ std::vector<TTextElement*> SplitJoinedHeading(TTextElement& heading, TParseArena
     return parts;
 }
 
-// The printed line of the element at i holds a date or an amount from that element on.
-bool LineHoldsFigure(const TPage& page, int i)
+void RenamePair(TTextElement& out, TTextElement& in)
+{
+    out.SetValue(u"MONEY OUT");
+    in.SetValue(u"MONEY IN");
+}
+
+} // namespace
+
+bool TPDFStatementParser::LineHoldsFigure(const TPage& page, int i)
 {
     const TTextElement* item = page.Texts[static_cast<size_t>(i)].get();
     const int count = static_cast<int>(page.Texts.size());
@@ -338,14 +345,6 @@ bool LineHoldsFigure(const TPage& page, int i)
     }
     return false;
 }
-
-void RenamePair(TTextElement& out, TTextElement& in)
-{
-    out.SetValue(u"MONEY OUT");
-    in.SetValue(u"MONEY IN");
-}
-
-} // namespace
 
 String TPDFStatementParser::HeadingInParentheses(const String& s)
 {

@@ -153,8 +153,13 @@ public:
     bool HeadingRowAt(TPage& page, int i);
     // The printed line below that of the text at i is a heading row.
     bool HeadingRowBelow(TPage& page, int i);
+    // The printed line of the text at i holds a date or an amount from that text on.
+    static bool LineHoldsFigure(const TPage& page, int i);
     // The texts that can be column headings on the printed line of the text at i, from it on.
     int HeadingsOnLine(TPage& page, int i);
+    // The text at i begins a printed line of words alone that names two columns at least and
+    // no date column, under a table with dates: the heading row of another table.
+    bool OtherTablesHeadingRowAt(TPage& page, int i);
     void JoinBrokenTexts(TPage& page, int i);
     bool JoinNeighbours(TPage& page, int i);
     void AssembleTitle(TPage& page, int i);

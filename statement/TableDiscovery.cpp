@@ -122,6 +122,22 @@ int TextCount(const TPage& page)
     return static_cast<int>(page.Texts.size());
 }
 
+// The index of the first text of the printed line below that of the text at i; -1 when none
+// follows within a line's cells.
+int LineBelow(TPage& page, int i)
+{
+    const TTextElement* e = At(page, i);
+    if (!e) {
+        return -1;
+    }
+    for (int k = i + 1; k < TextCount(page) && k <= i + TCompleteTable::MaxCells; ++k) {
+        if (page.Texts[static_cast<size_t>(k)]->Top > e->Bottom()) {
+            return k;
+        }
+    }
+    return -1;
+}
+
 } // namespace
 
 void TPDFStatementParser::JoinText(TPage& page, int i, bool widen)
@@ -155,16 +171,8 @@ bool TPDFStatementParser::HeadingRowAt(TPage& page, int i)
 
 bool TPDFStatementParser::HeadingRowBelow(TPage& page, int i)
 {
-    const TTextElement* e = At(page, i);
-    if (!e) {
-        return false;
-    }
-    for (int k = i + 1; k < TextCount(page) && k <= i + TCompleteTable::MaxCells; ++k) {
-        if (page.Texts[static_cast<size_t>(k)]->Top > e->Bottom()) {
-            return HeadingRowAt(page, k);
-        }
-    }
-    return false;
+    const int below = LineBelow(page, i);
+    return below >= 0 && HeadingRowAt(page, below);
 }
 
 int TPDFStatementParser::HeadingsOnLine(TPage& page, int i)
@@ -181,6 +189,37 @@ int TPDFStatementParser::HeadingsOnLine(TPage& page, int i)
         headings += HeaderMatch(t->Value()) ? 1 : 0;
     }
     return headings;
+}
+
+bool TPDFStatementParser::OtherTablesHeadingRowAt(TPage& page, int i)
+{
+    const TTextElement* e = At(page, i);
+    const TTextElement* before = At(page, i - 1);
+    if (!e || (before && before->Bottom() >= e->Middle())) {
+        return false;
+    }
+    // Words only, no number: a row's lines print figures, a heading row none. The table's own
+    // heading row printed again names its date column.
+    int headings = 0;
+    for (int k = i; k < TextCount(page) && k < i + TCompleteTable::MaxCells; ++k) {
+        const TTextElement* t = page.Texts[static_cast<size_t>(k)].get();
+        if (t->Top > e->Bottom()) {
+            break;
+        }
+        if (t->Crowded || !t->isText() || TCompleteTable::IsDateColumn(t->Value())) {
+            return false;
+        }
+        headings += HeaderMatch(t->Value()) ? 1 : 0;
+    }
+    if (headings < 2) {
+        return false;
+    }
+    for (const TTextElement* heading : CurrentTable->Header.Texts) {
+        if (TCompleteTable::IsDateColumn(heading->Value())) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void TPDFStatementParser::JoinBrokenTexts(TPage& page, int i)
@@ -420,13 +459,23 @@ void TPDFStatementParser::WalkPage(TPage& page, TRunState& state)
         AssembleTitle(page, i);
 
         TTextElement* e1 = At(page, i + 1);
-        // A heading row further down starts a table of its own, with its own columns.
+        // A heading row further down starts a table of its own, with its own columns, also
+        // where its first heading starts no table ("N° de compte", "Libellé", "Montant euros").
         if (CurrentTable->HeaderFound() && StatementOption != 3 && e1 &&
-            SureHeading(e->Value(), e1->Value(), CurrentTable->HeaderText) &&
-            (SureHeading(e1->Value(), String(), CurrentTable->HeaderText) ||
-             HeadingRowAt(page, i))) {
+            ((SureHeading(e->Value(), e1->Value(), CurrentTable->HeaderText) &&
+              (SureHeading(e1->Value(), String(), CurrentTable->HeaderText) ||
+               HeadingRowAt(page, i))) ||
+             OtherTablesHeadingRowAt(page, i))) {
             FlushTable(false, CurrentTable->HeaderText, false);
             log(u"non td new header found flush");
+        } else if (CurrentTable->HeaderFound() && StatementOption != 3 && e->isText() &&
+                   !LineHoldsFigure(page, i)) {
+            // A line of text over another table's heading row is that table's title, no row.
+            if (const int below = LineBelow(page, i);
+                below >= 0 && OtherTablesHeadingRowAt(page, below)) {
+                FlushTable(false, CurrentTable->HeaderText, false);
+                log(u"title of another table: " + e->Value());
+            }
         }
         if (SectionTitleStep(page, i, state)) {
             continue;

@@ -30,6 +30,18 @@ bool Has(const String& s, char16_t c)
     return s.find(c) != String::npos;
 }
 
+// A bracket set between two digits parts two numbers ("02 03 04 (0,118 € / min" printed
+// without blanks): the text is no amount, whose brackets enclose it.
+bool BracketBetweenDigits(const String& s)
+{
+    for (size_t k = 1; k + 1 < s.size(); ++k) {
+        if ((s[k] == u'(' || s[k] == u')') && IsDigit(s[k - 1]) && IsDigit(s[k + 1])) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Words at blanks: runs of blanks and control characters separate, a part that starts with a
 // double quote runs to the closing quote (a doubled quote inside stands for one), no empty
 // words.
@@ -465,7 +477,7 @@ bool TTextElement::CheckIfAmount(const String& s)
     if (answer.Known && answer.Decimal == decimal && answer.Text == s) {
         return answer.Amount;
     }
-    bool amount = TAmountHelper::isThisAmount(s);
+    bool amount = !BracketBetweenDigits(s) && TAmountHelper::isThisAmount(s);
     if (amount) {
         // An amount shows cents: two digits after its first point, else after its first comma.
         const int dot = Pos(u".", s);

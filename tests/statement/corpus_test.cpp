@@ -247,8 +247,7 @@ std::string DateOrderFor(const fs::path& relative)
 // descent and its top at the lower edge of the text.
 const std::map<std::string, const char*> EngineDifferences = {
     {"bankpdf2csv/fr_cic_extrait_de_comptes_anonyme.pdf",
-     "the engines cut the card payments' descriptions differently (Brisfen \"DDDDDCARTE\", a "
-     "shorter \"PAIEMENT CB GGGG\") and Brisfen reads one line more"},
+     "the engines part one description's words differently (Brisfen \"DDDDDCARTE\")"},
     {"statement_scraper/howard_bank_checking_john_doe.pdf",
      "Brisfen is right: a payee reads AMAZON71557915 where PDFium's text gives .;0/ 71557915"},
     {"coding_simba/uk_generic_bank_statement_example_ocr.pdf",

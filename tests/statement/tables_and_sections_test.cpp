@@ -336,4 +336,33 @@ TEST_F(TablesAndSectionsTest, ASectionTitleUnderTheHeadingsIsNoHeading)
             {"2018-03-08\t-1250.00\tNORDSTROM PORTLAND OR\tNORDSTROM PORTLAND OR\t\t0.00",
              "2018-03-11\t198.42\tMOBILE DEPOSIT\tMOBILE DEPOSIT\t\t0.00"}}});
 }
+
+// A box under the account's table with a heading row of its own whose first heading starts no
+// table ("N° de compte"): its lines are not the account's rows.
+TEST_F(TablesAndSectionsTest, AHeadingRowOfAnotherTableEndsTheTable)
+{
+    const std::vector<TRun> account{
+        {u"Date", 1000, 292, 60},           {u"Date valeur", 1000, 450, 150},
+        {u"Opération", 1000, 711, 160},     {u"Débit euros", 1000, 1774, 180},
+        {u"Crédit euros", 1000, 2070, 190}, {u"10/02/2018", 1060, 240, 160},
+        {u"10/02/2018", 1060, 450, 160},    {u"LLLLLLLLLLLL", 1060, 711, 300},
+        {u"2,400.00", 1060, 1800, 150},     {u"SOLDE CREDITEUR AU 10/04/2018", 1120, 711, 560},
+        {u"2,400.00", 1120, 2100, 150}};
+    auto box = [](int titleHeight) {
+        return std::vector<TRun>{
+            {u"FRAIS SUR PRODUITS ET SERVICES BANCAIRES", 1300, 239, 996, titleHeight},
+            {u"N° de compte", 1370, 284, 212},
+            {u"Libellé", 1370, 740, 104},
+            {u"Montant euros", 1370, 2034, 228},
+            {u"000000000003", 1440, 288, 221},
+            {u"XXXXXXXXXXXXXXXX", 1440, 559, 363},
+            {u"2.50", 1440, 2199, 63}};
+    };
+    const std::vector<std::string> rows{"2018-10-02\t-2400.00\tLLLLLLLLLLLL\tLLLLLLLLLLLL\t\t0.00"};
+    Check({
+        {"the box's title apart from its heading row", Joined({account, box(30)}), rows},
+        {"the box's title reaching down to its heading row", Joined({account, box(50)}), rows},
+    });
+}
+
 } // namespace

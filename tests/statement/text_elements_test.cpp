@@ -146,6 +146,8 @@ TEST_F(TextElementsTest, AmountAndNumberTests)
     EXPECT_TRUE(TTextElement::CheckIfAmount(u"12.50"));
     EXPECT_TRUE(TTextElement::CheckIfAmount(u"1,234"));
     EXPECT_FALSE(TTextElement::CheckIfAmount(u"COFFEE"));
+    EXPECT_TRUE(TTextElement::CheckIfAmount(u"(1,234.50)"));
+    EXPECT_FALSE(TTextElement::CheckIfAmount(u"020304(0,118€")) << "a bracket between two numbers";
 
     EXPECT_TRUE(TTextElement::CheckIfNumber(u"1234"));
     EXPECT_TRUE(TTextElement::CheckIfNumber(u"*1234^"));
