@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 
 namespace {
 
@@ -117,18 +118,31 @@ TJudged JudgeAll(const std::vector<TBalanceRow>& rows, const std::vector<size_t>
 
 } // namespace
 
-TBalanceVerdict SettleSignsByBalance(const std::vector<TBalanceRow>& rows)
+TBalanceVerdict SettleSignsByBalance(const std::vector<TBalanceRow>& printed,
+                                     std::optional<double> opening)
 {
     TBalanceVerdict verdict;
-    verdict.Confirmed.assign(rows.size(), false);
+    verdict.Confirmed.assign(printed.size(), false);
+    size_t printedBalances = 0;
+    for (const TBalanceRow& row : printed) {
+        printedBalances += row.HasBalance ? 1 : 0;
+    }
+    if (printedBalances < 3) {
+        return verdict;
+    }
+    // The balance before the period, where no stated balance opens the rows, stands before
+    // the first: it tells the first row's sign as the next balance tells the next row's.
+    std::vector<TBalanceRow> rows;
+    const bool anchored = opening.has_value() && printed.front().Transaction != nullptr;
+    if (anchored) {
+        rows.push_back({nullptr, true, *opening});
+    }
+    rows.insert(rows.end(), printed.begin(), printed.end());
     std::vector<size_t> balanced;
     for (size_t k = 0; k < rows.size(); ++k) {
         if (rows[k].HasBalance) {
             balanced.push_back(k);
         }
-    }
-    if (balanced.size() < 3) {
-        return verdict;
     }
     // [direction][sense]: forward or against the printed order; money in or money owed.
     TJudged judged[2][2];
@@ -136,6 +150,16 @@ TBalanceVerdict SettleSignsByBalance(const std::vector<TBalanceRow>& rows)
     for (int d = 0; d < 2; ++d) {
         for (int s = 0; s < 2; ++s) {
             judged[d][s] = JudgeAll(rows, balanced, {d == 0, s == 0 ? 1 : -1});
+            // The balance before the period decides nothing of the direction; against the
+            // printed order it belongs after the last row, and says nothing.
+            if (anchored) {
+                TLink& link = judged[d][s].Links.front();
+                judged[d][s].Fitting -= link.Verdict != TVerdict::Broken ? 1 : 0;
+                if (d == 1) {
+                    judged[d][s].Votes -= link.Vote ? 1 : 0;
+                    link = TLink();
+                }
+            }
             fitting[d] = std::max(fitting[d], judged[d][s].Fitting);
         }
     }
@@ -154,13 +178,14 @@ TBalanceVerdict SettleSignsByBalance(const std::vector<TBalanceRow>& rows)
             u" stretches of rows with printed signs chain so, " + IntToStr(judged[d][0].Votes) +
             u" with money in");
     }
+    std::vector<bool> confirmed(rows.size(), false);
     for (size_t k = 0; k < judged[d][s].Links.size(); ++k) {
         const TLink& link = judged[d][s].Links[k];
         if (link.Verdict == TVerdict::Broken) {
             continue;
         }
         for (size_t j = reading.First(balanced[k]); j <= reading.Last(balanced[k + 1]); ++j) {
-            verdict.Confirmed[j] = rows[j].Transaction != nullptr;
+            confirmed[j] = rows[j].Transaction != nullptr;
         }
         if (link.Verdict != TVerdict::OneSign) {
             continue;
@@ -171,7 +196,9 @@ TBalanceVerdict SettleSignsByBalance(const std::vector<TBalanceRow>& rows)
         ++verdict.Changed;
         log(u"sign set by the running balance: " + FormatDateTime(u"yyyy-mm-dd", T.Date()) + u" " +
             Money(before) + u" becomes " + Money(T.Amount()) + u", balances " +
-            Money(rows[balanced[k]].Balance) + u" and " + Money(rows[balanced[k + 1]].Balance));
+            Money(rows[balanced[k]].Balance) + u" and " + Money(rows[balanced[k + 1]].Balance) +
+            (anchored && k == 0 ? u" (the balance before the period)" : u""));
     }
+    verdict.Confirmed.assign(confirmed.begin() + (anchored ? 1 : 0), confirmed.end());
     return verdict;
 }

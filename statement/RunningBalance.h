@@ -4,6 +4,7 @@
 // amount whose sign contradicts that change is a misread column or mark, and takes the sign
 // the balances show.
 
+#include <optional>
 #include <vector>
 
 class TParsedTransaction;
@@ -41,4 +42,7 @@ struct TBalanceVerdict
 // or with money owed is what most stretches of rows with printed signs show (money in when
 // none shows it), so that a minority of rows never overturns the majority. Each corrected
 // sign and a balance of money owed are logged with the figures. Linear in the rows.
-TBalanceVerdict SettleSignsByBalance(const std::vector<TBalanceRow>& rows);
+// An opening balance printed apart from the rows (above the table) stands before the first
+// row where no stated balance does, and settles its sign too.
+TBalanceVerdict SettleSignsByBalance(const std::vector<TBalanceRow>& rows,
+                                     std::optional<double> opening = std::nullopt);

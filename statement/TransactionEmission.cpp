@@ -19,6 +19,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -337,6 +338,65 @@ double WithBankMark(double v, const String& text)
     return sign == 0 ? v : sign * std::fabs(v);
 }
 
+// A plus printed before or after an amount ("+1,200.00", "85.00+").
+bool PlusMark(const String& text)
+{
+    const String t = Trim(text);
+    return !t.empty() && (t.front() == u'+' || t.back() == u'+');
+}
+
+// What a table's amount column prints of its signs.
+struct TColumnSigns
+{
+    int Amounts = 0;
+    int Positives = 0;
+    int Negatives = 0;
+    int Minus = 0;       // negatives printed so, not by a Dr or Cr mark after them
+    int CreditMarks = 0; // "CR" after the amount, or a plus about it
+    int DebitMarks = 0;  // "DR" or "DB" after it
+
+    void Add(const TColumnSigns& other)
+    {
+        Amounts += other.Amounts;
+        Minus += other.Minus;
+        CreditMarks += other.CreditMarks;
+        DebitMarks += other.DebitMarks;
+    }
+    // Where some amounts carry a mark of one kind and the rest none, the unmarked ones are of
+    // the other kind: -1 money out, +1 money in, 0 where the marks leave them open.
+    int UnmarkedSign() const
+    {
+        if (Minus > 0 || (CreditMarks > 0) == (DebitMarks > 0) ||
+            CreditMarks + DebitMarks >= Amounts) {
+            return 0;
+        }
+        return CreditMarks > 0 ? -1 : 1;
+    }
+};
+
+TColumnSigns ColumnSigns(const TCompleteTable& table, int column)
+{
+    TColumnSigns signs;
+    if (column < 0) {
+        return signs;
+    }
+    for (const TLine* line : table.Lines) {
+        if (column < static_cast<int>(line->Texts.size()) &&
+            TCompleteTable::IsAmountCell(*line->Texts[column])) {
+            const String& text = line->Texts[column]->Value();
+            const double v = TAmountHelper::ConvertAmount(text);
+            const int mark = MarkSign(text);
+            ++signs.Amounts;
+            signs.Positives += v > 0 ? 1 : 0;
+            signs.Negatives += v < 0 ? 1 : 0;
+            signs.Minus += v < 0 && mark == 0 ? 1 : 0;
+            signs.CreditMarks += mark > 0 || PlusMark(text) ? 1 : 0;
+            signs.DebitMarks += mark < 0 ? 1 : 0;
+        }
+    }
+    return signs;
+}
+
 bool HasPeriod(const TCompleteTable& table)
 {
     return table.fromdate > 0 && table.todate > 0;
@@ -637,10 +697,16 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
     const TLine* openingFor = nullptr;
     bool openingSeen = false;
 
+    // The columns of each table, and the signs the amount columns print, statement-wide: a
+    // statement's sections or pages may stand as tables of their own (a card's payments apart
+    // from its purchases), and the way it prints its signs holds for all of them.
+    std::vector<TColumnMap> maps;
+    TColumnSigns printedSigns;
+    TColumnSigns unsectionedSigns; // of the tables whose section says nothing of their money
     for (const std::unique_ptr<TCompleteTable>& owned : CompleteTables) {
         TCompleteTable& table = *owned;
         if (table.skip) {
-            log(u"skip");
+            maps.emplace_back();
             continue;
         }
         if (StatementOption == 20 && StatementType == 1) {
@@ -648,6 +714,31 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
         }
         if (StatementOption == 26 && StatementType == 2) {
             table.credits = false;
+        }
+        maps.push_back(TColumnMapper(table).Map());
+        const TColumnSigns signs = ColumnSigns(table, maps.back().Amount);
+        printedSigns.Add(signs);
+        if (!table.debits && !table.credits) {
+            unsectionedSigns.Add(signs);
+        }
+    }
+    // A bank's amount column that marks the money of one kind ("100.00Cr") leaves the other
+    // unmarked.
+    const int unmarkedSign = StatementType == 2 ? 0 : unsectionedSigns.UnmarkedSign();
+    if (unmarkedSign != 0) {
+        log(u"amounts without a mark are money " + String(unmarkedSign < 0 ? u"out" : u"in") +
+            u": " + IntToStr(unsectionedSigns.CreditMarks + unsectionedSigns.DebitMarks) + u" of " +
+            IntToStr(unsectionedSigns.Amounts) + u" amounts carry a mark of money " +
+            (unmarkedSign < 0 ? u"in" : u"out"));
+    }
+
+    size_t tableAt = 0;
+    for (const std::unique_ptr<TCompleteTable>& owned : CompleteTables) {
+        TCompleteTable& table = *owned;
+        TColumnMap m = maps[tableAt++];
+        if (table.skip) {
+            log(u"skip");
+            continue;
         }
 
         const std::vector<TTextElement*>& headings = table.Header.Texts;
@@ -667,40 +758,26 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
             }
         }
 
-        TColumnMap m = TColumnMapper(table).Map();
-
-        int amounts = 0;
-        int positives = 0;
-        int negatives = 0;
-        int minus = 0; // negatives printed so, not by a Dr or Cr mark after them
-        if (m.Amount >= 0) {
-            for (const TLine* line : table.Lines) {
-                if (m.Amount < static_cast<int>(line->Texts.size()) &&
-                    TCompleteTable::IsAmountCell(*line->Texts[m.Amount])) {
-                    const String& text = line->Texts[m.Amount]->Value();
-                    const double v = TAmountHelper::ConvertAmount(text);
-                    ++amounts;
-                    positives += v > 0 ? 1 : 0;
-                    negatives += v < 0 ? 1 : 0;
-                    minus += v < 0 && MarkSign(text) == 0 ? 1 : 0;
-                }
-            }
+        const TColumnSigns signs = ColumnSigns(table, m.Amount);
+        table.HasNegatives = signs.Negatives > 0;
+        table.HasPositives = signs.Positives > 0;
+        // A card statement that prints a minus on most of its amounts speaks from the card
+        // holder's side already: its signs stand as printed.
+        if (StatementType == 2 &&
+            (signs.Amounts == 0 || printedSigns.Minus * 2 <= printedSigns.Amounts)) {
+            table.reversed = true;
         }
-        table.HasNegatives = negatives > 0;
-        table.HasPositives = positives > 0;
         // Signs of both kinds in the amount column are trusted as printed.
         if (table.HasNegatives && table.HasPositives) {
             table.credits = false;
             table.debits = false;
         }
-        // A card statement that prints a minus on most of its amounts speaks from the card
-        // holder's side already: its signs stand as printed.
-        if (StatementType == 2 && minus * 2 <= amounts) {
-            table.reversed = true;
-        }
-        // The amount column's own print gives each row's sign: a minus somewhere in it, or a
-        // section that says which money it holds.
-        const bool signedColumn = minus > 0 || table.debits || table.credits;
+        // The marks of the unmarked amounts' other kind speak only where no section or habit of
+        // the table does.
+        const int unmarked = table.debits || table.credits || table.reversed ? 0 : unmarkedSign;
+        // The amount column's own print gives each row's sign: a minus somewhere in it, a mark
+        // on some of its amounts, or a section that says which money it holds.
+        const bool signedColumn = signs.Minus > 0 || unmarked != 0 || table.debits || table.credits;
         const int pair = PairedAmountColumn(m, headings);
         if (m.Check != -1 && !table.credits) {
             table.debits = true;
@@ -801,8 +878,11 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                     }
                 } else if (i == m.Amount && TCompleteTable::IsAmountCell(cell)) {
                     amountCell = &cell;
-                    const double v = WithBankMark(
+                    double v = WithBankMark(
                         SignedAmount(TAmountHelper::ConvertAmount(text), text, table), text);
+                    if (unmarked != 0 && MarkSign(text) == 0) {
+                        v = (PlusMark(text) ? 1 : unmarked) * std::fabs(v);
+                    }
                     T->SetAmount(v);
                     if (logging) {
                         log(u"Amount:" + text + u"::" + AmountText(T->Amount()));
@@ -1024,7 +1104,15 @@ void TPDFStatementParser::CheckArithmetic(const std::vector<TBalanceRow>& balanc
                                           const std::vector<TParsedTransaction*>& rows,
                                           const std::vector<TParsedTransaction*>& openSigns)
 {
-    const TBalanceVerdict verdict = SettleSignsByBalance(balances);
+    // The first balance before the period the statement prints outside its rows.
+    std::optional<double> opening;
+    for (const TPrintedTotal& total : PrintedTotals) {
+        if (total.Kind == TTotalKind::Opening) {
+            opening = total.Value;
+            break;
+        }
+    }
+    const TBalanceVerdict verdict = SettleSignsByBalance(balances, opening);
     TStatementCheck& check = StatementCheck;
     check = TStatementCheck();
     check.Rows = static_cast<int>(rows.size());

@@ -245,6 +245,61 @@ TEST_F(LayoutRulesTest, SignsFromTheStatementsOwnArithmetic)
          CardRows(u"-3,200.00", u"-4,800.00", u"120.00"), CardTransactions()},
         {"one that prints its charges unsigned speaks from the bank's side",
          CardRows(u"3,200.00", u"4,800.00", u"-120.00"), CardTransactions()},
+        {"also where its refund stands in a table of its own above the charges",
+         Joined(MoneyRows(Headings({u"Amount"}), {{u"REFUND", u"-120.00", 1330}}),
+                {{u"VISA Credit Card - Monthly Statement", 200, 100, 700},
+                 {u"Date", 700, 100, 60},
+                 {u"Description", 700, 400, 160},
+                 {u"Amount", 700, 1300, 160},
+                 {u"01/03/2023", 780, 100, 150},
+                 {u"SUPERMARKET", 780, 400, 300},
+                 {u"3,200.00", 780, 1330, 130},
+                 {u"01/05/2023", 840, 100, 150},
+                 {u"RESTAURANT", 840, 400, 300},
+                 {u"4,800.00", 840, 1330, 130}}),
+         {"2023-01-02\t120.00\tREFUND\tREFUND\t\t0.00",
+          "2023-01-03\t-3200.00\tSUPERMARKET\tSUPERMARKET\t\t0.00",
+          "2023-01-05\t-4800.00\tRESTAURANT\tRESTAURANT\t\t0.00"}},
+    });
+}
+
+// Rent, salary and fuel in one unsigned amount column, as the given amounts print them, with
+// the balances 1,050.00, 1,150.00 and 1,130.00 where balances is set.
+std::vector<TRun> MarkedRows(const char16_t* rent, const char16_t* salary, bool balances)
+{
+    std::vector<TRun> runs = MoneyRows(Headings({u"Amount", u"Reference", u"Balance"}),
+                                       {{u"Rent", rent, 1330, u"1,050.00"},
+                                        {u"Salary", salary, 1330, u"1,150.00"},
+                                        {u"Fuel", u"20.00", 1330, u"1,130.00"}});
+    if (!balances) {
+        std::erase_if(runs, [](const TRun& run) { return run.Left == 1930 || run.Top == 500; });
+        runs = Joined(Headings({u"Amount"}), runs);
+    }
+    return runs;
+}
+
+std::vector<std::string> MarkedTransactions(bool balances)
+{
+    return {std::string("2023-01-02\t-950.00\tRent\tRent\t\t") + (balances ? "1050.00" : "0.00"),
+            std::string("2023-01-03\t100.00\tSalary\tSalary\t\t") + (balances ? "1150.00" : "0.00"),
+            std::string("2023-01-05\t-20.00\tFuel\tFuel\t\t") + (balances ? "1130.00" : "0.00")};
+}
+
+// The first row of a running balance has no balance before it in the table: the marks of the
+// column, or the balance printed above the table, give its sign.
+TEST_F(LayoutRulesTest, FirstRowsSign)
+{
+    Check({
+        {"some amounts marked Cr and the rest none: the unmarked ones are money out",
+         MarkedRows(u"950.00", u"100.00Cr", true), MarkedTransactions(true)},
+        {"the same without balances", MarkedRows(u"950.00", u"100.00 CR", false),
+         MarkedTransactions(false)},
+        {"a plus marks money in", MarkedRows(u"950.00", u"+100.00", false),
+         MarkedTransactions(false)},
+        {"the opening balance printed above the table anchors the first unsigned amount",
+         Joined(MarkedRows(u"950.00", u"100.00", true),
+                {{u"Opening Balance", 300, 100, 260}, {u"2,000.00", 300, 500, 130}}),
+         MarkedTransactions(true)},
     });
 }
 

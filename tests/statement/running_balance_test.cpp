@@ -154,6 +154,49 @@ TEST_F(RunningBalanceTest, StatedOpeningBalanceAnchorsTheFirstRowAndEachChangeIs
                        u"balances 600.00 and 550.00"));
 }
 
+TEST_F(RunningBalanceTest, OpeningBalancePrintedApartAnchorsTheFirstRowOfRowsOldestFirst)
+{
+    struct TCase
+    {
+        const char* Why;
+        bool Stated; // a stated balance line opens the rows
+        std::vector<std::pair<double, double>> Rows;
+        std::vector<double> Settled;
+    };
+    const TCase cases[] = {
+        {"oldest first: the first row takes the sign the opening balance shows",
+         false,
+         {{950, 1050}, {100, 1150}, {20, 1130}},
+         {-950, 100, -20}},
+        {"newest first it would stand under the last row: only the balances between rows settle",
+         false,
+         {{20, 1130}, {100, 1150}, {950, 1050}},
+         {-20, 100, 950}},
+        {"a stated balance line already opens the rows: it anchors them, not the figure apart",
+         true,
+         {{950, 2950}, {100, 3050}, {20, 3030}},
+         {950, 100, -20}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Why);
+        Rows.clear();
+        Transactions.clear();
+        if (c.Stated) {
+            Stated(2000);
+        }
+        int day = 1;
+        for (const auto& [amount, balance] : c.Rows) {
+            Row(amount, balance, day++);
+        }
+        const TBalanceVerdict verdict = SettleSignsByBalance(Rows, 2000.0);
+        EXPECT_EQ(Amounts(), c.Settled);
+        EXPECT_EQ(verdict.Confirmed.size(), Rows.size());
+    }
+    EXPECT_TRUE(Logged(u"sign set by the running balance: 2019-03-01 950.00 becomes -950.00, "
+                       u"balances 2000.00 and 1050.00 (the balance before the period)"))
+        << LogText();
+}
+
 TEST_F(RunningBalanceTest, VerdictSaysWhichRowsTheBalancesConfirmAndWhatTheBalanceCounts)
 {
     Row(-59.39, 5725.14, 1, true);
