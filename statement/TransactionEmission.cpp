@@ -656,6 +656,51 @@ bool OpensRowBelow(const std::vector<TPrintedLine>& lines, size_t at, bool opene
            below.Top - line.Bottom < height / 2;
 }
 
+// Whether the printed balances around row k need its amount: the balances on either side of it
+// differ by the rows between with it, and not without it. Either sense of the balance and
+// either printed order count. Rows in `doubtful` are left out of the sum.
+bool BalancesNeedRow(const std::vector<TBalanceRow>& balances, size_t k,
+                     const std::vector<const TParsedTransaction*>& doubtful)
+{
+    size_t before = k;
+    while (before > 0 && !balances[--before].HasBalance) {
+    }
+    if (before == k || !balances[before].HasBalance) {
+        return false;
+    }
+    size_t after = k;
+    if (!balances[k].HasBalance) {
+        while (++after < balances.size() && !balances[after].HasBalance) {
+        }
+        if (after >= balances.size()) {
+            return false;
+        }
+    }
+    auto amountAt = [&](size_t j) {
+        const TParsedTransaction* T = balances[j].Transaction;
+        return T == nullptr || j == k ||
+                       std::find(doubtful.begin(), doubtful.end(), T) != doubtful.end()
+                   ? 0.0
+                   : T->Amount();
+    };
+    // Oldest first a balance follows its row's amount; newest first it precedes it.
+    double oldestFirst = 0;
+    double newestFirst = 0;
+    for (size_t j = before + 1; j <= after; ++j) {
+        oldestFirst += amountAt(j);
+    }
+    for (size_t j = before; j < after; ++j) {
+        newestFirst += amountAt(j);
+    }
+    const double change = balances[after].Balance - balances[before].Balance;
+    const double amount = balances[k].Transaction->Amount();
+    auto closes = [&](double sum) {
+        return std::fabs(change - sum) < 0.005 || std::fabs(change + sum) < 0.005;
+    };
+    return !closes(oldestFirst) && !closes(newestFirst) &&
+           (closes(oldestFirst + amount) || closes(newestFirst + amount));
+}
+
 } // namespace
 
 void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
@@ -681,6 +726,8 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
     } lastRow;
     // Rows whose sign only the table's habit gave.
     std::vector<TParsedTransaction*> openSigns;
+    // Lines that say total, kept only where the balances need them.
+    std::vector<const TParsedTransaction*> doubtfulTotals;
     const size_t firstRow = transactions.size();
     std::vector<TPrintedLine> printed;
     for (const std::unique_ptr<TCompleteTable>& owned : CompleteTables) {
@@ -1010,7 +1057,11 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                 carriedOver = true;
             }
             bool drop = T->Amount() == 0 || statedBalance || StatesAverageBalance(T->RawMemo());
-            drop = drop || (balanceLine && !creditDebitBalance && borrowed) || totalLine;
+            drop = drop || (balanceLine && !creditDebitBalance && borrowed);
+            // A total beside a balance column waits for the balances to say whether it is a
+            // row whose description opens with the word (a day's purchase under its date).
+            const bool doubtfulTotal = totalLine && !drop && m.Balance >= 0 && !table.reversed;
+            drop = drop || (totalLine && !doubtfulTotal);
             drop = drop || TMatchHelper::Match(memo, TotalLineWords, true, true);
             drop = drop || (borrowed && memo.empty());
             drop = drop || T->Date() <= 0 || dateSource == dsFailed;
@@ -1071,6 +1122,9 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                 accepted = {previous, previousDateRight, previousTop, {}};
                 rows = true;
                 balances.push_back({T.get(), hasBalance, T->Balance(), signPrinted});
+                if (doubtfulTotal) {
+                    doubtfulTotals.push_back(T.get());
+                }
                 transactions.push_back(std::move(T));
             }
 
@@ -1092,6 +1146,18 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
             accepted.Headings = std::move(headingTexts);
             lastRow = std::move(accepted);
         }
+    }
+    for (const TParsedTransaction* D : doubtfulTotals) {
+        const auto at = std::find_if(balances.begin(), balances.end(),
+                                     [&](const TBalanceRow& b) { return b.Transaction == D; });
+        if (BalancesNeedRow(balances, static_cast<size_t>(at - balances.begin()), doubtfulTotals)) {
+            log(u"kept, the balances need it: " + D->RawMemo());
+            continue;
+        }
+        log(u"total line: " + D->RawMemo());
+        balances.erase(at);
+        std::erase(openSigns, D);
+        std::erase_if(transactions, [&](const auto& T) { return T.get() == D; });
     }
     std::vector<TParsedTransaction*> parsed;
     for (size_t k = firstRow; k < transactions.size(); ++k) {

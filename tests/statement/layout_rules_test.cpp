@@ -754,6 +754,26 @@ TEST_F(LayoutRulesTest, TotalsWithoutADate)
          {"2024-06-28\t52.40\tTikkie\tTikkie\t\t0.00",
           "2024-06-29\t-32.40\tNS GROEP\tNS GROEP\t\t0.00"},
          u"d/m/y"},
+        {"a day's purchase that opens with the word is a row where the balances need it; the "
+         "day's total they do not need is none",
+         Joined(Headings({u"Paid out", u"Paid in", u"Balance"}),
+                {{u"14 Apr", 580, 100, 110},
+                 {u"BALANCE BROUGHT FORWARD", 580, 400, 400},
+                 {u"656.04", 580, 1950, 90},
+                 {u"15 Apr", 640, 100, 110},
+                 {u"CAFE NERO", 640, 400, 160},
+                 {u"30.00", 640, 1380, 80},
+                 {u"TOTAL UK FUEL", 700, 400, 240},
+                 {u"26.40", 700, 1380, 80},
+                 {u"TESCO", 760, 400, 100},
+                 {u"25.00", 760, 1380, 80},
+                 {u"574.64", 760, 1950, 90},
+                 {u"Total paid out", 820, 400, 240},
+                 {u"81.40", 820, 1380, 80}}),
+         {"2019-04-15\t-30.00\tCAFE NERO\tCAFE NERO\t\t0.00",
+          "2019-04-15\t-26.40\tTOTAL UK FUEL\tTOTAL UK FUEL\t\t0.00",
+          "2019-04-15\t-25.00\tTESCO\tTESCO\t\t574.64"},
+         u"d/m/y"},
     });
 }
 
