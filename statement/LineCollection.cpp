@@ -316,10 +316,12 @@ bool TCompleteTable::SaysTotal(const String& text)
     if (firstWord.empty()) {
         return false;
     }
-    // Compounds of the balance's name ("Eindsaldo", "Anfangssaldo") as well.
+    // Compounds of the balance's name or of a total ("Eindsaldo", "Umsatztotal",
+    // "Umsatzsumme") as well.
     const String upper = UpperCase(firstWord);
     return MatchExact(firstWord, words.TotalOpening) || MatchExact(firstWord, words.BalanceName) ||
-           (upper.size() > 5 && EndsStr(u"SALDO", upper)) ||
+           (upper.size() > 5 &&
+            (EndsStr(u"SALDO", upper) || EndsStr(u"TOTAL", upper) || EndsStr(u"SUMME", upper))) ||
            (!secondWord.empty() &&
             (MatchExact(secondWord, words.BalanceName) || MatchExact(secondWord, words.Balance2)));
 }

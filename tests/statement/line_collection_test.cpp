@@ -451,6 +451,8 @@ TEST(LineCollectionWords, SaysTotal)
         {u"TOTAL PURCHASES FOR THIS PERIOD", true},
         {u"Sous-total", true},
         {u"Zwischensumme", true},
+        {u"Umsatztotal", true},
+        {u"Umsatzsumme", true},
         {u"合计", true},
         {u"Eindsaldo", true},
         {u"Saldo anterior", true},
