@@ -127,6 +127,8 @@ void TCompleteTable::AdjustLineToHeader(TLine& line)
     bool inserted = false;
     bool severalInOneColumn = false;
     bool previousAmountColumn = false;
+    // The empty cell made for the column before, when that column took nothing.
+    TTextElement* emptyBefore = nullptr;
     // Whole numbers under a money heading are amounts on a line that prints its own date: a
     // line without one may be a footer ("Page 1 of 4") read into the table.
     const bool wholeAmounts = std::any_of(texts.begin(), texts.end(), [](const TTextElement* e) {
@@ -147,11 +149,19 @@ void TCompleteTable::AdjustLineToHeader(TLine& line)
         previousAmountColumn = amountColumn;
 
         int matched = 0;
+        TTextElement* firstMatched = nullptr;
         for (size_t ei = insertAt; ei < texts.size(); ++ei) {
             TTextElement* e = texts[ei];
             const TTextElement* en = ei + 1 < texts.size() ? texts[ei + 1] : nullptr;
             largestHeight = std::max(largestHeight, e->Height);
-            if (hn && e->Left >= hn->Left) {
+            // Columns parted by single blanks: a description's words run on under the money
+            // heading beside it. Words of the run the column's last word came from stay with
+            // it up to the first amount.
+            const bool runsOn = matched > 0 && ei == insertAt && !amountColumn && !dateColumn &&
+                                nextAmountColumn && !e->isAmount() && !e->isDate() &&
+                                e->RunRight > 0 && e->RunLeft == texts[ei - 1]->RunLeft &&
+                                e->RunRight == texts[ei - 1]->RunRight;
+            if (hn && e->Left >= hn->Left && !runsOn) {
                 break;
             }
             if (amountColumn && !IsAmountUnder(*e, *h, wholeAmounts)) {
@@ -174,7 +184,7 @@ void TCompleteTable::AdjustLineToHeader(TLine& line)
                          matched == 0) ||
                         (rightOfH && e->Right() < hn->Left && amountColumn && nextAmountColumn &&
                          e->isAmount()) ||
-                        e->Left == h->Left;
+                        e->Left == h->Left || runsOn;
                 // A date column takes nothing but dates (and empty cells).
                 if (match && dateColumn && !e->isDate() && !e->Value().empty()) {
                     match = false;
@@ -188,7 +198,9 @@ void TCompleteTable::AdjustLineToHeader(TLine& line)
                 continue;
             }
             insertAt = ei + 1;
-            ++matched;
+            if (++matched == 1) {
+                firstMatched = e;
+            }
             log(u"for " + h->Value() + u" found " + e->Value());
             e->HeaderElement = h;
             if ((dateColumn || amountColumn) && e->Top > line.Top) {
@@ -218,6 +230,18 @@ void TCompleteTable::AdjustLineToHeader(TLine& line)
                 }
             }
         }
+        // A money column holds one amount: of two amounts under the last heading, with the
+        // money column before it empty, the first is that column's, set a little to the right
+        // as columns parted by single blanks are.
+        if (matched == 2 && amountColumn && emptyBefore != nullptr && firstMatched->isAmount() &&
+            texts[insertAt - 1]->isAmount()) {
+            log(u"moved to the column before: " + firstMatched->Value());
+            firstMatched->HeaderElement = emptyBefore->HeaderElement;
+            texts.erase(std::find(texts.begin(), texts.end(), emptyBefore));
+            --insertAt;
+            matched = 1;
+        }
+        emptyBefore = nullptr;
         if (matched == 0) {
             log(u"inserting empty for " + h->Value());
             TTextElement* empty = Arena().NewElement(String(), line.Top, h->Left, largestHeight, 1);
@@ -225,6 +249,9 @@ void TCompleteTable::AdjustLineToHeader(TLine& line)
             texts.insert(texts.begin() + static_cast<std::ptrdiff_t>(insertAt), empty);
             ++insertAt;
             inserted = true;
+            if (amountColumn) {
+                emptyBefore = empty;
+            }
         }
         if (matched > 1) {
             severalInOneColumn = true;

@@ -590,6 +590,16 @@ TEST_F(LayoutRulesTest, BlocksThatCrossColumns)
           {u"$2,500.00$5,243.72", 640, 1300, 400}},
          {"2025-02-16\t-100.00\tATM WITHDRAWAL\tATM WITHDRAWAL 3214\t\t2743.72",
           "2025-02-25\t2500.00\tDIRECT DEPOSIT\tDIRECT DEPOSIT\t\t5243.72"}},
+        {"columns parted by single blanks: a description runs on under the amount heading and "
+         "an amount stands more under the balance heading than its own",
+         {{u"Date", 743, 208, 160},
+          {u"Description", 743, 484, 243},
+          {u"Amount", 743, 953, 244},
+          {u"Balance", 743, 1259, 249},
+          {u"15/01/2023 Maintenance payment A101 500.00 1,500.00", 795, 208, 1455},
+          {u"25/01/2023 Electricity bill payment -300.00 1,200.00", 840, 208, 1330}},
+         {"2023-01-15\t500.00\tMaintenance payment A\tMaintenance payment A101\t\t1500.00",
+          "2023-01-25\t-300.00\tElectricity\tElectricity bill payment\t\t1200.00"}},
     });
 }
 
