@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -656,49 +657,49 @@ bool OpensRowBelow(const std::vector<TPrintedLine>& lines, size_t at, bool opene
            below.Top - line.Bottom < height / 2;
 }
 
-// Whether the printed balances around row k need its amount: the balances on either side of it
-// differ by the rows between with it, and not without it. Either sense of the balance and
-// either printed order count. Rows in `doubtful` are left out of the sum.
-bool BalancesNeedRow(const std::vector<TBalanceRow>& balances, size_t k,
-                     const std::vector<const TParsedTransaction*>& doubtful)
+// The lines among `balances` that say total (`totals`) whose amount the printed balances around
+// them need: the balances on either side differ by the rows between with it and not without
+// it, in either sense of the balance and either printed order. Lines that say total are left
+// out of every sum. Linear in the rows.
+std::unordered_set<const TParsedTransaction*>
+TotalsTheBalancesNeed(const std::vector<TBalanceRow>& balances,
+                      const std::unordered_set<const TParsedTransaction*>& totals)
 {
-    size_t before = k;
-    while (before > 0 && !balances[--before].HasBalance) {
-    }
-    if (before == k || !balances[before].HasBalance) {
-        return false;
-    }
-    size_t after = k;
-    if (!balances[k].HasBalance) {
-        while (++after < balances.size() && !balances[after].HasBalance) {
-        }
-        if (after >= balances.size()) {
-            return false;
-        }
-    }
-    auto amountAt = [&](size_t j) {
+    std::unordered_set<const TParsedTransaction*> needed;
+    const size_t n = balances.size();
+    // sums[j]: the amounts of the rows before j.
+    std::vector<double> sums(n + 1, 0);
+    for (size_t j = 0; j < n; ++j) {
         const TParsedTransaction* T = balances[j].Transaction;
-        return T == nullptr || j == k ||
-                       std::find(doubtful.begin(), doubtful.end(), T) != doubtful.end()
-                   ? 0.0
-                   : T->Amount();
-    };
-    // Oldest first a balance follows its row's amount; newest first it precedes it.
-    double oldestFirst = 0;
-    double newestFirst = 0;
-    for (size_t j = before + 1; j <= after; ++j) {
-        oldestFirst += amountAt(j);
+        sums[j + 1] = sums[j] + (T == nullptr || totals.contains(T) ? 0 : T->Amount());
     }
-    for (size_t j = before; j < after; ++j) {
-        newestFirst += amountAt(j);
+    // next[j]: the first row from j on that prints a balance, n where none does.
+    std::vector<size_t> next(n + 1, n);
+    for (size_t j = n; j-- > 0;) {
+        next[j] = balances[j].HasBalance ? j : next[j + 1];
     }
-    const double change = balances[after].Balance - balances[before].Balance;
-    const double amount = balances[k].Transaction->Amount();
-    auto closes = [&](double sum) {
-        return std::fabs(change - sum) < 0.005 || std::fabs(change + sum) < 0.005;
-    };
-    return !closes(oldestFirst) && !closes(newestFirst) &&
-           (closes(oldestFirst + amount) || closes(newestFirst + amount));
+    size_t before = n; // the last row so far that prints a balance
+    for (size_t k = 0; k < n; ++k) {
+        const TParsedTransaction* T = balances[k].Transaction;
+        if (T != nullptr && totals.contains(T) && before < n && next[k] < n) {
+            const size_t after = next[k];
+            const double change = balances[after].Balance - balances[before].Balance;
+            auto closes = [&](double sum) {
+                return std::fabs(change - sum) < 0.005 || std::fabs(change + sum) < 0.005;
+            };
+            // Oldest first a balance follows its row's amount; newest first it precedes it.
+            const double oldestFirst = sums[after + 1] - sums[before + 1];
+            const double newestFirst = sums[after] - sums[before];
+            if (!closes(oldestFirst) && !closes(newestFirst) &&
+                (closes(oldestFirst + T->Amount()) || closes(newestFirst + T->Amount()))) {
+                needed.insert(T);
+            }
+        }
+        if (balances[k].HasBalance) {
+            before = k;
+        }
+    }
+    return needed;
 }
 
 } // namespace
@@ -1147,17 +1148,21 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
             lastRow = std::move(accepted);
         }
     }
-    for (const TParsedTransaction* D : doubtfulTotals) {
-        const auto at = std::find_if(balances.begin(), balances.end(),
-                                     [&](const TBalanceRow& b) { return b.Transaction == D; });
-        if (BalancesNeedRow(balances, static_cast<size_t>(at - balances.begin()), doubtfulTotals)) {
-            log(u"kept, the balances need it: " + D->RawMemo());
-            continue;
+    if (!doubtfulTotals.empty()) {
+        const std::unordered_set<const TParsedTransaction*> totals(doubtfulTotals.begin(),
+                                                                   doubtfulTotals.end());
+        const auto needed = TotalsTheBalancesNeed(balances, totals);
+        auto left = [&](const TParsedTransaction* T) {
+            return totals.contains(T) && !needed.contains(T);
+        };
+        if (logging) {
+            for (const TParsedTransaction* D : doubtfulTotals) {
+                log((left(D) ? u"total line: " : u"kept, the balances need it: ") + D->RawMemo());
+            }
         }
-        log(u"total line: " + D->RawMemo());
-        balances.erase(at);
-        std::erase(openSigns, D);
-        std::erase_if(transactions, [&](const auto& T) { return T.get() == D; });
+        std::erase_if(balances, [&](const TBalanceRow& b) { return left(b.Transaction); });
+        std::erase_if(openSigns, left);
+        std::erase_if(transactions, [&](const auto& T) { return left(T.get()); });
     }
     std::vector<TParsedTransaction*> parsed;
     for (size_t k = firstRow; k < transactions.size(); ++k) {
