@@ -198,21 +198,33 @@ bool TPDFStatementParser::OtherTablesHeadingRowAt(TPage& page, int i)
     if (!e || (before && before->Bottom() >= e->Middle())) {
         return false;
     }
-    // Words only, no number: a row's lines print figures, a heading row none. The table's own
-    // heading row printed again names its date column.
+    // Words only, no number: a row's lines print figures, a heading row none.
+    const std::vector<TTextElement*>& own = CurrentTable->Header.Texts;
     int headings = 0;
+    bool dateColumn = false;
+    bool overOwnHeadings = true;
     for (int k = i; k < TextCount(page) && k < i + TCompleteTable::MaxCells; ++k) {
         const TTextElement* t = page.Texts[static_cast<size_t>(k)].get();
         if (t->Top > e->Bottom()) {
             break;
         }
-        if (t->Crowded || !t->isText() || TCompleteTable::IsDateColumn(t->Value())) {
+        if (t->Crowded || !t->isText()) {
             return false;
         }
+        dateColumn = dateColumn || TCompleteTable::IsDateColumn(t->Value());
+        overOwnHeadings = overOwnHeadings && std::any_of(own.begin(), own.end(), [&](auto* h) {
+                              return t->Left <= h->Right() && h->Left <= t->Right();
+                          });
         headings += HeaderMatch(t->Value()) ? 1 : 0;
     }
     if (headings < 2) {
         return false;
+    }
+    // The table's own heading row printed again names its date column over its own headings;
+    // one whose headings stand elsewhere is another table's ("Check", "Date Paid", "Amount"
+    // under "Date", "Description", "Amount").
+    if (dateColumn) {
+        return !overOwnHeadings;
     }
     for (const TTextElement* heading : CurrentTable->Header.Texts) {
         if (TCompleteTable::IsDateColumn(heading->Value())) {

@@ -365,4 +365,29 @@ TEST_F(TablesAndSectionsTest, AHeadingRowOfAnotherTableEndsTheTable)
     });
 }
 
+// A heading row that names a date column too, its headings standing elsewhere than the table's,
+// is another table's: a checks-paid table under a section of card withdrawals.
+TEST_F(TablesAndSectionsTest, AHeadingRowOverOtherColumnsStartsATable)
+{
+    Check({
+        {"checks paid under card withdrawals",
+         {{u"Withdrawals", 1125, 165, 267},
+          {u"Date", 1200, 181, 103},
+          {u"Description", 1198, 393, 268},
+          {u"Amount", 1200, 2184, 186},
+          {u"03/30", 1270, 180, 120},
+          {u"CARD PURCHASE GROCER", 1271, 393, 600},
+          {u"$116.36", 1269, 2219, 150},
+          {u"Paid Checks", 1400, 168, 267},
+          {u"Check", 1470, 180, 147},
+          {u"Date Paid", 1470, 797, 221},
+          {u"Amount", 1472, 2184, 186},
+          {u"2311", 1540, 180, 102},
+          {u"03/15", 1540, 796, 120},
+          {u"$403.42", 1540, 2191, 177}},
+         {"2018-03-30\t-116.36\tGROCER\tCARD PURCHASE GROCER\t\t0.00",
+          "2018-03-15\t-403.42\tCheck\tCheck #2311\t2311\t0.00"}},
+    });
+}
+
 } // namespace
