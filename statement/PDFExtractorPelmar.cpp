@@ -53,13 +53,16 @@ int FontSize(double points)
     return std::isfinite(points) && size > 0 && size < MaxTextPosition ? Trunc(size + 0.5L) : 0;
 }
 
-// A block's box runs from its first character's origin to the end of its last one's advance;
-// the run's whole units leave the rounding, which the gap to the next run takes back.
-void SetAdvances(TTextElement& run, long double left, long double right)
+// A block's box runs from its first character's origin to the end of its last one's advance,
+// over the blanks its text ends with (blank wide, as 1/300 inch): the gap to the next run is
+// measured from the last character that is no blank, as drawn, and the run's whole units
+// leave the rounding, which that gap takes back.
+void SetAdvances(TTextElement& run, long double left, long double right, long double blank)
 {
     if (run.FontSize > 0) {
         run.AdvanceBefore = run.Left - Trunc(left + 0.5L);
-        run.AdvanceAfter = Trunc(right + 0.5L) - run.Right();
+        run.AdvanceAfter = Trunc(right - blank + 0.5L) - run.Right();
+        run.BlankAfter = Trunc(blank + 0.5L);
     }
 }
 
@@ -267,6 +270,9 @@ void TPDFExtractorPelmar::Parse(const String& fileName, TPageList& pages)
             const long double bottom = std::max(b[6], b[8]);
             const int height = std::clamp(Trunc(std::fabs(top - bottom)), 8, 100);
             const int fontSize = FontSize(library.DAGetTextBlockFontSize(list, i));
+            const long double blank =
+                std::min(static_cast<long double>(library.DAGetTextBlockTrailingBlank(list, i)) * k,
+                         std::fabs(right - left));
             // The pieces of a long block share its width by their share of its characters.
             const auto edge = [&](std::size_t at) {
                 return at == 0
@@ -279,7 +285,7 @@ void TPDFExtractorPelmar::Parse(const String& fileName, TPageList& pages)
                     text.substr(from, to - from), page.Height - Trunc(top), Trunc(pieceLeft),
                     height, Trunc(std::fabs(pieceLeft - edge(to))));
                 run->FontSize = fontSize;
-                SetAdvances(*run, pieceLeft, edge(to));
+                SetAdvances(*run, pieceLeft, edge(to), to == text.size() ? blank : 0);
                 if (logging) {
                     log(DescribeRun(u"extract: p. ", page.Number, *run));
                 }

@@ -4,6 +4,7 @@
 // Nested contents (forms and annotation appearances) are bounded here for the whole page.
 
 #include "pdf/reader/ReaderLimits.h"
+#include "pdf/reader/TextStrings.h"
 #include "pdf/text/RenderContext.h"
 
 #include <algorithm>
@@ -234,9 +235,79 @@ bool TPDFRenderContext::OptionalContentVisible(TPDFObject* Value, bool Visibilit
     return Visibility;
 }
 
+namespace {
+
+// The string that follows /ActualText in a marked-content dictionary written inline, as its
+// bytes; false when there is none.
+bool InlineActualText(const TPDFStructure& Structure, const std::string& Properties,
+                      std::string& Bytes)
+{
+    const std::string key = "/ActualText";
+    std::size_t at = Properties.find(key);
+    if (at == std::string::npos) {
+        return false;
+    }
+    at = Properties.find_first_not_of(" \t\r\n\f", at + key.size());
+    if (at == std::string::npos) {
+        return false;
+    }
+    if (Properties[at] == '<') {
+        const std::size_t end = Properties.find('>', at);
+        if (end == std::string::npos) {
+            return false;
+        }
+        Bytes = Structure.DecodeHex(std::string_view(Properties).substr(at, end - at + 1));
+        return true;
+    }
+    if (Properties[at] != '(') {
+        return false;
+    }
+    int depth = 0;
+    for (std::size_t k = at; k < Properties.size(); ++k) {
+        if (Properties[k] == '\\') {
+            ++k;
+        } else if (Properties[k] == '(') {
+            ++depth;
+        } else if (Properties[k] == ')' && --depth == 0) {
+            Bytes = Structure.DecodeString(std::string_view(Properties).substr(at, k - at + 1));
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 void TPDFRenderContext::BeginMarkedContent(const std::string& Tag, const std::string& Properties)
 {
     VisibilityStack.push_back(Visible);
+    // Replacement text, as readers take it: a span inside such a span is part of it.
+    if (ActualTextDepth == 0 && !Properties.empty()) {
+        bool found = false;
+        std::string bytes;
+        if (Properties[0] == '<' && Renderer.FStructure) {
+            found = InlineActualText(*Renderer.FStructure, Properties, bytes);
+            if (found) {
+                ActualText = ZarnDecodeTextString(bytes);
+            }
+        } else if (Properties[0] == '/' && Resources) {
+            const auto* properties =
+                PDFCast<TPDFDictionary>(Resolve(Resources->FindValueByKeyName("Properties")));
+            const auto* dict = properties ? PDFCast<TPDFDictionary>(Resolve(
+                                                properties->FindValueByKeyName(Properties.substr(1))))
+                                          : nullptr;
+            const auto* text =
+                dict ? PDFCast<TPDFString>(Resolve(dict->FindValueByKeyName("ActualText"))) : nullptr;
+            found = text != nullptr;
+            if (found) {
+                ActualText = text->AsTextString();
+            }
+        }
+        if (found) {
+            ActualTextDepth = VisibilityStack.size();
+            ActualTextShown = false;
+        }
+    }
     if (Tag != "/OC" || !Resources || Properties.empty()) {
         return;
     }
@@ -248,8 +319,23 @@ void TPDFRenderContext::BeginMarkedContent(const std::string& Tag, const std::st
     }
 }
 
+std::u16string TPDFRenderContext::ShownText(std::u16string T)
+{
+    if (ActualTextDepth == 0) {
+        return T;
+    }
+    if (ActualTextShown) {
+        return std::u16string();
+    }
+    ActualTextShown = true;
+    return ActualText;
+}
+
 void TPDFRenderContext::EndMarkedContent()
 {
+    if (VisibilityStack.size() == ActualTextDepth) {
+        ActualTextDepth = 0;
+    }
     if (VisibilityStack.empty()) {
         Visible = true;
     } else {

@@ -39,6 +39,9 @@ public:
     void DrawXObject(const std::string& Name);
     void BeginMarkedContent(const std::string& Tag, const std::string& Properties);
     void EndMarkedContent();
+    // The text a glyph whose own text is T shows: T, or inside a span with replacement text
+    // (/ActualText) that text for the span's first glyph and none for the others.
+    std::u16string ShownText(std::u16string T);
     bool ProcessOCGMembershipDict(TPDFDictionary* Dict);
     // The value of a membership dictionary's /VE: And, Or and Not over groups; Budget counts
     // the terms still allowed.
@@ -64,6 +67,11 @@ public:
     bool UncoloredGlyph = false;
     bool Visible = true;
     std::vector<bool> VisibilityStack;
+    // The marked-content span whose /ActualText replaces the text of its glyphs (its depth of
+    // nesting; 0 for none), that text, and whether a glyph has shown it yet.
+    std::size_t ActualTextDepth = 0;
+    std::u16string ActualText;
+    bool ActualTextShown = false;
     // The bounding box of the path being built, in page space, and whether W asked for it
     // to clip when the path ends.
     TPDFClipBox PathBox;

@@ -7,6 +7,7 @@
 #include "pdf/text/TextList.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 #include <utility>
 
@@ -111,6 +112,23 @@ double TTamselText::DAGetTextBlockFontSize(std::int32_t TextBlockListID, std::in
         return 0.0;
     }
     return list->Texts()[std::size_t(Index - 1)].FontSize;
+}
+
+double TTamselText::DAGetTextBlockTrailingBlank(std::int32_t TextBlockListID, std::int32_t Index)
+{
+    const TPDFTextList* list = ValidDATextBlockListID(TextBlockListID);
+    if (!list || Index < 1 || Index > list->TextCount()) {
+        return 0.0;
+    }
+    const TPDFTextListItem& item = list->Texts()[std::size_t(Index - 1)];
+    double blank = 0;
+    for (std::size_t k = std::min(item.Text.size(), item.Widths.size()); k-- > 0;) {
+        if (item.Text[k] != u' ') {
+            break;
+        }
+        blank += item.Widths[k];
+    }
+    return std::isfinite(blank) && blank > 0 ? blank : 0.0;
 }
 
 std::int32_t TTamselText::DAReleaseTextBlocks(std::int32_t TextBlockListID)

@@ -47,6 +47,9 @@ public:
     // The block's text size in points (its font's em on the page); 0.0 for a bad handle or an
     // index out of range.
     double DAGetTextBlockFontSize(std::int32_t TextBlockListID, std::int32_t Index);
+    // The advance in points of the blanks the block's text ends with (its box reaches over
+    // them); 0.0 for none, a bad handle or an index out of range.
+    double DAGetTextBlockTrailingBlank(std::int32_t TextBlockListID, std::int32_t Index);
     // 1, or 0 for a bad handle; the handle designates nothing afterwards.
     std::int32_t DAReleaseTextBlocks(std::int32_t TextBlockListID);
     // Why the last DAExtractPageTextBlocks could not read all of its page's content (what it

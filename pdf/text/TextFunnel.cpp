@@ -266,8 +266,8 @@ int TPDFTextFunnel::FindBlock(std::vector<TKeyBlocks>& Keys, const TPDFDoublePoi
     return -1;
 }
 
-bool TPDFTextFunnel::Duplicate(const TPDFDoublePoint& S, int Shape, const std::u16string& Text,
-                               double TextSize)
+bool TPDFTextFunnel::Duplicate(const TPDFDoublePoint& S, double BaselineY, int Shape,
+                               const std::u16string& Text, double TextSize)
 {
     if (std::size_t(Shape) >= FBlocksOfShape.size()) {
         return false;
@@ -276,8 +276,9 @@ bool TPDFTextFunnel::Duplicate(const TPDFDoublePoint& S, int Shape, const std::u
     // than any glyph is wide.
     const double near = TextSize / 10;
     const TKeyBlocks& sameShape = FBlocksOfShape[std::size_t(Shape)];
-    const std::int64_t low = BlockRow(S.Y - near);
-    const std::int64_t high = BlockRow(S.Y + near);
+    // Blocks are filed by the baseline of their last run.
+    const std::int64_t low = BlockRow(BaselineY - near);
+    const std::int64_t high = BlockRow(BaselineY + near);
     if (high - low > MaxRowsSearched) {
         return false;
     }
@@ -310,7 +311,7 @@ bool TPDFTextFunnel::Duplicate(const TPDFDoublePoint& S, int Shape, const std::u
 void TPDFTextFunnel::AddText(const TPDFXForm& Mat, const std::u16string& AText,
                              const TPDFTextColor& Color, const std::string& Font, double TextSize,
                              double X, double Y, double Width, double Height,
-                             std::vector<double> ADXoffsets)
+                             std::vector<double> ADXoffsets, double Baseline)
 {
     // A page that has used up its search budget is hostile: its further runs are dropped.
     if (FComparisons > ReaderLimits::MaxFunnelComparisons) {
@@ -394,12 +395,16 @@ void TPDFTextFunnel::AddText(const TPDFXForm& Mat, const std::u16string& AText,
         }
     }
 
-    // Corners; a run whose geometry is not finite has no place on the page.
+    // Corners, and the start and end on the baseline; a run whose geometry is not finite has
+    // no place on the page.
     const TPDFDoublePoint p1 = Map(Mat, X, Y);
     const TPDFDoublePoint p2 = Map(Mat, X + Width, Y);
     const TPDFDoublePoint p3 = Map(Mat, X + Width, Y + Height);
     const TPDFDoublePoint p4 = Map(Mat, X, Y + Height);
-    if (!Finite(p1) || !Finite(p2) || !Finite(p3) || !Finite(p4) || !std::isfinite(TextSize) ||
+    const TPDFDoublePoint start = Map(Mat, X, Baseline);
+    const TPDFDoublePoint end = Map(Mat, X + Width, Baseline);
+    if (!Finite(p1) || !Finite(p2) || !Finite(p3) || !Finite(p4) || !Finite(start) ||
+        !Finite(end) || !std::isfinite(TextSize) ||
         !std::all_of(D.begin(), D.end(), [](double d) { return std::isfinite(d); })) {
         return;
     }
@@ -434,14 +439,15 @@ void TPDFTextFunnel::AddText(const TPDFXForm& Mat, const std::u16string& AText,
     bool tight = false;
     const int key = JoinKey(Font, Color.HexColor, matDump);
     const int shape = ShapeKey(Font, matDump);
-    if (FIgnoreDuplicates && Duplicate(p1, shape, t, TextSize)) {
+    if (FIgnoreDuplicates && Duplicate(p1, start.Y, shape, t, TextSize)) {
         return;
     }
-    int hit = FindBlock(FBlocksOfKey, p1, key, TextSize, false, passOne, tight);
+    int hit = FindBlock(FBlocksOfKey, start, key, TextSize, false, passOne, tight);
     // A run in another colour continues a word it touches (a digit printed in a lighter
     // grey), but only inside the word: at a blank the colour still starts a new block.
     if (hit < 0 && !FIgnoreColor && t.front() != u' ') {
-        const int touched = FindBlock(FBlocksOfShape, p1, shape, TextSize, true, passOne, tight);
+        const int touched =
+            FindBlock(FBlocksOfShape, start, shape, TextSize, true, passOne, tight);
         if (touched >= 0 && FTextBlocks[std::size_t(touched)].Text.back() != u' ') {
             hit = touched;
         }
@@ -488,8 +494,8 @@ void TPDFTextFunnel::AddText(const TPDFXForm& Mat, const std::u16string& AText,
             b.P2 = p2;
             b.P3 = p3;
             const auto [blockKey, blockShape] = FBlockKeys[std::size_t(hit)];
-            MoveKeyedBlock(FBlocksOfKey, blockKey, std::size_t(hit), p2);
-            MoveKeyedBlock(FBlocksOfShape, blockShape, std::size_t(hit), p2);
+            MoveKeyedBlock(FBlocksOfKey, blockKey, std::size_t(hit), end);
+            MoveKeyedBlock(FBlocksOfShape, blockShape, std::size_t(hit), end);
         }
     }
     if (newBlock) {
@@ -508,8 +514,8 @@ void TPDFTextFunnel::AddText(const TPDFXForm& Mat, const std::u16string& AText,
         b.Appearance = FAppearance;
         FTextBlocks.push_back(std::move(b));
         FBlockKeys.emplace_back(key, shape);
-        AddKeyedBlock(FBlocksOfKey, key, FTextBlocks.size() - 1, p1.X, p2);
-        AddKeyedBlock(FBlocksOfShape, shape, FTextBlocks.size() - 1, p1.X, p2);
+        AddKeyedBlock(FBlocksOfKey, key, FTextBlocks.size() - 1, p1.X, end);
+        AddKeyedBlock(FBlocksOfShape, shape, FTextBlocks.size() - 1, p1.X, end);
     }
     FMatch = true;
 }

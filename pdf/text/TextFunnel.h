@@ -73,10 +73,19 @@ public:
 
     // One glyph run: X, Y (its start at the bottom of its glyph boxes), Width and Height in
     // run space, mapped to the page by Mat; one run-space x offset per UTF-16 unit of AText.
-    // The run joins a block, opens one, or is dropped.
+    // Baseline is the run-space y its glyphs stand on: a run continues a block where its start
+    // meets the block's end on the baseline, whatever the fonts' descents. The run joins a
+    // block, opens one, or is dropped.
     void AddText(const TPDFXForm& Mat, const std::u16string& AText, const TPDFTextColor& Color,
                  const std::string& Font, double TextSize, double X, double Y, double Width,
-                 double Height, std::vector<double> ADXoffsets);
+                 double Height, std::vector<double> ADXoffsets, double Baseline);
+    // The same with the glyphs standing on the bottom of their boxes.
+    void AddText(const TPDFXForm& Mat, const std::u16string& AText, const TPDFTextColor& Color,
+                 const std::string& Font, double TextSize, double X, double Y, double Width,
+                 double Height, std::vector<double> ADXoffsets)
+    {
+        AddText(Mat, AText, Color, Font, TextSize, X, Y, Width, Height, std::move(ADXoffsets), Y);
+    }
     void AddImage(const TPDFTextFunnelImage& Image) { FImages.push_back(Image); }
 
     std::int32_t BlockCount() const { return std::int32_t(FTextBlocks.size()); }
@@ -144,15 +153,17 @@ private:
     // The number standing for what must match for two runs to join: font name, colour key and
     // matrix key, less what the options ignore. Options stay fixed while a page is read.
     int JoinKey(const std::string& Font, const std::string& Color, const std::string& MatDump);
-    // Whether the run of Text starting at S repeats, at the same place, text a block of the
-    // same shape key already holds (a word drawn twice to look bold).
-    bool Duplicate(const TPDFDoublePoint& S, int Shape, const std::u16string& Text,
-                   double TextSize);
+    // Whether the run of Text starting at S (its baseline at BaselineY) repeats, at the same
+    // place, text a block of the same shape key already holds (a word drawn twice to look
+    // bold).
+    bool Duplicate(const TPDFDoublePoint& S, double BaselineY, int Shape,
+                   const std::u16string& Text, double TextSize);
     // The same without the colour: a colour change alone inside a word does not split it.
     int ShapeKey(const std::string& Font, const std::string& MatDump);
 
     std::vector<TPDFTextFunnelBlock> FTextBlocks;
-    // A block as the search sees it: its position in FTextBlocks and the corners it compares.
+    // A block as the search sees it: its position in FTextBlocks, its left edge and the end of
+    // its last run on that run's baseline.
     struct TKeyedBlock
     {
         std::size_t Index;

@@ -117,13 +117,15 @@ void TPDFRenderContext::ExtractText()
 
     double A = font->Ascent;
     double D = -std::fabs(font->Descent);
-    if (A == 0 && D == 0) {
+    if (A == 0 && D == 0 && type3) {
+        // A Type 3 font's box is in its glyph units, upside down when its matrix turns glyph
+        // space over.
+        const double flip = type3->FontMatrix.eM22 < 0 ? -1 : 1;
+        A = std::max(font->Bound.Top * flip, font->Bound.Bottom * flip);
+        D = std::min(font->Bound.Top * flip, font->Bound.Bottom * flip);
+    } else if (A == 0 && D == 0) {
         A = font->Bound.Top;
         D = -std::fabs(double(font->Bound.Bottom));
-        if (type3) {
-            A *= fontScale;
-            D *= fontScale;
-        }
         if (A == 0 && D == 0) {
             A = 2.5 * Tfs;
             D = -std::fabs(Tfs / 2);
@@ -134,7 +136,7 @@ void TPDFRenderContext::ExtractText()
         A = A * 1000 / total;
         D = D * 1000 / total;
     }
-    if (!(A > 20)) {
+    if (!(A > 20) && !(type3 && A - D > 0)) {
         A = font->Bound.Top * Tfs * M.eM11 / 1.5;
         D = -std::fabs(font->Bound.Bottom * Tfs * M.eM11) / 2;
     }
@@ -144,7 +146,12 @@ void TPDFRenderContext::ExtractText()
     TPDFDoublePoint origin;
     TPDFDoublePoint up;
     DoPDFXForm(M, {0, 0}, origin);
-    DoPDFXForm(M, {0, type3 ? A - D : u}, up);
+    // The text size is the font's em: a unit of text space, which a Type 3 font's matrix
+    // makes of its glyph units.
+    const double em = type3 ? (type3->FontMatrix.eM22 != 0 ? 1 / std::fabs(type3->FontMatrix.eM22)
+                                                            : A - D)
+                            : u;
+    DoPDFXForm(M, {0, em}, up);
     const double Z = std::hypot(up.X - origin.X, up.Y - origin.Y);
 
     double penX = 0;
@@ -161,7 +168,8 @@ void TPDFRenderContext::ExtractText()
         // Text of hidden optional content moves the pen but is not text of the page.
         if (Visible) {
             funnel.AddText(M, pending, GetHexColor(), font->FontName, Z, F,
-                           State.TextRise * u / std::fabs(Tfs) + D, Width, A - D, DX);
+                           State.TextRise * u / std::fabs(Tfs) + D, Width, A - D, DX,
+                           State.TextRise * u / std::fabs(Tfs));
         }
         pending.clear();
         DX.clear();
@@ -221,7 +229,8 @@ void TPDFRenderContext::ExtractText()
             if (Visible) {
                 funnel.AddText(M, T, GetHexColor(), font->FontName, Z, penX,
                                State.TextRise * u / std::fabs(Tfs) + D, w, A - D,
-                               std::vector<double>(T.size(), 0));
+                               std::vector<double>(T.size(), 0),
+                               State.TextRise * u / std::fabs(Tfs));
             }
             afterGlyph();
             funnel.SetNextMatch(true);
@@ -288,7 +297,7 @@ void TPDFRenderContext::ExtractText()
                     if (T == u" " && c != 32) {
                         G += Tw * u / std::fabs(Tfs);
                     }
-                    build(T, w, false);
+                    build(ShownText(std::move(T)), w, false);
                     penX += w + G;
                 }
                 continue;
@@ -371,7 +380,7 @@ void TPDFRenderContext::ExtractText()
                 if (T.empty() || (T[0] < 0x20 && !funnel.FOutputNonAscii)) {
                     T = u" ";
                 }
-                build(T, w, true);
+                build(ShownText(std::move(T)), w, true);
                 if (vertical) {
                     penY += font->DW2_w1 + G;
                 } else {

@@ -447,6 +447,55 @@ TEST(PageText, GapsSpacingAndColoursDecideTheBlocks)
     }
 }
 
+// Replacement text of a marked-content span (/ActualText, written inline or named in the
+// resources) is the text of the span's glyphs, as readers take it: its first glyph shows it,
+// the others nothing, and a span inside it is part of it.
+TEST(PageText, ActualTextReplacesTheTextOfItsSpan)
+{
+    struct TCase
+    {
+        std::string Content;
+        TTexts Expected;
+        const char* Why;
+    };
+    const TCase cases[] = {
+        {"/Span <</ActualText <feff884c> >> BDC (A) Tj EMC (BC) Tj", {u"\u884cBC"},
+         "a Kangxi radical's glyph that stands for the unified ideograph"},
+        {"/Span <</ActualText (fi)>> BDC (XY) Tj EMC", {u"fi"}, "over two glyphs"},
+        {"/Span /P0 BDC (XY) Tj EMC", {u"ff"}, "named in the resources"},
+        {"/Span <</ActualText (AB)>> BDC /Span <</ActualText (Q)>> BDC (X) Tj EMC (Y) Tj EMC",
+         {u"AB"}, "a span inside one is part of it"},
+        {"/Span <</ActualText ()>> BDC (XY) Tj EMC (Z) Tj", {u"Z"}, "empty: no text"},
+        {"/Span <</MCID 3>> BDC (XY) Tj EMC", {u"XY"}, "a span without replacement text"},
+    };
+    for (const TCase& c : cases) {
+        TOnePage pdf;
+        pdf.Resources = "<< /Font << /F1 5 0 R >> /Properties << /P0 << /ActualText (ff) >> >> >>";
+        pdf.Content = "BT /F1 10 Tf 100 700 Td " + c.Content + " ET";
+        EXPECT_EQ(Texts(Extract(pdf.Bytes())), c.Expected) << c.Why;
+    }
+}
+
+// A Type 3 font without ascent and descent takes its box from its font box in glyph units and
+// its size from its matrix: runs of two such fonts with other descents on one baseline ("2024",
+// "-", "05" as a browser draws them, each glyph in a font of its own) are one block without
+// blanks, as tall as the text size.
+TEST(PageText, Type3FontsOfOtherBoxesOnOneBaseline)
+{
+    const std::string font = "<< /Subtype /Type3 /FontMatrix [0.001 0 0 0.001 0 0] /FirstChar 45 "
+                             "/LastChar 53 /Widths [347 0 0 556 556 556 556 556 556] "
+                             "/CharProcs << >> /Encoding << /Differences [45 /hyphen 48 /zero "
+                             "/one /two /three /four /five] >> /FontBBox ";
+    TOnePage pdf;
+    pdf.Resources = "<< /Font << /F1 5 0 R /F2 6 0 R >> >>";
+    pdf.Extra = {font + "[0 -120 1000 880] >>", font + "[0 -250 1000 880] >>"};
+    pdf.Content = "BT /F1 10 Tf 100 700 Td (2024) Tj /F2 10 Tf (-) Tj /F1 10 Tf (05) Tj ET";
+    const auto blocks = Extract(pdf.Bytes());
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(blocks[0].Text, u"2024-05");
+    EXPECT_NEAR(blocks[0].Bounds[5] - blocks[0].Bounds[1], 10, 1.5) << "top less bottom";
+}
+
 TEST(PageText, InlineImageBytesAreNotOperators)
 {
     // Sixteen bytes of image data holding the words of a text operator.

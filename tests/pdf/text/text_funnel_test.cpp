@@ -124,6 +124,20 @@ TEST(TextFunnel, RunsOnABlocksBottomLine)
     }
 }
 
+// Runs of fonts with other descents stand on one baseline with their boxes' bottoms apart:
+// they join where their starts and ends meet on the baseline.
+TEST(TextFunnel, RunsJoinOnTheirBaseline)
+{
+    TPDFTextFunnel f = EngineFunnel();
+    TPDFXForm m;
+    m.eDx = 100;
+    m.eDy = 700;
+    f.AddText(m, u"2024", Black, "F", 10, 0, -1.2, 20, 10, {0, 5, 10, 15}, 0);
+    f.AddText(m, u"-", Black, "F", 10, 20, -2.5, 3, 11, {20}, 0);
+    f.AddText(m, u"05", Black, "F", 10, 23, -1.2, 10, 10, {23, 28}, 0);
+    EXPECT_EQ(Texts(f), TTexts{u"2024-05"});
+}
+
 TEST(TextFunnel, KeysKeepRunsApartUnlessIgnored)
 {
     const TPDFTextColor red{"#FF0000", {1, 0, 0}};
