@@ -266,8 +266,8 @@ void TPDFExtractorPelmar::Parse(const String& fileName, TPageList& pages)
             const long double left = b[1];
             // A block reaching past the page's right edge ends there.
             const long double right = std::min(std::max(b[3], b[5]), (long double)page.Width);
-            const long double top = std::min(b[2], b[4]);
-            const long double bottom = std::max(b[6], b[8]);
+            const long double top = std::max(b[6], b[8]);
+            const long double bottom = std::min(b[2], b[4]);
             const int height = std::clamp(Trunc(std::fabs(top - bottom)), 8, 100);
             const int fontSize = FontSize(library.DAGetTextBlockFontSize(list, i));
             const long double blank =

@@ -257,6 +257,27 @@ TEST_F(BuiltInEngineTest, LongTextBlockIsCutIntoRuns)
     }
 }
 
+// A run's box stands where its text is printed: from above its baseline down past it, as
+// PDFium's does, not a box's height lower (two lines a little apart would overlap the next).
+TEST_F(BuiltInEngineTest, RunStandsOverItsBaseline)
+{
+    const TTempPdf file = WriteTempFile(PdfFromObjects(
+        {Catalog, "<< /Type /Pages /Kids [4 0 R] /Count 1 >>", Font, Page("5 0 R"),
+         Content("Baseline")}));
+    TPageList pages;
+    ASSERT_EQ(ErrorOf(file.Path(), &pages), "");
+    ASSERT_EQ(pages.size(), 1u);
+    ASSERT_EQ(pages[0]->Chars.size(), 1u);
+    const TTextElement& run = *pages[0]->Chars[0];
+    // 12-point text on the baseline 700 of a 792-point page, in 1/300 inch from the top.
+    const int baseline = (792 - 700) * 300 / 72;
+    const int size = 12 * 300 / 72;
+    EXPECT_LT(run.Top, baseline);
+    EXPECT_GE(run.Top, baseline - size);
+    EXPECT_GT(run.Bottom(), baseline);
+    EXPECT_LT(run.Bottom(), baseline + size / 2);
+}
+
 TEST(PagesText, NamesRunsOfPages)
 {
     const std::pair<std::vector<std::pair<int, int>>, const char*> cases[] = {

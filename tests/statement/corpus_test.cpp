@@ -244,10 +244,11 @@ std::string DateOrderFor(const fs::path& relative)
 // them too). The engines group text differently: PDFium hands out its text rectangles, tight
 // around the glyphs; the built-in engine its funnel's blocks, joined at word gaps of up to 2/7
 // of the text size with a blank from a tenth of it, a block as tall as its font's ascent to
-// descent and its top at the lower edge of the text.
+// descent.
 const std::map<std::string, const char*> EngineDifferences = {
     {"bankpdf2csv/fr_cic_extrait_de_comptes_anonyme.pdf",
-     "the engines part one description's words differently (Brisfen \"DDDDDCARTE\")"},
+     "the engines cut a card payment's description differently (Brisfen \"DDDDDCARTE\" where "
+     "PDFium gives \"DDDDD CARTE\")"},
     {"statement_scraper/howard_bank_checking_john_doe.pdf",
      "Brisfen is right: a payee reads AMAZON71557915 where PDFium's text gives .;0/ 71557915"},
     {"coding_simba/uk_generic_bank_statement_example_ocr.pdf",
@@ -264,13 +265,10 @@ const std::map<std::string, const char*> EngineDifferences = {
     {"monopoly_sg/examples/example_statement.pdf",
      "PDFium is right: a raised E gives SUNNY CAF E with Brisfen's boxes"},
     {"nz_bank_statement_ocr/anz_investmentfunds_statement_guide_sample.pdf",
-     "Brisfen is closer: Investment where PDFium cuts nvestment; but the callout 6 beside the "
-     "table is a box 52 units tall from its lower edge down, so the first two rows form one "
-     "line and are lost"},
-    {"nz_bank_statement_ocr/westpac_how_to_read_credit_card_statement_guide.pdf",
-     "Brisfen is closer: the guide's side column enters the example table's header differently "
-     "with each engine's boxes; Brisfen reads one example row (03 June, Interest Brought "
-     "Forward, -23.40), PDFium none"},
+     "PDFium is closer: Investment where PDFium cuts nvestment, but Brisfen's box of the "
+     "callout 6 beside the table is 52 units tall (its font's ascent to descent, PDFium's 29), "
+     "reaching from the heading row into the first row, so the headings go unread and the "
+     "units column is taken for the amounts"},
     {"stan/postbank_giro_plus_specimen.pdf",
      "PDFium is right: the description lines stand 45 units apart and Brisfen's runs are 51 "
      "high, so stacked lines overlap and their words interleave (\"Gutschr. Referenz SEPA\" "
