@@ -263,9 +263,12 @@ void TPDFExtractorPelmar::Parse(const String& fileName, TPageList& pages)
                 log(text + u" - skipped, text orientation is not default");
                 continue;
             }
-            const long double left = b[1];
             // A block reaching past the page's right edge ends there.
             const long double right = std::min(std::max(b[3], b[5]), (long double)page.Width);
+            // Blanks a block begins with stand before its text, which begins after them.
+            const long double left = std::min(
+                b[1] + static_cast<long double>(library.DAGetTextBlockLeadingBlank(list, i)) * k,
+                std::max(b[1], right));
             const long double top = std::max(b[6], b[8]);
             const long double bottom = std::min(b[2], b[4]);
             const int height = std::clamp(Trunc(std::fabs(top - bottom)), 8, 100);

@@ -116,13 +116,25 @@ double TTamselText::DAGetTextBlockFontSize(std::int32_t TextBlockListID, std::in
 
 double TTamselText::DAGetTextBlockTrailingBlank(std::int32_t TextBlockListID, std::int32_t Index)
 {
+    return BlankAdvance(TextBlockListID, Index, false);
+}
+
+double TTamselText::DAGetTextBlockLeadingBlank(std::int32_t TextBlockListID, std::int32_t Index)
+{
+    return BlankAdvance(TextBlockListID, Index, true);
+}
+
+double TTamselText::BlankAdvance(std::int32_t TextBlockListID, std::int32_t Index, bool leading)
+{
     const TPDFTextList* list = ValidDATextBlockListID(TextBlockListID);
     if (!list || Index < 1 || Index > list->TextCount()) {
         return 0.0;
     }
     const TPDFTextListItem& item = list->Texts()[std::size_t(Index - 1)];
+    const std::size_t n = std::min(item.Text.size(), item.Widths.size());
     double blank = 0;
-    for (std::size_t k = std::min(item.Text.size(), item.Widths.size()); k-- > 0;) {
+    for (std::size_t j = 0; j < n; ++j) {
+        const std::size_t k = leading ? j : n - 1 - j;
         if (item.Text[k] != u' ') {
             break;
         }

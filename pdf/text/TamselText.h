@@ -50,6 +50,8 @@ public:
     // The advance in points of the blanks the block's text ends with (its box reaches over
     // them); 0.0 for none, a bad handle or an index out of range.
     double DAGetTextBlockTrailingBlank(std::int32_t TextBlockListID, std::int32_t Index);
+    // The same for the blanks the block's text begins with (its box begins before them).
+    double DAGetTextBlockLeadingBlank(std::int32_t TextBlockListID, std::int32_t Index);
     // 1, or 0 for a bad handle; the handle designates nothing afterwards.
     std::int32_t DAReleaseTextBlocks(std::int32_t TextBlockListID);
     // Why the last DAExtractPageTextBlocks could not read all of its page's content (what it
@@ -59,6 +61,9 @@ public:
     std::u16string DAGetPageTextProblem() const;
 
 private:
+    // The advance in points of the blanks at the block's start (leading) or end.
+    double BlankAdvance(std::int32_t TextBlockListID, std::int32_t Index, bool leading);
+
     std::vector<std::unique_ptr<TPDFTextList>> FTextBlockLists;
     unsigned FPageProblems = 0;
 };

@@ -258,17 +258,23 @@ TEST_F(BuiltInEngineTest, LongTextBlockIsCutIntoRuns)
 }
 
 // A run's box stands where its text is printed: from above its baseline down past it, as
-// PDFium's does, not a box's height lower (two lines a little apart would overlap the next).
-TEST_F(BuiltInEngineTest, RunStandsOverItsBaseline)
+// PDFium's does, not a box's height lower (two lines a little apart would overlap the next),
+// and from its first character on, not from the blanks its string begins with (the gap before
+// it would close up: "DDDDDCARTE").
+TEST_F(BuiltInEngineTest, RunStandsWhereItsTextIsPrinted)
 {
+    // A word in another colour goes on where the first ends, after blanks drawn in its colour.
+    const std::string data =
+        "BT /F1 12 Tf 72 700 Td (DDDDD) Tj 1 0 0 rg ( ) Tj ( ) Tj (Baseline) Tj ET";
     const TTempPdf file = WriteTempFile(PdfFromObjects(
         {Catalog, "<< /Type /Pages /Kids [4 0 R] /Count 1 >>", Font, Page("5 0 R"),
-         Content("Baseline")}));
+         "<< /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream"}));
     TPageList pages;
     ASSERT_EQ(ErrorOf(file.Path(), &pages), "");
     ASSERT_EQ(pages.size(), 1u);
-    ASSERT_EQ(pages[0]->Chars.size(), 1u);
-    const TTextElement& run = *pages[0]->Chars[0];
+    ASSERT_EQ(pages[0]->Chars.size(), 2u);
+    const TTextElement& run = *pages[0]->Chars[1];
+    EXPECT_EQ(ToUtf8(run.Value()), "Baseline");
     // 12-point text on the baseline 700 of a 792-point page, in 1/300 inch from the top.
     const int baseline = (792 - 700) * 300 / 72;
     const int size = 12 * 300 / 72;
@@ -276,6 +282,8 @@ TEST_F(BuiltInEngineTest, RunStandsOverItsBaseline)
     EXPECT_GE(run.Top, baseline - size);
     EXPECT_GT(run.Bottom(), baseline);
     EXPECT_LT(run.Bottom(), baseline + size / 2);
+    // Five Helvetica D of 0.722 em and two blanks of 0.278 em after x = 72.
+    EXPECT_NEAR(run.Left, (72 + (5 * 0.722 + 2 * 0.278) * 12) * 300 / 72, 2);
 }
 
 TEST(PagesText, NamesRunsOfPages)

@@ -246,9 +246,6 @@ std::string DateOrderFor(const fs::path& relative)
 // of the text size with a blank from a tenth of it, a block as tall as its font's ascent to
 // descent.
 const std::map<std::string, const char*> EngineDifferences = {
-    {"bankpdf2csv/fr_cic_extrait_de_comptes_anonyme.pdf",
-     "the engines cut a card payment's description differently (Brisfen \"DDDDDCARTE\" where "
-     "PDFium gives \"DDDDD CARTE\")"},
     {"statement_scraper/howard_bank_checking_john_doe.pdf",
      "Brisfen is right: a payee reads AMAZON71557915 where PDFium's text gives .;0/ 71557915"},
     {"coding_simba/uk_generic_bank_statement_example_ocr.pdf",
