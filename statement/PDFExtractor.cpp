@@ -229,9 +229,11 @@ TJoin JoinAfter(const TTextElement& last, const TTextElement& next, int gapUnit)
     // A blank drawn between them that fills the gap makes them two words of one text, whatever
     // its width, as a funnel's block keeps the blanks of its string. Positions in whole units
     // may each be half a unit off: a word space as wide as the limit (a Helvetica blank is
-    // 0.278 of its size) must not fall beyond it by their rounding.
-    const bool drawnBlank = last.BlankAfter > 0 && (set - last.BlankAfter) * 10 < em;
-    return drawnBlank || (set - 1) * 7 < em * 2 ? TJoin::Blank : TJoin::Apart;
+    // 0.278 of its size), or a drawn blank as wide as the gap, must not fall beyond it by
+    // their rounding.
+    const long long loose = set - 1;
+    const bool drawnBlank = last.BlankAfter > 0 && (loose - last.BlankAfter) * 10 < em;
+    return drawnBlank || loose * 7 < em * 2 ? TJoin::Blank : TJoin::Apart;
 }
 
 } // namespace

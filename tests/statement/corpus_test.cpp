@@ -249,10 +249,10 @@ const std::map<std::string, const char*> EngineDifferences = {
     {"statement_scraper/howard_bank_checking_john_doe.pdf",
      "Brisfen is right: a payee reads AMAZON71557915 where PDFium's text gives .;0/ 71557915"},
     {"coding_simba/uk_generic_bank_statement_example_ocr.pdf",
-     "Brisfen is closer: both read all 13 rows, but Brisfen's period \"1 February to 1 March, "
-     "2019\" is one block and dates the rows 2019, where PDFium's words give no period and the "
-     "current year; in one two-line description (\"Direct Deposit - YourBank, ...\") Brisfen's "
-     "words come in another order"},
+     "PDFium is right: both read all 13 rows and the period \"1 February to 1 March, 2019\", "
+     "but in one two-line description (\"Direct Deposit - YourBank, ...\") Brisfen's words come "
+     "in another order, its runs (as tall as their font's ascent to descent) overlapping the "
+     "line below"},
     {"coding_simba/us_pnc_access_checking.pdf",
      "Brisfen is right: a description line printed above its row (\"Corp. ACH * Cash APP\") "
      "reaches that row with Brisfen's box and goes with it; PDFium gives it to the row above"},

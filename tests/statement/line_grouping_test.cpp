@@ -102,6 +102,7 @@ TEST_F(LineGroupingTest, WordBreaksFollowTheFontSize)
         {u"15,", u"2016", 16, 3, 3, 0, 40, u"15, 2016", "glyph boxes 16 apart, advances 10"},
         {u"CO.", u"31.34", 3, -3, 0, 0, 40, u"CO. 31.34", "a glyph past its advance: 6 apart"},
         {u"01", u"AUG", 14, 0, 0, 14, 40, u"01 AUG", "a drawn blank fills the gap"},
+        {u"01", u"AUG", 14, 0, 0, 10, 40, u"01 AUG", "a blank a unit short: rounding"},
         {u"01", u"AUG", 14, 0, 0, 8, 40, u"01|AUG", "a gap wider than the drawn blank"},
         {u"15,", u"2016", 11, 0, 0, 0, 30, u"15, 2016", "the larger size measures"},
         {u"12.50", u"12.50", -60, 0, 0, 0, 40, u"12.50|12.50", "drawn over each other"},
