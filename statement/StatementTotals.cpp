@@ -113,6 +113,12 @@ bool Figure(const String& word, double& value)
     return CentsMark(w) != 0 && TAmountHelper::TryConvertAmount(word, value, true);
 }
 
+size_t LeadingDigits(const String& word)
+{
+    const auto digit = std::find_if_not(word.begin(), word.end(), IsDigit);
+    return static_cast<size_t>(digit - word.begin());
+}
+
 // Splits a text into its label and the figure it ends with, signs, currency and Dr/Cr marks
 // about the figure included. False when it ends with no figure.
 bool SplitFigure(const String& text, String& label, double& value)
@@ -127,6 +133,14 @@ bool SplitFigure(const String& text, String& label, double& value)
     }
     if (end == 0 || !Figure(words[end - 1], value)) {
         return false;
+    }
+    // Thousands grouped by a blank ("738 460,18"): groups of three digits before the figure's.
+    while (end > 1 && words[end - 2].size() <= 3 &&
+           std::all_of(words[end - 2].begin(), words[end - 2].end(), IsDigit) &&
+           LeadingDigits(words[end - 1]) == 3 && Figure(words[end - 2] + words[end - 1], value)) {
+        words[end - 2] += words[end - 1];
+        words.erase(words.begin() + static_cast<std::ptrdiff_t>(end) - 1);
+        --end;
     }
     --end;
     while (end > 0 && BesideFigure(words[end - 1])) {
@@ -185,21 +199,42 @@ bool FigureAlone(const TTextElement& e, double& value)
            Trim(label).empty();
 }
 
-// The figure of the label at i: the nearest text right of it on its line, or, when that is
-// no figure and below allows, the nearest figure under it within three of its heights.
-bool FigureOf(const TPage& page, int i, bool below, double& value)
+long long Cents(double v)
+{
+    return std::llround(v * 100);
+}
+
+// The index of the nearest text right of the page's text at i on its line; -1 where none.
+int RightOf(const TPage& page, int i)
 {
     const TTextElement& label = *page.Texts[i];
     const int count = static_cast<int>(page.Texts.size());
-    const TTextElement* right = nullptr;
+    int right = -1;
     for (int j = std::max(0, i - TextsBefore); j < std::min(count, i + TextsAfter); ++j) {
         const TTextElement& e = *page.Texts[j];
         if (j != i && e.Left > label.Left && OnOneLine(e, label) &&
-            (right == nullptr || e.Left < right->Left)) {
-            right = &e;
+            (right < 0 || e.Left < page.Texts[right]->Left)) {
+            right = j;
         }
     }
-    if (right != nullptr && FigureAlone(*right, value)) {
+    return right;
+}
+
+// The figure of the label at i: the nearest text right of it on its line, or, when that is
+// no figure and below allows, the nearest figure under it within three of its heights. A
+// balance printed under a pair of debit and credit columns leaves the unused one 0.00: the
+// figure after it on the line is the balance.
+bool FigureOf(const TPage& page, int i, bool below, bool balance, double& value)
+{
+    const TTextElement& label = *page.Texts[i];
+    const int count = static_cast<int>(page.Texts.size());
+    const int right = RightOf(page, i);
+    if (right >= 0 && FigureAlone(*page.Texts[right], value)) {
+        const int next = balance && Cents(value) == 0 ? RightOf(page, right) : -1;
+        double other = 0;
+        if (next >= 0 && FigureAlone(*page.Texts[next], other) && Cents(other) != 0) {
+            value = other;
+        }
         return true;
     }
     if (!below) {
@@ -234,11 +269,6 @@ bool DatedLine(const TPage& page, int i)
 String Money(double v)
 {
     return FloatToStrF(v, 2, TFormatSettings::EnglishUS());
-}
-
-long long Cents(double v)
-{
-    return std::llround(v * 100);
 }
 
 String RowCount(int64_t n)
@@ -380,7 +410,8 @@ void FindPrintedTotals(const TPage& page, std::vector<TPrintedTotal>& totals)
             continue;
         }
         const bool sum = total.Kind == TTotalKind::Credits || total.Kind == TTotalKind::Debits;
-        if ((sum && DatedLine(page, i)) || (!withFigure && !FigureOf(page, i, !alone, value))) {
+        if ((sum && DatedLine(page, i)) ||
+            (!withFigure && !FigureOf(page, i, !alone, !sum, value))) {
             continue;
         }
         total.Label = Trim(withFigure ? label : e.Value());

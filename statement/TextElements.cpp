@@ -479,11 +479,18 @@ bool TTextElement::CheckIfAmount(const String& s)
     }
     bool amount = !BracketBetweenDigits(s) && TAmountHelper::isThisAmount(s);
     if (amount) {
-        // An amount shows cents: two digits after its first point, else after its first comma.
+        // An amount shows cents: two digits after its first point, else after its first comma,
+        // or one where the figure ends there, a Dr or Cr mark after it ("10000.0 Dr").
         const int dot = Pos(u".", s);
         const int comma = Pos(u",", s);
-        amount = (dot > 0 && ReadsAsNonNegativeInteger(Copy(s, dot + 1, 2))) ||
-                 (comma > 0 && ReadsAsNonNegativeInteger(Copy(s, comma + 1, 2)));
+        auto cents = [&s](int at) {
+            const String mark = Copy(s, at + 3, Length(s));
+            return at > 0 &&
+                   (ReadsAsNonNegativeInteger(Copy(s, at + 1, 2)) ||
+                    (ReadsAsNonNegativeInteger(Copy(s, at + 1, 1)) && Copy(s, at + 2, 1) == u" " &&
+                     !mark.empty() && std::all_of(mark.begin(), mark.end(), IsLetter)));
+        };
+        amount = cents(dot) || cents(comma);
     }
     answer = TAnswer{true, decimal, s, amount};
     return amount;
@@ -735,8 +742,7 @@ void TLine::AddText(TTextElement* T)
     // Without the font's size the text's own height; with it, what is left below the text of
     // a pitch of one and a half sizes: glyph boxes tight around capitals and boxes from ascent
     // to descent then reach the next printed line alike.
-    LastLineHeight =
-        T->FontSize > 0 ? std::max(3 * T->FontSize / 2 - T->Height + 1, 1) : T->Height;
+    LastLineHeight = T->FontSize > 0 ? std::max(3 * T->FontSize / 2 - T->Height + 1, 1) : T->Height;
 }
 
 void TLine::Clear()

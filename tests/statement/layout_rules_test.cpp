@@ -391,7 +391,7 @@ TEST_F(LayoutRulesTest, FlagColumnGivesTheSign)
     // before the unsigned amount or after it, and the balance; two rows alike that print
     // different balances are two payments.
     auto grid = [](const char16_t* flagHeading, const char16_t* debit, const char16_t* credit,
-                   bool flagAfter) {
+                   bool flagAfter, bool oneDecimal = false) {
         const char16_t* const name = flagAfter ? u"Description" : u"Name";
         const int flagLeft = flagAfter ? 1630 : 1330;
         const int amountLeft = flagAfter ? 1330 : 1580;
@@ -401,10 +401,10 @@ TEST_F(LayoutRulesTest, FlagColumnGivesTheSign)
                                {u"Amount", 380, amountLeft, 150},
                                {u"Balance", 380, 1880, 150}};
         const char16_t* const rows[4][5] = {
-            {u"2022-01-01", u"nan", debit, u"10000.00", u"473292.87"},
-            {u"2022-01-01", u"nan", debit, u"10000.00", u"463292.87"},
-            {u"2022-01-02", u"AYUBRAJE", debit, u"930.00", u"462362.87"},
-            {u"2022-01-10", u"nan", credit, u"2400.00", u"464762.87"}};
+            {u"2022-01-01", u"nan", debit, oneDecimal ? u"10000.0" : u"10000.00", u"473292.87"},
+            {u"2022-01-01", u"nan", debit, oneDecimal ? u"10000.0" : u"10000.00", u"463292.87"},
+            {u"2022-01-02", u"AYUBRAJE", debit, oneDecimal ? u"930.0" : u"930.00", u"462362.87"},
+            {u"2022-01-10", u"nan", credit, oneDecimal ? u"2400.0" : u"2400.00", u"464762.87"}};
         int top = 450;
         for (const auto& row : rows) {
             runs.insert(runs.end(),
@@ -436,7 +436,9 @@ TEST_F(LayoutRulesTest, FlagColumnGivesTheSign)
          {"D and C under Cr/Dr", grid(u"Cr/Dr", u"D", u"C", false), read("D", "C"), u"d/m/y"},
          {"the flag after the amount: a mark of the amount", grid(u"Dr/Cr", u"Dr", u"Cr", true),
           read("", ""), u"d/m/y"},
-         {"D and C after the amount", grid(u"Dr/Cr", u"D", u"C", true), read("D", "C"), u"d/m/y"}});
+         {"D and C after the amount", grid(u"Dr/Cr", u"D", u"C", true), read("D", "C"), u"d/m/y"},
+         {"the flag after an amount of one decimal", grid(u"Dr/Cr", u"Dr", u"Cr", true, true),
+          read("", ""), u"d/m/y"}});
 }
 
 TEST_F(LayoutRulesTest, AmountsAndStatedBalances)
