@@ -326,8 +326,7 @@ int MarkSign(const String& text)
     return mark == u"DR" || mark == u"DB" ? -1 : 0;
 }
 
-// The mark's sign on a bank account. (On a card statement the marks keep the sense the card's
-// columns give.)
+// The mark's sign of a bank account's balance. (A card's balance is money owed.)
 int BankMarkSign(const String& text)
 {
     return StatementType == 2 ? 0 : MarkSign(text);
@@ -926,8 +925,11 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                     }
                 } else if (i == m.Amount && TCompleteTable::IsAmountCell(cell)) {
                     amountCell = &cell;
-                    double v = WithBankMark(
-                        SignedAmount(TAmountHelper::ConvertAmount(text), text, table), text);
+                    double v = SignedAmount(TAmountHelper::ConvertAmount(text), text, table);
+                    // A Dr or Cr mark says which money the amount is, on a card (a charge or a
+                    // payment) as on a bank account.
+                    const int mark = MarkSign(text);
+                    v = mark != 0 ? mark * std::fabs(v) : v;
                     if (unmarked != 0 && MarkSign(text) == 0) {
                         v = (PlusMark(text) ? 1 : unmarked) * std::fabs(v);
                     }
@@ -1108,11 +1110,11 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                 // The row's sign as its own print gives it, or as the table's habit does: an
                 // unsigned amount column (a card's, whichever its signs).
                 const bool typed = T->TransactionType() != 0;
-                const bool marked = amountCell != nullptr && BankMarkSign(amountCell->Value()) != 0;
+                const bool marked = amountCell != nullptr && MarkSign(amountCell->Value()) != 0;
                 const bool signPrinted = !paired && (moneyColumn || typed || marked ||
                                                      (amountCell != nullptr && signedColumn));
-                if (amountCell != nullptr && !typed &&
-                    (paired || StatementType == 2 || (!marked && !signedColumn))) {
+                if (amountCell != nullptr && !typed && !marked &&
+                    (paired || StatementType == 2 || !signedColumn)) {
                     openSigns.push_back(T.get());
                 }
                 emitted.Add(*T);

@@ -245,6 +245,8 @@ TEST_F(LayoutRulesTest, SignsFromTheStatementsOwnArithmetic)
          CardRows(u"-3,200.00", u"-4,800.00", u"120.00"), CardTransactions()},
         {"one that prints its charges unsigned speaks from the bank's side",
          CardRows(u"3,200.00", u"4,800.00", u"-120.00"), CardTransactions()},
+        {"one that marks its charges Dr and its refunds Cr",
+         CardRows(u"3,200.00 Dr", u"4,800.00 Dr", u"120.00 Cr"), CardTransactions()},
         {"also where its refund stands in a table of its own above the charges",
          Joined(MoneyRows(Headings({u"Amount"}), {{u"REFUND", u"-120.00", 1330}}),
                 {{u"VISA Credit Card - Monthly Statement", 200, 100, 700},
