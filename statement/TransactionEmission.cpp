@@ -36,6 +36,10 @@ const String CreditTypeWords = u"\"CREDIT\",\"CR\",\"KREDIT\",\"C\",\"1\",\"BIJ\
                                u"\"CR_DITO\",\"CRDITO\",\"CRÉDITO\"";
 // The words of a debit and credit flag column: money out, money in.
 const String FlagWords[2] = {u"\"DR\",\"DB\",\"D\",\"DEBIT\"", u"\"CR\",\"C\",\"CREDIT\""};
+// The same printed alone right of an amount, in a column without a heading of its own, in the
+// languages banks print in (Soll and Haben, Af and Bij).
+const String FlagAfterAmountWords[2] = {u"\"DR\",\"DB\",\"D\",\"DEBIT\",\"S\",\"SOLL\",\"AF\"",
+                                        u"\"CR\",\"C\",\"CREDIT\",\"H\",\"HABEN\",\"BIJ\""};
 const String BalanceLineWords =
     u"\"START BALANCE\",\"CLOSING TOTAL\",\"TOTAL OF\",\"SUBTOTAL\",\"SALDO AWAL\","
     u"\"SALDO AKHIR\",\"CLOSING BALANCE\",\"NEW BALANCE\",\"OPENING BALANCE\","
@@ -296,6 +300,31 @@ int PairedAmountColumn(const TColumnMap& m, const std::vector<TTextElement*>& he
     const bool balanceRight =
         m.Balance > pair || TCompleteTable::IsAmountColumn(headings[pair + 1]->Value());
     return TCompleteTable::IsAmountColumn(headings[pair]->Value()) && balanceRight ? pair : -1;
+}
+
+// The transaction type a flag printed alone in the cell right of an amount names, where that
+// cell is none of the table's columns: 1 money out, 2 money in, 0 no flag.
+int FlagAfterAmount(const TColumnMap& m, int i, const String& text)
+{
+    if (m.Amount < 0 || i != m.Amount + 1) {
+        return 0;
+    }
+    for (const int used : {m.Date, m.PostDate, m.Credit, m.Debit, m.Check, m.Description, m.Type,
+                           m.Balance, m.Reference, m.Currency}) {
+        if (used == i) {
+            return 0;
+        }
+    }
+    const String flag = Trim(text);
+    if (flag.empty() || flag.size() > 5) {
+        return 0;
+    }
+    for (int k = 0; k < 2; ++k) {
+        if (TMatchHelper::Match(flag, FlagAfterAmountWords[k], true, true)) {
+            return k + 1;
+        }
+    }
+    return 0;
 }
 
 // A pair of money columns whose unused cell prints 0.00 holds one amount: out on the left, in
@@ -939,6 +968,11 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                     }
                 } else if (i == pair && TCompleteTable::IsAmountCell(cell)) {
                     pairCell = &cell;
+                } else if (amountCell != nullptr && FlagAfterAmount(m, i, text) != 0) {
+                    T->SetTransactionType(FlagAfterAmount(m, i, text));
+                    if (logging) {
+                        log(u"Flag:" + text);
+                    }
                 } else if (i == m.Check) {
                     int marker = Pos(u"^", text);
                     const int star = Pos(u"*", text);

@@ -443,6 +443,20 @@ TEST_F(LayoutRulesTest, FlagColumnGivesTheSign)
           read("", ""), u"d/m/y"}});
 }
 
+TEST_F(LayoutRulesTest, FlagWithoutAHeadingRightOfTheAmountGivesTheSign)
+{
+    // Rows without a heading row that the recogniser reads (its columns are made up).
+    auto rows = [](const char16_t* debit, const char16_t* credit) {
+        return Joined(MoneyRows({}, {{u"Rent", u"742.00", 1330}, {u"Salary", u"2,802.42", 1330}}),
+                      {{debit, 580, 1500, 30}, {credit, 640, 1500, 50}});
+    };
+    const std::vector<std::string> read{"2023-01-02\t-742.00\tRent\tRent\t\t0.00",
+                                        "2023-01-03\t2802.42\tSalary\tSalary\t\t0.00"};
+    Check({{"Soll and Haben", rows(u"S", u"H"), read},
+           {"Af and Bij", rows(u"Af", u"Bij"), read},
+           {"Dr and Cr", rows(u"Dr", u"Cr"), read}});
+}
+
 TEST_F(LayoutRulesTest, AmountsAndStatedBalances)
 {
     Check({
