@@ -153,6 +153,9 @@ public:
     bool HeadingRowAt(TPage& page, int i);
     // The printed line below that of the text at i is a heading row.
     bool HeadingRowBelow(TPage& page, int i);
+    // The text at i is a phrase alone on its line over a heading row: the title of the table
+    // below, not one of its headings.
+    bool TitleOverHeadingRow(TPage& page, int i);
     // The printed line of the text at i holds a date or an amount from that text on.
     static bool LineHoldsFigure(const TPage& page, int i);
     // The texts that can be column headings on the printed line of the text at i, from it on.

@@ -79,7 +79,7 @@ const String DebitSectionWords =
     u"\"plateb\",\"OTROS DÉBITOS\",\"DÉBITOS\",\"CARGOS\",\"ÉBITOS\",\"ARGOS\","
     u"\"Transfer Out and Debits\",\"STANDARD PURCHASES\",\"Purchases and Adjustments\","
     u"\"PURCHASE\",\"Online and Electronic Banking Deductions\","
-    u"\"ATMMisc Check Card Transactions\"";
+    u"\"ATMMisc Check Card Transactions\",\"DEBIT CARD TRANSACTIONS\"";
 
 const String CreditSectionWords =
     u"\"DEPOSITS\",\"ADDITIONS\",\"PAYMENTS AND OTHER CREDITS\",\"CREDITS\","

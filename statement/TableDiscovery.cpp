@@ -175,6 +175,16 @@ bool TPDFStatementParser::HeadingRowBelow(TPage& page, int i)
     return below >= 0 && HeadingRowAt(page, below);
 }
 
+bool TPDFStatementParser::TitleOverHeadingRow(TPage& page, int i)
+{
+    const TTextElement* e = At(page, i);
+    const TTextElement* before = At(page, i - 1);
+    const TTextElement* after = At(page, i + 1);
+    return e && e->isText() && Pos(u" ", Trim(e->Value())) > 0 &&
+           !MatchExact(e->Value(), HeadingWords) && (!before || before->Bottom() < e->Middle()) &&
+           (!after || after->Top > e->Middle()) && HeadingRowBelow(page, i);
+}
+
 int TPDFStatementParser::HeadingsOnLine(TPage& page, int i)
 {
     // A heading row names two columns at least; a description that begins with a heading word
@@ -238,7 +248,7 @@ void TPDFStatementParser::JoinBrokenTexts(TPage& page, int i)
 {
     TTextElement* e = page.Texts[i].get();
     if (StartsWithWord(e->Value(), SureHeadingWords) &&
-        !StartsWithWord(e->Value(), SectionTitleWords)) {
+        !StartsWithWord(e->Value(), SectionTitleWords) && !TitleOverHeadingRow(page, i)) {
         TTextElement::BreakIt(e, i, page);
     }
     if (e->isText() && e->StartsWithDate()) {
@@ -476,7 +486,8 @@ void TPDFStatementParser::WalkPage(TPage& page, TRunState& state)
         if (CurrentTable->HeaderFound() && StatementOption != 3 && e1 &&
             ((SureHeading(e->Value(), e1->Value(), CurrentTable->HeaderText) &&
               (SureHeading(e1->Value(), String(), CurrentTable->HeaderText) ||
-               HeadingRowAt(page, i))) ||
+               HeadingRowAt(page, i)) &&
+              !TitleOverHeadingRow(page, i)) ||
              OtherTablesHeadingRowAt(page, i))) {
             FlushTable(false, CurrentTable->HeaderText, false);
             log(u"non td new header found flush");

@@ -390,4 +390,31 @@ TEST_F(TablesAndSectionsTest, AHeadingRowOverOtherColumnsStartsATable)
     });
 }
 
+// A phrase alone on its line over a heading row is that table's title, though it begins with a
+// heading word: it lends the table no heading, and its words give the rows their sign.
+TEST_F(TablesAndSectionsTest, APhraseOverAHeadingRowIsItsTitle)
+{
+    auto table = [](const char16_t* title, int top, const char16_t* row, const char16_t* amount) {
+        return std::vector<TRun>{{title, top, 168, 520},
+                                 {u"Date", top + 75, 181, 103},
+                                 {u"Description", top + 74, 393, 268},
+                                 {u"Amount", top + 75, 2184, 186},
+                                 {u"03/04", top + 145, 180, 121},
+                                 {row, top + 146, 393, 600},
+                                 {amount, top + 144, 2219, 150}};
+    };
+    Check({
+        {"a section of card purchases under one of deposits",
+         Joined({table(u"Deposits", 1100, u"PAYROLL ACME", u"$1,835.02"),
+                 table(u"Debit Card Transactions", 1512, u"GROCER COLUMBUS", u"$43.21")}),
+         {"2018-03-04\t1835.02\tPAYROLL ACME\tPAYROLL ACME\t\t0.00",
+          "2018-03-04\t-43.21\tGROCER COLUMBUS\tGROCER COLUMBUS\t\t0.00"}},
+        {"a title of no known kind under a table with signed amounts",
+         Joined({table(u"Checking Account", 1100, u"PAYROLL ACME", u"1,835.02"),
+                 table(u"Debit Card Activity", 1512, u"GROCER COLUMBUS", u"-43.21")}),
+         {"2018-03-04\t1835.02\tPAYROLL ACME\tPAYROLL ACME\t\t0.00",
+          "2018-03-04\t-43.21\tGROCER COLUMBUS\tGROCER COLUMBUS\t\t0.00"}},
+    });
+}
+
 } // namespace
