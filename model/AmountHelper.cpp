@@ -65,6 +65,8 @@ bool HoldsCharactersNoAmountKeeps(const String& s, char16_t decimal)
         case u'$':
         case u'_':
         case u'\'':
+        case u'\u02BC':
+        case u'\u2019':
         case u'\u0096':
         case u'\u00A0':
         case u'\u2007':
@@ -168,6 +170,11 @@ void RemoveSignsAndMarkers(String& w)
     if (EndsStr(u"DB", w)) {
         ReplaceFirstIn(w, u"DB", u"-");
     }
+    // "DR" set right after the figures is the debit mark as " DR" is ("1 250.40Dr").
+    if (EndsStr(u"DR", w)) {
+        w.resize(w.size() - 2);
+        w += u'-';
+    }
 
     ReplaceAllIn(w, u"R", u"");
     ReplaceAllIn(w, u"KT", u"");
@@ -178,7 +185,10 @@ void RemoveSignsAndMarkers(String& w)
                                       c == u'\u202F';
                            }),
             w.end());
-    ReplaceAllIn(w, u"'", u"");
+    // Apostrophes group thousands ("7'400.00"), typeset ones too ("7’400.00", "7ʼ400.00").
+    w.erase(std::remove_if(w.begin(), w.end(),
+                           [](char16_t c) { return c == u'\'' || c == u'\u2019' || c == u'\u02BC'; }),
+            w.end());
 }
 
 // An optional minus and digits, optionally grouped by commas and then with a point and
