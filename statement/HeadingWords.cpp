@@ -262,6 +262,9 @@ const String DebitWords = List(u"\"CHARGES\","
                                u"\"DÉBITO\","
                                u"\"EXPENSE\","
                                u"\"saídas\","
+                               // money drawn on a loan or a credit line
+                               u"\"ADVANCES\","
+                               u"\"DISBURSEMENTS\","
                                // the same column in further languages banks print in
                                u"\"Дебет\","
                                u"\"Сумма по дебету\","
@@ -569,6 +572,7 @@ const String TypeWords = List(u"\"TRANSACTION TYPE\","
                               u"\"CRDR\","
                               u"\"DBCR\","
                               u"\"CRDB\","
+                              u"\"Af Bij\","
                               // the same column in further languages banks print in
                               u"\"Buchungsart\","
                               u"\"Umsatzart\","
@@ -612,6 +616,9 @@ const String ReferenceWords = List(u"\"REF NUMBER\","
                                    u"\"流水号\","
                                    u"\"凭证号\","
                                    u"\"参考号\",");
+
+const String DebitMarkWords = List(u"\"S\",\"Soll\",\"Af\",\"Debe\",\"Dare\",");
+const String CreditMarkWords = List(u"\"H\",\"Haben\",\"Bij\",\"Haber\",\"Avere\",");
 
 const String DateLeadWords = List(u"\"DATE\","
                                   u"\"EFF\","
@@ -840,7 +847,8 @@ const bool ListsKeptConstant = [] {
     for (const String* list :
          {&DescriptionExactWords, &DateWords, &DateStartWords, &DateHeadingWords, &DebitWords,
           &CreditWords, &AmountWords, &BalanceWords, &DescriptionWords, &CheckWords, &TypeWords,
-          &ReferenceWords, &HeadingWords, &DateLeadWords, &SureHeadingWords, &ColumnHeadingWords,
+          &ReferenceWords, &DebitMarkWords, &CreditMarkWords, &HeadingWords,
+          &DateLeadWords, &SureHeadingWords, &ColumnHeadingWords,
           &NotHeadingWords, &ChecksSectionWords, &SectionTitleWords}) {
         TMatchHelper::KeepConstant(*list);
     }

@@ -19,6 +19,11 @@ extern const String DescriptionWords;
 extern const String CheckWords;
 extern const String TypeWords;
 extern const String ReferenceWords;
+// The marks of money out and money in that a flag column, or a mark right after an amount,
+// prints in the languages banks print in besides "DR" and "CR" ("S" and "H" for Soll and
+// Haben, "Af" and "Bij").
+extern const String DebitMarkWords;
+extern const String CreditMarkWords;
 
 // Composite and further lists of header recognition, line assembly and table discovery.
 extern const String HeadingWords;

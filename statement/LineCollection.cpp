@@ -69,7 +69,9 @@ struct TLineWords
     TKeywords AmountOrBalance{AmountWords + u"," + BalanceWords};
     TKeywords ColumnHeading{ColumnHeadingWords};
     TKeywords SignMarks{u"\"CR\",\"DB\""};
-    TKeywords BankSignMarks{u"\"CR\",\"DB\",\"DR\""};
+    TKeywords BankSignMarks{u"\"CR\",\"DB\",\"DR\"," + DebitMarkWords + u"," + CreditMarkWords};
+    TKeywords DebitMarks{DebitMarkWords};
+    TKeywords CreditMarks{CreditMarkWords};
     TKeywords MonthShort{MonthShortWords};
     TKeywords LowerLine{SectionTitleWords + u"," + FromUtf8(TotalLineWordsHead)};
     TKeywords Total{u"\"TOTAL\""};
@@ -550,7 +552,12 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
                 if (next->Value() == u"-" || StatementType == 2) {
                     t->SetValue(u"-" + t->Value());
                 } else {
-                    t->SetValue(t->Value() + u" " + Trim(next->Value()));
+                    // A mark of another language is written as the amount recogniser reads it.
+                    const String mark = Trim(next->Value());
+                    t->SetValue(t->Value() + u" " +
+                                (MatchExact(mark, words.DebitMarks)    ? String(u"DR")
+                                 : MatchExact(mark, words.CreditMarks) ? String(u"CR")
+                                                                       : mark));
                 }
                 Arena().TakeText(page, i + 1);
                 next = at(i + 1);

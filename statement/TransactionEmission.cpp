@@ -30,16 +30,12 @@ const String IgnoredHeadingWords =
     u"\"Debit Card No.\",\"vreemde valuta\",\"in euro's\",\"PAYMENT METHOD\",\"PAYMENT DUE DATE\"";
 const String PostDateWords = u"\"POST\",\"EFF DATE\"";
 const String CurrencyWords = u"\"CCY\",\"Currency\",\"MONEDA\",\"DEVISE\",\"Валюта\"";
-const String DebitTypeWords = u"\"DIRECT DEBIT\",\"DEBIT\",\"DR\",\"DB\",\"D\",\"0\",\"AF\","
+const String DebitTypeWords = u"\"DIRECT DEBIT\",\"DEBIT\",\"DR\",\"DB\",\"D\",\"0\","
                               u"\"DŽBITO\",\"D_BITO\",\"DBITO\",\"DÉBITO\"";
-const String CreditTypeWords = u"\"CREDIT\",\"CR\",\"KREDIT\",\"C\",\"1\",\"BIJ\",\"CRŽDITO\","
+const String CreditTypeWords = u"\"CREDIT\",\"CR\",\"KREDIT\",\"C\",\"1\",\"CRŽDITO\","
                                u"\"CR_DITO\",\"CRDITO\",\"CRÉDITO\"";
 // The words of a debit and credit flag column: money out, money in.
 const String FlagWords[2] = {u"\"DR\",\"DB\",\"D\",\"DEBIT\"", u"\"CR\",\"C\",\"CREDIT\""};
-// The same printed alone right of an amount, in a column without a heading of its own, in the
-// languages banks print in (Soll and Haben, Af and Bij).
-const String FlagAfterAmountWords[2] = {u"\"DR\",\"DB\",\"D\",\"DEBIT\",\"S\",\"SOLL\",\"AF\"",
-                                        u"\"CR\",\"C\",\"CREDIT\",\"H\",\"HABEN\",\"BIJ\""};
 const String BalanceLineWords =
     u"\"START BALANCE\",\"CLOSING TOTAL\",\"TOTAL OF\",\"SUBTOTAL\",\"SALDO AWAL\","
     u"\"SALDO AKHIR\",\"CLOSING BALANCE\",\"NEW BALANCE\",\"OPENING BALANCE\","
@@ -259,26 +255,36 @@ double SignedAmount(double v, const String& text, const TCompleteTable& table)
     return v;
 }
 
+// The transaction type a debit or credit flag names, in the languages banks print in ("Dr",
+// "Cr", "S" and "H" for Soll and Haben, "Af" and "Bij"): 1 money out, 2 money in, 0 no flag.
+int FlagOf(const String& flag)
+{
+    static const String debit = FlagWords[0] + u"," + DebitMarkWords;
+    static const String credit = FlagWords[1] + u"," + CreditMarkWords;
+    if (TMatchHelper::Match(flag, debit, true, true)) {
+        return 1;
+    }
+    return TMatchHelper::Match(flag, credit, true, true) ? 2 : 0;
+}
+
 // The transaction type a type cell names: 1 money out, 2 money in, 0 neither. A flag column
 // ("Db", "Cr") takes in the text of a column left of it that has no heading of its own
 // ("nan Db"): its last word is then the flag.
 int TypeOfCell(const String& text)
 {
-    if (TMatchHelper::Match(text, DebitTypeWords, true, true)) {
+    static const String debit = DebitTypeWords + u"," + DebitMarkWords;
+    static const String credit = CreditTypeWords + u"," + CreditMarkWords;
+    if (TMatchHelper::Match(text, debit, true, true)) {
         return 1;
     }
-    if (TMatchHelper::Match(text, CreditTypeWords, true, true)) {
+    if (TMatchHelper::Match(text, credit, true, true)) {
         return 2;
     }
     const size_t blank = Trim(text).find_last_of(u' ');
     if (blank == String::npos) {
         return 0;
     }
-    const String flag = Trim(text).substr(blank + 1);
-    if (TMatchHelper::Match(flag, FlagWords[0], true, true)) {
-        return 1;
-    }
-    return TMatchHelper::Match(flag, FlagWords[1], true, true) ? 2 : 0;
+    return FlagOf(Trim(text).substr(blank + 1));
 }
 
 // Two money columns side by side under headings that say neither debit nor credit (made up, or
@@ -316,15 +322,7 @@ int FlagAfterAmount(const TColumnMap& m, int i, const String& text)
         }
     }
     const String flag = Trim(text);
-    if (flag.empty() || flag.size() > 5) {
-        return 0;
-    }
-    for (int k = 0; k < 2; ++k) {
-        if (TMatchHelper::Match(flag, FlagAfterAmountWords[k], true, true)) {
-            return k + 1;
-        }
-    }
-    return 0;
+    return flag.empty() || flag.size() > 5 ? 0 : FlagOf(flag);
 }
 
 // A pair of money columns whose unused cell prints 0.00 holds one amount: out on the left, in

@@ -440,7 +440,11 @@ TEST_F(LayoutRulesTest, FlagColumnGivesTheSign)
           read("", ""), u"d/m/y"},
          {"D and C after the amount", grid(u"Dr/Cr", u"D", u"C", true), read("D", "C"), u"d/m/y"},
          {"the flag after an amount of one decimal", grid(u"Dr/Cr", u"Dr", u"Cr", true, true),
-          read("", ""), u"d/m/y"}});
+          read("", ""), u"d/m/y"},
+         {"Af and Bij under Af/Bij", grid(u"Af/Bij", u"Af", u"Bij", false), read("Af", "Bij"),
+          u"d/m/y"},
+         {"S and H (Soll, Haben) after the amount: marks of the amount",
+          grid(u"S/H", u"S", u"H", true), read("", ""), u"d/m/y"}});
 }
 
 TEST_F(LayoutRulesTest, FlagWithoutAHeadingRightOfTheAmountGivesTheSign)
@@ -460,6 +464,23 @@ TEST_F(LayoutRulesTest, FlagWithoutAHeadingRightOfTheAmountGivesTheSign)
 TEST_F(LayoutRulesTest, AmountsAndStatedBalances)
 {
     Check({
+        {"money drawn on a credit line under \"Advances\" is money out",
+         Joined(Headings({u"Advances", u"Payments", u"Principal Balance"}),
+                {{u"10/03/24", 580, 100, 120},
+                 {u"ADVANCE - WIRE TO ROOFER", 580, 400, 400},
+                 {u"5,000.00", 580, 1330, 130},
+                 {u"46,877.20", 580, 1930, 150},
+                 {u"10/15/24", 640, 100, 120},
+                 {u"PAYMENT - THANK YOU", 640, 400, 330},
+                 {u"850.00", 640, 1630, 100},
+                 {u"46,027.20", 640, 1930, 150},
+                 {u"10/31/24", 700, 100, 120},
+                 {u"INTEREST CHARGE", 700, 400, 250},
+                 {u"212.37", 700, 1330, 100},
+                 {u"46,239.57", 700, 1930, 150}}),
+         {"2024-10-03\t-5000.00\tADVANCE - WIRE TO ROOFER\tADVANCE - WIRE TO ROOFER\t\t46877.20",
+          "2024-10-15\t850.00\tPAYMENT - THANK YOU\tPAYMENT - THANK YOU\t\t46027.20",
+          "2024-10-31\t-212.37\tINTEREST CHARGE\tINTEREST CHARGE\t\t46239.57"}},
         {"whole amounts under a money heading on a dated line; an opening balance b/f line is "
          "no transaction",
          Joined(Headings({u"Debit", u"Credit", u"Balance"}),
