@@ -148,7 +148,8 @@ bool TCompleteTable::IsAmountColumn(const String& s)
     thread_local TColumnAnswers answers;
     return answers.Get(s, [](const String& text) {
         return MatchAnywhere(text, moneyWords) && !MatchAnywhere(text, DescriptionWords) &&
-               !MatchAnywhere(text, ReferenceWords) && !IsDateColumn(text);
+               !MatchAnywhere(text, ReferenceWords) && !MatchAnywhere(text, ForeignAmountWords) &&
+               !IsDateColumn(text);
     }) != 0;
 }
 

@@ -322,6 +322,230 @@ std::vector<TTextElement*> SplitJoinedHeading(TTextElement& heading, TParseArena
     return parts;
 }
 
+bool NamesColumn(const String& text)
+{
+    return MatchStart(text, HeadingWords);
+}
+
+// The lines of one heading are set in one size; a title over the table is larger.
+bool SameSize(const TTextElement& a, const TTextElement& b)
+{
+    return 4 * std::abs(a.Height - b.Height) <= std::max(a.Height, b.Height);
+}
+
+// a and b stand on different printed lines, one over the other in a column: their boxes
+// share some width.
+bool Stacked(const TTextElement& a, const TTextElement& b)
+{
+    return SameSize(a, b) && a.Left <= b.Right() && b.Left <= a.Right() &&
+           std::abs(a.Top - b.Top) > std::min(a.Height, b.Height) / 2;
+}
+
+bool OnOneLine(const TTextElement& a, const TTextElement& b)
+{
+    return std::abs(a.Top - b.Top) <= std::min(a.Height, b.Height) / 2;
+}
+
+// next goes on from item on its printed line, a word gap or so after it.
+bool GoesOnFrom(const TTextElement& item, const TTextElement& next)
+{
+    return OnOneLine(item, next) && SameSize(item, next) &&
+           next.Left >= item.Right() - item.Height / 4 &&
+           next.Left - item.Right() <= next.Height;
+}
+
+// The longest heading text, and the longest line of one: longer texts are running text.
+constexpr int MostHeadingLength = 45;
+constexpr int MostHeadingLineLength = 24;
+
+// The texts of the heading rows that no heading took: short texts on a heading's printed line,
+// neither dates nor amounts, nor group headings or section titles. Indexes into the page.
+std::vector<int> HeadingLineTexts(const TPage& page, const TLine& header, int first, int end,
+                                  const std::vector<TTextElement*>& groups)
+{
+    const int count = static_cast<int>(page.Texts.size());
+    std::vector<int> lines;
+    for (int k = std::max(0, first - MostTextsBelowHeading);
+         k <= std::min(count - 1, end + MostTextsBelowHeading); ++k) {
+        const TTextElement* t = page.Texts[static_cast<size_t>(k)].get();
+        const int middle = t->Top + t->Height / 2;
+        auto among = [t](const std::vector<TTextElement*>& list) {
+            return std::find(list.begin(), list.end(), t) != list.end();
+        };
+        if (!t->Crowded && t->isText() && !Trim(t->Value()).empty() &&
+            Length(t->Value()) <= MostHeadingLineLength && middle >= header.Top &&
+            middle <= header.Bottom && !among(header.Texts) && !among(groups) &&
+            !MatchStart(t->Value(), SectionTitleWords) &&
+            std::any_of(header.Texts.begin(), header.Texts.end(),
+                        [t](const TTextElement* h) { return OnOneLine(*h, *t); })) {
+            lines.push_back(k);
+        }
+    }
+    return lines;
+}
+
+// The heading each of the texts belongs to: the one it goes on from on its printed line (a word
+// broken off the heading's text), else the one heading over or under it, else the heading of a
+// text so placed that it goes on from or stands over or under; none for a text over or under
+// two. Nothing at all when no text stands over or under a heading: one printed line of
+// headings is left as it is.
+std::vector<TTextElement*> HeadingsOfLines(const std::vector<const TTextElement*>& lines,
+                                           const TLine& header)
+{
+    std::vector<TTextElement*> owner(lines.size(), nullptr);
+    std::vector<bool> several(lines.size(), false);
+    auto take = [&](size_t n, TTextElement* h) {
+        several[n] = several[n] || (owner[n] != nullptr && owner[n] != h);
+        owner[n] = h;
+    };
+    bool twoLines = false;
+    for (size_t n = 0; n < lines.size(); ++n) {
+        for (TTextElement* h : header.Texts) {
+            twoLines = twoLines || Stacked(*lines[n], *h);
+            if (GoesOnFrom(*h, *lines[n])) {
+                owner[n] = h;
+            }
+        }
+        for (TTextElement* h : header.Texts) {
+            if ((owner[n] == nullptr || several[n]) && Stacked(*lines[n], *h)) {
+                take(n, h);
+            }
+        }
+    }
+    if (!twoLines) {
+        return std::vector<TTextElement*>(lines.size(), nullptr);
+    }
+    // Each round places the texts next to those placed in the rounds before.
+    for (size_t round = 0; round < lines.size(); ++round) {
+        bool placed = false;
+        for (size_t n = 0; n < lines.size(); ++n) {
+            if (owner[n] != nullptr || several[n]) {
+                continue;
+            }
+            for (size_t m = 0; m < lines.size(); ++m) {
+                if (owner[m] != nullptr && !several[m] &&
+                    (Stacked(*lines[n], *lines[m]) || GoesOnFrom(*lines[m], *lines[n]))) {
+                    take(n, owner[m]);
+                }
+            }
+            placed = placed || owner[n] != nullptr;
+        }
+        if (!placed) {
+            break;
+        }
+    }
+    for (size_t n = 0; n < lines.size(); ++n) {
+        if (several[n]) {
+            owner[n] = nullptr;
+        }
+    }
+    return owner;
+}
+
+// The words of a heading's parts top to bottom, each printed line left to right; a word broken
+// by a hyphen at a line's end goes on without it ("Buchungs-" over "datum").
+String StackedText(std::vector<TTextElement*> parts)
+{
+    std::sort(parts.begin(), parts.end(),
+              [](const TTextElement* a, const TTextElement* b) { return a->Top < b->Top; });
+    std::vector<std::vector<TTextElement*>> printed;
+    for (TTextElement* part : parts) {
+        if (printed.empty() || !OnOneLine(*printed.back().front(), *part)) {
+            printed.emplace_back();
+        }
+        printed.back().push_back(part);
+    }
+    String text;
+    for (std::vector<TTextElement*>& line : printed) {
+        std::sort(line.begin(), line.end(),
+                  [](const TTextElement* a, const TTextElement* b) { return a->Left < b->Left; });
+        for (size_t k = 0; k < line.size(); ++k) {
+            const String word = Trim(line[k]->Value());
+            const String initial = word.substr(0, 1);
+            const bool lowerFirst =
+                !word.empty() && IsLetter(word[0]) && AnsiUpperCase(initial) != initial;
+            if (k == 0 && lowerFirst && text.size() > 1 && text.back() == u'-' &&
+                IsLetter(text[text.size() - 2])) {
+                text.pop_back();
+                text += word;
+            } else {
+                text += text.empty() ? word : u" " + word;
+            }
+        }
+    }
+    return text;
+}
+
+// Headings printed over two lines whose lines name no column by themselves ("Beleg-" over
+// "datum", "Betrag in" over "Fremdwährung", "Betrag" over "in EUR"): the texts of the heading
+// lines that HeadingsOfLines places are part of their heading, which takes their words and
+// box. A date heading that names its column by itself keeps its words: the line over it is its
+// short form or its other language ("F. Oper." over "Fecha operación"), and the whole would no
+// longer be a heading of the list. The joined texts leave the page; first and end (indexes
+// into it) keep pointing at the same texts.
+void JoinHeadingLines(TPage& page, TLine& header, TParseArena& arena, int& first, int& end,
+                      const std::vector<TTextElement*>& groups)
+{
+    const std::vector<int> lines = HeadingLineTexts(page, header, first, end, groups);
+    std::vector<const TTextElement*> lineTexts;
+    for (const int k : lines) {
+        lineTexts.push_back(page.Texts[static_cast<size_t>(k)].get());
+    }
+    const std::vector<TTextElement*> owner = HeadingsOfLines(lineTexts, header);
+    std::vector<int> joined;
+    for (TTextElement* h : header.Texts) {
+        if (MatchExact(h->Value(), DateHeadingWords)) {
+            continue;
+        }
+        std::vector<TTextElement*> parts{h};
+        std::vector<int> taken;
+        for (size_t n = 0; n < lines.size(); ++n) {
+            if (owner[n] == h) {
+                parts.push_back(page.Texts[static_cast<size_t>(lines[n])].get());
+                taken.push_back(lines[n]);
+            }
+        }
+        const String text = StackedText(parts);
+        // Running text (small print about the table) is no heading. The lines join where
+        // together they name a column that the heading's own line does not (a word broken over
+        // two lines, a heading whose second line says the amount is in another currency).
+        const bool foreign = MatchAnywhere(text, ForeignAmountWords);
+        if (taken.empty() || Length(text) > MostHeadingLength ||
+            !(foreign || (!NamesColumn(h->Value()) && NamesColumn(text)))) {
+            continue;
+        }
+        int left = h->Left;
+        int right = h->Right();
+        int top = h->Top;
+        int bottom = h->Bottom();
+        for (const TTextElement* part : parts) {
+            left = std::min(left, part->Left);
+            right = std::max(right, part->Right());
+            top = std::min(top, part->Top);
+            bottom = std::max(bottom, part->Bottom());
+        }
+        log(u"heading lines joined: " + text);
+        h->SetValue(text);
+        h->Left = left;
+        h->Width = right - left;
+        h->Top = top;
+        h->Height = bottom - top;
+        joined.insert(joined.end(), taken.begin(), taken.end());
+    }
+    std::sort(joined.begin(), joined.end());
+    for (size_t n = joined.size(); n-- > 0;) {
+        arena.TakeText(page, joined[n]);
+        first -= joined[n] < first ? 1 : 0;
+        end -= joined[n] < end ? 1 : 0;
+    }
+    // The header's bounds take in the joined lines.
+    const std::vector<TTextElement*> headings = header.Texts;
+    header.Clear();
+    for (TTextElement* h : headings) {
+        header.AddText(h);
+    }
+}
+
 void RenamePair(TTextElement& out, TTextElement& in)
 {
     out.SetValue(u"MONEY OUT");
@@ -626,6 +850,7 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
     // Group headings: texts on the heading rows' first line, or just above it. They name
     // their pair once the pair's own names are settled.
     std::vector<TGroupHeading> groupHeadings;
+    std::vector<TTextElement*> groupTexts;
     {
         int from = ifirst;
         while (from > 0 && ifirst - from < MostTextsBelowHeading &&
@@ -642,6 +867,7 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
         for (TTextElement* group : groups) {
             if (std::optional<TGroupHeading> found = FindGroupHeading(header, *group)) {
                 groupHeadings.push_back(*found);
+                groupTexts.push_back(group);
             }
         }
     }
@@ -679,6 +905,7 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
         return false;
     }
 
+    JoinHeadingLines(page, header, arena, ifirst, endIndex, groupTexts);
     SortElements(header.Texts, TextElementColumnComparer);
 
     // Header pass.

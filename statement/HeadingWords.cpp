@@ -188,6 +188,10 @@ const String DateHeadingWords = List(u"\"DATE\","
                                      u"\"Data registrazione\","
                                      u"\"Buchungstag\","
                                      u"\"Wertstellung\","
+                                     u"\"Belegdatum\","
+                                     u"\"Buchung\","
+                                     u"\"Bu Tag\","
+                                     u"\"Wert\","
                                      u"\"Boekdatum\","
                                      u"\"Rentedatum\","
                                      u"\"Transactiedatum\","
@@ -620,6 +624,47 @@ const String ReferenceWords = List(u"\"REF NUMBER\","
 const String DebitMarkWords = List(u"\"S\",\"Soll\",\"Af\",\"Debe\",\"Dare\",");
 const String CreditMarkWords = List(u"\"H\",\"Haben\",\"Bij\",\"Haber\",\"Avere\",");
 
+// Written without apostrophes, which the matcher leaves out of the text it compares.
+const String ForeignAmountWords = List(u"\"FOREIGN CURRENCY\","
+                                       u"\"FOREIGN AMOUNT\","
+                                       u"\"FOREIGN AMT\","
+                                       u"\"ORIGINAL CURRENCY\","
+                                       u"\"ORIGINAL AMOUNT\","
+                                       u"\"Fremdwährung\","
+                                       u"\"Originalwährung\","
+                                       u"\"Originalbetrag\","
+                                       u"\"en devise\","
+                                       u"\"devise dorigine\","
+                                       u"\"montant dorigine\","
+                                       u"\"vreemde valuta\","
+                                       u"\"oorspronkelijk bedrag\","
+                                       u"\"valuta estera\","
+                                       u"\"divisa estera\","
+                                       u"\"importo originale\","
+                                       u"\"moneda extranjera\","
+                                       u"\"moneda original\","
+                                       u"\"importe original\","
+                                       u"\"moeda estrangeira\","
+                                       u"\"moeda original\","
+                                       u"\"valor original\","
+                                       u"\"waluta obca\","
+                                       u"\"kwota oryginalna\","
+                                       u"\"utländsk valuta\","
+                                       u"\"originalbelopp\","
+                                       u"\"udenlandsk valuta\","
+                                       u"\"utenlandsk valuta\","
+                                       u"\"originalbeløb\","
+                                       u"\"originalbeløp\","
+                                       u"\"ulkomaan valuutta\","
+                                       u"\"в валюте операции\","
+                                       u"\"в валюте транзакции\","
+                                       u"\"иностранной валюте\","
+                                       u"\"原币\","
+                                       u"\"外币\","
+                                       u"\"外貨\","
+                                       u"\"現地通貨\","
+                                       u"\"외화\",");
+
 const String DateLeadWords = List(u"\"DATE\","
                                   u"\"EFF\","
                                   u"\"POST\","
@@ -847,7 +892,7 @@ const bool ListsKeptConstant = [] {
     for (const String* list :
          {&DescriptionExactWords, &DateWords, &DateStartWords, &DateHeadingWords, &DebitWords,
           &CreditWords, &AmountWords, &BalanceWords, &DescriptionWords, &CheckWords, &TypeWords,
-          &ReferenceWords, &DebitMarkWords, &CreditMarkWords, &HeadingWords,
+          &ReferenceWords, &DebitMarkWords, &CreditMarkWords, &ForeignAmountWords, &HeadingWords,
           &DateLeadWords, &SureHeadingWords, &ColumnHeadingWords,
           &NotHeadingWords, &ChecksSectionWords, &SectionTitleWords}) {
         TMatchHelper::KeepConstant(*list);

@@ -24,6 +24,9 @@ extern const String ReferenceWords;
 // Haben, "Af" and "Bij").
 extern const String DebitMarkWords;
 extern const String CreditMarkWords;
+// A money column in a currency other than the account's (the amount as charged abroad): no
+// amount of the account's, its cells belong to the description.
+extern const String ForeignAmountWords;
 
 // Composite and further lists of header recognition, line assembly and table discovery.
 extern const String HeadingWords;

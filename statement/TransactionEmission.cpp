@@ -84,7 +84,7 @@ const String TotalLineWords = u"\"NIL\",\"TOTAL\",\"TOTAL AMOUNT DUE\",\"AMOUNT 
 struct TColumnMap
 {
     int Date = -1, PostDate = -1, Credit = -1, Debit = -1, Amount = -1, Check = -1,
-        Description = -1, Type = -1, Balance = -1, Reference = -1, Currency = -1;
+        Description = -1, Type = -1, Balance = -1, Reference = -1, Currency = -1, Foreign = -1;
     // A second and a third set of statement columns further right.
     int Date2 = -1, Check2 = -1, Reference2 = -1, Description2 = -1, Type2 = -1, Amount2 = -1,
         Balance2 = -1;
@@ -138,6 +138,10 @@ private:
     {
         return TMatchHelper::MatchList(FHeadings, words, exact, start, String(), &FClaimed);
     }
+    bool Unclaimed(int column) const
+    {
+        return FClaimed.IndexOf(UpperCase(AnsiUpperCase(FHeadings[column]))) < 0;
+    }
     void Search(int& column, const String& words)
     {
         if (column == -1) {
@@ -149,6 +153,11 @@ private:
     {
         Find(IgnoredHeadingWords);
         TColumnMap& m = FMap;
+        // An amount in another currency is no amount of the account's, however its heading
+        // begins ("Betrag in Fremdwährung").
+        if (m.Foreign == -1) {
+            m.Foreign = Find(ForeignAmountWords, false, false);
+        }
         Search(m.Date, dateList);
         // Of two date columns side by side (a posting date beside the transaction date, a
         // value date beside the booking date) the first gives the date; the other is set aside.
@@ -157,6 +166,13 @@ private:
             if (m.PostDate > m.Date + 1) {
                 m.PostDate = -1;
             }
+        }
+        // So is a date column right of the date's whose heading is also a money word ("Wert",
+        // the value date): its dates are no amounts.
+        if (m.Date != -1 && m.PostDate == -1 && m.Date + 1 < FHeadings.Count() &&
+            Unclaimed(m.Date + 1) && TCompleteTable::IsDateColumn(FHeadings[m.Date + 1])) {
+            FClaimed.Add(UpperCase(AnsiUpperCase(FHeadings[m.Date + 1])));
+            m.PostDate = m.Date + 1;
         }
         Search(m.Credit, CreditWords);
         Search(m.Debit, DebitWords);
@@ -297,8 +313,8 @@ int PairedAmountColumn(const TColumnMap& m, const std::vector<TTextElement*>& he
         pair + 1 >= static_cast<int>(headings.size())) {
         return -1;
     }
-    for (const int used :
-         {m.Date, m.PostDate, m.Check, m.Description, m.Type, m.Balance, m.Reference, m.Currency}) {
+    for (const int used : {m.Date, m.PostDate, m.Check, m.Description, m.Type, m.Balance,
+                           m.Reference, m.Currency, m.Foreign}) {
         if (used == pair) {
             return -1;
         }
@@ -545,6 +561,29 @@ int PrintedDateRight(const TLine& line, int dateColumn)
     }
     const TTextElement* cell = line.Texts[static_cast<size_t>(dateColumn)];
     return cell->IsArtificial || Trim(cell->Value()).empty() ? -1 : cell->Right();
+}
+
+// The line prints a text or a figure that starts where the rows print their dates, outside its
+// date cell, and is no date: the box of figures under a table ("Kontonummer" over
+// "9999999999"), no row.
+bool PrintsUnderDateHeading(const TLine& line, int dateColumn,
+                            const std::vector<TTextElement*>& headings)
+{
+    if (dateColumn < 0 || dateColumn >= static_cast<int>(headings.size())) {
+        return false;
+    }
+    const TTextElement& heading = *headings[static_cast<size_t>(dateColumn)];
+    for (size_t k = 0; k < line.Texts.size(); ++k) {
+        const TTextElement* cell = line.Texts[k];
+        String date;
+        String rest;
+        if (static_cast<int>(k) != dateColumn && !cell->IsArtificial &&
+            !Trim(cell->Value()).empty() && cell->Left >= heading.Left - heading.Height &&
+            cell->Left < heading.Right() && !cell->isDate() && !cell->ExtractDate(date, rest)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // The texts the line prints, its cells in column order, without its dates and amounts.
@@ -1009,6 +1048,8 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                         log(u"-Memo:" + T->RawMemo());
                         log(u"-Check:" + T->CheckNum());
                     }
+                } else if (i == m.Foreign && !Trim(text).empty()) {
+                    AppendMemo(*T, Trim(text));
                 } else if (i == m.Type) {
                     T->SetTransactionType(TypeOfCell(text));
                     T->SetTransType(text);
@@ -1071,7 +1112,9 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
 
             // A line without a date of its own that says total or names the balance, in any
             // language, is none of the account's transactions.
-            const bool totalLine = borrowed && TCompleteTable::SaysTotal(PrintedWords(*line));
+            const bool totalLine = borrowed && (TCompleteTable::SaysTotal(PrintedWords(*line)) ||
+                                                (T->Amount() != 0 &&
+                                                 PrintsUnderDateHeading(*line, m.Date, headings)));
 
             // A description carried over to a line of its own belongs to the line above, and
             // so do its further lines; a closing-balance or total line does not, nor text that
