@@ -17,9 +17,19 @@ namespace {
 
 const String PeriodWords = u"\"as of\",\"year\",\"TO\",\"THROUGH\",\"TOTAL\"";
 
-// Labels under or beside which a statement prints the date it was made.
+// Labels under or beside which a statement prints the date it was made or closed, in the
+// languages statements are printed in (written without apostrophes, which the matcher leaves
+// out of the text it compares).
 const String StatementDateWords =
-    u"\"STATEMENT DATE\",\"DATE OF STATEMENT\",\"STATEMENT ISSUED\",\"STATEMENT AS OF\"";
+    u"\"STATEMENT DATE\",\"DATE OF STATEMENT\",\"STATEMENT ISSUED\",\"STATEMENT AS OF\","
+    u"\"STATEMENT CLOSING DATE\",\"CLOSING DATE\","
+    u"\"Abrechnungsdatum\",\"Auszugsdatum\",\"Rechnungsdatum\",\"erstellt am\","
+    u"\"Date du relevé\",\"Date darrêté\",\"Arrêté au\",\"Date dédition\","
+    u"\"Fecha de corte\",\"Fecha de emisión\",\"Fecha de cierre\",\"Fecha del extracto\","
+    u"\"Fechamento\",\"Data de fechamento\",\"Data do extrato\",\"Data de emissão\","
+    u"\"Data estratto\",\"Data di emissione\",\"Data chiusura\","
+    u"\"Datum afschrift\",\"Afschriftdatum\",\"Дата выписки\",\"Дата формирования\","
+    u"\"账单日\",\"對帳單日\",\"締め日\"";
 
 // How many texts before its date, in the page's order, a statement date's label may stand: the
 // texts of the line between them (an address column beside) come between.

@@ -725,6 +725,21 @@ TEST_F(LayoutRulesTest, DatesOfAnyLayout)
          {"2013-12-31\t27.00\tFUNDS TRANSFER\tFUNDS TRANSFER\t\t0.00",
           "2014-01-05\t-10.00\tTARGET\tTARGET\t\t0.00",
           "2012-12-20\t-5.00\tLATE FEE\tLATE FEE\t\t0.00"}},
+        {"the statement's closing date under a label of another language",
+         Joined(std::vector<TRun>{{u"Data de fechamento", 200, 1800, 300},
+                                  {u"10/05/2024", 260, 1830, 150},
+                                  {u"Data", 500, 100, 60},
+                                  {u"Descrição", 500, 400, 160},
+                                  {u"Valor", 500, 1300, 160}},
+                {{u"18/12", 580, 100, 80},
+                 {u"LOJA PARCELA 6/10", 580, 400, 280},
+                 {u"-27,00", 580, 1330, 90},
+                 {u"02/05", 640, 100, 80},
+                 {u"MERCADO", 640, 400, 120},
+                 {u"-10,00", 640, 1330, 100}}),
+         {"2023-12-18\t-27.00\tLOJA PARCELA\tLOJA PARCELA 6/10\t\t0.00",
+          "2024-05-02\t-10.00\tMERCADO\tMERCADO\t\t0.00"},
+         u"d/m/y"},
     });
 }
 
