@@ -47,7 +47,11 @@ const TLabelWords& LabelWords(size_t k)
              u"\"BALANCE BROUGHT FORWARD\",\"BALANCE FORWARD\",\"BROUGHT FORWARD\","
              u"\"BALANCE BF\",\"SALDO ANTERIOR\",\"SALDO INICIAL\",\"SALDO INIZIALE\","
              u"\"SALDO AWAL\",\"ALTER KONTOSTAND\",\"ANCIEN SOLDE\",\"VOTRE ANCIEN SOLDE\","
-             u"\"SOLDE PRECEDENT\",\"OPENINGSALDO\",\"ВХОДЯЩИЙ ОСТАТОК\",\"Входящий остаток\""),
+             u"\"SOLDE PRECEDENT\",\"OPENINGSALDO\",\"ВХОДЯЩИЙ ОСТАТОК\",\"Входящий остаток\","
+             u"\"BALANCE FROM PREVIOUS STATEMENT\",\"BALANCE AT START OF PERIOD\","
+             u"\"SALDOVORTRAG\",\"ANFANGSSALDO\",\"ALTER SALDO\",\"BEGINSALDO\","
+             u"\"SOLDE REPORTE\",\"SOLDE REPORTÉ\",\"SOLDE INITIAL\","
+             u"\"TOTAL DA FATURA ANTERIOR\",\"期初余额\""),
          TKeywords(u"")},
         {TTotalKind::Closing,
          TKeywords(u"\"NEW BALANCE\",\"TOTAL NEW BALANCE\",\"CLOSING BALANCE\",\"ENDING BALANCE\","
@@ -55,7 +59,9 @@ const TLabelWords& LabelWords(size_t k)
                    u"\"CARRIED FORWARD\",\"SALDO FINALE\",\"SALDO FINAL\",\"SALDO AKHIR\","
                    u"\"SALDO ACTUAL\",\"NEUER KONTOSTAND\",\"NOUVEAU SOLDE\","
                    u"\"VOTRE NOUVEAU SOLDE\",\"AFSLUITINGSALDO\",\"ИСХОДЯЩИЙ ОСТАТОК\","
-                   u"\"Исходящий остаток\""),
+                   u"\"Исходящий остаток\",\"BALANCE AT END OF PERIOD\",\"SCHLUSSSALDO\","
+                   u"\"ENDSALDO\",\"NEUER SALDO\",\"EINDSALDO\",\"SOLDE FINAL\","
+                   u"\"TOTAL DESTA FATURA\",\"期末余额\""),
          TKeywords(u"")},
         {TTotalKind::Credits,
          TKeywords(u"\"TOTAL CREDITS\",\"TOTAL DEPOSITS\",\"TOTAL MONEY IN\",\"TOTAL PAID IN\","
@@ -64,7 +70,8 @@ const TLabelWords& LabelWords(size_t k)
                    u"\"DEPOSITS AND OTHER CREDITS\","
                    u"\"DEPOSITS OTHER CREDITS\",\"DEPOSITS AND CREDITS\",\"PAYMENTS AND CREDITS\","
                    u"\"PAYMENTS AND OTHER CREDITS\",\"PAYMENTS CREDITS\",\"CREDITS THIS PERIOD\","
-                   u"\"SUMME ZAHLUNGSEINGÄNGE\",\"TOTAL DES CREDITS\",\"TOTAL DES CRÉDITS\""),
+                   u"\"SUMME ZAHLUNGSEINGÄNGE\",\"TOTAL DES CREDITS\",\"TOTAL DES CRÉDITS\","
+                   u"\"TOTAAL BIJ\",\"TOTAL INGRESOS\",\"TOTAL ABONOS\""),
          TKeywords(u"\"TOTAL CREDIT\",\"TOTAL CREDIT AMOUNT\",\"TOTAL DEPOSIT\",\"PAYMENTS\","
                    u"\"PAYMENTS RECEIVED\",\"CREDITS\",\"DEPOSITS\",\"MONEY IN\",\"PAID IN\"")},
         {TTotalKind::Debits,
@@ -74,7 +81,9 @@ const TLabelWords& LabelWords(size_t k)
                    u"\"TOTAL CARD PURCHASES\",\"TOTAL DEBIT CARD\",\"TOTAL CHECKS\","
                    u"\"TOTAL CHEQUES\",\"WITHDRAWALS AND OTHER DEBITS\","
                    u"\"WITHDRAWALS OTHER DEBITS\",\"ATM WITHDRAWALS\",\"DEBITS THIS PERIOD\","
-                   u"\"SUMME ZAHLUNGSAUSGÄNGE\",\"TOTAL DES DEBITS\",\"TOTAL DES DÉBITS\""),
+                   u"\"SUMME ZAHLUNGSAUSGÄNGE\",\"TOTAL DES DEBITS\",\"TOTAL DES DÉBITS\","
+                   u"\"TOTAAL AF\",\"TOTAL CARGOS\",\"INTEREST CHARGED\",\"FEES CHARGED\","
+                   u"\"TOTAL INTEREST CHARGED\",\"TOTAL FEES CHARGED\""),
          TKeywords(u"\"TOTAL DEBIT\",\"TOTAL DEBIT AMOUNT\",\"TOTAL WITHDRAWAL\",\"PURCHASES\","
                    u"\"DEBITS\",\"WITHDRAWALS\",\"MONEY OUT\",\"PAID OUT\",\"CHECKS PAID\"")},
     };
@@ -130,6 +139,15 @@ bool SplitFigure(const String& text, String& label, double& value)
         const String mark = UpperCase(words[end - 1]);
         sign = mark == u"DR" || mark == u"DB" ? -1 : 1;
         --end;
+    } else if (end > 0 && words[end - 1].size() > 2 &&
+               IsDigit(words[end - 1][words[end - 1].size() - 3])) {
+        // A mark set right after the figure ("1 250.40Dr").
+        String& figure = words[end - 1];
+        const String mark = UpperCase(figure.substr(figure.size() - 2));
+        if (mark == u"DR" || mark == u"DB" || mark == u"CR") {
+            sign = mark == u"CR" ? 1 : -1;
+            figure.resize(figure.size() - 2);
+        }
     }
     if (end == 0 || !Figure(words[end - 1], value)) {
         return false;
