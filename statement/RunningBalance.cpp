@@ -131,13 +131,18 @@ TBalanceVerdict SettleSignsByBalance(const std::vector<TBalanceRow>& printed,
         return verdict;
     }
     // The balance before the period, where no stated balance opens the rows, stands before
-    // the first: it tells the first row's sign as the next balance tells the next row's.
+    // the oldest row: the first in printed order, or the last of rows listed newest first. It
+    // tells that row's sign as the next balance tells the next row's.
     std::vector<TBalanceRow> rows;
     const bool anchored = opening.has_value() && printed.front().Transaction != nullptr;
+    const bool anchoredLast = opening.has_value() && printed.back().Transaction != nullptr;
     if (anchored) {
         rows.push_back({nullptr, true, *opening});
     }
     rows.insert(rows.end(), printed.begin(), printed.end());
+    if (anchoredLast) {
+        rows.push_back({nullptr, true, *opening});
+    }
     std::vector<size_t> balanced;
     for (size_t k = 0; k < rows.size(); ++k) {
         if (rows[k].HasBalance) {
@@ -150,12 +155,15 @@ TBalanceVerdict SettleSignsByBalance(const std::vector<TBalanceRow>& printed,
     for (int d = 0; d < 2; ++d) {
         for (int s = 0; s < 2; ++s) {
             judged[d][s] = JudgeAll(rows, balanced, {d == 0, s == 0 ? 1 : -1});
-            // The balance before the period decides nothing of the direction; against the
-            // printed order it belongs after the last row, and says nothing.
-            if (anchored) {
-                TLink& link = judged[d][s].Links.front();
+            // The balance before the period decides nothing of the direction, and stands
+            // only before the oldest row of the direction judged.
+            for (const bool last : {false, true}) {
+                if (!(last ? anchoredLast : anchored)) {
+                    continue;
+                }
+                TLink& link = last ? judged[d][s].Links.back() : judged[d][s].Links.front();
                 judged[d][s].Fitting -= link.Verdict != TVerdict::Broken ? 1 : 0;
-                if (d == 1) {
+                if (last == (d == 0)) {
                     judged[d][s].Votes -= link.Vote ? 1 : 0;
                     link = TLink();
                 }
@@ -197,8 +205,11 @@ TBalanceVerdict SettleSignsByBalance(const std::vector<TBalanceRow>& printed,
         log(u"sign set by the running balance: " + FormatDateTime(u"yyyy-mm-dd", T.Date()) + u" " +
             Money(before) + u" becomes " + Money(T.Amount()) + u", balances " +
             Money(rows[balanced[k]].Balance) + u" and " + Money(rows[balanced[k + 1]].Balance) +
-            (anchored && k == 0 ? u" (the balance before the period)" : u""));
+            ((anchored && k == 0) || (anchoredLast && k + 1 == judged[d][s].Links.size())
+                 ? u" (the balance before the period)"
+                 : u""));
     }
-    verdict.Confirmed.assign(confirmed.begin() + (anchored ? 1 : 0), confirmed.end());
+    verdict.Confirmed.assign(confirmed.begin() + (anchored ? 1 : 0),
+                             confirmed.end() - (anchoredLast ? 1 : 0));
     return verdict;
 }
