@@ -191,6 +191,33 @@ void RemoveSignsAndMarkers(String& w)
             w.end());
 }
 
+// Digits parted by a blank before the decimals are thousands groups: each group after a blank
+// has three digits and the one before the first at most three ("9 500.00", "1 234 567");
+// "12 34" or "5 9500.00" are two numbers side by side.
+bool BlankGroupsOfThree(const String& w)
+{
+    size_t run = 0;
+    bool afterBlank = false;
+    for (size_t k = 0; k <= w.size(); ++k) {
+        if (k < w.size() && IsAmountDigit(w[k])) {
+            ++run;
+            continue;
+        }
+        const bool blankInside = k < w.size() && w[k] == u' ' && run > 0 && k + 1 < w.size() &&
+                                 IsAmountDigit(w[k + 1]);
+        if ((afterBlank && run != 3) || (blankInside && run > 3)) {
+            return false;
+        }
+        // A blank among the decimals is damage the reading has always let pass ("2,291.2 9").
+        if (k < w.size() && (w[k] == u'.' || w[k] == u',')) {
+            return true;
+        }
+        afterBlank = blankInside;
+        run = 0;
+    }
+    return true;
+}
+
 // An optional minus and digits, optionally grouped by commas and then with a point and
 // digits ("-1,234.56", "12.5", "100"): the numbers QIF files and most exports write. For such
 // a text the general path removes nothing but the commas and reads the rest with the locale's
@@ -318,6 +345,9 @@ bool GeneralRecognisers::TryConvertAmount(const String& s, double& value, bool s
             w.erase(w.begin(), first);
         }
         w = Trim(w);
+        if (FormatSettings().DecimalSeparator != u' ' && !BlankGroupsOfThree(w)) {
+            return false;
+        }
 
         const int d = PosOf(w, u'.');
         const int c = PosOf(w, u',');

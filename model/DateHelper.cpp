@@ -455,6 +455,34 @@ size_t DateBeforeTimeOfDay(const String& w)
 
 } // namespace
 
+namespace {
+
+// The text holds a blank and a word of digits alone of three or more than four digits.
+bool HoldsDigitsOfNoDatePart(const String& w)
+{
+    if (w.find(u' ') == String::npos) {
+        return false;
+    }
+    size_t digits = 0;
+    bool onlyDigits = true;
+    for (size_t k = 0; k <= w.size(); ++k) {
+        if (k == w.size() || w[k] == u' ') {
+            if (onlyDigits && (digits == 3 || digits > 4)) {
+                return true;
+            }
+            digits = 0;
+            onlyDigits = true;
+        } else if (IsDigit(w[k])) {
+            ++digits;
+        } else {
+            onlyDigits = false;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 bool GeneralRecognisers::ConvertDate(const String& s, TDateTime& aDate, const String& aDateFormat,
                                      int YearToUse)
 {
@@ -598,6 +626,11 @@ bool GeneralRecognisers::ConvertDate(const String& s, TDateTime& aDate, const St
                 ReplaceAllIn(w, u" ", u"/");
             }
         }
+    }
+    // A day, month or year parted from the rest by a blank has one, two or four digits:
+    // "200 100 20" (a bank code) is none.
+    if (HoldsDigitsOfNoDatePart(w)) {
+        return false;
     }
     ReplaceAllIn(w, u" ", u"");
 

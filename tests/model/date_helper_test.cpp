@@ -107,6 +107,8 @@ const TDateCase DateCases[] = {
     {u"29/02/2019", 0, false, 0, 0, 0, u"m/d/y", "the same in day-first writing"},
     {u"04/31/2019", 0, false, 0, 0, 0, u"m/d/y", "31 April does not exist in any order"},
     {u"1/2/3/4", 0, false, 0, 0, 0, u"m/d/y", "four parts"},
+    {u"15 01 2019", 0, true, 2019, 1, 15, u"m/d/y", "day, month and year parted by blanks"},
+    {u"200 100", 0, false, 0, 0, 0, u"m/d/y", "groups of three digits are no date's parts"},
     {u"12", 0, false, 0, 0, 0, u"m/d/y", "one short part"},
     {u"12:30", 0, false, 0, 0, 0, u"m/d/y", "a bare time leaves nothing"},
     {u"", 0, false, 0, 0, 0, u"m/d/y", "empty text"},
