@@ -553,6 +553,19 @@ int PrintedLeft(const TLine& line)
     return left;
 }
 
+// The height of the line's smallest printed text: a line of several printed lines is as tall
+// as all of them.
+int PrintedTextHeight(const TLine& line)
+{
+    int height = INT_MAX;
+    for (const TTextElement* cell : line.Texts) {
+        if (!cell->IsArtificial && !Trim(cell->Value()).empty()) {
+            height = std::min(height, cell->Height);
+        }
+    }
+    return height == INT_MAX ? line.Height() : height;
+}
+
 // The right edge of the line's printed date cell; -1 when it prints none.
 int PrintedDateRight(const TLine& line, int dateColumn)
 {
@@ -914,6 +927,8 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
         TParsedTransaction* previous = nullptr;
         int previousDateRight = -1;
         int previousTop = 0;
+        // Where the previous row's last printed line ends on its page.
+        int previousBottom = 0;
         // The previous row is the last of the table before, continued on a new page.
         bool previousBefore = lastRow.T && lastRow.Headings == headingTexts;
         if (previousBefore) {
@@ -1112,13 +1127,14 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
 
             // A line without a date of its own that says total or names the balance, in any
             // language, is none of the account's transactions.
-            const bool totalLine = borrowed && (TCompleteTable::SaysTotal(PrintedWords(*line)) ||
-                                                (T->Amount() != 0 &&
-                                                 PrintsUnderDateHeading(*line, m.Date, headings)));
+            const bool totalLine =
+                borrowed && (TCompleteTable::SaysTotal(PrintedWords(*line)) ||
+                             (T->Amount() != 0 && PrintsUnderDateHeading(*line, m.Date, headings)));
 
             // A description carried over to a line of its own belongs to the line above, and
             // so do its further lines; a closing-balance or total line does not, nor text that
-            // reaches into the row's date column (a footer at the margin).
+            // reaches into the row's date column (a footer at the margin), nor text set more
+            // than three of its heights below the row on its page (a footer under the table).
             bool carriedOver = false;
             if (T->Amount() == 0 && (dateSource == dsBorrowed || dateSource == dsNone) &&
                 !Trim(description).empty() && !(balanceLine && !creditDebitBalance) && !totalLine &&
@@ -1130,8 +1146,11 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
             } else if (previous && T->Amount() == 0 && T->Date() > 0 && !T->RawMemo().empty() &&
                        !(balanceLine && !creditDebitBalance) && !totalLine &&
                        PrintedLeft(*line) > previousDateRight &&
-                       (!previousBefore || line->Top < previousTop)) {
+                       (previousBefore
+                            ? line->Top < previousTop
+                            : line->Top - previousBottom <= 3 * PrintedTextHeight(*line))) {
                 previous->SetRawMemo(previous->RawMemo() + u" " + T->RawMemo());
+                previousBottom = std::max(previousBottom, line->Bottom);
                 carriedOver = true;
             }
             bool drop = T->Amount() == 0 || statedBalance || StatesAverageBalance(T->RawMemo());
@@ -1196,6 +1215,7 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                 previous = T.get();
                 previousDateRight = PrintedDateRight(*line, m.Date);
                 previousTop = line->Top;
+                previousBottom = line->Bottom;
                 previousBefore = false;
                 accepted = {previous, previousDateRight, previousTop, {}};
                 rows = true;

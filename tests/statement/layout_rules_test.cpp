@@ -793,6 +793,20 @@ TEST_F(LayoutRulesTest, DescriptionLinesWithFigures)
           "19:37\t\t0.00",
           "2019-03-04\t742.00\tDauerauftrag\tDauerauftrag\t\t0.00"},
          u"d/m/y"},
+        {"a page's footer set well below the last row is no line of its description",
+         Joined(Headings({u"Amount", u"Balance"}), {{u"01/08/2024", 580, 100, 150},
+                                                    {u"POS Purchase", 580, 400, 200},
+                                                    {u"-73.62", 580, 1360, 100},
+                                                    {u"-328.43", 580, 1640, 110},
+                                                    {u"DraftKings", 612, 400, 160},
+                                                    {u"Page 1/3", 820, 800, 130},
+                                                    {u"A simulated statement", 880, 600, 400},
+                                                    {u"01/09/2024", 1000, 100, 150},
+                                                    {u"Gym", 1000, 400, 60},
+                                                    {u"-9.99", 1000, 1370, 90},
+                                                    {u"-338.42", 1000, 1640, 110}}),
+         {"2024-01-08\t-73.62\tDraftKings\tPOS Purchase DraftKings\t\t-328.43",
+          "2024-01-09\t-9.99\tGym\tGym\t\t-338.42"}},
     });
 }
 
