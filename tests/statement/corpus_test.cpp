@@ -247,7 +247,9 @@ std::string DateOrderFor(const fs::path& relative)
 // descent.
 const std::map<std::string, const char*> EngineDifferences = {
     {"statement_scraper/howard_bank_checking_john_doe.pdf",
-     "Brisfen is right: a payee reads AMAZON 71557915 where PDFium's text gives .;0/ 71557915"},
+     "a payee set in a font the file does not embed, by glyph number, shows what the viewer's "
+     "font gives: .;0/ 71557915 with PDFium, which takes the file's own text map (pdftotext "
+     "too), AMAZON 71557915 with Brisfen"},
     {"coding_simba/uk_generic_bank_statement_example_ocr.pdf",
      "PDFium is right: both read all 13 rows and the period \"1 February to 1 March, 2019\", "
      "but in one two-line description (\"Direct Deposit - YourBank, ...\") Brisfen's words come "
