@@ -2,6 +2,7 @@
 
 #include "model/AmountHelper.h"
 #include "model/AppLog.h"
+#include "model/DateHelper.h"
 #include "model/MatchHelper.h"
 #include "model/ParsedTransaction.h"
 #include "statement/TextElements.h"
@@ -175,16 +176,123 @@ bool SplitFigure(const String& text, String& label, double& value)
     return true;
 }
 
-// The kind of a label; false when it names no total. A count before it ("3 Credit(s) This
-// Period") is taken off into count; alone tells a label of the words alone.
-bool LabelKind(String label, TTotalKind& kind, int& count, bool& alone)
+// Words naming the balance, and words saying it is the one before the period or after it,
+// for labels no fixed phrase names ("Your opening balance", "Solde précédent au 01/03/2024").
+const TKeywords& BalanceNouns()
 {
-    count = -1;
+    static const TKeywords nouns(u"\"BALANCE\",\"SALDO\",\"SOLDE\",\"KONTOSTAND\",\"ОСТАТОК\","
+                                 u"\"остаток\"");
+    return nouns;
+}
+const char16_t* const BalanceWords[] = {u"BALANCE", u"SALDO", u"SOLDE", u"KONTOSTAND",
+                                        u"ОСТАТОК"};
+const char16_t* const BeforeWords[] = {
+    u"OPENING",   u"PREVIOUS",  u"PRIOR",    u"BEGINNING", u"STARTING", u"START",
+    u"BROUGHT",   u"ANTERIOR",  u"INICIAL",  u"INIZIALE",  u"AWAL",     u"ALTER",
+    u"ANCIEN",    u"PRECEDENT", u"PRÉCÉDENT", u"REPORTE",  u"REPORTÉ",  u"ВХОДЯЩИЙ"};
+const char16_t* const AfterWords[] = {u"CLOSING", u"NEW",     u"ENDING",  u"END",
+                                      u"CARRIED", u"FINAL",   u"FINALE",  u"AKHIR",
+                                      u"NEUER",   u"NOUVEAU", u"ИСХОДЯЩИЙ"};
+// Words of a sentence read for a balance, at most, and words between its label's balance
+// word and its figure.
+constexpr size_t MaxSentenceWords = 200;
+constexpr size_t MaxWordsToFigure = 10;
+// Words a date is printed in, at most ("1 January 2024").
+constexpr size_t MaxDateWords = 3;
+
+bool IsPunctuation(char16_t c)
+{
+    return !IsLetter(c) && !IsDigit(c);
+}
+
+// The words upper-cased without the punctuation about them, each between blanks
+// (" YOUR OPENING BALANCE ON 1 MARCH 2024 WAS ").
+String Spaced(const std::vector<String>& words)
+{
+    String spaced = u" ";
+    for (const String& word : words) {
+        const auto first = std::find_if_not(word.begin(), word.end(), IsPunctuation);
+        const auto last = std::find_if_not(word.rbegin(), word.rend(), IsPunctuation).base();
+        if (first < last) {
+            spaced += AnsiUpperCase(String(first, last)) + u" ";
+        }
+    }
+    return spaced;
+}
+
+template <size_t N> bool HasWord(const String& spaced, const char16_t* const (&words)[N])
+{
+    return std::any_of(std::begin(words), std::end(words), [&](const char16_t* word) {
+        const std::u16string_view w(word);
+        for (size_t at = spaced.find(w); at != String::npos; at = spaced.find(w, at + 1)) {
+            if (spaced[at - 1] == u' ' && at + w.size() < spaced.size() &&
+                spaced[at + w.size()] == u' ') {
+                return true;
+            }
+        }
+        return false;
+    });
+}
+
+// The first date of the words printed with its year ("on 1 January 2024", "am 01.01.2024"),
+// and its text.
+bool NamedDate(const std::vector<String>& words, TDateTime& date, String& text)
+{
+    for (size_t k = 0; k < words.size(); ++k) {
+        if (words[k].empty() || !IsDigit(words[k][0])) {
+            continue;
+        }
+        // The longest reading first: "1 January 2024" before "1 January".
+        for (size_t n = std::min(MaxDateWords, words.size() - k); n > 0; --n) {
+            text = words[k];
+            for (size_t j = 1; j < n; ++j) {
+                text += u" " + words[k + j];
+            }
+            while (!text.empty() && (text.back() == u',' || text.back() == u':')) {
+                text.pop_back();
+            }
+            if (TDateHelper::ConvertDate(text, date, TDateHelper::PreferredDateFormat(), -1)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// A balance named by what it is rather than by a fixed phrase: a word for the balance with a
+// word for before or after the period, or with a date alone ("Your balance on 1 January
+// 2024"). A label that says both is neither.
+bool BalanceKind(const std::vector<String>& words, TPrintedTotal& total)
+{
+    const String spaced = Spaced(words);
+    if (!HasWord(spaced, BalanceWords)) {
+        return false;
+    }
+    const bool before = HasWord(spaced, BeforeWords);
+    const bool after = HasWord(spaced, AfterWords);
+    if (before != after) {
+        total.Kind = before ? TTotalKind::Opening : TTotalKind::Closing;
+        return true;
+    }
+    if (!before && NamedDate(words, total.Date, total.DateText)) {
+        total.Kind = TTotalKind::Dated;
+        return true;
+    }
+    return false;
+}
+
+// The kind of a label; false when it names no total. A count before it ("3 Credit(s) This
+// Period") is taken off into the total's count; alone tells a label of the words alone, and
+// general one of a balance no fixed phrase names.
+bool LabelKind(String label, TPrintedTotal& total, bool& alone, bool& general)
+{
+    total.Count = -1;
+    general = false;
     const std::vector<String> words = Words(label);
     if (words.size() > 1) {
         int n = 0;
         if (TryStrToInt(words[0], n) && n >= 0) {
-            count = n;
+            total.Count = n;
             label = Trim(label.substr(words[0].size() + label.find(words[0])));
         }
     }
@@ -192,9 +300,70 @@ bool LabelKind(String label, TTotalKind& kind, int& count, bool& alone)
         const TLabelWords& labels = LabelWords(k);
         alone = !MatchStart(label, labels.Start);
         if (!alone || MatchExact(label, labels.Exact)) {
-            kind = labels.Kind;
+            total.Kind = labels.Kind;
             return true;
         }
+    }
+    alone = false;
+    general = BalanceKind(words, total);
+    return general;
+}
+
+// A balance before the period told in a sentence ("Your opening balance on 1 March 2024 was
+// £1,234.56", "Balance at start of period $1,422.09. Pending transactions are not shown."), or
+// one named by its date: the figure a few words after such a label in its sentence. Balances
+// after the period are read so only where a fixed phrase names them: the small print speaks
+// of the new balance in sentences of minimum payments.
+bool SentenceBalance(const String& text, TPrintedTotal& total)
+{
+    if (!MatchAnywhere(text, BalanceNouns())) {
+        return false;
+    }
+    std::vector<String> words = Words(text);
+    words.resize(std::min(words.size(), MaxSentenceWords));
+    size_t start = 0;
+    bool afterFigure = false;
+    for (size_t k = 0; k < words.size(); ++k) {
+        String figure = words[k];
+        const bool ends = !figure.empty() && figure.back() == u'.';
+        while (!figure.empty() && (figure.back() == u'.' || figure.back() == u',' ||
+                                   figure.back() == u';')) {
+            figure.pop_back();
+        }
+        double value = 0;
+        if (!Figure(figure, value)) {
+            afterFigure = afterFigure && !ends;
+            start = ends ? k + 1 : start;
+            continue;
+        }
+        size_t end = k;
+        while (end > start && BesideFigure(words[end - 1])) {
+            value = words[end - 1] == u"-" ? -value : value;
+            --end;
+        }
+        const size_t from = std::max(start, end > MaxWordsToFigure ? end - MaxWordsToFigure : 0);
+        const std::vector<String> label(words.begin() + static_cast<std::ptrdiff_t>(from),
+                                        words.begin() + static_cast<std::ptrdiff_t>(end));
+        String text;
+        for (const String& word : label) {
+            text += (text.empty() ? u"" : u" ") + word;
+        }
+        // Labels and figures side by side on one line ("Available balance $4,780.96
+        // Current balance $4,780.96"): a label after a figure that names a balance so is one.
+        bool alone = false;
+        bool general = false;
+        const bool sideBySide = afterFigure && from == start && !text.empty() &&
+                                LabelKind(text, total, alone, general) && !general &&
+                                (total.Kind == TTotalKind::Opening ||
+                                 total.Kind == TTotalKind::Closing);
+        if (sideBySide || (BalanceKind(label, total) && total.Kind != TTotalKind::Closing)) {
+            total.Value = value;
+            total.Label = text;
+            total.Count = -1;
+            return true;
+        }
+        afterFigure = true;
+        start = k + 1;
     }
     return false;
 }
@@ -413,30 +582,89 @@ void FindPrintedTotals(const TPage& page, std::vector<TPrintedTotal>& totals)
     size_t found = 0;
     for (int i = 0; i < static_cast<int>(page.Texts.size()) && found < MaxTotalsPerPage; ++i) {
         const TTextElement& e = *page.Texts[i];
-        if (e.Value().size() > MaxTotalText || !e.isText()) {
+        if (!e.isText()) {
             continue;
         }
         TPrintedTotal total;
         String label;
         double value = 0;
-        const bool withFigure = SplitFigure(e.Value(), label, value);
-        if (!withFigure) {
-            label = Trim(e.Value());
-        }
         bool alone = false;
-        if (label.empty() || !LabelKind(label, total.Kind, total.Count, alone)) {
+        bool general = false;
+        bool labelled = false;
+        if (e.Value().size() <= MaxTotalText) {
+            const bool withFigure = SplitFigure(e.Value(), label, value);
+            if (!withFigure) {
+                label = Trim(e.Value());
+            }
+            // A date the label names may stand apart on its line ("Solde au", "03/09/2012",
+            // "1.968,07"): the label takes it, and the figure is the one right of it.
+            int at = i;
+            if (!withFigure && !label.empty() && !LabelKind(label, total, alone, general) &&
+                MatchAnywhere(label, BalanceNouns())) {
+                const int right = RightOf(page, i);
+                if (right >= 0 && page.Texts[right]->isDate()) {
+                    label += u" " + Trim(page.Texts[right]->Value());
+                    at = right;
+                }
+            }
+            if (!label.empty() && LabelKind(label, total, alone, general)) {
+                const bool sum =
+                    total.Kind == TTotalKind::Credits || total.Kind == TTotalKind::Debits;
+                labelled = !(sum && DatedLine(page, i)) &&
+                           (withFigure || FigureOf(page, at, !alone && at == i, !sum, value));
+            }
+            total.Label = withFigure || at != i ? label : Trim(e.Value());
+            total.Value = value;
+        }
+        if (!labelled) {
+            total = TPrintedTotal();
+            general = SentenceBalance(e.Value(), total);
+            if (!general) {
+                continue;
+            }
+        }
+        // A row's description that speaks of a balance is the row's.
+        if (general && DatedLine(page, i)) {
             continue;
         }
-        const bool sum = total.Kind == TTotalKind::Credits || total.Kind == TTotalKind::Debits;
-        if ((sum && DatedLine(page, i)) ||
-            (!withFigure && !FigureOf(page, i, !alone, !sum, value))) {
-            continue;
-        }
-        total.Label = Trim(withFigure ? label : e.Value());
-        total.Value = value;
         totals.push_back(std::move(total));
         ++found;
     }
+}
+
+void SettleDatedBalances(std::vector<TPrintedTotal>& totals,
+                         const std::vector<TParsedTransaction*>& rows)
+{
+    TDateTime oldest = 0;
+    TDateTime newest = 0;
+    for (const TParsedTransaction* T : rows) {
+        const TDateTime day = std::floor(T->Date());
+        if (day > 0) {
+            oldest = oldest == 0 ? day : std::min(oldest, day);
+            newest = std::max(newest, day);
+        }
+    }
+    for (TPrintedTotal& total : totals) {
+        if (total.Kind != TTotalKind::Dated) {
+            continue;
+        }
+        if (!total.DateText.empty()) {
+            TDateHelper::ConvertDate(total.DateText, total.Date,
+                                     TDateHelper::PreferredDateFormat(), -1);
+        }
+        const TDateTime day = std::floor(total.Date);
+        if (oldest > 0 && day <= oldest && day < newest) {
+            total.Kind = TTotalKind::Opening;
+        } else if (oldest > 0 && day >= newest && day > oldest) {
+            total.Kind = TTotalKind::Closing;
+        } else {
+            continue;
+        }
+        total.Date = -1; // settled: after the labelled ones
+    }
+    std::erase_if(totals, [](const TPrintedTotal& t) { return t.Kind == TTotalKind::Dated; });
+    std::stable_partition(totals.begin(), totals.end(),
+                          [](const TPrintedTotal& t) { return t.Date >= 0; });
 }
 
 TTotalsComparison CompareTotals(const std::vector<TPrintedTotal>& totals,

@@ -16,7 +16,10 @@ enum class TTotalKind
     Opening, // the balance before the period
     Closing, // the balance after it
     Credits, // the sum of money in
-    Debits   // the sum of money out
+    Debits,  // the sum of money out
+    // A balance named by its date alone ("Your balance on 1 January 2024"): before or after
+    // the period as its date stands to the rows'.
+    Dated
 };
 
 struct TPrintedTotal
@@ -27,6 +30,10 @@ struct TPrintedTotal
     // The rows the sum is of, where printed before the label ("3 Credit(s) This Period");
     // -1 otherwise. The label keeps it.
     int Count = -1;
+    // The date a balance of kind Dated names, and its text, read again once the rows have
+    // settled the order of day and month.
+    TDateTime Date = 0;
+    String DateText{};
 };
 
 // Appends the totals the page prints: a label of a kind with an amount right of it on its
@@ -34,6 +41,13 @@ struct TPrintedTotal
 // does not begin with a date (a row whose description merely starts so). Linear in the page's
 // texts; at most a few dozen per page.
 void FindPrintedTotals(const TPage& page, std::vector<TPrintedTotal>& totals);
+
+// Balances named by their date become the balance before the period where the date is no
+// later than the oldest row's (and earlier than the newest's), after it in the mirror case,
+// and are dropped otherwise. They go after the balances labelled before or after, which are
+// taken first.
+void SettleDatedBalances(std::vector<TPrintedTotal>& totals,
+                         const std::vector<TParsedTransaction*>& rows);
 
 // How the printed totals compare with the amounts of the rows read.
 struct TTotalsComparison

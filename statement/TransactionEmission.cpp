@@ -1272,6 +1272,7 @@ void TPDFStatementParser::CheckArithmetic(const std::vector<TBalanceRow>& balanc
                                           const std::vector<TParsedTransaction*>& rows,
                                           const std::vector<TParsedTransaction*>& openSigns)
 {
+    SettleDatedBalances(PrintedTotals, rows);
     // The first balance before the period the statement prints outside its rows.
     std::optional<double> opening;
     for (const TPrintedTotal& total : PrintedTotals) {

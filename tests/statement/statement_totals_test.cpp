@@ -3,6 +3,7 @@
 
 #include "PageTextFixture.h"
 
+#include "model/ParsedTransaction.h"
 #include "statement/StatementTotals.h"
 
 #include <string>
@@ -31,7 +32,7 @@ std::vector<std::string> Found(const std::vector<TPlaced>& texts)
     }
     std::vector<TPrintedTotal> totals;
     FindPrintedTotals(page, totals);
-    static const char* const kinds[] = {"opening", "closing", "credits", "debits"};
+    static const char* const kinds[] = {"opening", "closing", "credits", "debits", "dated"};
     std::vector<std::string> found;
     for (const TPrintedTotal& total : totals) {
         found.push_back(std::string(kinds[static_cast<int>(total.Kind)]) + " " +
@@ -101,11 +102,82 @@ TEST_F(StatementTotalsTest, LabelsAndTheirFigures)
           {u"Opening Balance: 5,432 Points", 200, 100, 600},
           {u"Total Credit Limit $5,000.00", 300, 100, 600}},
          {}},
+        {"balances no fixed phrase names: a word for before or after beside the balance's",
+         {{u"Your opening balance", 100, 100, 300},
+          {u"£1,234.56", 100, 900, 150},
+          {u"Solde précédent au 01/03/2024 : 310,00", 200, 100, 700},
+          {u"Closing balance of your account 88.10", 300, 100, 700}},
+         {"opening Your opening balance 1234.56", "opening Solde précédent au 01/03/2024 310.00",
+          "closing Closing balance of your account 88.10"}},
+        {"a balance named by its date alone, the date in its text or right of it, waits for the "
+         "rows to say which it is",
+         {{u"Your balance on 1 January 2024", 100, 100, 400},
+          {u"£12,840.55", 100, 900, 150},
+          {u"Balance on 30/06/2024 17,914.26", 200, 100, 600},
+          {u"SOLDE CREDITEUR AU", 300, 100, 300},
+          {u"03/09/2012", 300, 500, 150},
+          {u"1.968,07", 300, 900, 150}},
+         {"dated Your balance on 1 January 2024 12840.55",
+          "dated Balance on 30/06/2024 17914.26", "dated SOLDE CREDITEUR AU 03/09/2012 1968.07"}},
+        {"a balance before the period told in a sentence, a figure ending it; labels and figures "
+         "side by side in one text",
+         {{u"Balance at start of period $1,422.09. Pending transactions are not shown. "
+           u"https://online.example/accounts/activity?acct=0562",
+           100, 100, 1800},
+          {u"Your opening balance on 1 March 2024 was £1,234.56 and your balance today is "
+           u"£99.00.",
+           200, 100, 1800},
+          {u"Available balance $4,780.96    Current balance $4,780.96", 300, 100, 1000}},
+         {"opening Balance at start of period 1422.09",
+          "opening Your opening balance on 1 March 2024 1234.56",
+          "closing Current balance 4780.96"}},
+        {"small print: a new balance in a sentence, a balance with neither word nor date, a "
+         "row's description",
+         {{u"The minimum payment is 5% of the new balance or £25.00, whichever is greater.", 100,
+           100, 1800},
+          {u"Available balance $4,780.96", 200, 100, 500},
+          {u"03/01/2024", 300, 100, 150},
+          {u"Transfer of previous balance", 300, 300, 400},
+          {u"500.00", 300, 900, 100}},
+         {}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Why);
         EXPECT_EQ(Found(c.Texts), c.Found);
     }
+}
+
+TEST(StatementTotalsDated, TheRowsDatesSayBeforeOrAfter)
+{
+    std::vector<std::unique_ptr<TParsedTransaction>> rows;
+    std::vector<TParsedTransaction*> read;
+    // Listed newest first: the oldest row's date counts, not the first's.
+    for (const int day : {25, 4}) {
+        rows.push_back(std::make_unique<TParsedTransaction>(u"Default", String()));
+        rows.back()->SetDate(EncodeDate(2024, 6, day) + 0.5);
+        read.push_back(rows.back().get());
+    }
+    auto dated = [](int month, int day) {
+        TPrintedTotal total;
+        total.Kind = TTotalKind::Dated;
+        total.Label = IntToStr(month) + u"/" + IntToStr(day);
+        total.Date = EncodeDate(2024, month, day);
+        return total;
+    };
+    TPrintedTotal labelled;
+    labelled.Kind = TTotalKind::Opening;
+    labelled.Label = u"Opening balance";
+    std::vector<TPrintedTotal> totals = {dated(6, 4), dated(6, 10), dated(6, 30), labelled,
+                                         dated(5, 31)};
+    SettleDatedBalances(totals, read);
+    std::vector<std::string> settled;
+    for (const TPrintedTotal& total : totals) {
+        settled.push_back(ToUtf8(total.Label) +
+                          (total.Kind == TTotalKind::Opening ? " before" : " after"));
+    }
+    // A date within the rows' says neither; the labelled balance before stays the first.
+    EXPECT_EQ(settled, (std::vector<std::string>{"Opening balance before", "6/4 before",
+                                                 "6/30 after", "5/31 before"}));
 }
 
 TEST_F(StatementTotalsTest, APageOfLabelsGivesAFewDozenAtMost)
