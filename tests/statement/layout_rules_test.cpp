@@ -461,6 +461,32 @@ TEST_F(LayoutRulesTest, FlagWithoutAHeadingRightOfTheAmountGivesTheSign)
            {"Dr and Cr", rows(u"Dr", u"Cr"), read}});
 }
 
+TEST_F(LayoutRulesTest, FlagRightOfTheLastMoneyHeadingGivesTheSign)
+{
+    // Headings Date, Description, Amount; each amount's flag right of the Amount heading.
+    auto rows = [](const char16_t* debit, const char16_t* credit) {
+        return Joined(MoneyRows(Headings({u"Amount"}),
+                                {{u"Rent", u"100.00", 1320}, {u"Salary", u"2,802.42", 1320}}),
+                      {{debit, 580, 1500, 40}, {credit, 640, 1500, 40}});
+    };
+    const std::vector<std::string> read{"2023-01-02\t-100.00\tRent\tRent\t\t0.00",
+                                        "2023-01-03\t2802.42\tSalary\tSalary\t\t0.00"};
+    // The same with a balance right of the amount, each balance's flag right of it.
+    auto withBalance = [](const char16_t* debit, const char16_t* credit) {
+        return Joined(MoneyRows(Headings({u"Amount", u"Balance"}),
+                                {{u"Rent", u"100.00", 1320}, {u"Salary", u"2,802.42", 1320}}),
+                      {{debit, 580, 1500, 40}, {u"900.00", 580, 1620, 130}, {u"Dr", 580, 1800, 40},
+                       {credit, 640, 1500, 40}, {u"1,902.42", 640, 1620, 130}, {u"Cr", 640, 1800, 40}});
+    };
+    const std::vector<std::string> readWithBalance{
+        "2023-01-02\t-100.00\tRent\tRent\t\t-900.00",
+        "2023-01-03\t2802.42\tSalary\tSalary\t\t1902.42"};
+    Check({{"Dr and Cr", rows(u"Dr", u"Cr"), read},
+           {"Soll and Haben", rows(u"S", u"H"), read},
+           {"Af and Bij", rows(u"Af", u"Bij"), read},
+           {"Dr and Cr beside a balance", withBalance(u"Dr", u"Cr"), readWithBalance}});
+}
+
 TEST_F(LayoutRulesTest, AmountsAndStatedBalances)
 {
     Check({
