@@ -186,9 +186,10 @@ void RemoveSignsAndMarkers(String& w)
                            }),
             w.end());
     // Apostrophes group thousands ("7'400.00"), typeset ones too ("7’400.00", "7ʼ400.00").
-    w.erase(std::remove_if(w.begin(), w.end(),
-                           [](char16_t c) { return c == u'\'' || c == u'\u2019' || c == u'\u02BC'; }),
-            w.end());
+    w.erase(
+        std::remove_if(w.begin(), w.end(),
+                       [](char16_t c) { return c == u'\'' || c == u'\u2019' || c == u'\u02BC'; }),
+        w.end());
 }
 
 // Digits parted by a blank before the decimals are thousands groups: each group after a blank
@@ -203,8 +204,8 @@ bool BlankGroupsOfThree(const String& w)
             ++run;
             continue;
         }
-        const bool blankInside = k < w.size() && w[k] == u' ' && run > 0 && k + 1 < w.size() &&
-                                 IsAmountDigit(w[k + 1]);
+        const bool blankInside =
+            k < w.size() && w[k] == u' ' && run > 0 && k + 1 < w.size() && IsAmountDigit(w[k + 1]);
         if ((afterBlank && run != 3) || (blankInside && run > 3)) {
             return false;
         }

@@ -991,8 +991,8 @@ TParsedTransactionByAccount ParsedTransactionByAccount()
 
 TTransactionKey TTransactionKey::Of(const TParsedTransaction& T)
 {
-    return TTransactionKey{T.Amount(), T.Date(), T.CheckNum(), T.Reference(), T.RawMemo(),
-                           T.Balance()};
+    return TTransactionKey{T.Amount(),    T.Date(),    T.CheckNum(),
+                           T.Reference(), T.RawMemo(), T.Balance()};
 }
 
 namespace {

@@ -350,8 +350,7 @@ bool OnOneLine(const TTextElement& a, const TTextElement& b)
 bool GoesOnFrom(const TTextElement& item, const TTextElement& next)
 {
     return OnOneLine(item, next) && SameSize(item, next) &&
-           next.Left >= item.Right() - item.Height / 4 &&
-           next.Left - item.Right() <= next.Height;
+           next.Left >= item.Right() - item.Height / 4 && next.Left - item.Right() <= next.Height;
 }
 
 // The longest heading text, and the longest line of one: longer texts are running text.

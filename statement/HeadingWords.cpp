@@ -889,12 +889,28 @@ namespace {
 
 // The lists are asked about for nearly every text of a page.
 const bool ListsKeptConstant = [] {
-    for (const String* list :
-         {&DescriptionExactWords, &DateWords, &DateStartWords, &DateHeadingWords, &DebitWords,
-          &CreditWords, &AmountWords, &BalanceWords, &DescriptionWords, &CheckWords, &TypeWords,
-          &ReferenceWords, &DebitMarkWords, &CreditMarkWords, &ForeignAmountWords, &HeadingWords,
-          &DateLeadWords, &SureHeadingWords, &ColumnHeadingWords,
-          &NotHeadingWords, &ChecksSectionWords, &SectionTitleWords}) {
+    for (const String* list : {&DescriptionExactWords,
+                               &DateWords,
+                               &DateStartWords,
+                               &DateHeadingWords,
+                               &DebitWords,
+                               &CreditWords,
+                               &AmountWords,
+                               &BalanceWords,
+                               &DescriptionWords,
+                               &CheckWords,
+                               &TypeWords,
+                               &ReferenceWords,
+                               &DebitMarkWords,
+                               &CreditMarkWords,
+                               &ForeignAmountWords,
+                               &HeadingWords,
+                               &DateLeadWords,
+                               &SureHeadingWords,
+                               &ColumnHeadingWords,
+                               &NotHeadingWords,
+                               &ChecksSectionWords,
+                               &SectionTitleWords}) {
         TMatchHelper::KeepConstant(*list);
     }
     return true;

@@ -207,8 +207,8 @@ enum class TJoin
 // With their fonts' sizes the two runs are measured as the page sets their characters, from
 // the advance of the last character before to the first after: under a tenth of the larger
 // size they touch, up to 2/7 of it (a word space) they are two words of one cell, as the
-// built-in engine's text funnel makes its blocks. Runs whose glyphs overlap by more than a tenth of the
-// size are drawn over each other, not beside. Without a font size runs closer than two gap
+// built-in engine's text funnel makes its blocks. Runs whose glyphs overlap by more than a tenth of
+// the size are drawn over each other, not beside. Without a font size runs closer than two gap
 // units touch: PDFs draw dates and amounts in touching pieces ("0", "1", "/01/2021"; "141."
 // "96").
 TJoin JoinAfter(const TTextElement& last, const TTextElement& next, int gapUnit)
@@ -250,10 +250,9 @@ void TPDFExtractor::GroupLines(TPage& page)
     TLine* line = nullptr;
     int lineCount = 0;
     for (const std::unique_ptr<TTextElement>& raw : page.Chars) {
-        const bool inside =
-            line != nullptr && raw->Top >= line->Top &&
-            (raw->Bottom() <= line->Bottom ||
-             (raw->Top <= line->Bottom && IsHangingMark(*raw, *line)));
+        const bool inside = line != nullptr && raw->Top >= line->Top &&
+                            (raw->Bottom() <= line->Bottom ||
+                             (raw->Top <= line->Bottom && IsHangingMark(*raw, *line)));
         if (line == nullptr || (raw->Top > line->Middle && !inside)) {
             page.Lines.push_back(std::make_unique<TLine>());
             line = page.Lines.back().get();

@@ -372,9 +372,9 @@ float CharacterEm(const TPdfiumApi& api, FPDF_TEXTPAGE textPage, int index)
     if (!api.TextGetMatrix(textPage, index, &m)) {
         return 0;
     }
-    const double size = api.TextGetFontSize(textPage, index) *
-                        std::sqrt(std::fabs(static_cast<double>(m.A) * m.D -
-                                            static_cast<double>(m.B) * m.C));
+    const double size =
+        api.TextGetFontSize(textPage, index) *
+        std::sqrt(std::fabs(static_cast<double>(m.A) * m.D - static_cast<double>(m.B) * m.C));
     return std::isfinite(size) && size > 0 && size < 1e6 ? static_cast<float>(size) : 0;
 }
 
@@ -1349,7 +1349,8 @@ void ResplitRuns(TPageText& text, TPage& page, const TRunOwners& owners,
         TTextElement* r = run.get();
         // A run without a blank wider than its characters can be holds pieces far apart.
         const bool spread =
-            r->FontSize > 0 && r->Width > (static_cast<long long>(Length(r->Value())) + 1) * r->FontSize;
+            r->FontSize > 0 &&
+            r->Width > (static_cast<long long>(Length(r->Value())) + 1) * r->FontSize;
         if (!spread && !HasBreakOrBlank(r->Value())) {
             result.push_back(std::move(run));
             continue;

@@ -184,14 +184,13 @@ const TKeywords& BalanceNouns()
                                  u"\"остаток\"");
     return nouns;
 }
-const char16_t* const BalanceWords[] = {u"BALANCE", u"SALDO", u"SOLDE", u"KONTOSTAND",
-                                        u"ОСТАТОК"};
+const char16_t* const BalanceWords[] = {u"BALANCE", u"SALDO", u"SOLDE", u"KONTOSTAND", u"ОСТАТОК"};
 const char16_t* const BeforeWords[] = {
-    u"OPENING",   u"PREVIOUS",  u"PRIOR",    u"BEGINNING", u"STARTING", u"START",
-    u"BROUGHT",   u"ANTERIOR",  u"INICIAL",  u"INIZIALE",  u"AWAL",     u"ALTER",
-    u"ANCIEN",    u"PRECEDENT", u"PRÉCÉDENT", u"REPORTE",  u"REPORTÉ",  u"ВХОДЯЩИЙ"};
-const char16_t* const AfterWords[] = {u"CLOSING", u"NEW",     u"ENDING",  u"END",
-                                      u"CARRIED", u"FINAL",   u"FINALE",  u"AKHIR",
+    u"OPENING", u"PREVIOUS",  u"PRIOR",     u"BEGINNING", u"STARTING", u"START",
+    u"BROUGHT", u"ANTERIOR",  u"INICIAL",   u"INIZIALE",  u"AWAL",     u"ALTER",
+    u"ANCIEN",  u"PRECEDENT", u"PRÉCÉDENT", u"REPORTE",   u"REPORTÉ",  u"ВХОДЯЩИЙ"};
+const char16_t* const AfterWords[] = {u"CLOSING", u"NEW",     u"ENDING",   u"END",
+                                      u"CARRIED", u"FINAL",   u"FINALE",   u"AKHIR",
                                       u"NEUER",   u"NOUVEAU", u"ИСХОДЯЩИЙ"};
 // Words of a sentence read for a balance, at most, and words between its label's balance
 // word and its figure.
@@ -326,8 +325,8 @@ bool SentenceBalance(const String& text, TPrintedTotal& total)
     for (size_t k = 0; k < words.size(); ++k) {
         String figure = words[k];
         const bool ends = !figure.empty() && figure.back() == u'.';
-        while (!figure.empty() && (figure.back() == u'.' || figure.back() == u',' ||
-                                   figure.back() == u';')) {
+        while (!figure.empty() &&
+               (figure.back() == u'.' || figure.back() == u',' || figure.back() == u';')) {
             figure.pop_back();
         }
         double value = 0;
@@ -352,10 +351,10 @@ bool SentenceBalance(const String& text, TPrintedTotal& total)
         // Current balance $4,780.96"): a label after a figure that names a balance so is one.
         bool alone = false;
         bool general = false;
-        const bool sideBySide = afterFigure && from == start && !text.empty() &&
-                                LabelKind(text, total, alone, general) && !general &&
-                                (total.Kind == TTotalKind::Opening ||
-                                 total.Kind == TTotalKind::Closing);
+        const bool sideBySide =
+            afterFigure && from == start && !text.empty() &&
+            LabelKind(text, total, alone, general) && !general &&
+            (total.Kind == TTotalKind::Opening || total.Kind == TTotalKind::Closing);
         if (sideBySide || (BalanceKind(label, total) && total.Kind != TTotalKind::Closing)) {
             total.Value = value;
             total.Label = text;
@@ -649,8 +648,8 @@ void SettleDatedBalances(std::vector<TPrintedTotal>& totals,
             continue;
         }
         if (!total.DateText.empty()) {
-            TDateHelper::ConvertDate(total.DateText, total.Date,
-                                     TDateHelper::PreferredDateFormat(), -1);
+            TDateHelper::ConvertDate(total.DateText, total.Date, TDateHelper::PreferredDateFormat(),
+                                     -1);
         }
         const TDateTime day = std::floor(total.Date);
         if (oldest > 0 && day <= oldest && day < newest) {

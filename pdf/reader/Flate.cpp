@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <string_view>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include <zlib.h>

@@ -65,9 +65,9 @@ void TPDFRenderContext::SelectFont(bool OrStandard)
         }
         return;
     }
-    const auto* dict =
-        Resources ? PDFCast<TPDFDictionary>(Resolve(Resources->FindValueByKeyName("Font")))
-                  : nullptr;
+    const auto* dict = Resources
+                           ? PDFCast<TPDFDictionary>(Resolve(Resources->FindValueByKeyName("Font")))
+                           : nullptr;
     TPDFObject* e = dict && ZarnStartsWith(name, "/")
                         ? dict->FindValueByKeyName(ZarnStringReplace(name.substr(1), "#20", " ", 0))
                         : nullptr;
@@ -148,9 +148,8 @@ void TPDFRenderContext::ExtractText()
     DoPDFXForm(M, {0, 0}, origin);
     // The text size is the font's em: a unit of text space, which a Type 3 font's matrix
     // makes of its glyph units.
-    const double em = type3 ? (type3->FontMatrix.eM22 != 0 ? 1 / std::fabs(type3->FontMatrix.eM22)
-                                                            : A - D)
-                            : u;
+    const double em =
+        type3 ? (type3->FontMatrix.eM22 != 0 ? 1 / std::fabs(type3->FontMatrix.eM22) : A - D) : u;
     DoPDFXForm(M, {0, em}, up);
     const double Z = std::hypot(up.X - origin.X, up.Y - origin.Y);
 

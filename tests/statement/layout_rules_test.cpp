@@ -475,8 +475,12 @@ TEST_F(LayoutRulesTest, FlagRightOfTheLastMoneyHeadingGivesTheSign)
     auto withBalance = [](const char16_t* debit, const char16_t* credit) {
         return Joined(MoneyRows(Headings({u"Amount", u"Balance"}),
                                 {{u"Rent", u"100.00", 1320}, {u"Salary", u"2,802.42", 1320}}),
-                      {{debit, 580, 1500, 40}, {u"900.00", 580, 1620, 130}, {u"Dr", 580, 1800, 40},
-                       {credit, 640, 1500, 40}, {u"1,902.42", 640, 1620, 130}, {u"Cr", 640, 1800, 40}});
+                      {{debit, 580, 1500, 40},
+                       {u"900.00", 580, 1620, 130},
+                       {u"Dr", 580, 1800, 40},
+                       {credit, 640, 1500, 40},
+                       {u"1,902.42", 640, 1620, 130},
+                       {u"Cr", 640, 1800, 40}});
     };
     const std::vector<std::string> readWithBalance{
         "2023-01-02\t-100.00\tRent\tRent\t\t-900.00",

@@ -337,12 +337,13 @@ TEST_F(LineCollectionTest, NextPrintedLineByTheFontSize)
         int Pitch;
         bool Joined;
     };
-    for (const TCase c : {TCase{22, 43, true}, TCase{36, 43, true}, TCase{22, 46, false},
-                          TCase{36, 46, false}}) {
+    for (const TCase c :
+         {TCase{22, 43, true}, TCase{36, 43, true}, TCase{22, 46, false}, TCase{36, 46, false}}) {
         SCOPED_TRACE(testing::Message() << "height " << c.Height << ", pitch " << c.Pitch);
         TPage page;
         TPageBuilder rows(page);
-        rows.Row({{u"01/15", 600, 100, 60, c.Height}, {u"BP GRACE KELLY", 600, 250, 200, c.Height}});
+        rows.Row(
+            {{u"01/15", 600, 100, 60, c.Height}, {u"BP GRACE KELLY", 600, 250, 200, c.Height}});
         rows.Row({{u"JASON GAOL", 600 + c.Pitch, 250, 150, c.Height},
                   {u"30.00", 600 + c.Pitch, 610, 60, c.Height}});
         rows.Add({u"END", 1500, 100, 60});

@@ -117,8 +117,8 @@ TEST_F(StatementTotalsTest, LabelsAndTheirFigures)
           {u"SOLDE CREDITEUR AU", 300, 100, 300},
           {u"03/09/2012", 300, 500, 150},
           {u"1.968,07", 300, 900, 150}},
-         {"dated Your balance on 1 January 2024 12840.55",
-          "dated Balance on 30/06/2024 17914.26", "dated SOLDE CREDITEUR AU 03/09/2012 1968.07"}},
+         {"dated Your balance on 1 January 2024 12840.55", "dated Balance on 30/06/2024 17914.26",
+          "dated SOLDE CREDITEUR AU 03/09/2012 1968.07"}},
         {"a balance before the period told in a sentence, a figure ending it; labels and figures "
          "side by side in one text",
          {{u"Balance at start of period $1,422.09. Pending transactions are not shown. "

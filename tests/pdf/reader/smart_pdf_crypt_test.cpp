@@ -259,9 +259,9 @@ TEST(SmartPDFInfo, ACryptFilterWithoutKeyLengthTakesTheDictionarys)
     }
     const TTempPdf plain = WriteTempFile(StringsPdf(), "tallowby-info-plain");
     const TTempPdf made = WriteTempFile("", "tallowby-info");
-    const int code = RunQpdf({"--allow-weak-crypto", "--object-streams=disable", "--encrypt",
-                              "user", "owner", "128", "--use-aes=n", "--force-V4", "--",
-                              plain.Path(), made.Path()});
+    const int code =
+        RunQpdf({"--allow-weak-crypto", "--object-streams=disable", "--encrypt", "user", "owner",
+                 "128", "--use-aes=n", "--force-V4", "--", plain.Path(), made.Path()});
     ASSERT_TRUE(code == 0 || code == 3);
     std::string bytes = ReadFileBytes(made.Path());
     // Blanked, so that every offset stays where it was.

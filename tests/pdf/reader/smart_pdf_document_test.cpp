@@ -156,23 +156,17 @@ TEST(SmartPDFDocument, ARootCountThatCannotBeRightIsCountedAlongTheKids)
         int Pages;
     };
     const TCase cases[] = {
-        {"/Count 4", 4},
-        {"/Count 4294967296", 5},
-        {"/Count 9223372036854775807", 5},
-        {"/Count -2147483648", 5},
-        {"/Count 0", 5},
-        {"/Count 2000000000", 5},
-        {"/Count 2 0 R", 5},
-        {"/Count (4)", 5},
-        {"", 5},
+        {"/Count 4", 4},           {"/Count 4294967296", 5}, {"/Count 9223372036854775807", 5},
+        {"/Count -2147483648", 5}, {"/Count 0", 5},          {"/Count 2000000000", 5},
+        {"/Count 2 0 R", 5},       {"/Count (4)", 5},        {"", 5},
     };
     for (const TCase& c : cases) {
         // Root kids: page 3, node 4 (/Count 2, pages 5 and 6), node 7 without /Count over
         // node 8 (/Count 0) and pages 9 and 10.
         TOpenDocument d({"<< /Type /Catalog /Pages 2 0 R >>",
-                         "<< /Type /Pages /Kids [3 0 R 4 0 R 7 0 R] " + c.Count + " >>",
-                         Page("2"), "<< /Type /Pages /Kids [5 0 R 6 0 R] /Count 2 >>", Page("4"),
-                         Page("4"), "<< /Type /Pages /Kids [8 0 R 9 0 R 10 0 R] >>",
+                         "<< /Type /Pages /Kids [3 0 R 4 0 R 7 0 R] " + c.Count + " >>", Page("2"),
+                         "<< /Type /Pages /Kids [5 0 R 6 0 R] /Count 2 >>", Page("4"), Page("4"),
+                         "<< /Type /Pages /Kids [8 0 R 9 0 R 10 0 R] >>",
                          "<< /Type /Pages /Kids [] /Count 0 >>", Page("7"), Page("7")});
         EXPECT_EQ(d.Doc.PageCount(), c.Pages) << c.Count;
         EXPECT_EQ(d.PageNumber(5), 10) << c.Count;

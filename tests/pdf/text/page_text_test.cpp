@@ -2,8 +2,8 @@
 #include "SfntBytes.h"
 
 #include "pdf/reader/ReaderLimits.h"
-#include "tests/pdf/reader/TestStreamData.h"
 #include "support/Program.h"
+#include "tests/pdf/reader/TestStreamData.h"
 
 #include <gtest/gtest.h>
 
@@ -459,12 +459,14 @@ TEST(PageText, ActualTextReplacesTheTextOfItsSpan)
         const char* Why;
     };
     const TCase cases[] = {
-        {"/Span <</ActualText <feff884c> >> BDC (A) Tj EMC (BC) Tj", {u"\u884cBC"},
+        {"/Span <</ActualText <feff884c> >> BDC (A) Tj EMC (BC) Tj",
+         {u"\u884cBC"},
          "a Kangxi radical's glyph that stands for the unified ideograph"},
         {"/Span <</ActualText (fi)>> BDC (XY) Tj EMC", {u"fi"}, "over two glyphs"},
         {"/Span /P0 BDC (XY) Tj EMC", {u"ff"}, "named in the resources"},
         {"/Span <</ActualText (AB)>> BDC /Span <</ActualText (Q)>> BDC (X) Tj EMC (Y) Tj EMC",
-         {u"AB"}, "a span inside one is part of it"},
+         {u"AB"},
+         "a span inside one is part of it"},
         {"/Span <</ActualText ()>> BDC (XY) Tj EMC (Z) Tj", {u"Z"}, "empty: no text"},
         {"/Span <</MCID 3>> BDC (XY) Tj EMC", {u"XY"}, "a span without replacement text"},
     };
@@ -658,10 +660,14 @@ TEST(PageText, DamagedContentGivesWhatIsThereOrSaysWhy)
     };
     const TCase cases[] = {
         {noLength.Bytes(), {u"AB"}, u"", "a content stream without /Length reads to endstream"},
-        {damaged.Bytes(), {u"AB"}, u"compressed data in it is damaged",
+        {damaged.Bytes(),
+         {u"AB"},
+         u"compressed data in it is damaged",
          "damaged compressed content keeps the text before the damage"},
         {formNoLength.Bytes(), {u"AB", u"BA"}, u"", "a form without /Length reads to endstream"},
-        {formNoData.Bytes(), {u"BA"}, u"the data of a form in it cannot be found",
+        {formNoData.Bytes(),
+         {u"BA"},
+         u"the data of a form in it cannot be found",
          "a form whose data cannot be found"},
         {formWithout.Bytes(), {u"BA"}, u"", "a form without data"},
         {undefinedFont.Bytes(), {u"AB"}, u"", "a font the resources do not name"},
