@@ -178,13 +178,23 @@ bool SplitFigure(const String& text, String& label, double& value)
 
 // Words naming the balance, and words saying it is the one before the period or after it,
 // for labels no fixed phrase names ("Your opening balance", "Solde précédent au 01/03/2024").
+const char16_t* const BalanceNounWords[] = {u"BALANCE", u"SALDO", u"SOLDE", u"KONTOSTAND",
+                                            u"ОСТАТОК"};
+
+// The same nouns as a keyword list in either case, to pass over a text quickly before it is
+// split into words.
 const TKeywords& BalanceNouns()
 {
-    static const TKeywords nouns(u"\"BALANCE\",\"SALDO\",\"SOLDE\",\"KONTOSTAND\",\"ОСТАТОК\","
-                                 u"\"остаток\"");
+    static const TKeywords nouns([] {
+        String list;
+        for (const char16_t* word : BalanceNounWords) {
+            list += (list.empty() ? u"\"" : u",\"") + String(word) + u"\",\"" +
+                    AnsiLowerCase(word) + u"\"";
+        }
+        return list;
+    }());
     return nouns;
 }
-const char16_t* const BalanceWords[] = {u"BALANCE", u"SALDO", u"SOLDE", u"KONTOSTAND", u"ОСТАТОК"};
 const char16_t* const BeforeWords[] = {
     u"OPENING", u"PREVIOUS",  u"PRIOR",     u"BEGINNING", u"STARTING", u"START",
     u"BROUGHT", u"ANTERIOR",  u"INICIAL",   u"INIZIALE",  u"AWAL",     u"ALTER",
@@ -264,7 +274,7 @@ bool NamedDate(const std::vector<String>& words, TDateTime& date, String& text)
 bool BalanceKind(const std::vector<String>& words, TPrintedTotal& total)
 {
     const String spaced = Spaced(words);
-    if (!HasWord(spaced, BalanceWords)) {
+    if (!HasWord(spaced, BalanceNounWords)) {
         return false;
     }
     const bool before = HasWord(spaced, BeforeWords);
