@@ -261,6 +261,9 @@ const std::map<std::string, const char*> EngineDifferences = {
     {"de_dkb_dkb-parser/Kontoauszug_1061733174_Nr_2020_011_per_2020_11_02.pdf",
      "stacked description lines overlap (runs as high as the text size), so their words "
      "interleave; a kerning gap gives S VWZ+ where PDFium gives SVWZ+"},
+    {"kenlim_extractor/uk_tesco_clubcard_credit_card_fake.pdf",
+     "the fee row below the foreign purchase, whose amount stands on the exchange-rate line, "
+     "takes that line's words with PDFium and not with Brisfen; both miss the purchase itself"},
     {"monopoly_sg/examples/example_statement.pdf",
      "PDFium is right: a raised E gives SUNNY CAF E with Brisfen's boxes"},
     {"nz_bank_statement_ocr/anz_investmentfunds_statement_guide_sample.pdf",
@@ -277,7 +280,17 @@ const std::map<std::string, const char*> EngineDifferences = {
 
 // Truth statements whose transactions without the year differ from those with it, and why.
 // Every other statement prints its period or statement date, and that gives its rows' year.
-const std::map<std::string, const char*> YearDifferences = {};
+const std::map<std::string, const char*> YearDifferences = {
+    {"desafio_conductor/br_fatura_cartao_john_doe.pdf",
+     "the bill prints its year only in \"Documento emitido em: 20/04/2021\" and \"04/2021\", "
+     "neither of which is read yet, so its rows take the current year"},
+    {"kenlim_extractor/uk_john_lewis_partnership_card_fake.pdf",
+     "\"Statement date 06 Feb 2022\" is not read yet, so its rows take the current year"},
+    {"kenlim_extractor/uk_tesco_clubcard_credit_card_fake.pdf",
+     "its statement date and period are not read yet, so its rows take the current year"},
+    {"td_statement_extractor/ca_td_emerald_visa_2014_08.pdf",
+     "\"STATEMENT DATE: August 15, 2014\" is not read yet, so its rows take the current year"},
+};
 
 // What one statement gave: the runs of both engines without the year, and with the year
 // where it has a truth file.
