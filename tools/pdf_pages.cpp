@@ -3,7 +3,10 @@
 // that does not open prints its error code and what it means. A development tool for tests
 // and for timing the reader against other tools (bench/pdf_pages_vs_qpdf.sh).
 //
-//   pdf_pages [--password TEXT] file.pdf...
+//   pdf_pages [--password TEXT] [--] file.pdf...
+//
+// The password is given to the files that ask for one; a file that opens without one ignores
+// it, as the statement engines do. A file whose name starts with "-" is named after "--".
 //
 // For each file: "pages: N", then "page K: WIDTH x HEIGHT" for every page (a page that cannot
 // be found prints "page K: not found"); several files each start with "# file: <path>". A name
@@ -16,10 +19,11 @@
 #include "model/Runtime.h"
 #include "pdf/reader/LibraryHelpers.h"
 #include "pdf/reader/Tamsel.h"
+#include "tools/common/CommandLine.h"
+#include "tools/common/OpenWhenAsked.h"
 
 #include <cstdio>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace {
@@ -62,7 +66,7 @@ bool Report(TTamsel& Library, const std::string& Path, const std::u16string& Pas
         std::printf("error %d: %s\n", TTamsel::ErrorCouldNotOpen, ToUtf8(check.Message).c_str());
         return false;
     }
-    const std::int32_t file = Library.DAOpenFileReadOnly(fileName, Password);
+    const std::int32_t file = OpenPasswordWhenAsked(Library, fileName, Password);
     if (file == 0) {
         const int code = Library.LastErrorCode();
         std::printf("error %d: %s\n", code, Meaning(code));
@@ -95,19 +99,21 @@ int main(int argc, char** argv)
 {
     std::u16string password;
     std::vector<std::string> files;
-    for (int k = 1; k < argc; ++k) {
-        const std::string_view argument = argv[k];
-        if (argument == "--password" && k + 1 < argc) {
-            password = ZarnUTF8Decode(argv[++k]);
-        } else if (!argument.empty() && argument[0] == '-' && argument != "-") {
+    TCommandLine line(argc, argv, "pdf_pages");
+    while (line.Next()) {
+        std::string value;
+        if (line.Option() == "--password" && line.Value(value)) {
+            password = ZarnUTF8Decode(value);
+        } else if (!line.Option().empty()) {
+            line.SayUnknownOption();
             files.clear();
             break;
         } else {
-            files.emplace_back(argument);
+            files.push_back(line.Word());
         }
     }
     if (files.empty()) {
-        std::fputs("usage: pdf_pages [--password TEXT] file.pdf...\n", stderr);
+        std::fputs("usage: pdf_pages [--password TEXT] [--] file.pdf...\n", stderr);
         return 2;
     }
     bool allRead = true;

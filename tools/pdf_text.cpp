@@ -9,13 +9,18 @@
 // A document whose text takes more work than the library allows says on stderr which pages it
 // did not read.
 //
-//   pdf_text FILE [--password TEXT]
+//   pdf_text [--password TEXT] [--] FILE
+//
+// The password is given to a file that asks for one; a file that opens without one ignores it,
+// as the statement engines do. A file whose name starts with "-" is named after "--".
 
 #include "model/FileCheck.h"
 #include "model/Runtime.h"
 #include "pdf/text/LibraryLog.h"
 #include "pdf/text/TamselText.h"
 #include "statement/PDFExtractorPelmar.h"
+#include "tools/common/CommandLine.h"
+#include "tools/common/OpenWhenAsked.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -25,19 +30,21 @@ int main(int argc, char** argv)
 {
     std::string file;
     std::string password;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--password" && i + 1 < argc) {
-            password = argv[++i];
-        } else if (file.empty() && arg.rfind("--", 0) != 0) {
-            file = arg;
+    bool usage = false;
+    TCommandLine line(argc, argv, "pdf_text");
+    while (line.Next() && !usage) {
+        if (line.Option() == "--password") {
+            usage = !line.Value(password);
+        } else if (!line.Option().empty()) {
+            line.SayUnknownOption();
+            usage = true;
         } else {
-            std::fputs("usage: pdf_text FILE [--password TEXT]\n", stderr);
-            return 2;
+            usage = !file.empty();
+            file = line.Word();
         }
     }
-    if (file.empty()) {
-        std::fputs("usage: pdf_text FILE [--password TEXT]\n", stderr);
+    if (usage || file.empty()) {
+        std::fputs("usage: pdf_text [--password TEXT] [--] FILE\n", stderr);
         return 2;
     }
     SetPDFLibraryLog([](const std::string& Message) {
@@ -53,7 +60,7 @@ int main(int argc, char** argv)
     TPelmarPDFLibrary library;
     TPDFExtractorPelmar::SetExtractionOptions(library);
     library.SetMeasurementUnits(0);
-    const std::int32_t handle = library.DAOpenFileReadOnly(fileName, FromUtf8(password));
+    const std::int32_t handle = OpenPasswordWhenAsked(library, fileName, FromUtf8(password));
     if (handle == 0) {
         const std::int32_t error = library.LastErrorCode();
         std::fprintf(stderr, "pdf_text: %s: cannot open: %s (error %d)\n", file.c_str(),

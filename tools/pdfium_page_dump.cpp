@@ -3,21 +3,24 @@
 // and merged runs of line grouping. Two dumps of the same files taken before and after a
 // change to the engine must be identical when the change is meant to keep the extraction.
 //
-//   pdfium_page_dump [--pdfium-calls] [--password PW] file.pdf...
+//   pdfium_page_dump [--pdfium-calls] [--password PW] [--] file.pdf...
 //
 // --pdfium-calls asks PDFium for every rectangle's text and character lookup instead of the
 // engine's character table (the reference the table must agree with).
 // The library is loaded from beside this program. A file that does not open prints one
 // "error:" line and makes the status 1; the password, when given, answers the engine's prompt
-// for every file. Any other option, --help among them, prints the usage (status 2).
+// for every file. Any other option, --help among them, prints the usage (status 2); a file
+// whose name starts with "-" is named after "--".
 
 #include "model/DateHelper.h"
 #include "model/Runtime.h"
 #include "statement/PDFExtractorPDFium.h"
+#include "tools/common/CommandLine.h"
 
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -79,31 +82,34 @@ int main(int argc, char** argv)
 {
     FormatSettings() = TFormatSettings::EnglishUS();
     String password;
-    int first = 1;
-    if (argc > 1 && std::string(argv[1]) == "--pdfium-calls") {
-        TPDFExtractorPDFium::SetCharacterTable(false);
-        first = 2;
+    std::vector<std::string> files;
+    bool usage = false;
+    TCommandLine line(argc, argv, "pdfium_page_dump");
+    while (line.Next() && !usage) {
+        std::string value;
+        if (line.Option() == "--pdfium-calls") {
+            TPDFExtractorPDFium::SetCharacterTable(false);
+        } else if (line.Option() == "--password") {
+            usage = !line.Value(value);
+            password = FromUtf8(value);
+        } else if (!line.Option().empty()) {
+            line.SayUnknownOption();
+            usage = true;
+        } else {
+            files.push_back(line.Word());
+        }
     }
-    if (argc > first + 1 && std::string(argv[first]) == "--password") {
-        password = FromUtf8(argv[first + 1]);
-        first += 2;
-    }
-    // An option in the place of a file is no file to dump ("--help" among them).
-    bool usage = first >= argc;
-    for (int i = first; i < argc; ++i) {
-        usage = usage || argv[i][0] == '-';
-    }
-    if (usage) {
-        std::fputs("usage: pdfium_page_dump [--pdfium-calls] [--password PW] file.pdf...\n",
+    if (usage || files.empty()) {
+        std::fputs("usage: pdfium_page_dump [--pdfium-calls] [--password PW] [--] file.pdf...\n",
                    stderr);
         return 2;
     }
     TFixedPasswordPrompt prompt(password);
     SetPasswordPrompt(&prompt);
     bool allRead = true;
-    for (int i = first; i < argc; ++i) {
+    for (const std::string& file : files) {
         TDateHelper::ResetState();
-        allRead = Dump(argv[i]) && allRead;
+        allRead = Dump(file) && allRead;
     }
     SetPasswordPrompt(nullptr);
     return allRead ? 0 : 1;

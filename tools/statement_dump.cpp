@@ -4,7 +4,9 @@
 //
 //   statement_dump [--engine PDFium|Brisfen] [--dates m/d/y|d/m/y|y/m/d] [--year YYYY]
 //                  [--no-name-from-memo] [--locale xx_YY] [--log] [--password TEXT]
-//                  [--check | --qif TARGET [--qif-dates FORMAT]] file.pdf...
+//                  [--check | --qif TARGET [--qif-dates FORMAT]] [--] file.pdf...
+//
+// A file whose name starts with "-" is named after "--", which ends the options.
 //
 // --password answers the engine's "PDF Password:" prompt with TEXT for the files named after it
 // (up to the next --password); without one the prompt counts as cancelled and such a file
@@ -34,6 +36,7 @@
 #include "model/Runtime.h"
 #include "statement/PDFExtractor.h"
 #include "statement/PDFStatementParser.h"
+#include "tools/common/CommandLine.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -65,26 +68,22 @@ struct TOptions
 
 int Usage()
 {
-    std::fputs("usage: statement_dump [--engine PDFium|Brisfen] [--dates m/d/y|d/m/y|y/m/d]\n"
-               "                      [--year YYYY] [--no-name-from-memo] [--locale xx_YY]\n"
-               "                      [--log] [--password TEXT]\n"
-               "                      [--check | --qif TARGET [--qif-dates FORMAT]] file.pdf...\n",
-               stderr);
+    std::fputs(
+        "usage: statement_dump [--engine PDFium|Brisfen] [--dates m/d/y|d/m/y|y/m/d]\n"
+        "                      [--year YYYY] [--no-name-from-memo] [--locale xx_YY]\n"
+        "                      [--log] [--password TEXT]\n"
+        "                      [--check | --qif TARGET [--qif-dates FORMAT]] [--] file.pdf...\n",
+        stderr);
     return 2;
 }
 
 bool ReadOptions(int argc, char** argv, TOptions& options)
 {
     String password;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) {
-                return false;
-            }
-            out = argv[++i];
-            return true;
-        };
+    TCommandLine line(argc, argv, "statement_dump");
+    while (line.Next()) {
+        const std::string& arg = line.Option();
+        auto value = [&](std::string& out) { return line.Value(out); };
         std::string v;
         if (arg == "--engine") {
             if (!value(v)) {
@@ -121,10 +120,11 @@ bool ReadOptions(int argc, char** argv, TOptions& options)
                 return false;
             }
             (arg == "--qif" ? options.QIFTarget : options.QIFDates) = FromUtf8(v);
-        } else if (!arg.empty() && arg[0] == '-') {
+        } else if (!arg.empty()) {
+            line.SayUnknownOption();
             return false;
         } else {
-            options.Files.push_back({arg, password});
+            options.Files.push_back({line.Word(), password});
         }
     }
     return !options.Files.empty() && !(options.Check && !options.QIFTarget.empty());

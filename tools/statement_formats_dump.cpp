@@ -5,7 +5,9 @@
 // transaction ends with status 1. A development tool for tests, benchmarks and looking at real
 // exports.
 //
-//   statement_formats_dump [--dates m/d/y|d/m/y|y/m/d] [--currency CODE] [--ofx] FILE
+//   statement_formats_dump [--dates m/d/y|d/m/y|y/m/d] [--currency CODE] [--ofx] [--] FILE
+//
+// A file whose name starts with "-" is named after "--", which ends the options.
 //
 // A file whose text holds "<OFX>" or "<OFC>" is read as OFX, any other as QIF (--dates: the order
 // of its dates, m/d/y when not given; --currency: the currency of its accounts). With --ofx the
@@ -20,6 +22,7 @@
 #include "statement-formats/OFXParser.h"
 #include "statement-formats/QIFReader.h"
 #include "statement-formats/StatementText.h"
+#include "tools/common/CommandLine.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -40,23 +43,28 @@ struct TOptions
 int Usage()
 {
     std::fputs("usage: statement_formats_dump [--dates m/d/y|d/m/y|y/m/d] [--currency CODE] "
-               "[--ofx] FILE\n",
+               "[--ofx] [--] FILE\n",
                stderr);
     return 2;
 }
 
 bool ReadOptions(int argc, char** argv, TOptions& options)
 {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if ((arg == "--dates" || arg == "--currency") && i + 1 < argc) {
-            (arg == "--dates" ? options.DateOrder : options.Currency) = FromUtf8(argv[++i]);
+    TCommandLine line(argc, argv, "statement_formats_dump");
+    while (line.Next()) {
+        const std::string& arg = line.Option();
+        std::string value;
+        if ((arg == "--dates" || arg == "--currency") && line.Value(value)) {
+            (arg == "--dates" ? options.DateOrder : options.Currency) = FromUtf8(value);
         } else if (arg == "--ofx") {
             options.WriteOFX = true;
-        } else if (arg.empty() || arg[0] == '-' || !options.File.empty()) {
+        } else if (!arg.empty()) {
+            line.SayUnknownOption();
+            return false;
+        } else if (line.Word().empty() || !options.File.empty()) {
             return false;
         } else {
-            options.File = arg;
+            options.File = line.Word();
         }
     }
     return !options.File.empty();

@@ -33,7 +33,7 @@ TEST(DumpToolTest, PrintsTransactionsOrTheError)
     EXPECT_EQ(RunDump({bad.Path()}, true),
               "statement_formats_dump: " + bad.Path() +
                   ": Line 1: the date \"31/31/2024\" cannot be read.\n");
-    EXPECT_EQ(RunDump({"--no-such-option", qif.Path()}, true).rfind("usage:", 0), 0u);
+    EXPECT_NE(RunDump({"--no-such-option", qif.Path()}, true).find("\nusage:"), std::string::npos);
 }
 
 // What the reader went on without is said on stderr, naming the file; a file that gives no

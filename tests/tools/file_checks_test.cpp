@@ -1,6 +1,7 @@
 // Every tool checks a name before anything reads it: a named pipe, a folder and a device are
 // refused with a sentence that says so (none blocks or reads forever), and a file whose name
-// is not UTF-8 is opened by the bytes the system gave.
+// is not UTF-8 is opened by the bytes the system gave; a name starting with "-" is read after
+// "--".
 
 #include "support/Program.h"
 #include "support/TestPdf.h"
@@ -119,6 +120,57 @@ TEST_F(FileChecksTest, NamesThatAreNotUtf8AreOpenedAsGiven)
     EXPECT_EQ(missing.ExitCode, 1);
     EXPECT_EQ(missing.Err, "statement_formats_dump: The file \"" + Folder +
                                "/gone-\xEF\xBF\xBD.qif\" does not exist.\n");
+}
+
+// "--" ends the options of every tool, so a file whose name starts with "-" is read after it;
+// before it such a name is said to be no option, and nothing is read.
+TEST_F(FileChecksTest, NamesStartingWithADashAreReadAfterTheEndOfOptions)
+{
+    std::ofstream(Folder + "/-x.pdf", std::ios::binary) << [] {
+        TTestPdf pdf;
+        pdf.AddPage();
+        pdf.Text(72, 700, "hello");
+        return pdf.Bytes();
+    }();
+    std::ofstream(Folder + "/-x.qif") << "!Type:Bank\nD01/15/2024\nT-4.50\nPCoffee\n^\n";
+    struct TCase
+    {
+        std::string Tool;
+        std::vector<std::string> Options;
+        std::string Name;
+        std::string ReadShows; // in its standard output and error together
+    };
+    std::vector<TCase> tools = {
+        {"pdf_pages", {}, "-x.pdf", "pages: 1\n"},
+        {"pdf_text", {"--password", "-p"}, "-x.pdf", "\thello\n"},
+        {"statement_dump", {"--engine", "Brisfen"}, "-x.pdf", "no transactions found in its text"},
+        {"statement_formats_dump", {"--ofx"}, "-x.qif", "<OFX>"},
+    };
+    if (fs::exists(ProgramFolder() + "/libpdfium.so")) {
+        tools.push_back({"pdfium_page_dump", {}, "-x.pdf", "page 1 "});
+    }
+    for (const TCase& tool : tools) {
+        auto run = [&](std::vector<std::string> Words) {
+            std::vector<std::string> arguments{
+                "timeout", "60", "env", "-C", Folder, ProgramFolder() + "/" + tool.Tool};
+            arguments.insert(arguments.end(), tool.Options.begin(), tool.Options.end());
+            arguments.insert(arguments.end(), Words.begin(), Words.end());
+            return RunProgram(arguments, true);
+        };
+        const TProgramResult read = run({"--", tool.Name});
+        EXPECT_NE((read.Out + read.Err).find(tool.ReadShows), std::string::npos)
+            << tool.Tool << ":\n"
+            << read.Out << read.Err;
+        const TProgramResult refused = run({tool.Name});
+        EXPECT_EQ(refused.ExitCode, 2) << tool.Tool;
+        EXPECT_EQ(refused.Out, "") << tool.Tool;
+        EXPECT_EQ(refused.Err.rfind(tool.Tool + ": " + tool.Name +
+                                        " is no option of this tool; a file whose name starts "
+                                        "with \"-\" goes after \"--\"\nusage: ",
+                                    0),
+                  0u)
+            << tool.Tool << ": " << refused.Err;
+    }
 }
 
 } // namespace

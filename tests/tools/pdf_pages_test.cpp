@@ -83,6 +83,17 @@ TEST(PdfPagesTool, OpensWithAPassword)
     const TProgramResult opened = RunPages({"--password", "secret", file.Path()});
     EXPECT_EQ(opened.ExitCode, 0);
     EXPECT_EQ(opened.Out.rfind("pages: 2\n", 0), 0u);
+    EXPECT_EQ(RunPages({"--password", "wrong", file.Path()}).ExitCode, 1);
+
+    // A file that opens without a password, unencrypted or with an empty user password, ignores
+    // the one given, as the statement engines do.
+    const TTempPdf plain = TwoPages().WriteTemp("pdf-pages");
+    const TTempPdf open = EncryptedTemp(TwoPages(), "");
+    for (const TTempPdf* needsNone : {&plain, &open}) {
+        const TProgramResult ignored = RunPages({"--password", "wrong", needsNone->Path()});
+        EXPECT_EQ(ignored.ExitCode, 0) << needsNone->Path();
+        EXPECT_EQ(ignored.Out.rfind("pages: 2\n", 0), 0u) << ignored.Out;
+    }
 }
 
 } // namespace

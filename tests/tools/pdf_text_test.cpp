@@ -114,6 +114,12 @@ TEST(PdfTextTool, OpensWithThePassword)
     const TProgramResult result = RunText({locked.Path(), "--password", "secret"});
     EXPECT_EQ(result.ExitCode, 0) << result.Err;
     EXPECT_NE(result.Out.find("\tHello\n"), std::string::npos) << result.Out;
+
+    // A password given for a file that needs none is ignored.
+    const TTempPdf open = EncryptedTemp(TwoPages(), "");
+    const TProgramResult ignored = RunText({"--password", "wrong", open.Path()});
+    EXPECT_EQ(ignored.ExitCode, 0) << ignored.Err;
+    EXPECT_NE(ignored.Out.find("\tHello\n"), std::string::npos) << ignored.Out;
 }
 
 } // namespace

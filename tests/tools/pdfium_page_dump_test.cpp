@@ -20,15 +20,25 @@ TProgramResult RunDump(const std::vector<std::string>& arguments)
 TEST(PdfiumPageDumpTool, AnOptionItDoesNotKnowPrintsTheUsage)
 {
     const std::string usage =
-        "usage: pdfium_page_dump [--pdfium-calls] [--password PW] file.pdf...\n";
-    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--help"},
-                                                      {"--password", "x", "-h"},
-                                                      {"a.pdf", "--pages"},
-                                                      {}}) {
-        const TProgramResult run = RunDump(arguments);
+        "usage: pdfium_page_dump [--pdfium-calls] [--password PW] [--] file.pdf...\n";
+    const std::string unknown = "pdfium_page_dump: --pages is no option of this tool; a file "
+                                "whose name starts with \"-\" goes after \"--\"\n";
+    struct TCase
+    {
+        std::vector<std::string> Arguments;
+        std::string Err;
+    };
+    const TCase cases[] = {
+        {{"--help"}, usage},
+        {{"--password", "x", "-h"}, usage},
+        {{"a.pdf", "--pages"}, unknown + usage},
+        {{}, usage},
+    };
+    for (const TCase& c : cases) {
+        const TProgramResult run = RunDump(c.Arguments);
         EXPECT_EQ(run.ExitCode, 2);
         EXPECT_EQ(run.Out, "");
-        EXPECT_EQ(run.Err, usage);
+        EXPECT_EQ(run.Err, c.Err);
     }
 }
 
