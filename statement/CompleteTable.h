@@ -57,6 +57,10 @@ public:
     std::vector<TLine*> Lines;
     bool HasNegatives = false;
     bool HasPositives = false;
+    // What the table's dated rows showed last of where a row prints its amount: on its last
+    // printed line, after its description's first lines (1), or on its first line with the
+    // description going on below (-1); 0 before any row showed either.
+    int AmountLineHabit = 0;
 
     // ---- Column classification ----
     static std::uint8_t HeaderTextMapPrecise(const String& s, bool fullmatch, bool start);

@@ -226,6 +226,27 @@ bool JoinDescriptionLine(TParseArena& arena, TPage& page, TTextElement* t, int i
     return true;
 }
 
+// t, a text on a printed line below the line so far, lies within a blank line of it, in the
+// row's description (right of its date) and short of any date of its own, and its printed line
+// holds an amount: the line, which holds a description but no amount yet, runs on to it. A
+// line that says total or names the balance is no row's description.
+bool RunsOnToItsAmount(const TLine& line, TTextElement& t, int i, TPage& page)
+{
+    if (!t.isText() || t.StartsWithDate() || line.DateText == nullptr ||
+        t.Left <= line.DateText->Right() || t.Top <= line.Bottom ||
+        t.Top - line.Bottom > 2 * t.Height) {
+        return false;
+    }
+    String description;
+    for (const TTextElement* e : line.Texts) {
+        if (e->isText() && !e->Value().empty()) {
+            description += (description.empty() ? u"" : u" ") + e->Value();
+        }
+    }
+    return !description.empty() && !TCompleteTable::SaysTotal(description) &&
+           TTextElement::AmountOnLine(&t, i, page);
+}
+
 // A row whose amounts are all zero is never a transaction. When its own description stands
 // above its amount (the row prints its amount on its last line) and the lines printed below
 // that amount run on to a line that holds an amount of its own, those lines are that row's
@@ -652,7 +673,16 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
             // The lines of one description keep their pitch, however wide it is.
             const bool samePitch =
                 lineEnd >= 0 && pitch > 0 && t->Top - lastLineTop <= pitch * 5 / 4;
-            if (!(amountBeforeDescription && t->Left >= hl()->Left) && !samePitch) {
+            // A row short of its amount whose lines stand as far apart as the rows do goes on
+            // to the line that holds its amount: where the table's rows print the amount on
+            // their last line, a line gap tells nothing.
+            const bool toItsAmount = !amountBeforeDescription && HeaderFound() &&
+                                     line->AmountText == nullptr &&
+                                     (madeUpDate == nullptr || AmountLineHabit > 0) &&
+                                     RunsOnToItsAmount(*line, *t, i, page);
+            if (toItsAmount) {
+                log(u"description runs on to its amount: " + t->Value());
+            } else if (!(amountBeforeDescription && t->Left >= hl()->Left) && !samePitch) {
                 log(u"break because lower");
                 break;
             }
@@ -762,6 +792,15 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
 
     if (HeaderFound()) {
         LeaveLinesBelowZeroRow(Arena(), line, page, ifirst, i);
+    }
+    // A row that opens with its own date shows where the table's rows print their amount.
+    if (madeUpDate == nullptr && line->DateText == first && line->AmountText != nullptr) {
+        const TTextElement* amount = line->AmountText;
+        if (amount->Top > first->Bottom()) {
+            AmountLineHabit = 1;
+        } else if (line->Bottom > amount->Bottom() + amount->Height / 2) {
+            AmountLineHabit = -1;
+        }
     }
     log(u"line complete");
     // A made-up date is for a row that prints none. A line opened by a mark set above its row

@@ -234,6 +234,8 @@ void TPDFStatementParser::FlushTable(bool keepheader, const String& NewHeaderTex
         table->fromdate = old->fromdate;
         table->todate = old->todate;
         if (keepheader) {
+            // A table carried over a page break prints its rows as before.
+            table->AmountLineHabit = old->AmountLineHabit;
             // The carried headings start at the top of the page, so everything on the
             // following pages lies below them. The elements are shared with the old table.
             for (TTextElement* heading : old->Header.Texts) {

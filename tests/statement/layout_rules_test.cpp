@@ -840,6 +840,53 @@ TEST_F(LayoutRulesTest, DescriptionLinesWithFigures)
     });
 }
 
+// Rows whose printed lines stand as far apart as the rows themselves (a blank line's height
+// between any two): where a dated row prints its description's first line without an amount,
+// the row runs on to the line that holds it, and the table's later rows that begin without a
+// date do the same; where the rows print their amount on their first line, a line without one
+// below a row stays that row's.
+TEST_F(LayoutRulesTest, RowsSpacedLikeTheirLines)
+{
+    const std::vector<TRun> headings = Headings({u"Paid out", u"Paid in", u"Balance"});
+    Check({
+        {"a day's rows with two-line descriptions, the date on the day's first row only",
+         Joined(headings, {{u"01 Mar 19", 580, 100, 140},
+                           {u"CR SALARY", 580, 400, 200},
+                           {u"ACME CORP", 640, 400, 200},
+                           {u"2,000.00", 640, 1640, 130},
+                           {u"DD RENT", 700, 400, 150},
+                           {u"LANDLORD LTD", 760, 400, 260},
+                           {u"1,200.00", 760, 1340, 130},
+                           {u"1,800.00", 760, 1940, 130},
+                           {u"02 Mar 19", 820, 100, 140},
+                           {u"BP COFFEE SHOP", 820, 400, 280},
+                           {u"Latte", 880, 400, 90},
+                           {u"4.50", 880, 1400, 70},
+                           {u"DD UTILITIES", 940, 400, 220},
+                           {u"95.50", 940, 1380, 90},
+                           {u"1,700.00", 940, 1940, 130}}),
+         {"2019-03-01\t2000.00\tCR SALARY ACME CORP\tCR SALARY ACME CORP\t\t0.00",
+          "2019-03-01\t-1200.00\tDD RENT LANDLORD LTD\tDD RENT LANDLORD LTD\t\t1800.00",
+          "2019-03-02\t-4.50\tBP COFFEE SHOP Latte\tBP COFFEE SHOP Latte\t\t0.00",
+          "2019-03-02\t-95.50\tDD UTILITIES\tDD UTILITIES\t\t1700.00"},
+         u"d/m/y"},
+        {"amounts on the rows' first lines: the line under a row is its own",
+         Joined(headings, {{u"01 Mar 19", 580, 100, 140},
+                           {u"BOOK SHOP", 580, 400, 180},
+                           {u"12.00", 580, 1380, 90},
+                           {u"LONDON", 640, 400, 130},
+                           {u"CAFE ROMA", 700, 400, 180},
+                           {u"3.20", 700, 1400, 70},
+                           {u"02 Mar 19", 760, 100, 140},
+                           {u"TRAIN", 760, 400, 100},
+                           {u"9.90", 760, 1400, 70}}),
+         {"2019-03-01\t-12.00\tBOOK SHOP LONDON\tBOOK SHOP LONDON\t\t0.00",
+          "2019-03-01\t-3.20\tCAFE ROMA\tCAFE ROMA\t\t0.00",
+          "2019-03-02\t-9.90\tTRAIN\tTRAIN\t\t0.00"},
+         u"d/m/y"},
+    });
+}
+
 // Lines without a date of their own that say total or name the balance, in any language, are
 // no transactions, nor words of the row above them.
 TEST_F(LayoutRulesTest, TotalsWithoutADate)
