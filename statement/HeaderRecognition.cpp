@@ -545,6 +545,288 @@ void JoinHeadingLines(TPage& page, TLine& header, TParseArena& arena, int& first
     }
 }
 
+// ---- What the cells under the headings hold ----------------------------------------------
+// A heading's words can mislead ("Receipt No." reads like money received) or be missing from
+// every list ("Concepto"); the rows under the heading row show what each column is. Their
+// cells are read before the header is accepted, so that line assembly already puts each cell
+// under the column its kind belongs to.
+
+// The printed lines below a heading row whose cells are read: enough rows to outvote a stray
+// one, few enough to keep the look-ahead of every heading row short.
+constexpr int MostProfiledLines = 40;
+
+// What the cells of one column hold, counted over the rows: each row counts once for each
+// kind it shows in the column.
+struct TCellKinds
+{
+    int Dates = 0;
+    int Amounts = 0;
+    // A text of four characters or more with a digit and no blank: a receipt, reference or
+    // card number.
+    int Codes = 0;
+    // Words: a text of letters longer than a debit or credit mark.
+    int Words = 0;
+};
+
+struct TCellEvidence
+{
+    // The lines below the heading row that print a date and an amount: the table's rows.
+    int Rows = 0;
+    std::vector<TCellKinds> Columns;
+
+    // The column's cells are of the kind in most rows.
+    bool Most(int count) const { return 2 * count > Rows; }
+};
+
+// The column whose box the cell's box overlaps most; -1 for a cell under none.
+int ColumnOf(const TTextElement& cell, const std::vector<TTextElement*>& columns)
+{
+    int best = -1;
+    int bestOverlap = 0;
+    for (size_t n = 0; n < columns.size(); ++n) {
+        const int overlap =
+            std::min(cell.Right(), columns[n]->Right()) - std::max(cell.Left, columns[n]->Left) + 1;
+        if (overlap > bestOverlap) {
+            bestOverlap = overlap;
+            best = static_cast<int>(n);
+        }
+    }
+    return best;
+}
+
+// The kinds of the cells under each column (sorted by Left) over the rows below the heading
+// row, which ends at headerBottom; from is the index of the first text after the headings.
+// The look-ahead ends at another heading row: its table's cells are not this one's.
+TCellEvidence ReadCells(const TPage& page, int from, int headerBottom,
+                        const std::vector<TTextElement*>& columns)
+{
+    TCellEvidence evidence;
+    evidence.Columns.resize(columns.size());
+    const int count = static_cast<int>(page.Texts.size());
+    std::vector<const TTextElement*> line;
+    auto readLine = [&] {
+        bool date = false;
+        bool amount = false;
+        int headings = 0;
+        for (const TTextElement* cell : line) {
+            date = date || cell->isDate();
+            amount = amount || cell->isAmount();
+            headings += TPDFStatementParser::HeaderMatch(cell->Value()) ? 1 : 0;
+        }
+        if (!date && !amount && headings >= 2) {
+            return false;
+        }
+        if (!date || !amount) {
+            return true;
+        }
+        ++evidence.Rows;
+        std::vector<TCellKinds> seen(columns.size());
+        for (const TTextElement* cell : line) {
+            const int column = ColumnOf(*cell, columns);
+            if (column < 0) {
+                continue;
+            }
+            TCellKinds& kinds = seen[static_cast<size_t>(column)];
+            const String text = Trim(cell->Value());
+            if (cell->isDate()) {
+                kinds.Dates = 1;
+            } else if (cell->isAmount()) {
+                kinds.Amounts = 1;
+            } else if (HoldsDigit(text) && !HasChar(text, u' ') && Length(text) > 3) {
+                kinds.Codes = 1;
+            } else if (Length(text) > 3 || HasChar(text, u' ')) {
+                kinds.Words = 1;
+            }
+        }
+        for (size_t n = 0; n < columns.size(); ++n) {
+            evidence.Columns[n].Dates += seen[n].Dates;
+            evidence.Columns[n].Amounts += seen[n].Amounts;
+            evidence.Columns[n].Codes += seen[n].Codes;
+            evidence.Columns[n].Words += seen[n].Words;
+        }
+        return true;
+    };
+    int lines = 0;
+    for (int k = std::max(0, from); k < count; ++k) {
+        const TTextElement* t = page.Texts[static_cast<size_t>(k)].get();
+        if (t->Crowded || t->Top <= headerBottom) {
+            continue;
+        }
+        if (!line.empty() && t->Top > line.front()->Middle()) {
+            if (!readLine() || ++lines >= MostProfiledLines) {
+                line.clear();
+                break;
+            }
+            line.clear();
+        }
+        if (line.size() < static_cast<size_t>(TCompleteTable::MaxCells)) {
+            line.push_back(t);
+        }
+    }
+    if (!line.empty()) {
+        readLine();
+    }
+    return evidence;
+}
+
+// The texts on the heading row that no list names as a heading ("Concepto", "Status"): short
+// words that begin with a letter (not the shapes of a font without Unicode), alone on the
+// heading's printed line, no part of a heading printed over two lines (a text of words set
+// close over or under it). Texts of the list left
+// of the first sure heading ("Concepto" before "Fecha") are among them.
+std::vector<TTextElement*> UnknownHeadings(const TPage& page, const TLine& header, int first,
+                                           int end, const std::vector<TTextElement*>& groups)
+{
+    const int count = static_cast<int>(page.Texts.size());
+    const int from = std::max(0, first - TCompleteTable::MaxCells);
+    const int last = std::min(count - 1, end + TCompleteTable::MaxCells);
+    auto listed = [](const std::vector<TTextElement*>& list, const TTextElement* t) {
+        return std::find(list.begin(), list.end(), t) != list.end();
+    };
+    std::vector<TTextElement*> unknown;
+    for (int k = from; k <= last; ++k) {
+        TTextElement* t = page.Texts[static_cast<size_t>(k)].get();
+        const String text = Trim(t->Value());
+        if (t->Crowded || !t->isText() || text.empty() || !IsLetter(text[0]) || HoldsDigit(text) ||
+            Length(text) > MostHeadingLineLength || listed(header.Texts, t) || listed(groups, t) ||
+            MatchStart(text, SectionTitleWords) ||
+            std::none_of(header.Texts.begin(), header.Texts.end(), [t](const TTextElement* h) {
+                return OnOneLine(*h, *t) && SameSize(*h, *t);
+            })) {
+            continue;
+        }
+        bool stacked = false;
+        for (int j = std::max(0, k - MostTextsBelowHeading);
+             j <= std::min(count - 1, k + MostTextsBelowHeading) && !stacked; ++j) {
+            const TTextElement* u = page.Texts[static_cast<size_t>(j)].get();
+            const int gap = std::max(u->Top - t->Bottom(), t->Top - u->Bottom());
+            stacked = j != k && u->isText() && Stacked(*t, *u) && gap <= t->Height / 2 &&
+                      !TPDFStatementParser::LineHoldsFigure(page, j);
+        }
+        if (!stacked) {
+            unknown.push_back(t);
+        }
+    }
+    return unknown;
+}
+
+// Settles what the columns of a heading row are from the cells under them: a column whose
+// cells are dates in most rows is the date column whatever its heading says, a date heading
+// over other cells is no date column, a money heading over codes is a reference, and a heading
+// no list knows becomes the column its cells show (the description over words, the date over
+// dates, the amount over the one column of amounts where no heading names money); over
+// anything else it stays
+// out, and its cells go with the columns around them as before: a made-up column there would
+// part the headings whose order names them ("Card ending" between "Date" and "Transaction
+// details"). Headings taken into the header
+// are appended to it.
+// A heading renamed by its cells, with its text as printed.
+struct TRenamedHeading
+{
+    TTextElement* Heading;
+    String Printed;
+};
+
+std::vector<TRenamedHeading> SettleColumnsByCells(const TPage& page, TLine& header, int first,
+                                                  int end, const std::vector<TTextElement*>& groups)
+{
+    std::vector<TRenamedHeading> renamed;
+    if (header.Texts.size() < 2) {
+        return renamed;
+    }
+    std::vector<TTextElement*> unknown = UnknownHeadings(page, header, first, end, groups);
+    std::vector<TTextElement*> columns = header.Texts;
+    columns.insert(columns.end(), unknown.begin(), unknown.end());
+    std::sort(columns.begin(), columns.end(),
+              [](const TTextElement* a, const TTextElement* b) { return a->Left < b->Left; });
+    const TCellEvidence evidence = ReadCells(page, end, header.Bottom, columns);
+    if (evidence.Rows == 0) {
+        return renamed;
+    }
+    auto kinds = [&](const TTextElement* column) -> const TCellKinds& {
+        const auto at = std::find(columns.begin(), columns.end(), column) - columns.begin();
+        return evidence.Columns[static_cast<size_t>(at)];
+    };
+    auto isUnknown = [&](const TTextElement* column) {
+        return std::find(unknown.begin(), unknown.end(), column) != unknown.end();
+    };
+    std::uint8_t map = 0;
+    for (const TTextElement* h : header.Texts) {
+        map |= TCompleteTable::HeaderTextMap(h->Value());
+    }
+    auto name = [&](TTextElement* column, const char16_t* role) {
+        log(u"cells make " + column->Value() + u" the " + role + u" column");
+        renamed.push_back({column, column->Value()});
+        column->SetValue(role);
+        if (isUnknown(column)) {
+            header.AddText(column);
+            unknown.erase(std::find(unknown.begin(), unknown.end(), column));
+        }
+        map |= TCompleteTable::HeaderTextMap(role);
+    };
+
+    // The date column.
+    TTextElement* named = nullptr;
+    TTextElement* dated = nullptr;
+    for (TTextElement* column : columns) {
+        if (!named && !isUnknown(column) && TCompleteTable::IsDateColumn(column->Value())) {
+            named = column;
+        }
+        if (!dated && evidence.Most(kinds(column).Dates)) {
+            dated = column;
+        }
+    }
+    // A date heading gives way only to cells that show what else its column is: a date split
+    // into day and month texts is no date cell yet, and no code or words either.
+    // A heading of the lists is renamed on two rows at least: one row may stand askew.
+    const bool renames = evidence.Rows >= 2;
+    if (dated && dated != named && (renames || (named == nullptr && isUnknown(dated))) &&
+        (named == nullptr || evidence.Most(kinds(named).Codes + kinds(named).Words))) {
+        if (named) {
+            const TCellKinds& under = kinds(named);
+            name(named, under.Codes >= under.Words ? u"Reference" : u"Memo");
+        }
+        name(dated, u"Date");
+    }
+    // Money headings over codes.
+    for (TTextElement* column : header.Texts) {
+        const TCellKinds& under = kinds(column);
+        if (renames && TCompleteTable::IsAmountColumn(column->Value()) &&
+            4 * under.Amounts <= evidence.Rows && evidence.Most(under.Codes)) {
+            name(column, u"Reference");
+        }
+    }
+    // Headings not taken. One that names a column is taken where its cells agree and the
+    // header has no such column yet: a second date heading ("Spend date" beside "Date
+    // processed") stays out, the first date heading of the row decides.
+    // Two unknown headings over amounts (each in some rows) are a pair whose words do not say
+    // which is money in:
+    // the header made up for the rows reads them, and the balances settle their signs.
+    const auto amountColumns = std::count_if(unknown.begin(), unknown.end(), [&](auto* column) {
+        return TCompleteTable::HeaderTextMap(column->Value()) == 0 && kinds(column).Amounts > 0;
+    });
+    for (TTextElement* column : std::vector<TTextElement*>(unknown)) {
+        const TCellKinds& under = kinds(column);
+        if (const std::uint8_t kind = TCompleteTable::HeaderTextMap(column->Value()); kind != 0) {
+            const bool agree = (kind & 16) != 0  ? evidence.Most(under.Dates)
+                               : (kind & 8) != 0 ? evidence.Most(under.Words + under.Codes)
+                                                 : evidence.Most(under.Amounts);
+            if ((map & kind) == 0 && agree) {
+                log(u"cells confirm the heading " + column->Value());
+                header.AddText(column);
+                map |= kind;
+            }
+            continue;
+        }
+        if ((map & 8) == 0 && evidence.Most(under.Words)) {
+            name(column, u"Description");
+        } else if ((map & 6) == 0 && amountColumns == 1 && evidence.Most(under.Amounts)) {
+            name(column, u"Amount");
+        }
+    }
+    return renamed;
+}
+
 void RenamePair(TTextElement& out, TTextElement& in)
 {
     out.SetValue(u"MONEY OUT");
@@ -871,6 +1153,9 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
         }
     }
 
+    const std::vector<TRenamedHeading> renamed =
+        SettleColumnsByCells(page, header, ifirst, endIndex, groupTexts);
+
     // Acceptance.
     bool accepted = table->HeaderComplete();
     if (!accepted) {
@@ -899,6 +1184,10 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
             if (MatchExact(heading->Value(), BalanceWords)) {
                 table->BalanceHeading = heading;
             }
+        }
+        // A refused heading row is read again from a later heading: its texts are as printed.
+        for (const TRenamedHeading& r : renamed) {
+            r.Heading->SetValue(r.Printed);
         }
         header.Clear();
         return false;

@@ -8,6 +8,8 @@
 #include "model/DateHelper.h"
 #include "model/ParsedTransaction.h"
 
+#include <string_view>
+
 namespace {
 
 using LayoutRulesTest = TLayoutTest;
@@ -206,6 +208,91 @@ std::vector<std::string> CardTransactions()
     return {"2023-01-02\t-3200.00\tSUPERMARKET\tSUPERMARKET\t\t0.00",
             "2023-01-03\t-4800.00\tRESTAURANT\tRESTAURANT\t\t0.00",
             "2023-01-05\t120.00\tREFUND\tREFUND\t\t0.00"};
+}
+
+// Three rows under the given heading row at Top 500: each heading is {text, left}, each row's
+// cells are {text, left} in the headings' columns, 60 apart from Top 580 down.
+struct TCell
+{
+    const char16_t* Text;
+    int Left;
+};
+
+std::vector<TRun> Table(std::initializer_list<TCell> headings,
+                        std::initializer_list<std::initializer_list<TCell>> rows)
+{
+    std::vector<TRun> runs;
+    auto width = [](const char16_t* text) {
+        return 22 * static_cast<int>(std::u16string_view(text).size());
+    };
+    for (const TCell& h : headings) {
+        runs.push_back({h.Text, 500, h.Left, width(h.Text)});
+    }
+    int top = 580;
+    for (const auto& row : rows) {
+        for (const TCell& cell : row) {
+            runs.push_back({cell.Text, top, cell.Left, width(cell.Text)});
+        }
+        top += 60;
+    }
+    return runs;
+}
+
+TEST_F(LayoutRulesTest, CellsSayWhatAColumnIs)
+{
+    Check({
+        {"a heading no list knows over the rows' words is their description: the heading row "
+         "with a date, an amount and a balance heading makes the table",
+         Table({{u"Wording", 100}, {u"Date", 900}, {u"Amount", 1300}, {u"Balance", 1700}},
+               {{{u"COFFEE SHOP", 100}, {u"03/07/2019", 900}, {u"-1.50", 1300}, {u"98.50", 1700}},
+                {{u"BOOK STORE", 100}, {u"03/05/2019", 900}, {u"-20.00", 1300}, {u"100.00", 1700}},
+                {{u"PAY", 100}, {u"03/01/2019", 900}, {u"120.00", 1300}, {u"120.00", 1700}}}),
+         {"2019-03-07\t-1.50\tCOFFEE SHOP\tCOFFEE SHOP\t\t98.50",
+          "2019-03-05\t-20.00\tBOOK STORE\tBOOK STORE\t\t100.00",
+          "2019-03-01\t120.00\tPAY\tPAY\t\t120.00"}},
+        {"a date heading over codes is no date column; the unknown heading over the dates is",
+         Table({{u"Date", 100}, {u"Processed", 500}, {u"Details", 900}, {u"Amount", 1700}},
+               {{{u"AB12CD34", 100}, {u"03/07/2019", 500}, {u"GROCER", 900}, {u"-12.00", 1700}},
+                {{u"ZX98YU76", 100}, {u"03/08/2019", 500}, {u"BAKERY", 900}, {u"-3.40", 1700}},
+                {{u"QW45ER67", 100}, {u"03/09/2019", 500}, {u"REFUND", 900}, {u"7.00", 1700}}}),
+         {"2019-03-07\t-12.00\tGROCER\tGROCER\t\t0.00", "2019-03-08\t-3.40\tBAKERY\tBAKERY\t\t0.00",
+          "2019-03-09\t7.00\tREFUND\tREFUND\t\t0.00"}},
+        {"a heading that reads like money received over receipt codes is a reference; the "
+         "money columns beside it keep their cells",
+         Table({{u"Receipt", 100},
+                {u"Date", 400},
+                {u"Details", 800},
+                {u"Paid In", 1500},
+                {u"Withdrawn", 1800},
+                {u"Balance", 2100}},
+               {{{u"SCW90RTNP6", 100},
+                 {u"03/07/2019", 400},
+                 {u"Pay Bill", 800},
+                 {u"0.00", 1500},
+                 {u"5.50", 1800},
+                 {u"94.50", 2100}},
+                {{u"CXG9JXE677", 100},
+                 {u"03/08/2019", 400},
+                 {u"Salary", 800},
+                 {u"20.00", 1500},
+                 {u"0.00", 1800},
+                 {u"114.50", 2100}},
+                {{u"JBWYY78K76", 100},
+                 {u"03/09/2019", 400},
+                 {u"Transfer Charge", 800},
+                 {u"0.00", 1500},
+                 {u"1.00", 1800},
+                 {u"113.50", 2100}}}),
+         {"2019-03-07\t-5.50\tPay Bill\tPay Bill\t\t94.50",
+          "2019-03-08\t20.00\tSalary\tSalary\t\t114.50",
+          "2019-03-09\t-1.00\tTransfer Charge\tTransfer Charge\t\t113.50"}},
+        {"an unknown heading over amounts, where no heading names money, is the amount",
+         Table({{u"Date", 100}, {u"Details", 500}, {u"Quantum", 1500}},
+               {{{u"03/07/2019", 100}, {u"GROCER", 500}, {u"-12.00", 1500}},
+                {{u"03/08/2019", 100}, {u"SALARY", 500}, {u"900.00", 1500}}}),
+         {"2019-03-07\t-12.00\tGROCER\tGROCER\t\t0.00",
+          "2019-03-08\t900.00\tSALARY\tSALARY\t\t0.00"}},
+    });
 }
 
 TEST_F(LayoutRulesTest, SignsFromTheStatementsOwnArithmetic)
