@@ -14,6 +14,16 @@ function(tallowby_library name)
     endif()
 endfunction()
 
+# The shared corpus beside the source tree; a git worktree one folder further down
+# (worktrees/<branch>) finds it one level up.
+if(EXISTS "${PROJECT_SOURCE_DIR}/../shared/corpus"
+   OR NOT EXISTS "${PROJECT_SOURCE_DIR}/../../shared/corpus")
+    set(tallowby_default_corpus "${PROJECT_SOURCE_DIR}/../shared/corpus")
+else()
+    set(tallowby_default_corpus "${PROJECT_SOURCE_DIR}/../../shared/corpus")
+endif()
+set(TALLOWBY_CORPUS_DIR "${tallowby_default_corpus}" CACHE PATH "The shared corpus the tests read")
+
 # tallowby_tests(PREFIX p LIBS lib... [QT]): one test program for each *_test.cpp of the
 # current folder, named p_<file>. Test programs find the source tree and the shared corpus
 # through TALLOWBY_SOURCE_DIR and TALLOWBY_CORPUS_DIR.
@@ -32,7 +42,7 @@ function(tallowby_tests)
         target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
         target_compile_definitions(${target} PRIVATE
             TALLOWBY_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-            TALLOWBY_CORPUS_DIR="${PROJECT_SOURCE_DIR}/../shared/corpus")
+            TALLOWBY_CORPUS_DIR="${TALLOWBY_CORPUS_DIR}")
         add_test(NAME ${target} COMMAND ${target})
         set_tests_properties(${target} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
     endforeach()
