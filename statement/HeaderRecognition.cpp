@@ -604,39 +604,51 @@ TCellEvidence ReadCells(const TPage& page, int from, int headerBottom,
     evidence.Columns.resize(columns.size());
     const int count = static_cast<int>(page.Texts.size());
     std::vector<const TTextElement*> line;
+    // Each cell's kind, worked out once: 1 date, 2 amount, 3 code, 4 words, 0 none of them.
+    std::vector<int> cellKinds;
+    std::vector<TCellKinds> seen(columns.size());
     auto readLine = [&] {
         bool date = false;
         bool amount = false;
-        int headings = 0;
+        cellKinds.clear();
         for (const TTextElement* cell : line) {
-            date = date || cell->isDate();
-            amount = amount || cell->isAmount();
-            headings += TPDFStatementParser::HeaderMatch(cell->Value()) ? 1 : 0;
+            int kind = 0;
+            if (cell->isDate()) {
+                kind = 1;
+            } else if (cell->isAmount()) {
+                kind = 2;
+            } else {
+                const String& text = cell->Value();
+                const bool blank = HasChar(Trim(text), u' ');
+                kind = HoldsDigit(text) && !blank && Length(text) > 3 ? 3
+                       : Length(text) > 3 || blank                    ? 4
+                                                                      : 0;
+            }
+            date = date || kind == 1;
+            amount = amount || kind == 2;
+            cellKinds.push_back(kind);
         }
-        if (!date && !amount && headings >= 2) {
-            return false;
+        if (!date && !amount) {
+            const auto headings = std::count_if(line.begin(), line.end(), [](auto* cell) {
+                return TPDFStatementParser::HeaderMatch(cell->Value());
+            });
+            return headings < 2;
         }
         if (!date || !amount) {
             return true;
         }
         ++evidence.Rows;
-        std::vector<TCellKinds> seen(columns.size());
-        for (const TTextElement* cell : line) {
-            const int column = ColumnOf(*cell, columns);
+        std::fill(seen.begin(), seen.end(), TCellKinds());
+        for (size_t c = 0; c < line.size(); ++c) {
+            const int column = ColumnOf(*line[c], columns);
             if (column < 0) {
                 continue;
             }
             TCellKinds& kinds = seen[static_cast<size_t>(column)];
-            const String text = Trim(cell->Value());
-            if (cell->isDate()) {
-                kinds.Dates = 1;
-            } else if (cell->isAmount()) {
-                kinds.Amounts = 1;
-            } else if (HoldsDigit(text) && !HasChar(text, u' ') && Length(text) > 3) {
-                kinds.Codes = 1;
-            } else if (Length(text) > 3 || HasChar(text, u' ')) {
-                kinds.Words = 1;
-            }
+            kinds.Dates |= cellKinds[c] == 1 ? 1 : 0;
+            kinds.Amounts |= cellKinds[c] == 2 ? 1 : 0;
+            kinds.Codes |= cellKinds[c] == 3 ? 1 : 0;
+            kinds.Words |= cellKinds[c] == 4 ? 1 : 0;
         }
         for (size_t n = 0; n < columns.size(); ++n) {
             evidence.Columns[n].Dates += seen[n].Dates;
@@ -688,11 +700,11 @@ std::vector<TTextElement*> UnknownHeadings(const TPage& page, const TLine& heade
         TTextElement* t = page.Texts[static_cast<size_t>(k)].get();
         const String text = Trim(t->Value());
         if (t->Crowded || !t->isText() || text.empty() || !IsLetter(text[0]) || HoldsDigit(text) ||
-            Length(text) > MostHeadingLineLength || listed(header.Texts, t) || listed(groups, t) ||
-            MatchStart(text, SectionTitleWords) ||
-            std::none_of(header.Texts.begin(), header.Texts.end(), [t](const TTextElement* h) {
-                return OnOneLine(*h, *t) && SameSize(*h, *t);
-            })) {
+            Length(text) > MostHeadingLineLength ||
+            std::none_of(
+                header.Texts.begin(), header.Texts.end(),
+                [t](const TTextElement* h) { return OnOneLine(*h, *t) && SameSize(*h, *t); }) ||
+            listed(header.Texts, t) || listed(groups, t) || MatchStart(text, SectionTitleWords)) {
             continue;
         }
         bool stacked = false;
