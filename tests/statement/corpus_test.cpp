@@ -9,11 +9,11 @@
 // the file is rewritten, so a statement that comes out worse cannot pass unnoticed. Without
 // the year a statement gives the same transactions as with it, unless listed below.
 //
-// A transaction counts as right when the output has one with the same date and amount whose
-// memo and payee share at least half of the expected description's words; each output line
-// answers for one expected transaction at most.
+// A transaction counts as right as support/TruthComparison.h says: the same date and amount, a
+// memo and payee sharing at least half of the expected description's words.
 
 #include "model/Runtime.h"
+#include "support/TruthComparison.h"
 
 #include <gtest/gtest.h>
 
@@ -26,14 +26,12 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -139,91 +137,6 @@ TRunResult RunTool(const fs::path& tool, const std::vector<std::string>& args, c
     return result;
 }
 
-std::vector<std::string> SplitTabs(const std::string& line)
-{
-    std::vector<std::string> fields;
-    std::string field;
-    for (char c : line) {
-        if (c == '\t') {
-            fields.push_back(field);
-            field.clear();
-        } else {
-            field += c;
-        }
-    }
-    fields.push_back(field);
-    return fields;
-}
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        if (!line.empty() && line[0] != '#') {
-            lines.push_back(line);
-        }
-    }
-    return lines;
-}
-
-std::set<std::string> Words(const std::string& text)
-{
-    std::set<std::string> words;
-    std::string word;
-    auto flush = [&] {
-        if (!word.empty()) {
-            words.insert(word);
-            word.clear();
-        }
-    };
-    for (char c : text) {
-        if (std::isspace(static_cast<unsigned char>(c))) {
-            flush();
-        } else {
-            word += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        }
-    }
-    flush();
-    return words;
-}
-
-// Expected rows: date, amount, description, check, balance. Output rows: date, amount,
-// payee, memo, check, balance.
-int CountRight(const std::vector<std::string>& expected, const std::vector<std::string>& output)
-{
-    std::vector<bool> used(output.size(), false);
-    int right = 0;
-    for (const std::string& e : expected) {
-        const std::vector<std::string> want = SplitTabs(e);
-        if (want.size() < 3) {
-            continue;
-        }
-        const std::set<std::string> wantWords = Words(want[2]);
-        for (size_t k = 0; k < output.size(); ++k) {
-            const std::vector<std::string> got = SplitTabs(output[k]);
-            if (used[k] || got.size() < 4 || got[0] != want[0] || got[1] != want[1]) {
-                continue;
-            }
-            const std::set<std::string> gotWords = Words(got[2] + " " + got[3]);
-            size_t shared = 0;
-            for (const std::string& w : wantWords) {
-                shared += gotWords.count(w);
-            }
-            if (shared * 2 >= wantWords.size()) {
-                used[k] = true;
-                ++right;
-                break;
-            }
-        }
-    }
-    return right;
-}
-
 // The year a user sets in "Year is:" for the statement: that of its first expected row.
 std::string YearOf(const std::vector<std::string>& expected)
 {
@@ -315,7 +228,7 @@ TStatementRuns RunStatement(const fs::path& tool, const fs::path& statements,
                            (source + "__" + runs.Relative.stem().string() + ".tsv");
     runs.HasTruth = fs::exists(truth);
     if (runs.HasTruth) {
-        runs.Expected = Lines(ReadFile(truth));
+        runs.Expected = TruthLines(ReadFile(truth));
     }
     const std::string dates = DateOrderFor(runs.Relative);
     for (int n = 0; n < 2; ++n) {
@@ -377,7 +290,7 @@ using TKeptFigures = std::map<std::string, std::array<TFigures, 2>>;
 TKeptFigures ReadKeptFigures()
 {
     TKeptFigures kept;
-    for (const std::string& line : Lines(ReadFile(FiguresFile))) {
+    for (const std::string& line : TruthLines(ReadFile(FiguresFile))) {
         const std::vector<std::string> f = SplitTabs(line);
         if (f.size() < 6) {
             continue;
@@ -442,7 +355,7 @@ TEST(StatementCorpus, EveryStatementWithoutCrashAndWithFigures)
         // is listed above.
         std::vector<std::string> sorted[2];
         for (int n = 0; n < 2; ++n) {
-            sorted[n] = Lines(runs.Plain[n].Out);
+            sorted[n] = TruthLines(runs.Plain[n].Out);
             std::sort(sorted[n].begin(), sorted[n].end());
         }
         const auto known = EngineDifferences.find(name);
@@ -457,7 +370,7 @@ TEST(StatementCorpus, EveryStatementWithoutCrashAndWithFigures)
         }
         if (!runs.HasTruth) {
             // A statement read in part, or not at all, says why last on stderr.
-            const std::vector<std::string> said = Lines(runs.Plain[0].Err);
+            const std::vector<std::string> said = TruthLines(runs.Plain[0].Err);
             const std::string prefix = "statement_dump: ";
             const size_t after =
                 said.empty() ? std::string::npos : said.back().find(": ", prefix.size());
@@ -471,7 +384,7 @@ TEST(StatementCorpus, EveryStatementWithoutCrashAndWithFigures)
         const auto yearKnown = YearDifferences.find(name);
         bool sameWithoutYear = true;
         for (int n = 0; n < 2; ++n) {
-            const std::vector<std::string> got = Lines(runs.WithYear[n].Out);
+            const std::vector<std::string> got = TruthLines(runs.WithYear[n].Out);
             const TFigures figures{CountRight(runs.Expected, got),
                                    static_cast<int>(runs.Expected.size()),
                                    static_cast<int>(got.size())};

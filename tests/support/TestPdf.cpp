@@ -2,8 +2,11 @@
 
 #include "Program.h"
 
+#include "pdf/text/TextDataTables.h"
+
 #include <unistd.h>
 
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -59,9 +62,10 @@ char WinAnsi(char32_t c)
     return '?';
 }
 
-std::string PdfString(const std::string& utf8)
+// The code points of a UTF-8 text (a malformed sequence gives what its bits say).
+std::u32string CodePoints(const std::string& utf8)
 {
-    std::string out = "(";
+    std::u32string out;
     size_t i = 0;
     while (i < utf8.size()) {
         unsigned char b = static_cast<unsigned char>(utf8[i]);
@@ -81,6 +85,15 @@ std::string PdfString(const std::string& utf8)
         for (int k = 0; k < extra && i < utf8.size(); ++k, ++i) {
             c = (c << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3F);
         }
+        out += c;
+    }
+    return out;
+}
+
+std::string PdfString(const std::string& utf8)
+{
+    std::string out = "(";
+    for (char32_t c : CodePoints(utf8)) {
         const char byte = WinAnsi(c);
         if (byte == '(' || byte == ')' || byte == '\\') {
             out += '\\';
@@ -155,6 +168,40 @@ void TTestPdf::TextAt300(int left, int top, const std::string& text, double size
     const double x = left * 72.0 / 300.0;
     const double y = FPages.back().Height - top * 72.0 / 300.0 - CapHeight(size);
     Text(x, y, text, size, font);
+}
+
+void TTestPdf::TextRight(double right, double y, const std::string& text, double size,
+                         TTestFont font)
+{
+    Text(right - TextWidth(text, size, font), y, text, size, font);
+}
+
+double TTestPdf::TextWidth(const std::string& text, double size, TTestFont font)
+{
+    // Adobe's metrics number the standard fonts Courier, Courier-Bold, Courier-BoldOblique,
+    // Courier-Oblique, Helvetica, Helvetica-Bold, ... Times-Roman: the writer's four fonts
+    // are 1, 5, 6 and 9 of them.
+    static const int MetricsIndex[FontCount] = {4, 5, 0, 8};
+    // Widths by Windows-1252 byte, looked up once per font.
+    static const auto Widths = [] {
+        std::array<std::array<int, 256>, FontCount> widths{};
+        for (int f = 0; f < FontCount; ++f) {
+            for (const TStandardLatinGlyph& glyph : StandardLatinGlyphs) {
+                const char byte = WinAnsi(glyph.Unicode);
+                if (byte != '?' || glyph.Unicode == U'?') {
+                    widths[static_cast<size_t>(f)][static_cast<unsigned char>(byte)] =
+                        glyph.Widths[MetricsIndex[f]];
+                }
+            }
+        }
+        return widths;
+    }();
+    double thousandths = 0;
+    for (char32_t c : CodePoints(text)) {
+        // A character the writer turns into "?" is measured as one.
+        thousandths += Widths[static_cast<size_t>(font)][static_cast<unsigned char>(WinAnsi(c))];
+    }
+    return thousandths * size / 1000.0;
 }
 
 std::string TTestPdf::Bytes() const

@@ -79,8 +79,15 @@ public:
     void TextAt300(int left, int top, const std::string& text, double size = 10,
                    TTestFont font = TTestFont::Helvetica);
     static double CapHeight(double size) { return size * 0.718; }
+    // A run ending at right (points), as amounts stand in their column.
+    void TextRight(double right, double y, const std::string& text, double size = 10,
+                   TTestFont font = TTestFont::Helvetica);
+    // The width of text in points, from the standard fonts' metrics.
+    static double TextWidth(const std::string& text, double size = 10,
+                            TTestFont font = TTestFont::Helvetica);
 
     std::vector<TTestPage>& Pages() { return FPages; }
+    const std::vector<TTestPage>& Pages() const { return FPages; }
 
     // The whole file.
     std::string Bytes() const;

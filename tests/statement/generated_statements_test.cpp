@@ -1,0 +1,135 @@
+// Generated statements (support/generator) read as the window reads them, with both engines,
+// with the year set as a user sets "Year is:" and without it, and compared with their truth
+// as the corpus test compares real statements. The test prints the share right per value of
+// every dimension of the space and keeps the figures in
+// tests/fixtures/generated_statement_figures.tsv: a change that reads any value worse fails
+// here, and so does one that reads better until the file is rewritten, so that the figures
+// kept are always today's (set TALLOWBY_UPDATE_GENERATOR_FIGURES=1 and review the diff).
+// bench/generated_statements.cpp reads thousands of seeds the same way, for measuring.
+
+#include "support/TestFolder.h"
+#include "support/generator/GeneratedStatementReading.h"
+#include "support/generator/StatementGenerator.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Enough seeds that every dimension value is read tens of times, few enough that the test
+// takes about a minute under the sanitizers.
+constexpr std::uint32_t FirstSeed = 1;
+constexpr std::uint32_t SeedCount = 300;
+
+const fs::path FiguresFile =
+    fs::path(TALLOWBY_SOURCE_DIR) / "tests" / "fixtures" / "generated_statement_figures.tsv";
+
+// The values a statement printed, after the choices gave way to each other, are each read
+// often enough that a share per value says something.
+TEST(GeneratedStatements, EveryDimensionValueIsPrintedTensOfTimes)
+{
+    std::map<std::pair<int, int>, int> seen;
+    for (std::uint32_t seed = FirstSeed; seed < FirstSeed + SeedCount; ++seed) {
+        const TStatementChoices choices = GenerateStatement(seed).Choices;
+        for (const TDimensionInfo& info : StatementSpace()) {
+            ++seen[{static_cast<int>(info.Dimension), choices[info.Dimension]}];
+        }
+    }
+    for (const TDimensionInfo& info : StatementSpace()) {
+        for (size_t v = 0; v < info.Values.size(); ++v) {
+            EXPECT_GE((seen[{static_cast<int>(info.Dimension), static_cast<int>(v)}]), 15)
+                << info.Name << "=" << info.Values[v];
+        }
+    }
+}
+
+// What a reader sees of the layout: no two texts on one printed line overlap or touch, so
+// every column stands apart from its neighbours as a bank prints it.
+TEST(GeneratedStatements, TextsOnALineStandApart)
+{
+    for (std::uint32_t seed = FirstSeed; seed < FirstSeed + SeedCount; ++seed) {
+        const TGeneratedStatement statement = GenerateStatement(seed);
+        SCOPED_TRACE("seed " + std::to_string(seed) + ": " + statement.Choices.Text());
+        int page = 0;
+        for (const TTestPage& p : statement.Pdf.Pages()) {
+            ++page;
+            std::vector<TTestTextRun> runs = p.Runs;
+            std::sort(runs.begin(), runs.end(), [](const TTestTextRun& a, const TTestTextRun& b) {
+                return a.Y != b.Y ? a.Y > b.Y : a.X < b.X;
+            });
+            for (size_t k = 1; k < runs.size(); ++k) {
+                const TTestTextRun& a = runs[k - 1];
+                const TTestTextRun& b = runs[k];
+                if (std::abs(a.Y - b.Y) > 0.01) {
+                    continue;
+                }
+                const double end = a.X + TTestPdf::TextWidth(a.Text, a.Size, a.Font);
+                EXPECT_GE(b.X - end, 4.0) << "page " << page << ": \"" << a.Text << "\" and \""
+                                          << b.Text << "\"";
+            }
+            for (const TTestTextRun& run : runs) {
+                EXPECT_GE(run.X, 20.0) << run.Text;
+                EXPECT_LE(run.X + TTestPdf::TextWidth(run.Text, run.Size, run.Font), p.Width - 20)
+                    << "page " << page << ": \"" << run.Text << "\" runs off the page";
+            }
+        }
+    }
+}
+
+TEST(GeneratedStatements, SharesRightPerDimensionValueDoNotFall)
+{
+    if (!PrepareGeneratedReading()) {
+        GTEST_SKIP() << "PDFium is not available";
+    }
+    // Three processes read at once, as ctest runs three tests at once on a shared machine.
+    const std::vector<TSeedReading> readings = ReadSeeds(FirstSeed, FirstSeed + SeedCount - 1, 3);
+    ASSERT_EQ(readings.size(), SeedCount) << "a reading process failed: read the missing seeds "
+                                             "with bench/generated_statements --write";
+    TDimensionTally tally;
+    for (const TSeedReading& reading : readings) {
+        tally.Add(reading.Choices, reading.Figures);
+    }
+    std::printf("%s", tally.Table().c_str());
+
+    const auto kept = TDimensionTally::ParseFigures(ReadFileBytes(FiguresFile));
+    for (const auto& [key, now] : tally.Figures()) {
+        SCOPED_TRACE(key);
+        const auto was = kept.find(key);
+        if (was == kept.end()) {
+            ADD_FAILURE() << "no figures kept for the dimension value";
+            continue;
+        }
+        for (int e = 0; e < EngineCount; ++e) {
+            for (int m = 0; m < YearModeCount; ++m) {
+                const TReadFigures& a = was->second[e][m];
+                const TReadFigures& b = now[e][m];
+                const std::string reading = std::string(EngineNames[e]) + ", " + YearModeNames[m];
+                EXPECT_GE(b.Right, a.Right) << reading << ": fewer transactions right";
+                EXPECT_LE(b.Read - b.Right, a.Read - a.Right) << reading << ": more read wrong";
+                EXPECT_GE(b.StatementsRight, a.StatementsRight)
+                    << reading << ": fewer statements wholly right";
+                EXPECT_TRUE(a == b) << reading << ": figures changed: rewrite them with "
+                                                  "TALLOWBY_UPDATE_GENERATOR_FIGURES=1";
+            }
+        }
+    }
+    for (const auto& [key, was] : kept) {
+        EXPECT_TRUE(tally.Figures().count(key)) << key << ": kept but no longer drawn";
+    }
+    if (const char* update = std::getenv("TALLOWBY_UPDATE_GENERATOR_FIGURES");
+        update != nullptr && std::string(update) == "1") {
+        std::ofstream(FiguresFile, std::ios::binary | std::ios::trunc)
+            << TDimensionTally::FiguresText(tally.Figures());
+    }
+}
+
+} // namespace

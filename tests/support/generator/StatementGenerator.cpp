@@ -1,0 +1,1252 @@
+#include "StatementGenerator.h"
+
+#include "StatementLanguages.h"
+#include "support/TestRandom.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+using D = TDimension;
+
+// ---- Dates -----------------------------------------------------------------------------
+
+struct TDate
+{
+    int Year = 2000;
+    int Month = 1;
+    int Day = 1;
+};
+
+// Days since 1970-01-01 of a civil date, and back (proleptic Gregorian).
+int DayNumber(const TDate& date)
+{
+    const int y = date.Year - (date.Month <= 2 ? 1 : 0);
+    const int era = (y >= 0 ? y : y - 399) / 400;
+    const int yoe = y - era * 400;
+    const int mp = (date.Month + 9) % 12;
+    const int doy = (153 * mp + 2) / 5 + date.Day - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+TDate DateOf(int days)
+{
+    const int z = days + 719468;
+    const int era = (z >= 0 ? z : z - 146096) / 146097;
+    const int doe = z - era * 146097;
+    const int yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int mp = (5 * doy + 2) / 153;
+    const int day = doy - (153 * mp + 2) / 5 + 1;
+    const int month = mp < 10 ? mp + 3 : mp - 9;
+    return TDate{yoe + era * 400 + (month <= 2 ? 1 : 0), month, day};
+}
+
+int DaysInMonth(int year, int month)
+{
+    const TDate next = month == 12 ? TDate{year + 1, 1, 1} : TDate{year, month + 1, 1};
+    return DayNumber(next) - DayNumber(TDate{year, month, 1});
+}
+
+std::string Pad2(int value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d", value);
+    return text;
+}
+
+std::string IsoDate(const TDate& date)
+{
+    return std::to_string(date.Year) + "-" + Pad2(date.Month) + "-" + Pad2(date.Day);
+}
+
+std::string ReplaceAll(std::string text, const std::string& what, const std::string& with)
+{
+    for (size_t at = text.find(what); at != std::string::npos;
+         at = text.find(what, at + with.size())) {
+        text.replace(at, what.size(), with);
+    }
+    return text;
+}
+
+// ---- Drawing -----------------------------------------------------------------------------
+
+class TDraw
+{
+public:
+    explicit TDraw(std::uint32_t seed) : FRandom(seed * 2654435761u + 12345u) {}
+    int Below(int n) { return n <= 1 ? 0 : static_cast<int>(FRandom.Below(static_cast<uint32_t>(n))); }
+    int Between(int low, int high) { return low + Below(high - low + 1); }
+    bool Chance(int percent) { return Below(100) < percent; }
+    template <class T> const T& Pick(const std::vector<T>& items)
+    {
+        return items[static_cast<size_t>(Below(static_cast<int>(items.size())))];
+    }
+    std::string Digits(int count)
+    {
+        std::string text;
+        for (int k = 0; k < count; ++k) {
+            text += static_cast<char>('0' + Below(10));
+        }
+        return text;
+    }
+    std::string Code(int count)
+    {
+        static const char Letters[] = "ABCDEFGHJKLMNPQRSTUVWXYZ0123456789";
+        std::string text;
+        for (int k = 0; k < count; ++k) {
+            text += Letters[Below(static_cast<int>(sizeof Letters) - 1)];
+        }
+        return text;
+    }
+
+private:
+    TTestRandom FRandom;
+};
+
+// ---- What the statement holds ----------------------------------------------------------
+
+struct TRow
+{
+    TDate Date;
+    TDate ValueDate;
+    int Minutes = -1; // time of day, -1 for none
+    double Amount = 0; // the holder's sign: money out (a card's charges) negative
+    std::string Payee;
+    std::vector<std::string> Details;
+    std::string Reference;
+    std::string Type;
+    double Balance = 0;
+};
+
+// How the statement prints dates and money.
+struct TStyle
+{
+    const TStatementLanguage* Language = nullptr;
+    bool Card = false;
+    int DateOrder = 0;
+    int DateStyle = 0;
+    int DateYear = 0;
+    int Decimal = 0;
+    int Grouping = 0;
+    int Currency = 0;
+    int SignForm = NotApplicable;
+    std::string Sign; // the currency's sign
+    std::string DebitMark = "DR";
+    std::string CreditMark = "CR";
+};
+
+enum TDateValue
+{
+    DayMonth,
+    MonthDay,
+    YearFirst
+};
+enum TDateStyleValue
+{
+    Slashes,
+    Dots,
+    Dashes,
+    ShortMonthName,
+    LongMonthName
+};
+enum TYearValue
+{
+    FourDigits,
+    TwoDigits,
+    NoYear
+};
+
+bool DotAfterDay(const TStatementLanguage& language)
+{
+    const std::string name = language.Name;
+    return name == "German" || name == "Danish" || name == "Norwegian" || name == "Finnish";
+}
+
+std::string FormatDate(const TStyle& style, const TDate& date, int yearForm, int minutes = -1)
+{
+    const TStatementLanguage& language = *style.Language;
+    const std::string year = yearForm == FourDigits  ? std::to_string(date.Year)
+                             : yearForm == TwoDigits ? Pad2(date.Year % 100)
+                                                     : std::string();
+    std::string text;
+    switch (style.DateStyle) {
+    case Slashes:
+    case Dots:
+    case Dashes: {
+        const std::string mark = style.DateStyle == Slashes ? "/" : style.DateStyle == Dots ? "." : "-";
+        if (style.DateOrder == YearFirst) {
+            text = std::to_string(date.Year) + mark + Pad2(date.Month) + mark + Pad2(date.Day);
+        } else {
+            const std::string first = style.DateOrder == MonthDay ? Pad2(date.Month) : Pad2(date.Day);
+            const std::string second = style.DateOrder == MonthDay ? Pad2(date.Day) : Pad2(date.Month);
+            text = first + mark + second;
+            if (!year.empty()) {
+                text += mark + year;
+            } else if (style.DateStyle == Dots && DotAfterDay(language)) {
+                text += ".";
+            }
+        }
+        break;
+    }
+    case ShortMonthName: {
+        const std::string month = language.ShortMonths[static_cast<size_t>(date.Month - 1)];
+        if (style.DateOrder == MonthDay) {
+            text = month + " " + Pad2(date.Day) + (year.empty() ? "" : ", " + year);
+        } else {
+            text = Pad2(date.Day) + " " + month + (year.empty() ? "" : " " + year);
+        }
+        break;
+    }
+    case LongMonthName: {
+        const std::string month = language.LongMonths[static_cast<size_t>(date.Month - 1)];
+        if (style.DateOrder == MonthDay) {
+            text = month + " " + std::to_string(date.Day) + (year.empty() ? "" : ", " + year);
+        } else {
+            std::string pattern = language.LongDate;
+            if (year.empty()) {
+                pattern = ReplaceAll(ReplaceAll(pattern, " de {y}", ""), " {y}", "");
+            }
+            text = ReplaceAll(ReplaceAll(ReplaceAll(pattern, "{d}", std::to_string(date.Day)),
+                                         "{M}", month),
+                              "{y}", year);
+        }
+        break;
+    }
+    }
+    if (minutes >= 0) {
+        text += " " + Pad2(minutes / 60) + ":" + Pad2(minutes % 60);
+    }
+    return text;
+}
+
+// A date in words as the statement's sentences print it ("1 March 2024", "March 1, 2024").
+std::string LongDate(const TStyle& style, const TDate& date)
+{
+    TStyle words = style;
+    words.DateStyle = LongMonthName;
+    if (words.DateOrder == YearFirst) {
+        words.DateOrder = DayMonth;
+    }
+    return FormatDate(words, date, FourDigits);
+}
+
+enum TGroupingValue
+{
+    NoGrouping,
+    CommaOrPoint,
+    Blank,
+    Apostrophe,
+    Lakh
+};
+
+std::string FormatNumber(const TStyle& style, double value)
+{
+    const long long cents = std::llround(std::fabs(value) * 100);
+    const std::string digits = std::to_string(cents / 100);
+    const std::string mark = style.Grouping == CommaOrPoint ? (style.Decimal == 0 ? "," : ".")
+                             : style.Grouping == Blank      ? " "
+                             : style.Grouping == Apostrophe ? "'"
+                             : style.Grouping == Lakh       ? ","
+                                                            : "";
+    std::string grouped;
+    const int n = static_cast<int>(digits.size());
+    for (int k = 0; k < n; ++k) {
+        grouped += digits[static_cast<size_t>(k)];
+        const int left = n - 1 - k; // digits still to come
+        const bool boundary = style.Grouping == Lakh ? (left == 3 || (left > 3 && (left - 3) % 2 == 0))
+                                                     : (left > 0 && left % 3 == 0);
+        if (!mark.empty() && left > 0 && boundary) {
+            grouped += mark;
+        }
+    }
+    return grouped + (style.Decimal == 0 ? "." : ",") + Pad2(static_cast<int>(cents % 100));
+}
+
+enum TCurrencyValue
+{
+    NoCurrency,
+    SignBefore,
+    SignAfter
+};
+
+std::string WithCurrency(const TStyle& style, const std::string& number)
+{
+    if (style.Currency == SignBefore) {
+        const bool glued = style.Sign == "$" || style.Sign == "£" || style.Sign == "€";
+        return style.Sign + (glued ? "" : " ") + number;
+    }
+    if (style.Currency == SignAfter) {
+        return number + " " + style.Sign;
+    }
+    return number;
+}
+
+// A figure printed without a sign of its own (money columns, totals).
+std::string Unsigned(const TStyle& style, double value)
+{
+    return WithCurrency(style, FormatNumber(style, value));
+}
+
+enum TSignFormValue
+{
+    LeadingMinus,
+    PlusAndMinus,
+    TrailingMinus,
+    Parentheses,
+    Marks
+};
+
+// A figure of a signed amount column as printed: negative for money out of a bank account,
+// for a card's payments and credits.
+std::string Signed(const TStyle& style, double printed)
+{
+    const std::string figure = Unsigned(style, printed);
+    const bool negative = printed < 0;
+    switch (style.SignForm) {
+    case PlusAndMinus:
+        return (negative ? "-" : "+") + figure;
+    case TrailingMinus:
+        return negative ? figure + "-" : figure;
+    case Parentheses:
+        return negative ? "(" + figure + ")" : figure;
+    case Marks:
+        if (negative) {
+            return figure + " " + (style.Card ? style.CreditMark : style.DebitMark);
+        }
+        return style.Card ? figure : figure + " " + style.CreditMark;
+    default:
+        return negative ? "-" + figure : figure;
+    }
+}
+
+// A running balance: negative with a minus, or with the marks where amounts carry them.
+std::string BalanceText(const TStyle& style, double balance)
+{
+    const std::string figure = Unsigned(style, balance);
+    if (style.SignForm == Marks) {
+        return figure + " " + (balance < 0 ? style.DebitMark : style.CreditMark);
+    }
+    return balance < 0 ? "-" + figure : figure;
+}
+
+// ---- Layout ------------------------------------------------------------------------------
+
+enum class TColumnKind
+{
+    Lead,
+    Date,
+    ValueDate,
+    Type,
+    Description,
+    Amount,
+    Out,
+    In,
+    Flag,
+    Balance
+};
+
+struct TColumn
+{
+    TColumnKind Kind;
+    std::vector<std::string> Heading; // one or two lines
+    bool RightAligned = false;
+    double Left = 0;
+    double Width = 0;
+    double Right() const { return Left + Width; }
+};
+
+// One printed line of the table: a transaction or a line of figures.
+struct TTableLine
+{
+    std::vector<std::string> Cells;                // by column
+    std::vector<std::string> MoreDescriptionLines; // under the description
+    bool Bold = false;
+};
+
+constexpr double BottomMargin = 72;
+
+class TStatementLayout
+{
+public:
+    TStatementLayout(TTestPdf& pdf, double width, double height) : FPdf(pdf), FWidth(width), FHeight(height) {}
+
+    double Left() const { return 40; }
+    double Right() const { return FWidth - 40; }
+    double Height() const { return FHeight; }
+    double Y = 0;
+    double Size = 8.5;
+
+    void NewPage() { FPdf.AddPage(FWidth, FHeight); }
+    void Text(double x, double y, const std::string& text, double size, bool bold = false)
+    {
+        FPdf.Text(x, y, text, size, bold ? TTestFont::HelveticaBold : TTestFont::Helvetica);
+    }
+    void TextRight(double right, double y, const std::string& text, double size, bool bold = false)
+    {
+        FPdf.TextRight(right, y, text, size, bold ? TTestFont::HelveticaBold : TTestFont::Helvetica);
+    }
+    double Width(const std::string& text, double size, bool bold = false) const
+    {
+        return TTestPdf::TextWidth(text, size, bold ? TTestFont::HelveticaBold : TTestFont::Helvetica);
+    }
+    double LinePitch() const { return Size + 5.5; }
+    double InnerPitch() const { return Size + 1.5; }
+
+    void HeadingRow(const std::vector<TColumn>& columns)
+    {
+        const bool twoLines = std::any_of(columns.begin(), columns.end(),
+                                          [](const TColumn& c) { return c.Heading.size() > 1; });
+        if (twoLines) {
+            Y -= InnerPitch();
+        }
+        for (const TColumn& column : columns) {
+            for (size_t k = 0; k < column.Heading.size(); ++k) {
+                // Headings stand on the lower line; a two-line heading begins above it.
+                const double y = Y + (column.Heading.size() - 1 - k) * InnerPitch();
+                if (column.RightAligned) {
+                    TextRight(column.Right(), y, column.Heading[k], Size, true);
+                } else {
+                    Text(column.Left, y, column.Heading[k], Size, true);
+                }
+            }
+        }
+        Y -= LinePitch() + 2;
+    }
+
+    double LineHeight(const TTableLine& line) const
+    {
+        return LinePitch() + line.MoreDescriptionLines.size() * InnerPitch();
+    }
+
+    void TableLine(const std::vector<TColumn>& columns, const TTableLine& line)
+    {
+        for (size_t k = 0; k < columns.size(); ++k) {
+            const TColumn& column = columns[k];
+            const std::string& cell = line.Cells[k];
+            if (cell.empty()) {
+                continue;
+            }
+            if (column.RightAligned) {
+                TextRight(column.Right(), Y, cell, Size, line.Bold);
+            } else {
+                Text(column.Left, Y, cell, Size, line.Bold);
+            }
+            if (column.Kind == TColumnKind::Description) {
+                double y = Y;
+                for (const std::string& more : line.MoreDescriptionLines) {
+                    y -= InnerPitch();
+                    Text(column.Left, y, more, Size);
+                }
+            }
+        }
+        Y -= LineHeight(line);
+    }
+
+private:
+    TTestPdf& FPdf;
+    double FWidth;
+    double FHeight;
+};
+
+// ---- The generator -----------------------------------------------------------------------
+
+class TGenerator
+{
+public:
+    explicit TGenerator(std::uint32_t seed) : FDraw(seed) { FOut.Seed = seed; }
+    TGeneratedStatement Make();
+
+private:
+    void Settle();
+    void MakeRows();
+    void MakeColumns();
+    std::string HeadingFor(const std::vector<const char*>& words);
+    TTableLine LineOf(const TRow& row, bool datePrinted);
+    TTableLine FigureLine(const std::string& label, TColumnKind where, double value,
+                          const std::string& dateCell = std::string());
+    void Lay();
+    void WriteTruth();
+    int Choice(D d) const { return FOut.Choices[d]; }
+    void Set(D d, int value) { FOut.Choices.Set(d, value); }
+    std::string DateCell(const TRow& row);
+    std::string MoneyCell(const TColumn& column, const TRow& row);
+
+    TDraw FDraw;
+    TGeneratedStatement FOut;
+    TStyle FStyle;
+    const TStatementLanguage* FLanguage = nullptr;
+    bool FCard = false;
+    TDate FStart, FEnd, FStatementDate;
+    double FOpening = 0; // bank: balance before the period; card: amount owed before it
+    std::vector<TRow> FRows; // oldest first
+    std::vector<TColumn> FColumns;
+    std::string FAccount, FCustomer, FBank, FCurrencyCode;
+    TStatementLanguage::TFlag FFlag{"", "", ""};
+    double FScale = 1;
+};
+
+// Makes the choices agree with each other and with the language, recording what is printed.
+void TGenerator::Settle()
+{
+    FOut.Choices = DrawChoices(FOut.Seed);
+
+    // Balances carried from page to page are a bank's; lakhs group Indian figures, in English.
+    if (Choice(D::Pages) == 2) {
+        Set(D::Kind, 0);
+        Set(D::BalanceColumn, 1);
+    }
+    if (Choice(D::Grouping) == Lakh && Choice(D::Language) != 0) {
+        if (FDraw.Chance(50)) {
+            Set(D::Language, 0);
+        } else {
+            Set(D::Grouping, CommaOrPoint);
+        }
+    }
+    // Month before day is the habit of statements in English (the United States).
+    if (Choice(D::DateOrder) == MonthDay && Choice(D::Language) != 0) {
+        if (FDraw.Chance(40)) {
+            Set(D::Language, 0);
+        } else {
+            Set(D::DateOrder, DayMonth);
+        }
+    }
+    FLanguage = &StatementLanguages()[static_cast<size_t>(Choice(D::Language))];
+    const TStatementLanguage& language = *FLanguage;
+    const bool english = std::string(language.Name) == "English";
+    FCard = Choice(D::Kind) == 1;
+    // A card bill lists charges against an amount owed; it prints no running balance.
+    if (FCard) {
+        Set(D::BalanceColumn, 0);
+    }
+    // Sign forms are those of a signed amount column: half the statements drawn with one that
+    // is not the plain minus print their money so, that each form is read often enough.
+    if (Choice(D::SignForm) != 0 && Choice(D::MoneyColumns) != 0 && FDraw.Chance(50)) {
+        Set(D::MoneyColumns, 0);
+    }
+    if (Choice(D::MoneyColumns) == 3) {
+        if (language.Flags.empty()) {
+            Set(D::MoneyColumns, 0);
+        } else {
+            FFlag = FDraw.Pick(language.Flags);
+        }
+    }
+    if (Choice(D::MoneyColumns) != 0) {
+        Set(D::SignForm, NotApplicable);
+    }
+    if (Choice(D::DateOrder) == YearFirst) {
+        if (Choice(D::DateStyle) >= ShortMonthName) {
+            Set(D::DateStyle, Dashes);
+        }
+        Set(D::DateYear, FourDigits);
+    }
+    if (Choice(D::DateStyle) >= ShortMonthName && language.ShortMonths.empty()) {
+        Set(D::DateStyle, Dots);
+    }
+    // A time of day belongs to its row: rows that print one print their date too.
+    if (Choice(D::TimeOfDay) == 1) {
+        Set(D::DayGroups, 0);
+    }
+    // Apostrophes group Swiss figures and lakhs Indian ones: both with a decimal point.
+    if (Choice(D::Grouping) == Apostrophe || Choice(D::Grouping) == Lakh) {
+        Set(D::DecimalMark, 0);
+    }
+    // A minus or a mark after the figure leaves no room for a currency sign after it.
+    if ((Choice(D::SignForm) == TrailingMinus || Choice(D::SignForm) == Marks) &&
+        Choice(D::CurrencySign) == SignAfter) {
+        Set(D::CurrencySign, SignBefore);
+    }
+
+    FStyle.Language = FLanguage;
+    FStyle.Card = FCard;
+    FStyle.DateOrder = Choice(D::DateOrder);
+    FStyle.DateStyle = Choice(D::DateStyle);
+    FStyle.DateYear = Choice(D::DateYear);
+    FStyle.Decimal = Choice(D::DecimalMark);
+    FStyle.Grouping = Choice(D::Grouping);
+    FStyle.Currency = Choice(D::CurrencySign);
+    FStyle.SignForm = Choice(D::SignForm);
+    FStyle.Sign = language.CurrencySign;
+    FCurrencyCode = language.CurrencyCode;
+    if (english) {
+        if (Choice(D::Grouping) == Lakh) {
+            FStyle.Sign = "Rs.";
+            FCurrencyCode = "INR";
+        } else if (Choice(D::DateOrder) == MonthDay) {
+            FStyle.Sign = "$";
+            FCurrencyCode = "USD";
+        }
+    }
+    if (std::string(language.Name) == "German") {
+        FStyle.DebitMark = "S";
+        FStyle.CreditMark = "H";
+    }
+    FScale = FCurrencyCode == "IDR" ? 5000 : FCurrencyCode == "INR" ? 80
+             : (FCurrencyCode == "SEK" || FCurrencyCode == "NOK" || FCurrencyCode == "DKK") ? 9
+                                                                                             : 1;
+    FOut.DateOrder = Choice(D::DateOrder) == MonthDay ? "m/d/y"
+                     : Choice(D::DateOrder) == YearFirst && std::string(language.Name) == "Swedish"
+                         ? "y/m/d"
+                         : "d/m/y";
+}
+
+double RoundCents(double value)
+{
+    return std::round(value * 100) / 100;
+}
+
+void TGenerator::MakeRows()
+{
+    const TStatementLanguage& language = *FLanguage;
+    // The period.
+    const int year = FDraw.Between(2019, 2025);
+    switch (Choice(D::PeriodSpan)) {
+    case 0: {
+        const int month = FDraw.Between(1, 12);
+        FStart = TDate{year, month, 1};
+        FEnd = TDate{year, month, DaysInMonth(year, month)};
+        break;
+    }
+    case 1: {
+        const int month = FDraw.Between(1, 11);
+        FStart = TDate{year, month, 16};
+        FEnd = TDate{year, month + 1, 15};
+        break;
+    }
+    default:
+        FStart = TDate{year, 12, FDraw.Between(10, 20)};
+        FEnd = DateOf(DayNumber(TDate{year + 1, 1, 1}) + FDraw.Between(8, 18));
+        break;
+    }
+    FStatementDate = DateOf(DayNumber(FEnd) + FDraw.Between(0, 3));
+
+    const bool severalPages = Choice(D::Pages) != 0;
+    const int count = severalPages ? FDraw.Between(34, 46) : FDraw.Between(7, 18);
+    const int span = DayNumber(FEnd) - DayNumber(FStart);
+    // Fewer days than rows, so that days hold several rows as statements' days do.
+    std::vector<int> days;
+    for (int k = 0; k < count; ++k) {
+        days.push_back(DayNumber(FStart) + FDraw.Below(span + 1));
+    }
+    std::sort(days.begin(), days.end());
+
+    const bool several = Choice(D::DescriptionLines) == 1;
+    auto detail = [&](const TDate& date) {
+        std::string line = FDraw.Pick(language.DetailLines);
+        line = ReplaceAll(line, "{D}",
+                          FStyle.DateOrder == MonthDay ? Pad2(date.Month) + "/" + Pad2(date.Day)
+                                                       : Pad2(date.Day) + "." + Pad2(date.Month));
+        return ReplaceAll(line, "{R}", FDraw.Digits(FDraw.Between(6, 10)));
+    };
+    const int paymentAt = FCard ? FDraw.Below(std::min(count, 6)) : -1;
+    for (int k = 0; k < count; ++k) {
+        TRow row;
+        row.Date = DateOf(days[static_cast<size_t>(k)]);
+        row.ValueDate = DateOf(days[static_cast<size_t>(k)] + (FDraw.Chance(60) ? 0 : FDraw.Between(1, 2)));
+        row.Minutes = Choice(D::TimeOfDay) == 1 ? FDraw.Between(6 * 60, 23 * 60 + 59) : -1;
+        bool moneyIn = FCard ? (k == paymentAt || FDraw.Chance(4)) : FDraw.Chance(22);
+        double amount = 0;
+        if (FCard && k == paymentAt) {
+            row.Payee = language.PaymentRow;
+            amount = 0; // set once the amount owed is known
+        } else if (moneyIn) {
+            row.Payee = FDraw.Pick(language.PayeesIn);
+            amount = FDraw.Chance(30) ? FDraw.Between(1500, 5200) + FDraw.Below(100) / 100.0
+                                      : FDraw.Between(5, 900) + FDraw.Below(100) / 100.0;
+            if (FCard) {
+                row.Payee = FDraw.Pick(language.PayeesOut);
+                amount = FDraw.Between(5, 120) + FDraw.Below(100) / 100.0;
+            }
+        } else {
+            row.Payee = FDraw.Pick(language.PayeesOut);
+            amount = -(FDraw.Chance(12) ? FDraw.Between(900, 3800) + FDraw.Below(100) / 100.0
+                                        : FDraw.Between(1, 240) + FDraw.Below(100) / 100.0);
+        }
+        row.Amount = RoundCents(amount * FScale);
+        if (several && FDraw.Chance(55)) {
+            row.Details.push_back(detail(row.Date));
+            if (FDraw.Chance(30)) {
+                row.Details.push_back(detail(row.Date));
+            }
+        }
+        if (Choice(D::LeadColumn) == 1) {
+            row.Reference = FDraw.Chance(50) ? FDraw.Code(2) + FDraw.Digits(8) : FDraw.Digits(9);
+        } else if (Choice(D::LeadColumn) == 2) {
+            row.Reference = FDraw.Code(10);
+        }
+        if (Choice(D::TypeColumn) == 1) {
+            row.Type = FDraw.Pick(moneyIn ? language.TypesIn : language.TypesOut);
+        }
+        FRows.push_back(row);
+    }
+    std::stable_sort(FRows.begin(), FRows.end(), [](const TRow& a, const TRow& b) {
+        return DayNumber(a.Date) != DayNumber(b.Date) ? DayNumber(a.Date) < DayNumber(b.Date)
+                                                      : a.Minutes < b.Minutes;
+    });
+    // Identical rows: a second coffee at the same café on the same day for the same amount.
+    if (Choice(D::IdenticalRows) == 1) {
+        const int copies = FDraw.Between(1, 3);
+        for (int c = 0; c < copies; ++c) {
+            const size_t at = static_cast<size_t>(FDraw.Below(static_cast<int>(FRows.size())));
+            if (FRows[at].Payee == language.PaymentRow) {
+                continue;
+            }
+            TRow copy = FRows[at];
+            if (!copy.Reference.empty()) {
+                copy.Reference = Choice(D::LeadColumn) == 2 ? FDraw.Code(10) : FDraw.Digits(9);
+            }
+            FRows.insert(FRows.begin() + static_cast<long>(at) + 1, copy);
+        }
+    }
+
+    // Balances.
+    double charges = 0;
+    for (const TRow& row : FRows) {
+        charges += row.Amount < 0 ? -row.Amount : 0;
+    }
+    if (FCard) {
+        FOpening = RoundCents(FDraw.Between(200, 2500) * FScale + FDraw.Below(100) / 100.0);
+        for (TRow& row : FRows) {
+            if (row.Payee == language.PaymentRow) {
+                row.Amount = FDraw.Chance(50) ? FOpening : RoundCents(FOpening * 0.5);
+            }
+        }
+    } else {
+        FOpening = RoundCents(charges * (FDraw.Chance(50) ? 0.6 : 1.1) + FDraw.Between(200, 3000) * FScale +
+                              FDraw.Below(100) / 100.0);
+    }
+    double balance = FOpening;
+    for (TRow& row : FRows) {
+        // A card's balance is what is owed: a charge raises it.
+        balance = RoundCents(balance + (FCard ? -row.Amount : row.Amount));
+        row.Balance = balance;
+    }
+}
+
+// A heading from a list of a column's words: one line or two as the statement sets them.
+std::string TGenerator::HeadingFor(const std::vector<const char*>& words)
+{
+    std::vector<std::string> choices;
+    for (const char* w : words) {
+        choices.push_back(ReplaceAll(w, "{CUR}", FCurrencyCode));
+    }
+    if (Choice(D::HeadingLines) == 1) {
+        std::vector<std::string> twoLines;
+        for (const std::string& c : choices) {
+            if (c.find('|') != std::string::npos) {
+                twoLines.push_back(c);
+            }
+        }
+        if (!twoLines.empty() && FDraw.Chance(75)) {
+            return FDraw.Pick(twoLines);
+        }
+    }
+    return FDraw.Pick(choices);
+}
+
+std::vector<std::string> HeadingLines(const std::string& heading, bool twoLines)
+{
+    const size_t bar = heading.find('|');
+    if (bar == std::string::npos) {
+        return {heading};
+    }
+    const std::string top = heading.substr(0, bar);
+    const std::string bottom = heading.substr(bar + 1);
+    if (twoLines) {
+        return {top, bottom};
+    }
+    // "Buchungs-|datum" is one word on one line.
+    return {!top.empty() && top.back() == '-' ? top.substr(0, top.size() - 1) + bottom
+                                              : top + " " + bottom};
+}
+
+std::string TGenerator::DateCell(const TRow& row)
+{
+    return FormatDate(FStyle, row.Date, FStyle.DateYear, row.Minutes);
+}
+
+std::string TGenerator::MoneyCell(const TColumn& column, const TRow& row)
+{
+    const double printed = FCard ? -row.Amount : row.Amount;
+    switch (column.Kind) {
+    case TColumnKind::Amount:
+        return Choice(D::MoneyColumns) == 3 ? Unsigned(FStyle, printed) : Signed(FStyle, printed);
+    case TColumnKind::Out:
+        return row.Amount < 0 ? Unsigned(FStyle, row.Amount) : std::string();
+    case TColumnKind::In:
+        return row.Amount > 0 ? Unsigned(FStyle, row.Amount) : std::string();
+    case TColumnKind::Flag:
+        return row.Amount < 0 ? FFlag.Debit : FFlag.Credit;
+    case TColumnKind::Balance:
+        return BalanceText(FStyle, row.Balance);
+    default:
+        return std::string();
+    }
+}
+
+void TGenerator::MakeColumns()
+{
+    const TStatementLanguage& language = *FLanguage;
+    const int words = Choice(D::HeadingWords);
+    auto madeUp = [&](const std::vector<const char*>& list) { return std::string(FDraw.Pick(list)); };
+    std::vector<std::pair<TColumnKind, std::string>> plan;
+    if (Choice(D::LeadColumn) == 1) {
+        plan.push_back({TColumnKind::Lead, HeadingFor(language.Reference)});
+    } else if (Choice(D::LeadColumn) == 2) {
+        plan.push_back({TColumnKind::Lead, HeadingFor(language.Receipt)});
+    }
+    const std::string dateHeading = words == 2 ? madeUp(MadeUpDateHeadings) : HeadingFor(language.Date);
+    plan.push_back({TColumnKind::Date, dateHeading});
+    if (Choice(D::ValueDate) == 1) {
+        std::string heading = words == 2 ? madeUp(MadeUpDateHeadings) : HeadingFor(language.ValueDate);
+        for (int tries = 0; tries < 8 && heading == dateHeading; ++tries) {
+            heading = words == 2 ? madeUp(MadeUpDateHeadings) : HeadingFor(language.ValueDate);
+        }
+        plan.push_back({TColumnKind::ValueDate, heading});
+    }
+    if (Choice(D::TypeColumn) == 1) {
+        plan.push_back({TColumnKind::Type, HeadingFor(language.Type)});
+    }
+    plan.push_back({TColumnKind::Description,
+                    words >= 1 ? madeUp(MadeUpTextHeadings) : HeadingFor(language.Description)});
+    const std::string amount = words == 2 ? madeUp(MadeUpAmountHeadings) : HeadingFor(language.Amount);
+    const size_t pair = static_cast<size_t>(FDraw.Below(static_cast<int>(language.MoneyOut.size())));
+    const std::string out = ReplaceAll(language.MoneyOut[pair], "{CUR}", FCurrencyCode);
+    const std::string in = ReplaceAll(language.MoneyIn[pair], "{CUR}", FCurrencyCode);
+    switch (Choice(D::MoneyColumns)) {
+    case 0:
+        plan.push_back({TColumnKind::Amount, amount});
+        break;
+    case 1:
+        plan.push_back({TColumnKind::Out, out});
+        plan.push_back({TColumnKind::In, in});
+        break;
+    case 2:
+        plan.push_back({TColumnKind::In, in});
+        plan.push_back({TColumnKind::Out, out});
+        break;
+    default:
+        plan.push_back({TColumnKind::Amount, amount});
+        plan.push_back({TColumnKind::Flag, FFlag.Heading});
+        break;
+    }
+    if (Choice(D::BalanceColumn) == 1) {
+        plan.push_back({TColumnKind::Balance, HeadingFor(language.Balance)});
+    }
+
+    const bool twoLines = Choice(D::HeadingLines) == 1;
+    bool anyTwo = false;
+    for (const auto& [kind, heading] : plan) {
+        TColumn column{kind, HeadingLines(heading, twoLines)};
+        anyTwo = anyTwo || column.Heading.size() > 1;
+        column.RightAligned = kind == TColumnKind::Amount || kind == TColumnKind::Out ||
+                              kind == TColumnKind::In || kind == TColumnKind::Balance;
+        FColumns.push_back(column);
+    }
+    // Two-line headings the words did not give: the currency under the money headings.
+    if (twoLines && !anyTwo) {
+        for (TColumn& column : FColumns) {
+            if (column.RightAligned) {
+                column.Heading.push_back("(" + FCurrencyCode + ")");
+                anyTwo = true;
+            }
+        }
+    }
+    if (twoLines && !anyTwo) {
+        Set(D::HeadingLines, 0);
+    }
+}
+
+TTableLine TGenerator::LineOf(const TRow& row, bool datePrinted)
+{
+    TTableLine line;
+    for (const TColumn& column : FColumns) {
+        switch (column.Kind) {
+        case TColumnKind::Lead:
+            line.Cells.push_back(row.Reference);
+            break;
+        case TColumnKind::Date:
+            line.Cells.push_back(datePrinted ? DateCell(row) : std::string());
+            break;
+        case TColumnKind::ValueDate:
+            line.Cells.push_back(FormatDate(FStyle, row.ValueDate, FStyle.DateYear));
+            break;
+        case TColumnKind::Type:
+            line.Cells.push_back(row.Type);
+            break;
+        case TColumnKind::Description:
+            line.Cells.push_back(row.Payee);
+            line.MoreDescriptionLines = row.Details;
+            break;
+        default:
+            line.Cells.push_back(MoneyCell(column, row));
+            break;
+        }
+    }
+    return line;
+}
+
+TTableLine TGenerator::FigureLine(const std::string& label, TColumnKind where, double value,
+                                  const std::string& dateCell)
+{
+    TTableLine line;
+    line.Bold = true;
+    for (const TColumn& column : FColumns) {
+        if (column.Kind == TColumnKind::Description) {
+            line.Cells.push_back(label);
+        } else if (column.Kind == TColumnKind::Date) {
+            line.Cells.push_back(dateCell);
+        } else if (column.Kind == where) {
+            line.Cells.push_back(where == TColumnKind::Balance ? BalanceText(FStyle, value)
+                                                               : Unsigned(FStyle, value));
+        } else {
+            line.Cells.push_back(std::string());
+        }
+    }
+    return line;
+}
+
+std::string Fill(std::string pattern, const std::string& first, const std::string& second = std::string())
+{
+    return ReplaceAll(ReplaceAll(pattern, "{1}", first), "{2}", second);
+}
+
+void TGenerator::Lay()
+{
+    const TStatementLanguage& language = *FLanguage;
+    const bool letter = FOut.DateOrder == "m/d/y";
+    TStatementLayout layout(FOut.Pdf, letter ? 612 : 595, letter ? 792 : 842);
+    const double left = layout.Left();
+    const double right = layout.Right();
+
+    // Printed order and the day groups' first rows.
+    std::vector<const TRow*> printed;
+    for (const TRow& row : FRows) {
+        printed.push_back(&row);
+    }
+    if (Choice(D::RowOrder) == 1) {
+        std::reverse(printed.begin(), printed.end());
+    }
+
+    // Column widths from what they hold; a table of many columns is set smaller and closer.
+    std::vector<TTableLine> lines;
+    auto makeLines = [&] {
+        lines.clear();
+        for (size_t k = 0; k < printed.size(); ++k) {
+            const bool first =
+                k == 0 || DayNumber(printed[k - 1]->Date) != DayNumber(printed[k]->Date);
+            lines.push_back(LineOf(*printed[k], first || Choice(D::DayGroups) == 0));
+        }
+    };
+    makeLines();
+    size_t description = 0;
+    double gap = 14;
+    for (const double size : {9.0, 8.0, 7.5, 7.0, 6.5}) {
+        layout.Size = size;
+        gap = size + 3;
+        double fixed = 0;
+        for (size_t c = 0; c < FColumns.size(); ++c) {
+            TColumn& column = FColumns[c];
+            double width = 0;
+            for (const std::string& h : column.Heading) {
+                width = std::max(width, layout.Width(h, layout.Size, true));
+            }
+            for (const TTableLine& line : lines) {
+                width = std::max(width, layout.Width(line.Cells[c], layout.Size));
+            }
+            // Room for the figures printed under the table in the money columns.
+            if (column.RightAligned) {
+                width = std::max(width, layout.Width(Unsigned(FStyle, 99999.99 * FScale), layout.Size, true));
+            }
+            column.Width = width;
+            if (column.Kind == TColumnKind::Description) {
+                description = c;
+            } else {
+                fixed += width + gap;
+            }
+        }
+        FColumns[description].Width = right - left - fixed;
+        if (FColumns[description].Width >= 24 * size) {
+            break;
+        }
+    }
+    double x = left;
+    for (TColumn& column : FColumns) {
+        column.Left = x;
+        x += column.Width + gap;
+    }
+    // What does not fit the description column is cut, as statements cut it.
+    const double room = FColumns[description].Width - 4;
+    auto cut = [&](std::string text) {
+        while (!text.empty() && layout.Width(text, layout.Size) > room) {
+            text.pop_back();
+            while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) {
+                text.pop_back();
+            }
+        }
+        while (!text.empty() && text.back() == ' ') {
+            text.pop_back();
+        }
+        return text;
+    };
+    for (TRow& row : FRows) {
+        row.Payee = cut(row.Payee);
+        for (std::string& d : row.Details) {
+            d = cut(d);
+        }
+    }
+    makeLines();
+
+    // Figures of the statement.
+    double moneyOut = 0;
+    double moneyIn = 0;
+    for (const TRow& row : FRows) {
+        (row.Amount < 0 ? moneyOut : moneyIn) += std::fabs(row.Amount);
+    }
+    const double closing = FRows.empty() ? FOpening : FRows.back().Balance;
+    const int figures = Choice(D::PrintedFigures);
+    const bool balanceColumn = Choice(D::BalanceColumn) == 1;
+    const TColumnKind moneyColumn = Choice(D::MoneyColumns) == 1 || Choice(D::MoneyColumns) == 2
+                                        ? FColumns.back().Kind == TColumnKind::Balance
+                                              ? FColumns[FColumns.size() - 2].Kind
+                                              : FColumns.back().Kind
+                                        : TColumnKind::Amount;
+
+    std::string account;
+    if (FCard) {
+        account = "**** **** **** " + FDraw.Digits(4);
+    } else {
+        account = FDraw.Digits(2) + "-" + FDraw.Digits(4) + "-" + FDraw.Digits(8);
+    }
+    const std::string bank = FDraw.Pick(language.Banks);
+    const std::string place = FDraw.Pick(language.Places);
+    static const std::vector<const char*> Customers = {"JOHN A SAMPLE", "Maria Example",
+                                                       "Alex Placeholder", "JANE Q DOE"};
+    const std::string customer = FDraw.Pick(Customers);
+
+    // The period or statement date as the statement words it, in its own date form with the
+    // year in full.
+    TStyle periodStyle = FStyle;
+    auto periodDate = [&](const TDate& d) { return FormatDate(periodStyle, d, FourDigits); };
+    std::vector<std::pair<std::string, std::string>> headFields; // label, value
+    const std::string range = Fill(language.PeriodRange, periodDate(FStart), periodDate(FEnd));
+    const int wording = Choice(D::PeriodWording);
+    const std::string accountLabel = FCard ? language.CardLabel : language.AccountLabel;
+
+    // Page head; the first page's holds the customer and the statement's particulars.
+    int pageCount = 0;
+    auto pageHead = [&](bool first) {
+        layout.NewPage();
+        ++pageCount;
+        const double top = layout.Height() - 50;
+        layout.Text(left, top, bank, 14, true);
+        layout.TextRight(right, top, FCard ? language.CardTitle : language.StatementTitle, 11, true);
+        if (!first) {
+            layout.Text(left, top - 16, accountLabel + std::string(": ") + account, 8);
+            layout.Y = top - 44;
+            return;
+        }
+        layout.Text(left, top - 14, place, 7.5);
+        layout.Text(left, top - 60, customer, 9.5);
+        layout.Text(left, top - 72, FDraw.Pick(language.Places), 9);
+        const double infoX = layout.Height() > 800 ? 330 : 340;
+        double y = top - 60;
+        auto field = [&](const std::string& label, const std::string& value) {
+            if (wording == 3) {
+                layout.Text(infoX, y, label, 7.5, true);
+                layout.Text(infoX, y - 10, value, 9);
+                y -= 24;
+            } else {
+                layout.Text(infoX, y, label + ": " + value, 9);
+                y -= 13;
+            }
+        };
+        field(accountLabel, account);
+        switch (wording) {
+        case 0:
+        case 3:
+            field(language.PeriodLabel, range);
+            break;
+        case 1:
+            break;
+        default:
+            field(language.StatementDateLabel, periodDate(FStatementDate));
+            break;
+        }
+        if (FCard) {
+            field(language.NewBalance, Unsigned(FStyle, closing));
+            field(language.DueDate, periodDate(DateOf(DayNumber(FStatementDate) + 21)));
+        }
+        if (wording == 1) {
+            // A sentence runs across the page under the addresses.
+            y = std::min(y, top - 90) - 6;
+            layout.Text(left, y,
+                        Fill(language.PeriodSentence, LongDate(FStyle, FStart), LongDate(FStyle, FEnd)),
+                        9.5, true);
+            y -= 6;
+        }
+        layout.Y = std::min(y, top - 100) - 20;
+
+        if (Choice(D::SummaryBox) == 1) {
+            layout.Text(left, layout.Y, language.SummaryTitle, 10, true);
+            layout.Y -= 16;
+            std::vector<std::pair<std::string, std::string>> cells;
+            if (FCard) {
+                cells = {{language.PreviousBalance, Unsigned(FStyle, FOpening)},
+                         {language.Payments, Unsigned(FStyle, moneyIn)},
+                         {language.Purchases, Unsigned(FStyle, moneyOut)},
+                         {language.NewBalance, Unsigned(FStyle, closing)},
+                         {language.MinimumPayment, Unsigned(FStyle, RoundCents(std::max(25.0 * FScale, closing * 0.03)))}};
+            } else {
+                cells = {{language.OpeningBalance, BalanceText(FStyle, FOpening)},
+                         {language.TotalOut, Unsigned(FStyle, moneyOut)},
+                         {language.TotalIn, Unsigned(FStyle, moneyIn)},
+                         {language.ClosingBalance, BalanceText(FStyle, closing)}};
+            }
+            const double cellWidth = (right - left) / static_cast<double>(cells.size());
+            for (size_t k = 0; k < cells.size(); ++k) {
+                const double cellRight = left + cellWidth * static_cast<double>(k + 1) - 8;
+                layout.TextRight(cellRight, layout.Y, cells[k].first, 7.5, true);
+                layout.TextRight(cellRight, layout.Y - 12, cells[k].second, 9);
+            }
+            layout.Y -= 36;
+        }
+        layout.Text(left, layout.Y, language.TableTitle, 10, true);
+        layout.Y -= 18;
+    };
+
+    pageHead(true);
+    layout.HeadingRow(FColumns);
+    const bool carried = Choice(D::Pages) == 2;
+    std::vector<TTableLine> before;
+    std::vector<TTableLine> after;
+    // The balance before the period heads a bank's rows where the statement prints it there;
+    // a card prints the amount owed before.
+    const bool newestFirst = Choice(D::RowOrder) == 1;
+    if (figures >= 1) {
+        TTableLine opening =
+            balanceColumn ? FigureLine(FDraw.Chance(50) ? language.OpeningBalance : language.BroughtForward,
+                                       TColumnKind::Balance, FOpening,
+                                       FDraw.Chance(50) ? FormatDate(FStyle, FStart, FStyle.DateYear) : "")
+                          : FigureLine(FCard ? language.PreviousBalance : language.OpeningBalance,
+                                       moneyColumn, FOpening);
+        (newestFirst && balanceColumn ? after : before).push_back(opening);
+    }
+    TTableLine closingLine = FigureLine(FCard ? language.NewBalance : language.ClosingBalance,
+                                        balanceColumn ? TColumnKind::Balance : moneyColumn, closing);
+    if (newestFirst && balanceColumn) {
+        before.insert(before.begin(), closingLine);
+    } else {
+        after.push_back(closingLine);
+    }
+    if (figures == 2) {
+        if (Choice(D::MoneyColumns) == 1 || Choice(D::MoneyColumns) == 2) {
+            TTableLine totals = FigureLine(language.Totals, TColumnKind::Out, moneyOut);
+            for (size_t c = 0; c < FColumns.size(); ++c) {
+                if (FColumns[c].Kind == TColumnKind::In) {
+                    totals.Cells[c] = Unsigned(FStyle, moneyIn);
+                }
+            }
+            after.push_back(totals);
+        } else {
+            after.push_back(FigureLine(FCard ? language.Purchases : language.TotalOut, TColumnKind::Amount, moneyOut));
+            after.push_back(FigureLine(FCard ? language.Payments : language.TotalIn, TColumnKind::Amount, moneyIn));
+        }
+    }
+
+    std::vector<TTableLine> all = before;
+    const size_t firstRow = all.size();
+    all.insert(all.end(), lines.begin(), lines.end());
+    const size_t endRows = all.size();
+    all.insert(all.end(), after.begin(), after.end());
+
+    double lastBalance = FOpening;
+    for (size_t k = 0; k < all.size(); ++k) {
+        const bool row = k >= firstRow && k < endRows;
+        const double reserve = carried ? layout.LinePitch() + 4 : 0;
+        if (layout.Y - layout.LineHeight(all[k]) < BottomMargin + reserve) {
+            if (carried && row) {
+                layout.TableLine(FColumns, FigureLine(language.CarriedForward, TColumnKind::Balance, lastBalance));
+            }
+            pageHead(false);
+            layout.HeadingRow(FColumns);
+            if (carried && row) {
+                layout.TableLine(FColumns, FigureLine(language.BroughtForward, TColumnKind::Balance, lastBalance));
+            }
+        }
+        layout.TableLine(FColumns, all[k]);
+        if (row) {
+            lastBalance = printed[k - firstRow]->Balance;
+        }
+    }
+    if (Choice(D::Pages) != 0 && pageCount == 1) {
+        Set(D::Pages, 0);
+    } else if (Choice(D::Pages) == 0 && pageCount > 1) {
+        Set(D::Pages, 1);
+    }
+    // Page footers, now that the count is known.
+    for (int p = 0; p < pageCount; ++p) {
+        TTestPage& page = FOut.Pdf.Pages()[static_cast<size_t>(p)];
+        const std::string number = Fill(language.PageOf, std::to_string(p + 1), std::to_string(pageCount));
+        page.Runs.push_back(TTestTextRun{right - TTestPdf::TextWidth(number, 7.5), 36, number, 7.5});
+        page.Runs.push_back(TTestTextRun{left, 36, bank + " - " + place, 6.5});
+    }
+}
+
+void TGenerator::WriteTruth()
+{
+    std::vector<const TRow*> printed;
+    for (const TRow& row : FRows) {
+        printed.push_back(&row);
+    }
+    if (Choice(D::RowOrder) == 1) {
+        std::reverse(printed.begin(), printed.end());
+    }
+    const bool balances = Choice(D::BalanceColumn) == 1;
+    for (const TRow* row : printed) {
+        std::string description = row->Payee;
+        for (const std::string& d : row->Details) {
+            description += " " + d;
+        }
+        char amount[64];
+        std::snprintf(amount, sizeof amount, "%.2f", row->Amount);
+        char balance[64] = "";
+        if (balances) {
+            std::snprintf(balance, sizeof balance, "%.2f", row->Balance);
+        }
+        FOut.Truth.push_back(IsoDate(row->Date) + "\t" + amount + "\t" + description + "\t" +
+                             row->Reference + "\t" + balance);
+    }
+    FOut.UserYear = printed.empty() ? FStart.Year : printed.front()->Date.Year;
+}
+
+TGeneratedStatement TGenerator::Make()
+{
+    Settle();
+    MakeRows();
+    MakeColumns();
+    Lay();
+    WriteTruth();
+    return std::move(FOut);
+}
+
+} // namespace
+
+std::string TGeneratedStatement::TruthFileText() const
+{
+    std::string text = "# seed: " + std::to_string(Seed) + "\n# choices: " + Choices.Text() +
+                       "\n# reading: --dates " + DateOrder + " --year " + std::to_string(UserYear) +
+                       "\n";
+    for (const std::string& line : Truth) {
+        text += line + "\n";
+    }
+    return text;
+}
+
+TGeneratedStatement GenerateStatement(std::uint32_t seed)
+{
+    return TGenerator(seed).Make();
+}
