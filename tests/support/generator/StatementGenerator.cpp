@@ -514,6 +514,14 @@ void TGenerator::Settle()
             Set(D::DateOrder, DayMonth);
         }
     }
+    // Statements that put the month first write their dates with slashes, and those that
+    // group in lakhs put the day first.
+    if (Choice(D::DateOrder) == MonthDay && Choice(D::DateStyle) == Dots) {
+        Set(D::DateStyle, Slashes);
+    }
+    if (Choice(D::DateOrder) == MonthDay && Choice(D::Grouping) == Lakh) {
+        Set(D::DateOrder, DayMonth);
+    }
     FLanguage = &StatementLanguages()[static_cast<size_t>(Choice(D::Language))];
     const TStatementLanguage& language = *FLanguage;
     const bool english = std::string(language.Name) == "English";
