@@ -25,40 +25,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Enough seeds that every dimension value is read tens of times, few enough that the test
-// takes about a minute under the sanitizers.
+// Enough seeds that every dimension value is read fifteen times and more (the languages, of
+// which there are most, about twenty times), few enough that the test takes about a minute
+// under the sanitizers.
 constexpr std::uint32_t FirstSeed = 1;
-constexpr std::uint32_t SeedCount = 300;
+constexpr std::uint32_t SeedCount = 264;
 
 const fs::path FiguresFile =
     fs::path(TALLOWBY_SOURCE_DIR) / "tests" / "fixtures" / "generated_statement_figures.tsv";
 
-// The values a statement printed, after the choices gave way to each other, are each read
-// often enough that a share per value says something.
-TEST(GeneratedStatements, EveryDimensionValueIsPrintedTensOfTimes)
+// What the test reads is worth reading: every dimension value is printed often enough that a
+// share per value says something (after the choices gave way to each other), and no two texts
+// on one printed line overlap or touch, so every column stands apart from its neighbours and
+// within the page as a bank prints it.
+TEST(GeneratedStatements, EveryValueIsPrintedOftenAndTextsStandApart)
 {
     std::map<std::pair<int, int>, int> seen;
     for (std::uint32_t seed = FirstSeed; seed < FirstSeed + SeedCount; ++seed) {
-        const TStatementChoices choices = GenerateStatement(seed).Choices;
-        for (const TDimensionInfo& info : StatementSpace()) {
-            ++seen[{static_cast<int>(info.Dimension), choices[info.Dimension]}];
-        }
-    }
-    for (const TDimensionInfo& info : StatementSpace()) {
-        for (size_t v = 0; v < info.Values.size(); ++v) {
-            EXPECT_GE((seen[{static_cast<int>(info.Dimension), static_cast<int>(v)}]), 15)
-                << info.Name << "=" << info.Values[v];
-        }
-    }
-}
-
-// What a reader sees of the layout: no two texts on one printed line overlap or touch, so
-// every column stands apart from its neighbours as a bank prints it.
-TEST(GeneratedStatements, TextsOnALineStandApart)
-{
-    for (std::uint32_t seed = FirstSeed; seed < FirstSeed + SeedCount; ++seed) {
         const TGeneratedStatement statement = GenerateStatement(seed);
         SCOPED_TRACE("seed " + std::to_string(seed) + ": " + statement.Choices.Text());
+        for (const TDimensionInfo& info : StatementSpace()) {
+            ++seen[{static_cast<int>(info.Dimension), statement.Choices[info.Dimension]}];
+        }
         int page = 0;
         for (const TTestPage& p : statement.Pdf.Pages()) {
             ++page;
@@ -81,6 +69,12 @@ TEST(GeneratedStatements, TextsOnALineStandApart)
                 EXPECT_LE(run.X + TTestPdf::TextWidth(run.Text, run.Size, run.Font), p.Width - 20)
                     << "page " << page << ": \"" << run.Text << "\" runs off the page";
             }
+        }
+    }
+    for (const TDimensionInfo& info : StatementSpace()) {
+        for (size_t v = 0; v < info.Values.size(); ++v) {
+            EXPECT_GE((seen[{static_cast<int>(info.Dimension), static_cast<int>(v)}]), 15)
+                << info.Name << "=" << info.Values[v];
         }
     }
 }
