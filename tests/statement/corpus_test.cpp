@@ -258,7 +258,12 @@ std::vector<TStatementRuns> RunAll(const fs::path& tool, const fs::path& stateme
             all[k] = RunStatement(tool, statements, files[k], folder);
         }
     };
-    const unsigned count = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    // TALLOWBY_JOBS, when set, caps the statements read at once, as it caps the build and
+    // ctest: several test runs on one machine otherwise ask for eight readers each.
+    unsigned count = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    if (const char* jobs = std::getenv("TALLOWBY_JOBS"); jobs != nullptr && std::atoi(jobs) > 0) {
+        count = std::min(count, static_cast<unsigned>(std::atoi(jobs)));
+    }
     std::vector<std::thread> threads;
     for (unsigned n = 0; n < count; ++n) {
         threads.emplace_back(worker);
