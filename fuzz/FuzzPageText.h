@@ -1,7 +1,8 @@
 #pragma once
 // The text of one page for the fuzz entry points: objects by number (object 1 the page),
 // the page's content given directly, rendered in text mode with the built-in engine's
-// funnel settings, and every block read back.
+// funnel settings, and every block read back; then rendered once more without fonts, as a
+// page is looked at for damage only.
 
 #include "pdf/reader/PDFObjects.h"
 #include "pdf/text/FontCollection.h"
@@ -38,11 +39,21 @@ inline void FuzzPageText(const std::map<int, TPDFObject*>& Objects, std::string 
     funnel.FIgnoreRotated = true;
     funnel.FIgnoreDuplicates = true;
     funnel.FSplitOnDoubleSpace = true;
-    renderer.SetPageContent(std::move(Content));
+    renderer.SetPageContent(Content);
     renderer.Render();
     const auto list = funnel.GetTextList();
     for (int i = 1; i <= list->TextCount(); ++i) {
         list->TextString(i);
         list->TextBounds(i, 1);
     }
+
+    // The same page looked at for what cannot be read, without fonts (as PDFium's road has
+    // it looked at).
+    TPDFRenderer survey(nullptr);
+    survey.FOnFindObject = find;
+    survey.FDestination = rdTextFunnel;
+    survey.FPageDict = renderer.FPageDict;
+    survey.SetPageContent(std::move(Content));
+    survey.Render();
+    (void)survey.ContentProblems();
 }

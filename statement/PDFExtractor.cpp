@@ -98,6 +98,33 @@ void TPDFExtractor::ReadPageInPart(int n, const String& reason)
     NotePages(n, n, u"read in part", reason);
 }
 
+bool TPDFExtractor::PageNoted(int n) const
+{
+    return std::any_of(FSkips.begin(), FSkips.end(), [n](const TSkip& skip) {
+        return std::any_of(skip.Runs.begin(), skip.Runs.end(),
+                           [n](const auto& run) { return run.first <= n && n <= run.second; });
+    });
+}
+
+void TPDFExtractor::NoteDocument(const String& sentence)
+{
+    if (std::find(FDocumentNotes.begin(), FDocumentNotes.end(), sentence) == FDocumentNotes.end()) {
+        FDocumentNotes.push_back(sentence);
+        log(sentence);
+    }
+}
+
+String TPDFExtractor::NoTextReason() const
+{
+    if (!FSkips.empty() || !FDocumentNotes.empty()) {
+        return u"the pages that could be read hold none";
+    }
+    if (FImagesSeen) {
+        return u"a scanned statement without a text layer holds none";
+    }
+    return u"its pages show neither text nor images";
+}
+
 void TPDFExtractor::SkipTooLongDocument(int firstPage, int lastPage)
 {
     SkipPages(firstPage, lastPage, u"the document would take too long to read");
@@ -105,7 +132,7 @@ void TPDFExtractor::SkipTooLongDocument(int firstPage, int lastPage)
 
 std::vector<String> TPDFExtractor::Warnings() const
 {
-    std::vector<String> warnings;
+    std::vector<String> warnings = FDocumentNotes;
     for (const TSkip& skip : FSkips) {
         warnings.push_back(PagesText(skip.Runs) + u" " + skip.Outcome + u": " + skip.Reason);
     }
@@ -130,6 +157,8 @@ void TPDFExtractor::Parse(const String& fileName, TPageList& pages)
 void TPDFExtractor::Process(const String& fileName, TPageList& pages)
 {
     FSkips.clear();
+    FDocumentNotes.clear();
+    FImagesSeen = false;
     CheckStatementFile(fileName);
     Parse(fileName, pages);
     PostParse(pages);

@@ -98,8 +98,12 @@ public:
 
     // What the last Process left out, one sentence for each reason naming its pages ("pages 3
     // and 5 skipped: not found in the page tree", "page 2 read in part: compressed data in it
-    // is damaged"); empty when every page was read.
+    // is damaged"), after what it says of the whole file; empty when every page was read.
     std::vector<String> Warnings() const;
+    // Why the last Process found no text on any page, for "no text found: ...": pages that
+    // could not be read (the warnings name them), pages that show only images (a scan without
+    // a text layer), or pages that show nothing with text.
+    String NoTextReason() const;
 
 protected:
     // Pages first to last get no text, for the reason given; logged at once, and told by
@@ -110,6 +114,12 @@ protected:
     // The document's work bound was reached at firstPage: it and the pages after it up to
     // lastPage are skipped.
     void SkipTooLongDocument(int firstPage, int lastPage);
+    // Something of the whole file that costs text, as a sentence ("the file is damaged: ...").
+    void NoteDocument(const String& sentence);
+    // A page shows an image.
+    void NoteImages() { FImagesSeen = true; }
+    // Whether page n was skipped or read in part.
+    bool PageNoted(int n) const;
 
 private:
     void NotePages(int first, int last, const String& outcome, const String& reason);
@@ -121,4 +131,6 @@ private:
         std::vector<std::pair<int, int>> Runs;
     };
     std::vector<TSkip> FSkips;
+    std::vector<String> FDocumentNotes;
+    bool FImagesSeen = false;
 };

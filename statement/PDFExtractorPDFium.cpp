@@ -2,6 +2,7 @@
 
 #include "model/AppLog.h"
 #include "model/TextAndNumberHelpers.h"
+#include "pdf/text/TamselText.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -28,7 +29,13 @@ using FPDF_PAGEOBJECT = void*;
 using FPDF_BOOL = int;
 
 constexpr int FPDF_PAGEOBJ_TEXT = 1;
+constexpr int FPDF_PAGEOBJ_IMAGE = 3;
 constexpr int FPDF_PAGEOBJ_FORM = 5;
+
+// FPDFPage_Flatten: annotations as they are shown on screen, and its answer when it put any
+// into the page's content.
+constexpr int FLAT_NORMALDISPLAY = 0;
+constexpr int FLATTEN_SUCCESS = 1;
 
 constexpr unsigned long FPDF_ERR_UNKNOWN = 1;
 constexpr unsigned long FPDF_ERR_FILE = 2;
@@ -91,6 +98,9 @@ struct TPdfiumApi
     int (*PageObjGetType)(FPDF_PAGEOBJECT) = nullptr;
     int (*FormObjCountObjects)(FPDF_PAGEOBJECT) = nullptr;
     FPDF_PAGEOBJECT (*FormObjGetObject)(FPDF_PAGEOBJECT, unsigned long index) = nullptr;
+    int (*PageGetAnnotCount)(FPDF_PAGE) = nullptr;
+    int (*PageFlatten)(FPDF_PAGE, int flag) = nullptr;
+    FPDF_BOOL (*DocumentHasValidCrossReferenceTable)(FPDF_DOCUMENT) = nullptr;
 };
 
 std::mutex GLibraryMutex;
@@ -188,6 +198,16 @@ const TPdfiumApi& Api()
           Bind(handle, "FPDFFormObj_GetObject", api->FormObjGetObject, unused))) {
         api->PageCountObjects = nullptr;
     }
+    // Only the text of annotations and form fields needs these: their appearances are drawn
+    // into the page's content, where the text calls read them as the page's own text.
+    if (!(Bind(handle, "FPDFPage_GetAnnotCount", api->PageGetAnnotCount, unused) &&
+          Bind(handle, "FPDFPage_Flatten", api->PageFlatten, unused))) {
+        api->PageFlatten = nullptr;
+    }
+    // Only telling that a damaged file was repaired needs it.
+    api->DocumentHasValidCrossReferenceTable =
+        reinterpret_cast<decltype(api->DocumentHasValidCrossReferenceTable)>(
+            dlsym(handle, "FPDF_DocumentHasValidCrossReferenceTable"));
     api->InitLibrary();
     // The library stays loaded for the life of the process.
     GApi = api.release();
@@ -255,6 +275,13 @@ public:
     TPdfPage(const TPdfPage&) = delete;
     TPdfPage& operator=(const TPdfPage&) = delete;
     FPDF_PAGE Get() const { return FHandle; }
+    void Reset(FPDF_PAGE handle)
+    {
+        if (FHandle != nullptr) {
+            FApi.ClosePage(FHandle);
+        }
+        FHandle = handle;
+    }
 
 private:
     const TPdfiumApi& FApi;
@@ -452,6 +479,10 @@ constexpr long long ObjectWork = 8;
 // is room for 1,000 such pages.
 constexpr double MaxDocumentSeconds = 30;
 
+// Flattening makes a form of every annotation before the page's work is counted; a statement
+// page carries a few links or fields, a page of more is read without their text.
+constexpr int MaxFlattenedAnnotations = 2000;
+
 double ThreadSeconds()
 {
     timespec now{};
@@ -467,6 +498,7 @@ struct TObjectCount
 {
     long long Texts = 0;
     long long Work = 0;
+    bool Images = false;
 };
 
 TObjectCount CountObjects(const TPdfiumApi& api, FPDF_PAGE page, long long limit)
@@ -500,6 +532,9 @@ TObjectCount CountObjects(const TPdfiumApi& api, FPDF_PAGE page, long long limit
         if (type == FPDF_PAGEOBJ_TEXT) {
             ++count.Texts;
             count.Work += ObjectWork;
+        } else if (type == FPDF_PAGEOBJ_IMAGE) {
+            count.Images = true;
+            ++count.Work;
         } else if (type == FPDF_PAGEOBJ_FORM) {
             count.Work += ObjectWork;
             levels.push_back({object, std::max(api.FormObjCountObjects(object), 0), 0});
@@ -1623,6 +1658,7 @@ void TPDFExtractorPDFium::Parse(const String& fileName, TPageList& pages)
     const TPdfiumApi& api = Api();
 
     TDocument document(api, api.LoadDocument(path.c_str(), nullptr));
+    TWipedString password;
     if (document.Get() == nullptr) {
         // Only a document that asks for a password gets the prompt; a damaged file or any
         // other failure is reported as it is.
@@ -1633,7 +1669,6 @@ void TPDFExtractorPDFium::Parse(const String& fileName, TPageList& pages)
         String entered;
         TPasswordPrompt* prompt = PasswordPrompt();
         const bool confirmed = prompt != nullptr && prompt->AskPassword(u"PDF Password:", entered);
-        TWipedString password;
         password.Value = ToUtf8(entered);
         std::fill(entered.begin(), entered.end(), u'\0');
         if (!confirmed || password.Value.empty()) {
@@ -1661,6 +1696,8 @@ void TPDFExtractorPDFium::Parse(const String& fileName, TPageList& pages)
     // A page that does not open costs that page; the file fails only when none opens.
     std::vector<std::pair<int, int>> unopened;
     int unopenedPages = 0;
+    // The pages on which PDFium found characters, by number.
+    std::vector<bool> characterPages(static_cast<size_t>(pageCount) + 1, false);
     for (int n = 1; n <= pageCount; ++n) {
         if (ThreadSeconds() - started > MaxDocumentSeconds) {
             SkipTooLongDocument(n, pageCount);
@@ -1672,6 +1709,23 @@ void TPDFExtractorPDFium::Parse(const String& fileName, TPageList& pages)
             AddPages(unopened, n, n);
             ++unopenedPages;
             continue;
+        }
+        // The text of form fields and annotations is read where the page shows it: their
+        // appearances go into the page's content, which the page reads again.
+        const int annotations =
+            api.PageFlatten != nullptr ? api.PageGetAnnotCount(pdfPage.Get()) : 0;
+        if (annotations > MaxFlattenedAnnotations) {
+            ReadPageInPart(n, u"too complex, more than " + IntToStr(MaxFlattenedAnnotations) +
+                                  u" annotations");
+        } else if (annotations > 0 &&
+                   api.PageFlatten(pdfPage.Get(), FLAT_NORMALDISPLAY) == FLATTEN_SUCCESS) {
+            pdfPage.Reset(api.LoadPage(document.Get(), n - 1));
+            if (pdfPage.Get() == nullptr) {
+                SkipPages(n, n, u"it cannot be opened");
+                AddPages(unopened, n, n);
+                ++unopenedPages;
+                continue;
+            }
         }
         pages.push_back(std::make_unique<TPage>());
         TPage& page = *pages.back();
@@ -1687,6 +1741,9 @@ void TPDFExtractorPDFium::Parse(const String& fileName, TPageList& pages)
             SkipPages(n, n, u"too complex, " + why);
         };
         const TObjectCount objects = CountObjects(api, pdfPage.Get(), documentLeft);
+        if (objects.Images) {
+            NoteImages();
+        }
         documentLeft -= objects.Work;
         if (documentLeft < 0) {
             SkipTooLongDocument(n, pageCount);
@@ -1702,6 +1759,7 @@ void TPDFExtractorPDFium::Parse(const String& fileName, TPageList& pages)
             continue;
         }
         const int characters = std::max(api.TextCountChars(textPage.Get()), 0);
+        characterPages[static_cast<size_t>(n)] = characters > 0;
         documentLeft -= characters;
         if (documentLeft < 0) {
             SkipTooLongDocument(n, pageCount);
@@ -1720,5 +1778,54 @@ void TPDFExtractorPDFium::Parse(const String& fileName, TPageList& pages)
     }
     if (unopenedPages > 0 && unopenedPages == pageCount) {
         throw EPdfError(u"Cannot open " + PagesText(unopened));
+    }
+    const bool rebuilt = api.DocumentHasValidCrossReferenceTable != nullptr &&
+                         !api.DocumentHasValidCrossReferenceTable(document.Get());
+    NoteDamage(fileName, FromUtf8(password.Value), pages, characterPages, rebuilt);
+}
+
+void TPDFExtractorPDFium::NoteDamage(const String& fileName, String password,
+                                     const TPageList& pages,
+                                     const std::vector<bool>& characterPages, bool rebuilt)
+{
+    const int pageCount = static_cast<int>(characterPages.size()) - 1;
+    TPelmarPDFLibrary library;
+    const std::int32_t file = library.DAOpenFileReadOnly(fileName, password);
+    std::fill(password.begin(), password.end(), u'\0');
+    if (file == 0) {
+        // Nothing to look at the pages with: only the repair can be told.
+        if (rebuilt) {
+            NoteDocument(u"the file is damaged: its cross-reference table was rebuilt, and the "
+                         u"text of objects that could not be found again is missing");
+        }
+        return;
+    }
+    const int found = std::max(library.DAGetPageCount(file), 0);
+    if (found > pageCount) {
+        SkipPages(pageCount + 1, found, u"not found in the page tree");
+    }
+    for (const std::unique_ptr<TPage>& page : pages) {
+        const std::int32_t pageRef = library.DAFindPage(file, page->Number);
+        if (pageRef <= 0 || library.DACheckPageContent(file, pageRef) == 0) {
+            continue;
+        }
+        // The façade leaves its error code alone when a page reads well: the problem says.
+        const String reason = library.DAGetPageTextProblem();
+        if (!reason.empty()) {
+            if (page->Chars.empty()) {
+                SkipPages(page->Number, page->Number, reason);
+            } else {
+                ReadPageInPart(page->Number, reason);
+            }
+        } else if (page->Chars.empty() && library.DAPageShowsText() &&
+                   !PageNoted(page->Number)) {
+            // The page's content shows text where PDFium gives none: in a damaged file it took
+            // another revision of the page or lost its content's objects; elsewhere its fonts
+            // map the codes to no characters PDFium can place.
+            SkipPages(page->Number, page->Number,
+                      characterPages[static_cast<size_t>(page->Number)]
+                          ? u"its characters cannot be read as text"
+                          : u"its text cannot be found in the file");
+        }
     }
 }

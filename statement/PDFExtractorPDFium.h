@@ -6,6 +6,7 @@
 #include "statement/PDFExtractor.h"
 
 #include <string>
+#include <vector>
 
 class TPDFExtractorPDFium : public TPDFExtractor
 {
@@ -41,4 +42,14 @@ public:
 
     // Whether the library loads (it is loaded on first use and kept for the process).
     static bool LibraryAvailable();
+
+private:
+    // PDFium reads past damage without a word: an object that does not parse, a font whose
+    // dictionary cannot be read, compressed content damaged partway cost their text, or show
+    // it in another font. The built-in reader looks at the content of the pages PDFium read,
+    // without reading their text, and what it cannot read is said with the page; where it
+    // cannot open the file, that PDFium rebuilt its cross-reference table (rebuilt) is said.
+    // characterPages tells by page number whether PDFium found any character on the page.
+    void NoteDamage(const String& fileName, String password, const TPageList& pages,
+                    const std::vector<bool>& characterPages, bool rebuilt);
 };

@@ -297,6 +297,17 @@ void TPDFExtractorPelmar::Parse(const String& fileName, TPageList& pages)
         }
         library.DAReleaseTextBlocks(list);
     }
+    // A file without text says why: a page that shows an image makes it a scan.
+    if (std::all_of(pages.begin(), pages.end(), [](const auto& p) { return p->Chars.empty(); })) {
+        for (const std::unique_ptr<TPage>& page : pages) {
+            const std::int32_t pageRef = library.DAFindPage(file, page->Number);
+            if (pageRef > 0 && library.DACheckPageContent(file, pageRef) != 0 &&
+                library.DAPageDrawsImages()) {
+                NoteImages();
+                break;
+            }
+        }
+    }
     if (pageCount > 0 && missing == pageCount) {
         throw EPdfError(u"File corrupted: no page can be found in it");
     }

@@ -69,6 +69,9 @@ public:
     // What the engine could not read in the last Parse, one sentence for each reason naming
     // its pages ("page 3 skipped: not found in the page tree"); the rest was read as usual.
     std::vector<String> Warnings() const { return FPDFExtractor->Warnings(); }
+    // Why the pages of the last Parse held no text ("a scanned statement without a text layer
+    // holds none", ...); meaningful when FoundText is false.
+    String NoTextReason() const { return FPDFExtractor->NoTextReason(); }
 
     // The recognition proper over extracted pages.
     void Run(TPageList& pages, TParsedTransactionList& transactions);

@@ -7,16 +7,18 @@
 //
 // --pdfium-calls asks PDFium for every rectangle's text and character lookup instead of the
 // engine's character table (the reference the table must agree with).
-// The library is loaded from beside this program. A file that does not open prints one
-// "error:" line and makes the status 1; the password, when given, answers the engine's prompt
-// for every file. Any other option, --help among them, prints the usage (status 2); a file
-// whose name starts with "-" is named after "--".
+// The library is loaded from beside this program. Pages the engine skipped or read in part,
+// and why a file holds no text, are said on stderr as statement_dump says them. A file that
+// does not open prints one "error:" line and makes the status 1; the password, when given,
+// answers the engine's prompt for every file. Any other option, --help among them, prints the
+// usage (status 2); a file whose name starts with "-" is named after "--".
 
 #include "model/DateHelper.h"
 #include "model/Runtime.h"
 #include "statement/PDFExtractorPDFium.h"
 #include "tools/common/CommandLine.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -51,6 +53,15 @@ bool Dump(const std::string& path)
     } catch (const std::exception& e) {
         std::printf("error: %s\n", e.what());
         opened = false;
+    }
+    // What the engine could not read, as statement_dump says it.
+    for (const String& warning : engine.Warnings()) {
+        std::fprintf(stderr, "pdfium_page_dump: %s: %s\n", path.c_str(), ToUtf8(warning).c_str());
+    }
+    if (opened && std::all_of(pages.begin(), pages.end(),
+                              [](const auto& page) { return page->Chars.empty(); })) {
+        std::fprintf(stderr, "pdfium_page_dump: %s: no text found: %s\n", path.c_str(),
+                     ToUtf8(engine.NoTextReason()).c_str());
     }
     for (const auto& page : pages) {
         std::printf("page %d %dx%d runs %zu\n", page->Number, page->Width, page->Height,

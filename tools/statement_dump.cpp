@@ -197,8 +197,7 @@ int main(int argc, char** argv)
             }
             if (transactions.empty()) {
                 say(parser.FoundText() ? "no transactions found in its text"
-                                       : "no text found: a scanned statement without a "
-                                         "text layer holds none");
+                                       : "no text found: " + ToUtf8(parser.NoTextReason()));
                 status = 1;
             }
             if (options.Check) {

@@ -476,6 +476,7 @@ void TPDFRenderContext::Dispatch(const std::string& Token)
         // The image's bytes are passed over, never read as operators; what follows its
         // data is read on (for most filters starting with the EI, an ordinary operand).
         TPDFInlineImage image;
+        Renderer.NoteImage();
         DecodeInlineImage(
             Tokens.Content(), Tokens.ContentPos, image, Resources,
             [this](TPDFIndRef* Ref) { return Renderer.FindObject(Ref); },

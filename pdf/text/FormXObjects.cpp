@@ -103,8 +103,9 @@ void TPDFRenderer::SetDefaultGroupStates(TPDFDictionary* Catalog)
     const auto* properties =
         Catalog ? PDFCast<TPDFDictionary>(resolve(Catalog->FindValueByKeyName("OCProperties")))
                 : nullptr;
-    const auto* config =
-        properties ? PDFCast<TPDFDictionary>(resolve(properties->FindValueByKeyName("D"))) : nullptr;
+    const auto* config = properties
+                             ? PDFCast<TPDFDictionary>(resolve(properties->FindValueByKeyName("D")))
+                             : nullptr;
     if (!config) {
         return;
     }
@@ -293,11 +294,13 @@ void TPDFRenderContext::BeginMarkedContent(const std::string& Tag, const std::st
         } else if (Properties[0] == '/' && Resources) {
             const auto* properties =
                 PDFCast<TPDFDictionary>(Resolve(Resources->FindValueByKeyName("Properties")));
-            const auto* dict = properties ? PDFCast<TPDFDictionary>(Resolve(
-                                                properties->FindValueByKeyName(Properties.substr(1))))
-                                          : nullptr;
+            const auto* dict =
+                properties ? PDFCast<TPDFDictionary>(
+                                 Resolve(properties->FindValueByKeyName(Properties.substr(1))))
+                           : nullptr;
             const auto* text =
-                dict ? PDFCast<TPDFString>(Resolve(dict->FindValueByKeyName("ActualText"))) : nullptr;
+                dict ? PDFCast<TPDFString>(Resolve(dict->FindValueByKeyName("ActualText")))
+                     : nullptr;
             found = text != nullptr;
             if (found) {
                 ActualText = text->AsTextString();
@@ -378,6 +381,9 @@ void TPDFRenderContext::DrawXObject(const std::string& Name)
     const auto* subtype = PDFCast<TPDFName>(Resolve(dict->FindValueByKeyName("Subtype")));
     // Images and anything else show no text.
     if (!subtype || subtype->Name() != "Form") {
+        if (subtype && subtype->Name() == "Image") {
+            Renderer.NoteImage();
+        }
         return;
     }
     // A form already being interpreted on this chain, too deep a chain, or a page that has

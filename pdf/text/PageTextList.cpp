@@ -54,6 +54,25 @@ bool HasAnnotations(TPDFRenderer& Renderer, TPDFDictionary* Page)
     return array && array->GetCount() > 0;
 }
 
+// A renderer in text mode for the page, finding and decrypting the document's objects.
+void PrepareRenderer(TPDFRenderer& Renderer, TSmartPDFDocument& Document, TPDFDictionary* Page)
+{
+    Renderer.FOnFindObject = [&Document](TPDFIndRef* Ref) {
+        return Document.DirectFindObject(Ref);
+    };
+    // The hooks leave the streams of a file without encryption alone.
+    Renderer.FOnDecrypt = [&Document](TPDFStream* Stream, TPDFIndRef* Ref) {
+        Document.RendererDecrypt(Stream, Ref);
+    };
+    Renderer.FOnEncrypt = [&Document](TPDFStream* Stream, TPDFIndRef* Ref) {
+        Document.RendererEncrypt(Stream, Ref);
+    };
+    Renderer.FDestination = rdTextFunnel;
+    Renderer.FPageDict = Page;
+    // Layers the document hides when it opens are hidden text.
+    Renderer.SetDefaultGroupStates(Document.RootDict());
+}
+
 } // namespace
 
 std::unique_ptr<TPDFTextList> GetPageTextList(TSmartPDFDocument& Document, TPDFIndRef* PageRef,
@@ -81,20 +100,7 @@ std::unique_ptr<TPDFTextList> GetPageTextList(TSmartPDFDocument& Document, TPDFI
     fonts.FUsingTextFunnel = true;
     fonts.FOnFindObject = [&Document](TPDFIndRef* Ref) { return Document.DirectFindObject(Ref); };
     TPDFRenderer renderer(&fonts);
-    renderer.FOnFindObject = [&Document](TPDFIndRef* Ref) {
-        return Document.DirectFindObject(Ref);
-    };
-    // The hooks leave the streams of a file without encryption alone.
-    renderer.FOnDecrypt = [&Document](TPDFStream* Stream, TPDFIndRef* Ref) {
-        Document.RendererDecrypt(Stream, Ref);
-    };
-    renderer.FOnEncrypt = [&Document](TPDFStream* Stream, TPDFIndRef* Ref) {
-        Document.RendererEncrypt(Stream, Ref);
-    };
-    renderer.FDestination = rdTextFunnel;
-    renderer.FPageDict = page;
-    // Layers the document hides when it opens are hidden text.
-    renderer.SetDefaultGroupStates(Document.RootDict());
+    PrepareRenderer(renderer, Document, page);
 
     // The content is decoded once: the test for an empty page and the rendering share it.
     // A page without content still shows the text of its annotations (form fields filled in
@@ -158,4 +164,27 @@ void SetPageTextWorkBound(std::int64_t Bound)
 {
     GTextWorkBound.store(Bound > 0 ? Bound : ReaderLimits::MaxDocumentTextWork,
                          std::memory_order_relaxed);
+}
+
+TPageContentSurvey SurveyPageContent(TSmartPDFDocument& Document, TPDFIndRef* PageRef)
+{
+    TPageContentSurvey survey;
+    TPDFDictionary* page = Document.PageDictFromRef(PageRef);
+    if (!page) {
+        return survey;
+    }
+    survey.Read = true;
+    // Without a font collection the content is interpreted as for its text (forms,
+    // appearances, resources), but no font is analysed and no glyph decoded.
+    TPDFRenderer renderer(nullptr);
+    PrepareRenderer(renderer, Document, page);
+    std::string content = renderer.GetPageContents(page);
+    if (!content.empty() || HasAnnotations(renderer, page)) {
+        renderer.SetPageContent(std::move(content));
+        renderer.Render();
+    }
+    survey.Problems = renderer.ContentProblems();
+    survey.DrawsImages = renderer.DrawsImages();
+    survey.ShowsText = renderer.ShowsText();
+    return survey;
 }

@@ -21,6 +21,19 @@ std::unique_ptr<TPDFTextList> GetPageTextList(TSmartPDFDocument& Document, TPDFI
                                               const TZarnExtractionOptions& ExtractOptions,
                                               unsigned* ContentProblems = nullptr);
 
+// What of a page's content cannot be read, found without reading its text (for an engine
+// that reads the text itself): Problems are TPDFContentProblem bits (Renderer.h), DrawsImages
+// whether it shows an image, ShowsText whether its content shows any text; Read is false when
+// the page itself cannot be found.
+struct TPageContentSurvey
+{
+    bool Read = false;
+    unsigned Problems = 0;
+    bool DrawsImages = false;
+    bool ShowsText = false;
+};
+TPageContentSurvey SurveyPageContent(TSmartPDFDocument& Document, TPDFIndRef* PageRef);
+
 // The work text extraction has spent on the document's pages is past its bound
 // (ReaderLimits::MaxDocumentTextWork): no further page's text is read.
 bool PageTextWorkSpent(const TSmartPDFDocument& Document);

@@ -84,6 +84,8 @@ private:
     // The named entry of a resource category (/Font, /ExtGState, /ColorSpace, ...),
     // references resolved; nullptr when any step is missing.
     TPDFObject* FindResource(const char* Category, const std::string& Key);
+    // Whether a font resource's dictionary (and a composite font's descendant) can be read.
+    bool FontReadable(TPDFObject* Font);
     TPDFObject* Resolve(TPDFObject* Obj);
     // Pops the components a colour-space designation takes and gives its colour; false when
     // the designation takes none.

@@ -75,6 +75,8 @@ void TPDFRenderer::Render()
     FNestedChain.clear();
     FNestedContents = 0;
     FAppearancesRead = 0;
+    FDrawsImages = false;
+    FShowsText = false;
     FInlineImageBudget = ReaderLimits::MaxInlineImageTrialBytes;
     SubRender(FPageDict, nullptr, std::string());
     FHasPageContent = false;
@@ -174,6 +176,19 @@ std::string TPDFRenderer::StreamContent(TPDFStream* Stream, TPDFIndRef* Ref)
     }
     FContentBytes += data.size();
     return data;
+}
+
+bool TPDFRenderer::StreamDamaged(TPDFStream* Stream, TPDFIndRef* Ref)
+{
+    if (FOnDecrypt && Ref) {
+        FOnDecrypt(Stream, Ref);
+    }
+    bool damaged = false;
+    Stream->GetDecodedStreamWithLookup([this](TPDFIndRef* R) { return FindObject(R); }, &damaged);
+    if (FOnEncrypt && Ref) {
+        FOnEncrypt(Stream, Ref);
+    }
+    return damaged;
 }
 
 std::string TPDFRenderer::GetPageContents(TPDFDictionary* Page)

@@ -47,6 +47,9 @@ enum TPDFContentProblem : unsigned
     cpNoFormContent = 4,
     // An object the page needs fails to read (the page gives no text).
     cpUnreadableObject = 8,
+    // A font the resources name whose dictionary cannot be read (a damaged object, a Type0
+    // font without a readable descendant): its text is lost or shown in another font.
+    cpUnreadableFont = 16,
 };
 
 // The on/off state of one optional-content group, named by its object and generation number.
@@ -88,6 +91,13 @@ public:
     // The TPDFContentProblem kinds met since GetPageContents, Render included.
     unsigned ContentProblems() const { return FContentProblems; }
     void NoteContentProblem(TPDFContentProblem Problem) { FContentProblems |= Problem; }
+    // Whether the last Render met an image (an image XObject or an inline image) drawn on the
+    // page or in a form or appearance on it.
+    bool DrawsImages() const { return FDrawsImages; }
+    void NoteImage() { FDrawsImages = true; }
+    // Whether the last Render met an operator that shows text (in any font, or none).
+    bool ShowsText() const { return FShowsText; }
+    void NoteTextShown() { FShowsText = true; }
 
     // Integer handles for colour-space objects: 0x58000000 + the object's index.
     std::int32_t IntCast(TPDFColorSpaceObject* Item);
@@ -156,6 +166,8 @@ private:
     // The decoded data of a stream, decrypted through Ref when the file is encrypted, cut at
     // what is left of the page's content bound.
     std::string StreamContent(TPDFStream* Stream, TPDFIndRef* Ref);
+    // Whether the stream's compressed data is damaged, decrypted through Ref as above.
+    bool StreamDamaged(TPDFStream* Stream, TPDFIndRef* Ref);
 
     std::unique_ptr<TPDFTextFunnel> FOwnFunnel;
     TPDFTextFunnel* FFunnel;
@@ -166,6 +178,10 @@ private:
     // Decoded content bytes interpreted for the current page.
     std::size_t FContentBytes = 0;
     unsigned FContentProblems = 0;
+    // Fonts of the page looked at for being readable (RenderContext's FontReadable).
+    std::unordered_map<const TPDFObject*, bool> FFontsReadable;
+    bool FDrawsImages = false;
+    bool FShowsText = false;
     // Bytes that finding the ends of Flate-encoded inline images may still inflate.
     std::int64_t FInlineImageBudget = 0;
     bool FHasPageContent = false;

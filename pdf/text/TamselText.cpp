@@ -69,6 +69,33 @@ std::int32_t TTamselText::DAExtractPageTextBlocks(std::int32_t FileHandle, std::
     return IntCast(held);
 }
 
+std::int32_t TTamselText::DACheckPageContent(std::int32_t FileHandle, std::int32_t PageRef)
+{
+    TSmartPDFLink* link = ValidFileHandle(FileHandle);
+    TPDFIndRef* ref = ValidPageRef(link, PageRef);
+    FPageProblems = 0;
+    FPageDrawsImages = false;
+    FPageShowsText = false;
+    if (!ref) {
+        return 0;
+    }
+    try {
+        const TPageContentSurvey survey = SurveyPageContent(*link->Doc(), ref);
+        FPageProblems = survey.Read ? survey.Problems : cpUnreadableObject;
+        FPageDrawsImages = survey.DrawsImages;
+        FPageShowsText = survey.ShowsText;
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& e) {
+        PDFLibraryLog(std::string("Page content not read: ") + e.what());
+        FPageProblems |= cpUnreadableObject;
+    }
+    if (FPageProblems != 0) {
+        SetLastErrorCode(ErrorPageContentUnreadable);
+    }
+    return 1;
+}
+
 std::u16string TTamselText::DAGetPageTextProblem() const
 {
     static constexpr std::pair<TPDFContentProblem, const char16_t*> reasons[] = {
@@ -76,6 +103,7 @@ std::u16string TTamselText::DAGetPageTextProblem() const
         {cpDamagedData, u"compressed data in it is damaged"},
         {cpNoFormContent, u"the data of a form in it cannot be found"},
         {cpUnreadableObject, u"an object it needs cannot be read"},
+        {cpUnreadableFont, u"a font it uses cannot be read"},
     };
     std::u16string text;
     for (const auto& [problem, reason] : reasons) {

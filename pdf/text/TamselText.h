@@ -59,6 +59,14 @@ public:
     // or its data cannot be found"; several reasons are joined by "; ". Empty when it read
     // all of it.
     std::u16string DAGetPageTextProblem() const;
+    // Reads the page's content for what of it cannot be read, without its text (for a caller
+    // that reads the text elsewhere): 1, or 0 for a bad handle. Afterwards DAGetPageTextProblem
+    // says what cannot be read (ErrorPageContentUnreadable is set when anything) and
+    // DAPageDrawsImages whether the page shows an image, DAPageShowsText whether its content
+    // shows text.
+    std::int32_t DACheckPageContent(std::int32_t FileHandle, std::int32_t PageRef);
+    bool DAPageDrawsImages() const { return FPageDrawsImages; }
+    bool DAPageShowsText() const { return FPageShowsText; }
 
 private:
     // The advance in points of the blanks at the block's start (leading) or end.
@@ -66,6 +74,8 @@ private:
 
     std::vector<std::unique_ptr<TPDFTextList>> FTextBlockLists;
     unsigned FPageProblems = 0;
+    bool FPageDrawsImages = false;
+    bool FPageShowsText = false;
 };
 
 class TPelmarPDFLibrary1413 : public TTamselText

@@ -52,15 +52,57 @@ void TPDFRenderer::PrepareFontCollection()
     }
 }
 
+bool TPDFRenderContext::FontReadable(TPDFObject* Font)
+{
+    TPDFObject* resolved = Resolve(Font);
+    const auto known = Renderer.FFontsReadable.find(resolved);
+    if (known != Renderer.FFontsReadable.end()) {
+        return known->second;
+    }
+    bool readable = false;
+    if (const auto* font = PDFCast<TPDFDictionary>(resolved)) {
+        const auto* subtype = PDFCast<TPDFName>(Resolve(font->FindValueByKeyName("Subtype")));
+        const TPDFDictionary* glyphs = font;
+        if (subtype && subtype->Name() == "Type0") {
+            // A composite font's glyphs and widths are its descendant's.
+            const auto* descendants =
+                PDFCast<TPDFArray>(Resolve(font->FindValueByKeyName("DescendantFonts")));
+            glyphs = descendants && descendants->GetCount() > 0
+                         ? PDFCast<TPDFDictionary>(Resolve(descendants->GetItem(0)))
+                         : nullptr;
+        }
+        readable = glyphs != nullptr;
+        // The map from its codes to text: a stream (or a predefined map's name).
+        if (TPDFObject* toUnicode = font->FindValueByKeyName("ToUnicode")) {
+            TPDFObject* map = Resolve(toUnicode);
+            auto* stream = PDFCast<TPDFStream>(map);
+            readable =
+                readable &&
+                (PDFCast<TPDFName>(map) ||
+                 (stream && !Renderer.StreamDamaged(stream, PDFCast<TPDFIndRef>(toUnicode))));
+        }
+        // An embedded program whose compressed data is damaged draws no glyphs, or wrong ones.
+        const auto* descriptor =
+            glyphs ? PDFCast<TPDFDictionary>(Resolve(glyphs->FindValueByKeyName("FontDescriptor")))
+                   : nullptr;
+        for (const char* key : {"FontFile", "FontFile2", "FontFile3"}) {
+            TPDFObject* program = descriptor ? descriptor->FindValueByKeyName(key) : nullptr;
+            if (readable && program) {
+                auto* stream = PDFCast<TPDFStream>(Resolve(program));
+                readable = stream && !Renderer.StreamDamaged(stream, PDFCast<TPDFIndRef>(program));
+            }
+        }
+    }
+    Renderer.FFontsReadable.emplace(resolved, readable);
+    return readable;
+}
+
 void TPDFRenderContext::SelectFont(bool OrStandard)
 {
     TPDFFontCollection* fonts = Renderer.FFontCol;
-    if (!fonts) {
-        return;
-    }
     const std::string& name = State.TextFont;
     if (ZarnEndsWith(name, " R") && Renderer.FStructure) {
-        if (auto* ref = PDFCast<TPDFIndRef>(Renderer.FStructure->Decode(name))) {
+        if (auto* ref = PDFCast<TPDFIndRef>(Renderer.FStructure->Decode(name)); ref && fonts) {
             fonts->GetFontData(ref);
         }
         return;
@@ -71,6 +113,14 @@ void TPDFRenderContext::SelectFont(bool OrStandard)
     TPDFObject* e = dict && ZarnStartsWith(name, "/")
                         ? dict->FindValueByKeyName(ZarnStringReplace(name.substr(1), "#20", " ", 0))
                         : nullptr;
+    // A font the resources name but that cannot be read is told; one they do not name at all
+    // is shown in the standard font, as other readers do.
+    if (e && !FontReadable(e)) {
+        Renderer.NoteContentProblem(cpUnreadableFont);
+    }
+    if (!fonts) {
+        return;
+    }
     auto* ref = PDFCast<TPDFIndRef>(e);
     auto* direct = PDFCast<TPDFDictionary>(e);
     // A font that names no dictionary is a font the resources do not define either.
@@ -89,6 +139,7 @@ void TPDFRenderContext::SelectFont(bool OrStandard)
 
 void TPDFRenderContext::ExtractText()
 {
+    Renderer.NoteTextShown();
     TPDFFontCollection* fonts = Renderer.FFontCol;
     TPDFFontCollectionData* font = fonts ? fonts->FFoundFontData : nullptr;
     const double Tfs = State.TextSize;

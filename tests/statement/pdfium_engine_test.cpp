@@ -274,6 +274,39 @@ TEST_F(PdfiumEngineTest, PageWithoutTextGivesAnEmptyPage)
     EXPECT_EQ(Values(*pages[1]), u"second page");
 }
 
+// The text of a form field and of an annotation stands where the page shows them (their
+// appearance streams), not in the page's content: both engines read it with the page's own.
+TEST_F(PdfiumEngineTest, FormFieldAndAnnotationTextIsRead)
+{
+    const auto stream = [](const std::string& dictionary, const std::string& data) {
+        return "<< " + dictionary + " /Length " + std::to_string(data.size()) + " >>\nstream\n" +
+               data + "\nendstream";
+    };
+    const std::string appearance =
+        "/Type /XObject /Subtype /Form /BBox [0 0 200 20] /Resources << /Font << /F1 4 0 R >> >>";
+    const TTempPdf file = WriteTempFile(PdfFromObjects(
+        {"<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [5 0 R] >> >>",
+         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [5 0 R 6 0 R] "
+         "/Resources << /Font << /F1 4 0 R >> >> /Contents 8 0 R >>",
+         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+         "<< /Type /Annot /Subtype /Widget /FT /Tx /T (holder) /V (Jane Doe) /F 4 "
+         "/Rect [300 690 500 710] /AP << /N 7 0 R >> >>",
+         "<< /Type /Annot /Subtype /FreeText /Contents (Paid in full) /F 4 "
+         "/Rect [300 590 500 610] /AP << /N 9 0 R >> >>",
+         stream(appearance, "BT /F1 12 Tf 2 5 Td (Jane Doe) Tj ET"),
+         stream("", "BT /F1 12 Tf 72 700 Td (Account holder) Tj ET"),
+         stream(appearance, "BT /F1 12 Tf 2 5 Td (Paid in full) Tj ET")}));
+    TPageList pdfium = Extract(file.Path());
+    TPDFExtractorPelmar builtIn;
+    TPageList pelmar;
+    builtIn.Process(FromUtf8(file.Path()), pelmar);
+    ASSERT_EQ(pdfium.size(), 1u);
+    ASSERT_EQ(pelmar.size(), 1u);
+    EXPECT_EQ(U8(Values(*pdfium[0])), "Account holder|Jane Doe|Paid in full");
+    EXPECT_EQ(U8(Values(*pelmar[0])), "Account holder|Jane Doe|Paid in full");
+}
+
 // Nothing that is not a regular file reaches PDFium: each is reported by name, before the
 // library is asked (a named pipe would block its open), and never as a file without text.
 TEST_F(PdfiumEngineTest, MissingFileFolderAndPipeAreReportedByName)

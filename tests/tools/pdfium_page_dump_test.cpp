@@ -1,7 +1,9 @@
 // The PDFium page tool's command line: an option in the place of a file, "--help" among them,
-// prints the usage; a file that does not open makes the status 1.
+// prints the usage; a file that does not open makes the status 1; what the engine could not
+// read is said on stderr as statement_dump says it.
 
 #include "support/Program.h"
+#include "support/TestPdf.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +49,31 @@ TEST(PdfiumPageDumpTool, AFileThatDoesNotOpenFails)
     const TProgramResult run = RunDump({"/nonexistent/statement.pdf"});
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_EQ(run.Out.rfind("# file: /nonexistent/statement.pdf\nerror: ", 0), 0u) << run.Out;
+}
+
+TEST(PdfiumPageDumpTool, SaysWhatTheEngineCouldNotRead)
+{
+    TTestPdf pdf;
+    pdf.AddPage();
+    pdf.Text(72, 700, "Opening balance");
+    pdf.AddPage();
+    // Page 1's font is a dictionary damaged in the file; page 2 shows nothing.
+    std::string bytes = pdf.Bytes();
+    bytes.replace(bytes.find("<< /Type /Font"), 2, "[ ");
+    const TTempPdf damaged = WriteTempFile(bytes);
+    const TProgramResult run = RunDump({damaged.Path()});
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_NE(run.Out.find("page 1 "), std::string::npos) << run.Out;
+    EXPECT_EQ(run.Err, "pdfium_page_dump: " + damaged.Path() +
+                           ": page 1 read in part: a font it uses cannot be read\n");
+
+    TTestPdf blank;
+    blank.AddPage();
+    const TTempPdf blankFile = blank.WriteTemp();
+    const TProgramResult empty = RunDump({blankFile.Path()});
+    EXPECT_EQ(empty.ExitCode, 0);
+    EXPECT_EQ(empty.Err, "pdfium_page_dump: " + blankFile.Path() +
+                             ": no text found: its pages show neither text nor images\n");
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,16 @@ TEST_F(StatementDumpTest, SaysWhatItCouldNotRead)
     TTestPdf blank;
     blank.AddPage();
     const TTempPdf blankFile = blank.WriteTemp();
+    TTestPdf scan;
+    scan.AddPage().ExtraContent = "q 500 0 0 700 50 50 cm BI /W 1 /H 1 /BPC 8 /CS /G ID \x80 EI Q";
+    const TTempPdf scanFile = scan.WriteTemp();
+    // The font the rows are drawn in is a dictionary damaged in the file: they are read in
+    // the standard font, and the page is said.
+    std::string damagedFontBytes = StatementPdf("COFFEE SHOP", "-4.50").Bytes();
+    const size_t fontAt = damagedFontBytes.find("<< /Type /Font");
+    ASSERT_NE(fontAt, std::string::npos);
+    damagedFontBytes.replace(fontAt, 2, "[ ");
+    const TTempPdf damagedFont = WriteTempFile(damagedFontBytes);
     TTestPdf words;
     words.AddPage();
     words.Text(72, 700, "Nothing but a greeting");
@@ -208,14 +219,16 @@ TEST_F(StatementDumpTest, SaysWhatItCouldNotRead)
          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 9 0 R >>"}));
 
     const std::string line = "2019-01-15\t-4.50\tCOFFEE SHOP\tCOFFEE SHOP\t\t0.00\n";
-    const std::string noText = "no text found: a scanned statement without a text layer holds none";
+    const std::string noText = "no text found: its pages show neither text nor images";
+    const std::string scanned =
+        "no text found: a scanned statement without a text layer holds none";
     const std::string noTransactions = "no transactions found in its text";
     struct TCase
     {
         const char* Engine;
         const TTempPdf& File;
         std::string Out;
-        std::string Err; // after "statement_dump: FILE: "
+        std::string Err; // lines, each after "statement_dump: FILE: "
         int ExitCode;
     };
     const TCase cases[] = {
@@ -225,11 +238,20 @@ TEST_F(StatementDumpTest, SaysWhatItCouldNotRead)
         {"PDFium", missingPage, line, "page 2 skipped: it cannot be opened", 0},
         {"Brisfen", damagedPage, line,
          "page 2 read in part: a content stream is missing or its data cannot be found", 0},
+        {"PDFium", damagedPage, line,
+         "page 2 read in part: a content stream is missing or its data cannot be found", 0},
+        {"PDFium", damagedFont, line, "page 1 read in part: a font it uses cannot be read", 0},
+        {"Brisfen", damagedFont, line, "page 1 read in part: a font it uses cannot be read", 0},
         {"PDFium", blankFile, "", noText, 1},
         {"Brisfen", blankFile, "", noText, 1},
+        {"PDFium", scanFile, "", scanned, 1},
+        {"Brisfen", scanFile, "", scanned, 1},
         {"PDFium", wordsFile, "", noTransactions, 1},
         {"Brisfen", wordsFile, "", noTransactions, 1},
-        {"PDFium", damaged, "", noText, 1},
+        {"PDFium", damaged, "",
+         "page 1 skipped: a content stream is missing or its data cannot be found\n"
+         "no text found: the pages that could be read hold none",
+         1},
         {"Brisfen", damaged, "",
          "The content of page 1 cannot be read: a content stream is missing or its data cannot "
          "be found",
@@ -241,7 +263,12 @@ TEST_F(StatementDumpTest, SaysWhatItCouldNotRead)
             {ProgramFolder() + "/statement_dump", "--engine", c.Engine, c.File.Path()}, true);
         EXPECT_EQ(run.ExitCode, c.ExitCode);
         EXPECT_EQ(run.Out, c.Out);
-        EXPECT_EQ(run.Err, "statement_dump: " + c.File.Path() + ": " + c.Err + "\n");
+        std::string err;
+        std::istringstream lines(c.Err);
+        for (std::string said; std::getline(lines, said);) {
+            err += "statement_dump: " + c.File.Path() + ": " + said + "\n";
+        }
+        EXPECT_EQ(run.Err, err);
     }
 }
 

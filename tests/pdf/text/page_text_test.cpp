@@ -617,7 +617,8 @@ TEST(PageText, FacadeHandlesAndOptions)
 }
 
 // A damaged page gives the text another reader finds, or says what it could not read: the
-// façade's error and reason, which pdf_text and the statement engine pass on.
+// façade's error and reason, which pdf_text and the statement engines pass on (PDFium's road
+// has the page looked at without its text).
 TEST(PageText, DamagedContentGivesWhatIsThereOrSaysWhy)
 {
     const std::string ab = "BT /F1 10 Tf 100 700 Td (AB) Tj ET";
@@ -650,6 +651,17 @@ TEST(PageText, DamagedContentGivesWhatIsThereOrSaysWhy)
     TOnePage noResources;
     noResources.Resources = "<< >>";
     noResources.Content = ab;
+    // A font dictionary damaged in the file, and an embedded program whose data is.
+    TOnePage damagedFont;
+    damagedFont.Content = ab;
+    damagedFont.Extra[0] = "[ /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
+    TOnePage damagedProgram;
+    damagedProgram.Content = ab;
+    damagedProgram.Extra = {
+        "<< /Type /Font /Subtype /TrueType /BaseFont /Helvetica /Encoding /WinAnsiEncoding "
+        "/FirstChar 65 /LastChar 66 /Widths [667 667] /FontDescriptor 6 0 R >>",
+        "<< /Type /FontDescriptor /FontName /Helvetica /Flags 32 /FontFile2 7 0 R >>",
+        Stream(DeflateThenDamage(std::string(64, 'x')), " /Filter /FlateDecode")};
 
     struct TCase
     {
@@ -671,7 +683,15 @@ TEST(PageText, DamagedContentGivesWhatIsThereOrSaysWhy)
          "a form whose data cannot be found"},
         {formWithout.Bytes(), {u"BA"}, u"", "a form without data"},
         {undefinedFont.Bytes(), {u"AB"}, u"", "a font the resources do not name"},
-        {missingFont.Bytes(), {u"AB"}, u"", "a font whose object is missing"},
+        {missingFont.Bytes(),
+         {u"AB"},
+         u"a font it uses cannot be read",
+         "a font whose object is missing reads in the standard font"},
+        {damagedFont.Bytes(), {u"AB"}, u"a font it uses cannot be read", "a damaged font"},
+        {damagedProgram.Bytes(),
+         {u"AB"},
+         u"a font it uses cannot be read",
+         "a font whose program is damaged"},
         {damagedName.Bytes(), {u"AB"}, u"", "a damaged font name"},
         {noResources.Bytes(), {u"AB"}, u"", "a page without fonts"},
     };
@@ -692,6 +712,9 @@ TEST(PageText, DamagedContentGivesWhatIsThereOrSaysWhy)
             EXPECT_NEAR(library.DAGetTextBlockBound(list, i, 3), 113.34, 1e-6) << c.Why;
         }
         EXPECT_EQ(texts, c.Texts) << c.Why;
+        // Looked at without its text, the page says the same.
+        EXPECT_EQ(library.DACheckPageContent(handle, library.DAFindPage(handle, 1)), 1);
+        EXPECT_EQ(library.DAGetPageTextProblem(), c.Problem) << c.Why << ", without its text";
     }
 }
 
