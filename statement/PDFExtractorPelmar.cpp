@@ -252,9 +252,12 @@ void TPDFExtractorPelmar::Parse(const String& fileName, TPageList& pages)
                 }
                 continue;
             }
+            // Corners keep their sign: text drawn below or left of the page box (a long
+            // statement in one content stream running down past the page) would otherwise be
+            // mirrored onto the text drawn on the page, and two rows become one.
             long double b[9] = {};
             for (int bound = 1; bound <= 8; ++bound) {
-                b[bound] = std::fabs(library.DAGetTextBlockBound(list, i, bound) * k);
+                b[bound] = library.DAGetTextBlockBound(list, i, bound) * k;
             }
             // Turned text (a sideways margin note) is no table cell, but the OCR layer of a
             // scanned page is often skewed by a degree or two: up to about six degrees the

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -232,6 +233,53 @@ TEST_F(StatementAcceptance, TurnedTextNeitherJoinsNorBreaksTheLines)
     EXPECT_EQ(Joined(RecogniseFile(file.Path(), true, engines.IndexOf(u"Brisfen"))),
               Joined(RecogniseFile(file.Path())))
         << "Brisfen reads the same";
+}
+
+// A statement of 5,000 rows drawn in one content stream, most of them far below the page box
+// (down to y = -59,000), in a font the page's resources do not define: every row is read,
+// with either engine. Rows drawn just below the page's bottom edge were mirrored onto those
+// just above it by the built-in engine, and the pairs read as 63 rows of two.
+TEST_F(StatementAcceptance, RowsDrawnFarBelowThePageAreAllRead)
+{
+    constexpr int rowCount = 5000;
+    std::ostringstream content;
+    content << "BT /F9 9 Tf\n1 0 0 1 50 760 Tm (Date) Tj 1 0 0 1 140 760 Tm (Description) Tj\n"
+               "1 0 0 1 330 760 Tm (Amount) Tj 1 0 0 1 400 760 Tm (Balance) Tj\n";
+    double y = 740;
+    long long balance = 10000000;
+    for (int i = 0; i < rowCount; ++i) {
+        const int cents = (i % 97) * 100 + 25;
+        balance -= cents;
+        char row[200];
+        std::snprintf(row, sizeof row,
+                      "1 0 0 1 50 %.2f Tm [(%02d/%02d/2019) -5000 (PAYEE NUMBER %d) -15000 "
+                      "(%d.%02d) -5000 (%lld.%02lld)] TJ\n",
+                      y, 1 + i / 28 % 12, 1 + i % 28, i + 1, cents / 100, cents % 100,
+                      balance / 100, balance % 100);
+        content << row;
+        y -= (740.0 + 59000.0) / rowCount;
+    }
+    content << "ET";
+    const std::string data = content.str();
+    const TTempPdf file = WriteTempFile(PdfFromObjects(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 5 0 "
+         "R >> >> /Contents 4 0 R >>",
+         "<< /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream",
+         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}));
+    TStringList engines;
+    TPDFStatementParser::FillPDFLibraries(engines);
+    for (const String engine : {u"PDFium", u"Brisfen"}) {
+        SCOPED_TRACE(ToUtf8(engine));
+        const std::vector<std::string> lines =
+            RecogniseFile(file.Path(), true, engines.IndexOf(engine));
+        ASSERT_EQ(lines.size(), static_cast<size_t>(rowCount));
+        for (int i : {0, 62, 125, 126, rowCount - 1}) {
+            EXPECT_NE(Joined(lines).find("\tPAYEE NUMBER " + std::to_string(i + 1) + "\t"),
+                      std::string::npos)
+                << i;
+        }
+    }
 }
 
 TEST_F(StatementAcceptance, OneRunHeadingWithSignForms)
