@@ -84,6 +84,19 @@ protected:
         return nullptr;
     }
 
+    // Both engines read the one-page file's merged runs as expected ("a|b|c").
+    static void ExpectBothEnginesRead(const std::string& path, const std::string& expected)
+    {
+        TPageList pdfium = Extract(path);
+        TPDFExtractorPelmar builtIn;
+        TPageList pelmar;
+        builtIn.Process(FromUtf8(path), pelmar);
+        ASSERT_EQ(pdfium.size(), 1u);
+        ASSERT_EQ(pelmar.size(), 1u);
+        EXPECT_EQ(U8(Values(*pdfium[0])), expected) << "PDFium";
+        EXPECT_EQ(U8(Values(*pelmar[0])), expected) << "Brisfen";
+    }
+
     static std::string ErrorOf(const std::string& path)
     {
         try {
@@ -218,16 +231,8 @@ TEST_F(PdfiumEngineTest, BothEnginesPartWordsAndCellsAlike)
     pdf.Text(72, 650, "    15/01/2023  Maintenance payment A101   500.00        1,500.00");
     TTempPdf file = pdf.WriteTemp();
 
-    TPageList pdfium = Extract(file.Path());
-    TPDFExtractorPelmar builtIn;
-    TPageList pelmar;
-    builtIn.Process(FromUtf8(file.Path()), pelmar);
-    ASSERT_EQ(pdfium.size(), 1u);
-    ASSERT_EQ(pelmar.size(), 1u);
-    const String expected = u"MARITOOL INC.|31.34|August 15, 2016|1,500.00|15/01/2023|"
-                            u"Maintenance payment A101|500.00|1,500.00";
-    EXPECT_EQ(U8(Values(*pdfium[0])), U8(expected));
-    EXPECT_EQ(U8(Values(*pelmar[0])), U8(expected));
+    ExpectBothEnginesRead(file.Path(), "MARITOOL INC.|31.34|August 15, 2016|1,500.00|15/01/2023|"
+                                       "Maintenance payment A101|500.00|1,500.00");
 }
 
 // Text objects drawn 1 point into the one before (kerned pairs, a date in three pieces):
@@ -297,14 +302,7 @@ TEST_F(PdfiumEngineTest, FormFieldAndAnnotationTextIsRead)
          stream(appearance, "BT /F1 12 Tf 2 5 Td (Jane Doe) Tj ET"),
          stream("", "BT /F1 12 Tf 72 700 Td (Account holder) Tj ET"),
          stream(appearance, "BT /F1 12 Tf 2 5 Td (Paid in full) Tj ET")}));
-    TPageList pdfium = Extract(file.Path());
-    TPDFExtractorPelmar builtIn;
-    TPageList pelmar;
-    builtIn.Process(FromUtf8(file.Path()), pelmar);
-    ASSERT_EQ(pdfium.size(), 1u);
-    ASSERT_EQ(pelmar.size(), 1u);
-    EXPECT_EQ(U8(Values(*pdfium[0])), "Account holder|Jane Doe|Paid in full");
-    EXPECT_EQ(U8(Values(*pelmar[0])), "Account holder|Jane Doe|Paid in full");
+    ExpectBothEnginesRead(file.Path(), "Account holder|Jane Doe|Paid in full");
 }
 
 // Nothing that is not a regular file reaches PDFium: each is reported by name, before the
