@@ -372,7 +372,11 @@ std::string SaidAbout(const std::string& err, const std::string& path)
     std::string said;
     for (size_t at = err.find(prefix); at != std::string::npos; at = err.find(prefix, at + 1)) {
         const size_t end = err.find('\n', at);
-        said += err.substr(at + prefix.size(), end - at - prefix.size()) + "\n";
+        const std::string line = err.substr(at + prefix.size(), end - at - prefix.size());
+        // qpdf repairs the copy it decrypts: the damage of the original is said of it alone.
+        if (line.rfind("the file is damaged", 0) != 0) {
+            said += line + "\n";
+        }
     }
     return said;
 }
