@@ -7,8 +7,9 @@
 //   generated_statements --write FOLDER SEED...
 //
 // --failures also prints, for every reading that is not wholly right, the seed, its choices
-// and how many rows it read right. --jobs reads in N processes at once. --write makes FOLDER/seed-N.pdf and FOLDER/seed-N.tsv (a truth
-// file whose comments give the choices and the statement_dump options a user's settings make).
+// and how many rows it read right. --jobs reads in N processes at once. --write makes
+// FOLDER/seed-N.pdf and FOLDER/seed-N.tsv (a truth file whose comments give the choices and the
+// statement_dump options a user's settings make).
 
 #include "support/generator/GeneratedStatementReading.h"
 #include "support/generator/StatementGenerator.h"

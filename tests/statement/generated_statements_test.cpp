@@ -61,8 +61,8 @@ TEST(GeneratedStatements, EveryValueIsPrintedOftenAndTextsStandApart)
                     continue;
                 }
                 const double end = a.X + TTestPdf::TextWidth(a.Text, a.Size, a.Font);
-                EXPECT_GE(b.X - end, 4.0) << "page " << page << ": \"" << a.Text << "\" and \""
-                                          << b.Text << "\"";
+                EXPECT_GE(b.X - end, 4.0)
+                    << "page " << page << ": \"" << a.Text << "\" and \"" << b.Text << "\"";
             }
             for (const TTestTextRun& run : runs) {
                 EXPECT_GE(run.X, 20.0) << run.Text;
@@ -111,8 +111,9 @@ TEST(GeneratedStatements, SharesRightPerDimensionValueDoNotFall)
                 EXPECT_LE(b.Read - b.Right, a.Read - a.Right) << reading << ": more read wrong";
                 EXPECT_GE(b.StatementsRight, a.StatementsRight)
                     << reading << ": fewer statements wholly right";
-                EXPECT_TRUE(a == b) << reading << ": figures changed: rewrite them with "
-                                                  "TALLOWBY_UPDATE_GENERATOR_FIGURES=1";
+                EXPECT_TRUE(a == b) << reading
+                                    << ": figures changed: rewrite them with "
+                                       "TALLOWBY_UPDATE_GENERATOR_FIGURES=1";
             }
         }
     }

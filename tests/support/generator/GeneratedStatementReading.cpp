@@ -54,7 +54,8 @@ std::vector<std::string> Read(const std::string& path, int engine, const std::st
     std::vector<std::string> lines;
     TParsedTransactionList transactions;
     try {
-        TPDFStatementParser parser(static_cast<std::uint8_t>(engine == 0 ? PDFiumIndex : 1 - PDFiumIndex));
+        TPDFStatementParser parser(
+            static_cast<std::uint8_t>(engine == 0 ? PDFiumIndex : 1 - PDFiumIndex));
         parser.Parse(FromUtf8(path), transactions, [](int, const String&) {});
     } catch (const std::exception&) {
         // A statement the recogniser cannot read counts as read with nothing.
@@ -93,7 +94,8 @@ TStatementReading ReadGeneratedStatement(const TGeneratedStatement& statement)
 std::vector<TSeedReading> ReadSeeds(std::uint32_t first, std::uint32_t last, int jobs)
 {
     namespace fs = std::filesystem;
-    const fs::path work = fs::temp_directory_path() / ("tallowby-generated-" + std::to_string(getpid()));
+    const fs::path work =
+        fs::temp_directory_path() / ("tallowby-generated-" + std::to_string(getpid()));
     fs::create_directories(work);
     std::vector<pid_t> children;
     for (int job = 0; job < jobs; ++job) {
@@ -110,7 +112,8 @@ std::vector<TSeedReading> ReadSeeds(std::uint32_t first, std::uint32_t last, int
                 }
                 for (int e = 0; e < EngineCount; ++e) {
                     for (int m = 0; m < YearModeCount; ++m) {
-                        out << ' ' << r[e][m].Right << ' ' << r[e][m].Expected << ' ' << r[e][m].Read;
+                        out << ' ' << r[e][m].Right << ' ' << r[e][m].Expected << ' '
+                            << r[e][m].Read;
                     }
                 }
                 out << '\n' << std::flush;
@@ -213,7 +216,10 @@ std::string TDimensionTally::Table() const
     for (int e = 0; e < EngineCount; ++e) {
         for (int m = 0; m < YearModeCount; ++m) {
             char column[64];
-            std::snprintf(column, sizeof column, "  %-11.11s", (std::string(EngineNames[e]).substr(0, 3) + " " + (m == 0 ? "year" : "noyr")).c_str());
+            std::snprintf(
+                column, sizeof column, "  %-11.11s",
+                (std::string(EngineNames[e]).substr(0, 3) + " " + (m == 0 ? "year" : "noyr"))
+                    .c_str());
             text += column;
         }
     }

@@ -20,9 +20,9 @@ inline constexpr const char* YearModeNames[YearModeCount] = {"year set", "no yea
 
 struct TReadFigures
 {
-    int Right = 0;    // expected transactions read right
-    int Expected = 0; // expected transactions
-    int Read = 0;     // transactions read
+    int Right = 0;           // expected transactions read right
+    int Expected = 0;        // expected transactions
+    int Read = 0;            // transactions read
     int StatementsRight = 0; // statements read wholly right: every row, nothing more
     int Statements = 0;
 

@@ -78,7 +78,10 @@ class TDraw
 {
 public:
     explicit TDraw(std::uint32_t seed) : FRandom(seed * 2654435761u + 12345u) {}
-    int Below(int n) { return n <= 1 ? 0 : static_cast<int>(FRandom.Below(static_cast<uint32_t>(n))); }
+    int Below(int n)
+    {
+        return n <= 1 ? 0 : static_cast<int>(FRandom.Below(static_cast<uint32_t>(n)));
+    }
     int Between(int low, int high) { return low + Below(high - low + 1); }
     bool Chance(int percent) { return Below(100) < percent; }
     template <class T> const T& Pick(const std::vector<T>& items)
@@ -113,7 +116,7 @@ struct TRow
 {
     TDate Date;
     TDate ValueDate;
-    int Minutes = -1; // time of day, -1 for none
+    int Minutes = -1;  // time of day, -1 for none
     double Amount = 0; // the holder's sign: money out (a card's charges) negative
     std::string Payee;
     std::vector<std::string> Details;
@@ -177,12 +180,16 @@ std::string FormatDate(const TStyle& style, const TDate& date, int yearForm, int
     case Slashes:
     case Dots:
     case Dashes: {
-        const std::string mark = style.DateStyle == Slashes ? "/" : style.DateStyle == Dots ? "." : "-";
+        const std::string mark = style.DateStyle == Slashes ? "/"
+                                 : style.DateStyle == Dots  ? "."
+                                                            : "-";
         if (style.DateOrder == YearFirst) {
             text = std::to_string(date.Year) + mark + Pad2(date.Month) + mark + Pad2(date.Day);
         } else {
-            const std::string first = style.DateOrder == MonthDay ? Pad2(date.Month) : Pad2(date.Day);
-            const std::string second = style.DateOrder == MonthDay ? Pad2(date.Day) : Pad2(date.Month);
+            const std::string first =
+                style.DateOrder == MonthDay ? Pad2(date.Month) : Pad2(date.Day);
+            const std::string second =
+                style.DateOrder == MonthDay ? Pad2(date.Day) : Pad2(date.Month);
             text = first + mark + second;
             if (!year.empty()) {
                 text += mark + year;
@@ -210,9 +217,9 @@ std::string FormatDate(const TStyle& style, const TDate& date, int yearForm, int
             if (year.empty()) {
                 pattern = ReplaceAll(ReplaceAll(pattern, " de {y}", ""), " {y}", "");
             }
-            text = ReplaceAll(ReplaceAll(ReplaceAll(pattern, "{d}", std::to_string(date.Day)),
-                                         "{M}", month),
-                              "{y}", year);
+            text = ReplaceAll(
+                ReplaceAll(ReplaceAll(pattern, "{d}", std::to_string(date.Day)), "{M}", month),
+                "{y}", year);
         }
         break;
     }
@@ -257,8 +264,9 @@ std::string FormatNumber(const TStyle& style, double value)
     for (int k = 0; k < n; ++k) {
         grouped += digits[static_cast<size_t>(k)];
         const int left = n - 1 - k; // digits still to come
-        const bool boundary = style.Grouping == Lakh ? (left == 3 || (left > 3 && (left - 3) % 2 == 0))
-                                                     : (left > 0 && left % 3 == 0);
+        const bool boundary = style.Grouping == Lakh
+                                  ? (left == 3 || (left > 3 && (left - 3) % 2 == 0))
+                                  : (left > 0 && left % 3 == 0);
         if (!mark.empty() && left > 0 && boundary) {
             grouped += mark;
         }
@@ -372,7 +380,10 @@ constexpr double BottomMargin = 72;
 class TStatementLayout
 {
 public:
-    TStatementLayout(TTestPdf& pdf, double width, double height) : FPdf(pdf), FWidth(width), FHeight(height) {}
+    TStatementLayout(TTestPdf& pdf, double width, double height)
+        : FPdf(pdf), FWidth(width), FHeight(height)
+    {
+    }
 
     double Left() const { return 40; }
     double Right() const { return FWidth - 40; }
@@ -387,11 +398,13 @@ public:
     }
     void TextRight(double right, double y, const std::string& text, double size, bool bold = false)
     {
-        FPdf.TextRight(right, y, text, size, bold ? TTestFont::HelveticaBold : TTestFont::Helvetica);
+        FPdf.TextRight(right, y, text, size,
+                       bold ? TTestFont::HelveticaBold : TTestFont::Helvetica);
     }
     double Width(const std::string& text, double size, bool bold = false) const
     {
-        return TTestPdf::TextWidth(text, size, bold ? TTestFont::HelveticaBold : TTestFont::Helvetica);
+        return TTestPdf::TextWidth(text, size,
+                                   bold ? TTestFont::HelveticaBold : TTestFont::Helvetica);
     }
     double LinePitch() const { return Size + 5.5; }
     double InnerPitch() const { return Size + 1.5; }
@@ -481,7 +494,7 @@ private:
     const TStatementLanguage* FLanguage = nullptr;
     bool FCard = false;
     TDate FStart, FEnd, FStatementDate;
-    double FOpening = 0; // bank: balance before the period; card: amount owed before it
+    double FOpening = 0;     // bank: balance before the period; card: amount owed before it
     std::vector<TRow> FRows; // oldest first
     std::vector<TColumn> FColumns;
     std::string FAccount, FCustomer, FBank, FCurrencyCode;
@@ -592,9 +605,10 @@ void TGenerator::Settle()
         FStyle.DebitMark = "S";
         FStyle.CreditMark = "H";
     }
-    FScale = FCurrencyCode == "IDR" ? 5000 : FCurrencyCode == "INR" ? 80
+    FScale = FCurrencyCode == "IDR"                                                         ? 5000
+             : FCurrencyCode == "INR"                                                       ? 80
              : (FCurrencyCode == "SEK" || FCurrencyCode == "NOK" || FCurrencyCode == "DKK") ? 9
-                                                                                             : 1;
+                                                                                            : 1;
     FOut.DateOrder = Choice(D::DateOrder) == MonthDay ? "m/d/y"
                      : Choice(D::DateOrder) == YearFirst && std::string(language.Name) == "Swedish"
                          ? "y/m/d"
@@ -653,7 +667,8 @@ void TGenerator::MakeRows()
     for (int k = 0; k < count; ++k) {
         TRow row;
         row.Date = DateOf(days[static_cast<size_t>(k)]);
-        row.ValueDate = DateOf(days[static_cast<size_t>(k)] + (FDraw.Chance(60) ? 0 : FDraw.Between(1, 2)));
+        row.ValueDate =
+            DateOf(days[static_cast<size_t>(k)] + (FDraw.Chance(60) ? 0 : FDraw.Between(1, 2)));
         row.Minutes = Choice(D::TimeOfDay) == 1 ? FDraw.Between(6 * 60, 23 * 60 + 59) : -1;
         bool moneyIn = FCard ? (k == paymentAt || FDraw.Chance(4)) : FDraw.Chance(22);
         double amount = 0;
@@ -723,8 +738,8 @@ void TGenerator::MakeRows()
             }
         }
     } else {
-        FOpening = RoundCents(charges * (FDraw.Chance(50) ? 0.6 : 1.1) + FDraw.Between(200, 3000) * FScale +
-                              FDraw.Below(100) / 100.0);
+        FOpening = RoundCents(charges * (FDraw.Chance(50) ? 0.6 : 1.1) +
+                              FDraw.Between(200, 3000) * FScale + FDraw.Below(100) / 100.0);
     }
     double balance = FOpening;
     for (TRow& row : FRows) {
@@ -799,17 +814,21 @@ void TGenerator::MakeColumns()
 {
     const TStatementLanguage& language = *FLanguage;
     const int words = Choice(D::HeadingWords);
-    auto madeUp = [&](const std::vector<const char*>& list) { return std::string(FDraw.Pick(list)); };
+    auto madeUp = [&](const std::vector<const char*>& list) {
+        return std::string(FDraw.Pick(list));
+    };
     std::vector<std::pair<TColumnKind, std::string>> plan;
     if (Choice(D::LeadColumn) == 1) {
         plan.push_back({TColumnKind::Lead, HeadingFor(language.Reference)});
     } else if (Choice(D::LeadColumn) == 2) {
         plan.push_back({TColumnKind::Lead, HeadingFor(language.Receipt)});
     }
-    const std::string dateHeading = words == 2 ? madeUp(MadeUpDateHeadings) : HeadingFor(language.Date);
+    const std::string dateHeading =
+        words == 2 ? madeUp(MadeUpDateHeadings) : HeadingFor(language.Date);
     plan.push_back({TColumnKind::Date, dateHeading});
     if (Choice(D::ValueDate) == 1) {
-        std::string heading = words == 2 ? madeUp(MadeUpDateHeadings) : HeadingFor(language.ValueDate);
+        std::string heading =
+            words == 2 ? madeUp(MadeUpDateHeadings) : HeadingFor(language.ValueDate);
         for (int tries = 0; tries < 8 && heading == dateHeading; ++tries) {
             heading = words == 2 ? madeUp(MadeUpDateHeadings) : HeadingFor(language.ValueDate);
         }
@@ -820,8 +839,10 @@ void TGenerator::MakeColumns()
     }
     plan.push_back({TColumnKind::Description,
                     words >= 1 ? madeUp(MadeUpTextHeadings) : HeadingFor(language.Description)});
-    const std::string amount = words == 2 ? madeUp(MadeUpAmountHeadings) : HeadingFor(language.Amount);
-    const size_t pair = static_cast<size_t>(FDraw.Below(static_cast<int>(language.MoneyOut.size())));
+    const std::string amount =
+        words == 2 ? madeUp(MadeUpAmountHeadings) : HeadingFor(language.Amount);
+    const size_t pair =
+        static_cast<size_t>(FDraw.Below(static_cast<int>(language.MoneyOut.size())));
     const std::string out = ReplaceAll(language.MoneyOut[pair], "{CUR}", FCurrencyCode);
     const std::string in = ReplaceAll(language.MoneyIn[pair], "{CUR}", FCurrencyCode);
     switch (Choice(D::MoneyColumns)) {
@@ -917,7 +938,8 @@ TTableLine TGenerator::FigureLine(const std::string& label, TColumnKind where, d
     return line;
 }
 
-std::string Fill(std::string pattern, const std::string& first, const std::string& second = std::string())
+std::string Fill(std::string pattern, const std::string& first,
+                 const std::string& second = std::string())
 {
     return ReplaceAll(ReplaceAll(pattern, "{1}", first), "{2}", second);
 }
@@ -967,7 +989,8 @@ void TGenerator::Lay()
             }
             // Room for the figures printed under the table in the money columns.
             if (column.RightAligned) {
-                width = std::max(width, layout.Width(Unsigned(FStyle, 99999.99 * FScale), layout.Size, true));
+                width = std::max(
+                    width, layout.Width(Unsigned(FStyle, 99999.99 * FScale), layout.Size, true));
             }
             column.Width = width;
             if (column.Kind == TColumnKind::Description) {
@@ -1051,7 +1074,8 @@ void TGenerator::Lay()
         ++pageCount;
         const double top = layout.Height() - 50;
         layout.Text(left, top, bank, 14, true);
-        layout.TextRight(right, top, FCard ? language.CardTitle : language.StatementTitle, 11, true);
+        layout.TextRight(right, top, FCard ? language.CardTitle : language.StatementTitle, 11,
+                         true);
         if (!first) {
             layout.Text(left, top - 16, accountLabel + std::string(": ") + account, 8);
             layout.Y = top - 44;
@@ -1091,9 +1115,10 @@ void TGenerator::Lay()
         if (wording == 1) {
             // A sentence runs across the page under the addresses.
             y = std::min(y, top - 90) - 6;
-            layout.Text(left, y,
-                        Fill(language.PeriodSentence, LongDate(FStyle, FStart), LongDate(FStyle, FEnd)),
-                        9.5, true);
+            layout.Text(
+                left, y,
+                Fill(language.PeriodSentence, LongDate(FStyle, FStart), LongDate(FStyle, FEnd)),
+                9.5, true);
             y -= 6;
         }
         layout.Y = std::min(y, top - 100) - 20;
@@ -1107,7 +1132,8 @@ void TGenerator::Lay()
                          {language.Payments, Unsigned(FStyle, moneyIn)},
                          {language.Purchases, Unsigned(FStyle, moneyOut)},
                          {language.NewBalance, Unsigned(FStyle, closing)},
-                         {language.MinimumPayment, Unsigned(FStyle, RoundCents(std::max(25.0 * FScale, closing * 0.03)))}};
+                         {language.MinimumPayment,
+                          Unsigned(FStyle, RoundCents(std::max(25.0 * FScale, closing * 0.03)))}};
             } else {
                 cells = {{language.OpeningBalance, BalanceText(FStyle, FOpening)},
                          {language.TotalOut, Unsigned(FStyle, moneyOut)},
@@ -1136,15 +1162,17 @@ void TGenerator::Lay()
     const bool newestFirst = Choice(D::RowOrder) == 1;
     if (figures >= 1) {
         TTableLine opening =
-            balanceColumn ? FigureLine(FDraw.Chance(50) ? language.OpeningBalance : language.BroughtForward,
-                                       TColumnKind::Balance, FOpening,
-                                       FDraw.Chance(50) ? FormatDate(FStyle, FStart, FStyle.DateYear) : "")
-                          : FigureLine(FCard ? language.PreviousBalance : language.OpeningBalance,
-                                       moneyColumn, FOpening);
+            balanceColumn
+                ? FigureLine(FDraw.Chance(50) ? language.OpeningBalance : language.BroughtForward,
+                             TColumnKind::Balance, FOpening,
+                             FDraw.Chance(50) ? FormatDate(FStyle, FStart, FStyle.DateYear) : "")
+                : FigureLine(FCard ? language.PreviousBalance : language.OpeningBalance,
+                             moneyColumn, FOpening);
         (newestFirst && balanceColumn ? after : before).push_back(opening);
     }
-    TTableLine closingLine = FigureLine(FCard ? language.NewBalance : language.ClosingBalance,
-                                        balanceColumn ? TColumnKind::Balance : moneyColumn, closing);
+    TTableLine closingLine =
+        FigureLine(FCard ? language.NewBalance : language.ClosingBalance,
+                   balanceColumn ? TColumnKind::Balance : moneyColumn, closing);
     if (newestFirst && balanceColumn) {
         before.insert(before.begin(), closingLine);
     } else {
@@ -1160,8 +1188,10 @@ void TGenerator::Lay()
             }
             after.push_back(totals);
         } else {
-            after.push_back(FigureLine(FCard ? language.Purchases : language.TotalOut, TColumnKind::Amount, moneyOut));
-            after.push_back(FigureLine(FCard ? language.Payments : language.TotalIn, TColumnKind::Amount, moneyIn));
+            after.push_back(FigureLine(FCard ? language.Purchases : language.TotalOut,
+                                       TColumnKind::Amount, moneyOut));
+            after.push_back(FigureLine(FCard ? language.Payments : language.TotalIn,
+                                       TColumnKind::Amount, moneyIn));
         }
     }
 
@@ -1177,12 +1207,14 @@ void TGenerator::Lay()
         const double reserve = carried ? layout.LinePitch() + 4 : 0;
         if (layout.Y - layout.LineHeight(all[k]) < BottomMargin + reserve) {
             if (carried && row) {
-                layout.TableLine(FColumns, FigureLine(language.CarriedForward, TColumnKind::Balance, lastBalance));
+                layout.TableLine(FColumns, FigureLine(language.CarriedForward, TColumnKind::Balance,
+                                                      lastBalance));
             }
             pageHead(false);
             layout.HeadingRow(FColumns);
             if (carried && row) {
-                layout.TableLine(FColumns, FigureLine(language.BroughtForward, TColumnKind::Balance, lastBalance));
+                layout.TableLine(FColumns, FigureLine(language.BroughtForward, TColumnKind::Balance,
+                                                      lastBalance));
             }
         }
         layout.TableLine(FColumns, all[k]);
@@ -1198,8 +1230,10 @@ void TGenerator::Lay()
     // Page footers, now that the count is known.
     for (int p = 0; p < pageCount; ++p) {
         TTestPage& page = FOut.Pdf.Pages()[static_cast<size_t>(p)];
-        const std::string number = Fill(language.PageOf, std::to_string(p + 1), std::to_string(pageCount));
-        page.Runs.push_back(TTestTextRun{right - TTestPdf::TextWidth(number, 7.5), 36, number, 7.5});
+        const std::string number =
+            Fill(language.PageOf, std::to_string(p + 1), std::to_string(pageCount));
+        page.Runs.push_back(
+            TTestTextRun{right - TTestPdf::TextWidth(number, 7.5), 36, number, 7.5});
         page.Runs.push_back(TTestTextRun{left, 36, bank + " - " + place, 6.5});
     }
 }
