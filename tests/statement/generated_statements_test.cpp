@@ -84,8 +84,14 @@ TEST(GeneratedStatements, SharesRightPerDimensionValueDoNotFall)
     if (!PrepareGeneratedReading()) {
         GTEST_SKIP() << "PDFium is not available";
     }
-    // Three processes read at once, as ctest runs three tests at once on a shared machine.
-    const std::vector<TSeedReading> readings = ReadSeeds(FirstSeed, FirstSeed + SeedCount - 1, 3);
+    // Three processes read at once, fewer where TALLOWBY_JOBS caps the tests' work, as it caps
+    // the build and ctest.
+    int readers = 3;
+    if (const char* jobs = std::getenv("TALLOWBY_JOBS"); jobs != nullptr && std::atoi(jobs) > 0) {
+        readers = std::min(readers, std::atoi(jobs));
+    }
+    const std::vector<TSeedReading> readings =
+        ReadSeeds(FirstSeed, FirstSeed + SeedCount - 1, readers);
     ASSERT_EQ(readings.size(), SeedCount) << "a reading process failed: read the missing seeds "
                                              "with bench/generated_statements --write";
     TDimensionTally tally;
