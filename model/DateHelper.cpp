@@ -774,6 +774,11 @@ bool TDateHelper::IsDate(const String& s, bool /*ignorealphas*/)
 
 bool TDateHelper::FindDate(const String& s, TDateTime& d1)
 {
+    return FindDateWithYear(s, d1, -1);
+}
+
+bool TDateHelper::FindDateWithYear(const String& s, TDateTime& d1, int YearToUse)
+{
     static const String Months = u"JAN,FEB,MAR,APR,MAY,JUN,JUL,AUG,SEP,OCT,NOV,DEC,DIC";
     // An offset instead of cutting the text keeps long texts linear.
     size_t start = 0;
@@ -790,7 +795,7 @@ bool TDateHelper::FindDate(const String& s, TDateTime& d1)
         }
         start = space + 1;
     }
-    return ConvertDate(s.substr(start), d1, PreferredDateFormat(), -1);
+    return ConvertDate(s.substr(start), d1, PreferredDateFormat(), YearToUse);
 }
 
 bool TDateHelper::FindDateRange(const String& s, TDateTime& d1, TDateTime& d2)
@@ -814,6 +819,19 @@ bool TDateHelper::FindDateRange(const String& s, TDateTime& d1, TDateTime& d2)
         FindDate(Copy(text, 1, p - 1), d1);
         const int skip = sep.back() == u' ' || sep == u"-" ? 0 : 1;
         FindDate(Copy(text, p + Length(sep) + skip), d2);
+        // "17 December - 16 January 2022": the first date takes the year of the second, or
+        // the year before where that would put it after the second.
+        if (d1 == 0 && d2 > 0) {
+            const String first = Copy(text, 1, p - 1);
+            const int year = YearOf(d2);
+            for (int y : {year, year - 1}) {
+                TDateTime d = 0;
+                if (FindDateWithYear(first, d, y) && d <= d2) {
+                    d1 = d;
+                    break;
+                }
+            }
+        }
         if (d1 > 0 || d2 > 0) {
             if (d1 == 0) {
                 d1 = d2;

@@ -28,6 +28,8 @@ public:
     static bool IsDate(const String& s, bool ignorealphas = false);
     // The first date that s begins with after leading words; dates without a year fail.
     static bool FindDate(const String& s, TDateTime& d1);
+    // FindDate with the year given to a date printed without one (negative: none).
+    static bool FindDateWithYear(const String& s, TDateTime& d1, int YearToUse);
     // A period such as "From 01/01/2019 to 01/31/2019".
     static bool FindDateRange(const String& s, TDateTime& d1, TDateTime& d2);
     // Splits "5 JAN 20 FEB" into "5 JAN" and "20 FEB".

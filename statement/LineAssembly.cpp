@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -134,6 +136,12 @@ void TCompleteTable::AdjustLineToHeader(TLine& line)
     const bool wholeAmounts = std::any_of(texts.begin(), texts.end(), [](const TTextElement* e) {
         return e->isDate() && !e->IsArtificial;
     });
+    // Elements a heading took, and the first one the heading before refused as a cell of the
+    // next column: the next heading looks from there, also where the heading before took
+    // elements after it (a description's further line as wide as the cell beside it sorts
+    // after that cell's first line).
+    std::unordered_set<const TTextElement*> taken;
+    const TTextElement* nextColumnFirst = nullptr;
 
     for (size_t hi = 0; hi < headings.size(); ++hi) {
         TTextElement* h = headings[hi];
@@ -150,8 +158,15 @@ void TCompleteTable::AdjustLineToHeader(TLine& line)
 
         int matched = 0;
         TTextElement* firstMatched = nullptr;
-        for (size_t ei = insertAt; ei < texts.size(); ++ei) {
+        const size_t from = std::min(
+            insertAt, static_cast<size_t>(std::find(texts.begin(), texts.end(), nextColumnFirst) -
+                                          texts.begin()));
+        nextColumnFirst = nullptr;
+        for (size_t ei = from; ei < texts.size(); ++ei) {
             TTextElement* e = texts[ei];
+            if (taken.contains(e)) {
+                continue;
+            }
             const TTextElement* en = ei + 1 < texts.size() ? texts[ei + 1] : nullptr;
             largestHeight = std::max(largestHeight, e->Height);
             // Columns parted by single blanks: a description's words run on under the money
@@ -192,12 +207,16 @@ void TCompleteTable::AdjustLineToHeader(TLine& line)
                 if (match && rightOfH && !nextAmountColumn && !IsDateColumn(hn->Value()) &&
                     CellOfNextColumn(line, *e, *h, *hn)) {
                     match = false;
+                    if (nextColumnFirst == nullptr) {
+                        nextColumnFirst = e;
+                    }
                 }
             }
             if (!match) {
                 continue;
             }
             insertAt = ei + 1;
+            taken.insert(e);
             if (++matched == 1) {
                 firstMatched = e;
             }
@@ -246,6 +265,7 @@ void TCompleteTable::AdjustLineToHeader(TLine& line)
             log(u"inserting empty for " + h->Value());
             TTextElement* empty = Arena().NewElement(String(), line.Top, h->Left, largestHeight, 1);
             empty->HeaderElement = h;
+            taken.insert(empty);
             texts.insert(texts.begin() + static_cast<std::ptrdiff_t>(insertAt), empty);
             ++insertAt;
             inserted = true;
@@ -260,6 +280,19 @@ void TCompleteTable::AdjustLineToHeader(TLine& line)
 
     if (inserted || severalInOneColumn) {
         SortElements(texts, TextElementColumnComparer);
+        // Where every element has its column, the columns' order decides: a wide line of one
+        // column that overlaps a cell of the next one lies in both by its box.
+        std::unordered_map<const TTextElement*, size_t> column;
+        for (size_t k = 0; k < headings.size(); ++k) {
+            column.emplace(headings[k], k);
+        }
+        if (std::all_of(texts.begin(), texts.end(),
+                        [&](const TTextElement* e) { return column.contains(e->HeaderElement); })) {
+            std::stable_sort(texts.begin(), texts.end(),
+                             [&](const TTextElement* a, const TTextElement* b) {
+                                 return column[a->HeaderElement] < column[b->HeaderElement];
+                             });
+        }
     }
 
     if (severalInOneColumn) {

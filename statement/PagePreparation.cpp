@@ -453,6 +453,12 @@ bool TPDFStatementParser::StatementPeriodStep(TPage& page, int i, bool headerFou
             s += u" - " + e1->Value();
         } else if (e2 && e2->isDate() && e2->DateValue() - e->DateValue() > 20) {
             s += u" - " + e2->Value();
+        } else if (e1 && e2 && !e1->isDate() && e2->isDate() && e1->Top <= e->Bottom() &&
+                   e2->Top <= e->Bottom()) {
+            // A period as printed on one line, its first date's year between the two dates
+            // ("17December 2021- 16January 2022"); the year taken for a date without one
+            // says nothing of the order.
+            s += u" " + e1->Value() + u" " + e2->Value();
         }
         if (TDateHelper::FindDateRange(s, d1, d2)) {
             PeriodRangeUpdate(d1, d2, u"--------1", false, state);

@@ -149,6 +149,69 @@ bool HasDigitOneToNine(const String& v)
     return false;
 }
 
+// The longest run of letters a month's name is written with ("SEPTEMBER").
+constexpr size_t MaxMonthLetters = 9;
+
+// A date written without blanks with its month in letters: a day of one or two digits and the
+// month ("3May", "15DEC"), perhaps followed by a year of two or four digits ("15DEC2021"), or
+// the month and then the day ("May3", "Apr30"). The length of the one v begins with, 0 when
+// it begins with none. Where letters follow the date, the day and month stand glued to the
+// word after them ("03MayPAYMENT", "15DECFAKE", "May3PAYMENT"): the date ends where the
+// longest month name the letters begin with ends, and at least two letters follow; a year is
+// then not looked for (digits between two words are no year).
+size_t GluedMonthDateLength(const String& v)
+{
+    const size_t n = v.size();
+    auto runEnd = [&](size_t from, bool digits) {
+        size_t k = from;
+        while (k < n && (digits ? IsDigit(v[k]) : IsLetter(v[k]))) {
+            ++k;
+        }
+        return k;
+    };
+    // The month's name among the letters [from, to): its length, 0 for none. With letters
+    // after it the name must leave two or more of them.
+    auto monthAt = [&](size_t from, size_t to) -> size_t {
+        for (size_t k = std::min(to - from, MaxMonthLetters); k >= 3; --k) {
+            const size_t rest = to - from - k;
+            if ((rest == 0 || rest >= 2) && TDateHelper::LocateMonth(v.substr(from, k)) > 0) {
+                return k;
+            }
+        }
+        return 0;
+    };
+    if (n < 4 || n > 64) {
+        return 0;
+    }
+    if (IsDigit(v[0])) {
+        const size_t dayEnd = runEnd(0, true);
+        const size_t lettersEnd = runEnd(dayEnd, false);
+        const size_t month = dayEnd <= 2 ? monthAt(dayEnd, lettersEnd) : 0;
+        if (month == 0) {
+            return 0;
+        }
+        if (dayEnd + month < lettersEnd) {
+            return dayEnd + month; // glued to the word after it
+        }
+        const size_t yearEnd = runEnd(lettersEnd, true);
+        const size_t year = yearEnd - lettersEnd;
+        return year == 0 || ((year == 2 || year == 4) && (yearEnd == n || !IsLetter(v[yearEnd])))
+                   ? yearEnd
+                   : 0;
+    }
+    const size_t lettersEnd = runEnd(0, false);
+    if (lettersEnd < 3 || lettersEnd > MaxMonthLetters || monthAt(0, lettersEnd) != lettersEnd) {
+        return 0;
+    }
+    const size_t dayEnd = runEnd(lettersEnd, true);
+    const size_t day = dayEnd - lettersEnd;
+    if (day == 0 || day > 2) {
+        return 0;
+    }
+    const size_t wordEnd = runEnd(dayEnd, false);
+    return dayEnd == n || wordEnd - dayEnd >= 2 ? dayEnd : 0;
+}
+
 bool CanBePartOfDate(const String& word)
 {
     for (char16_t c : word) {
@@ -303,7 +366,8 @@ void TTextElement::Classify()
     // A date needs a digit 1..9 (the date recogniser refuses any text without one).
     if (HasDigitOneToNine(v) && TDateHelper::IsDate(v, false) && !Has(v, u'$') &&
         (dotdot || Has(v, u'/') || Has(v, u'-') || Has(v, u' ') ||
-         ((v.size() == 5 || v.size() == 7 || v.size() == 9) && !Has(v, u',') && !Has(v, u'.')))) {
+         ((v.size() == 5 || v.size() == 7 || v.size() == 9) && !Has(v, u',') && !Has(v, u'.')) ||
+         GluedMonthDateLength(v) == v.size())) {
         ElementType = tedate;
         if (Has(v, u'/')) {
             TDateHelper::ConsiderDotAsSeparator(false);
@@ -424,6 +488,14 @@ bool TTextElement::ExtractDate(String& sdate, String& smemo) const
                 return true;
             }
         }
+    }
+    // A day and month glued to the word after them.
+    const size_t glued = GluedMonthDateLength(FValue);
+    if (glued > 0 && glued < FValue.size() && IsLetter(FValue[glued]) &&
+        TDateHelper::IsDate(FValue.substr(0, glued), false)) {
+        sdate = FValue.substr(0, glued);
+        smemo = Trim(FValue.substr(glued));
+        return true;
     }
     return false;
 }

@@ -262,6 +262,10 @@ TEST_F(DateHelperTest, FindDateRange)
         {u"vom 1 Oktober 2019 bis 31 Oktober 2019", true, At13(2019, 10, 1), At13(2019, 10, 31),
          "the TO inside OKTOBER splits nothing that reads, the word after it does"},
         {u"Total 12 al 15", false, 0, 0, "numbers that are no dates are no period"},
+        {u"17 Dec - 16 Jan 2022", true, At13(2021, 12, 17), At13(2022, 1, 16),
+         "a first date without its year, across the new year: the year before the second's"},
+        {u"3 Jan - 2 Feb 2022", true, At13(2022, 1, 3), At13(2022, 2, 2),
+         "a first date without its year within the second's year"},
     };
     for (const TRangeCase& c : cases) {
         TDateHelper::SetPreferredDateFormat(u"m/d/y");

@@ -199,8 +199,6 @@ const std::map<std::string, const char*> YearDifferences = {
      "neither of which is read yet, so its rows take the current year"},
     {"kenlim_extractor/uk_john_lewis_partnership_card_fake.pdf",
      "\"Statement date 06 Feb 2022\" is not read yet, so its rows take the current year"},
-    {"kenlim_extractor/uk_tesco_clubcard_credit_card_fake.pdf",
-     "its statement date and period are not read yet, so its rows take the current year"},
     {"td_statement_extractor/ca_td_emerald_visa_2014_08.pdf",
      "\"STATEMENT DATE: August 15, 2014\" is not read yet, so its rows take the current year"},
 };

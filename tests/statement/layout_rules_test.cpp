@@ -927,6 +927,54 @@ TEST_F(LayoutRulesTest, DescriptionLinesWithFigures)
     });
 }
 
+// A card's rows with a day glued to its month's name ("May3"), a credit mark printed under its
+// amount, and a foreign amount set right-aligned in a column of its own under which the
+// description's last line runs wide.
+TEST_F(LayoutRulesTest, GluedDatesAndMarksUnderTheirAmounts)
+{
+    const std::vector<TRun> headings{{u"Date", 487, 61, 82},
+                                     {u"Date", 487, 245, 82},
+                                     {u"Transaction Details", 487, 421, 354},
+                                     {u"Foreign Spend", 487, 1471, 267},
+                                     {u"Amount", 487, 2043, 140}};
+    Check({
+        {"dates glued to their month, a payment's CR on the line below its amount, and the "
+         "foreign amount's lines beside the description's with a last line under both",
+         Joined(headings, {{u"Apr30", 574, 58, 98},
+                           {u"Apr30", 574, 242, 98},
+                           {u"PAYMENT RECEIVED - THANK YOU", 573, 424, 629},
+                           {u"116.24", 574, 2109, 109},
+                           {u"CR", 623, 2168, 51},
+                           {u"May3", 670, 61, 87},
+                           {u"May4", 670, 244, 87},
+                           {u"FAKE LODGING", 669, 424, 300},
+                           {u"255.00", 670, 2107, 112},
+                           {u"FAKECITY", 719, 424, 179},
+                           {u"May9", 786, 61, 87},
+                           {u"May9", 786, 244, 87},
+                           {u"FAKE MEMBERSHIP", 785, 424, 340},
+                           {u"836.43", 787, 2107, 111},
+                           {u"FAKELAND", 836, 424, 192},
+                           {u"997.00", 887, 1628, 111},
+                           {u"UNITED STATES DOLLAR", 919, 1288, 451},
+                           {u"Exchange Rate 1.2276 +Fee 24.28", 970, 424, 984}}),
+         {"2019-04-30\t116.24\tTHANK YOU\tPAYMENT RECEIVED - THANK YOU\t\t0.00",
+          "2019-05-03\t-255.00\tFAKE LODGING FAKECITY\tFAKE LODGING FAKECITY\t\t0.00",
+          "2019-05-09\t-836.43\tFAKE MEMBERSHIP FAKELAND Exchange Rate +Fee\tFAKE MEMBERSHIP "
+          "FAKELAND Exchange Rate 1.2276 +Fee 24.28\t\t0.00"},
+         u"d/m/y"},
+        {"a date glued to the description's first word",
+         Joined(headings, {{u"03MayPAYMENT RECEIVED", 574, 58, 520},
+                           {u"250.00", 574, 2107, 112},
+                           {u"CR", 574, 2230, 40},
+                           {u"15MAYFAKE GROCER", 640, 58, 400},
+                           {u"11.40", 640, 2127, 92}}),
+         {"2019-05-03\t250.00\tPAYMENT RECEIVED\tPAYMENT RECEIVED\t\t0.00",
+          "2019-05-15\t-11.40\tFAKE GROCER\tFAKE GROCER\t\t0.00"},
+         u"d/m/y"},
+    });
+}
+
 // Rows whose printed lines stand as far apart as the rows themselves (a blank line's height
 // between any two): where a dated row prints its description's first line without an amount,
 // the row runs on to the line that holds it, and the table's later rows that begin without a

@@ -191,6 +191,46 @@ TEST_F(TextElementsTest, ExtractDateTakesTheLongestDatePrefix)
     EXPECT_EQ(memo, u"FEE");
 }
 
+// A day and its month's name written without a blank, and such a date glued to the word after
+// it, as a row's first cell.
+TEST_F(TextElementsTest, DatesGluedToTheirMonthOrToTheNextWord)
+{
+    struct TCase
+    {
+        const char16_t* Text;
+        bool IsDate;
+        const char16_t* Date; // the date a text begins with, empty for none
+        const char16_t* Rest;
+        const char* Why;
+    };
+    const TCase Cases[] = {
+        {u"May3", true, u"", u"", "month and a one-digit day"},
+        {u"3May", true, u"", u"", "day and month"},
+        {u"Apr30", true, u"", u"", "month and a two-digit day"},
+        {u"16January2022", true, u"", u"", "day, the month's whole name and the year"},
+        {u"03MayPAYMENT RECEIVED", false, u"03May", u"PAYMENT RECEIVED",
+         "day and month glued to the description's first word"},
+        {u"15DECFAKE GROCER", false, u"15DEC", u"FAKE GROCER", "the same in capitals"},
+        {u"May3PAYMENT", false, u"May3", u"PAYMENT", "month and day glued to the word after"},
+        {u"MAYOR", false, u"", u"", "a word that begins with a month's name"},
+        {u"3M", false, u"", u"", "a digit and a letter"},
+        {u"15DEC17DEC", false, u"", u"", "two dates run together: no year between words"},
+        {u"May123", false, u"", u"", "three digits are no day"},
+    };
+    for (const TCase& c : Cases) {
+        TTextElement e(c.Text);
+        EXPECT_EQ(e.isDate(), c.IsDate) << c.Why;
+        String date;
+        String rest;
+        const bool starts = e.ExtractDate(date, rest);
+        EXPECT_EQ(starts, *c.Date != u'\0') << c.Why;
+        if (starts) {
+            EXPECT_EQ(date, c.Date) << c.Why;
+            EXPECT_EQ(rest, c.Rest) << c.Why;
+        }
+    }
+}
+
 TEST_F(TextElementsTest, BreakItKeepsDatesWhole)
 {
     TPage page;
