@@ -82,14 +82,29 @@ const String CardStatementWords =
     u"\"Total Credit Limit\",\"MINIMUM PAYMENT\",\"PAYMENT INFORMATION\",\"PAYMENT DUE DATE\","
     u"\"CARD SERVICES\",\"CREDIT LIMIT\",\"CARDHOLDER\",\"PLATEBNÍCH KARET\","
     u"\"Límite de crédito\",\"Estado de Cuenta Platinum\","
-    u"\"your statements for interest charge information\"";
+    u"\"your statements for interest charge information\","
+    // The minimum payment and the credit limit in the further languages of the heading lists.
+    u"\"Paiement minimum\",\"Montant minimum\",\"Limite de crédit\",\"Mindestbetrag\","
+    u"\"Mindestzahlung\",\"Kreditrahmen\",\"Kartenlimit\",\"Kreditkartenabrechnung\","
+    u"\"Pago mínimo\",\"Pagamento mínimo\",\"Limite de crédito\",\"Pagamento minimo\","
+    u"\"Limite di credito\",\"Minimaal te betalen\",\"Kredietlimiet\",\"Bestedingslimiet\","
+    u"\"Минимальный платеж\",\"Минимальный платёж\",\"Кредитный лимит\","
+    u"\"Minimalna kwota do zapłaty\",\"Limit kredytowy\",\"最低还款额\",\"信用额度\","
+    u"\"Pembayaran Minimum\",\"Batas Kredit\",\"Lägsta belopp att betala\",\"Kreditgräns\","
+    u"\"Minimální splátka\",\"Úvěrový limit\"";
 // Card schemes and products: a bank account's rows name them too ("VISA PURCHASE", "TO TRF
-// Credit Card Bill"), so they speak of the statement only above its rows.
+// Credit Card Bill"), so they speak of the statement only above its rows. So does a card's
+// bill ("Fatura"), which a bank account pays.
 const String CardNameWords =
     u"\"Platinum Card\",\"Credit Card\",\"VISA\",\"SPARKBUSINESS\",\"SPARK REWARDS\","
     u"\"MASTERCARD\",\"AMERICAN EXPRESS\",\"SKYMILES\",\"EMERALD\","
     u"\"VISA Business Platinum Avion\",\"ESSO VISA CLASSIC\",\"RBC REWARDS VISA\","
-    u"\"RBC BUISNESS CASH BACK MASTERCARD\",\"RBC Rewards\",\"VISA PLATINUM\"";
+    u"\"RBC BUISNESS CASH BACK MASTERCARD\",\"RBC Rewards\",\"VISA PLATINUM\","
+    // The credit card in the further languages of the heading lists.
+    u"\"Carte de crédit\",\"Kreditkarte\",\"Tarjeta de crédito\",\"Cartão de crédito\","
+    u"\"Fatura\",\"Carta di credito\",\"Кредитная карта\",\"Karta kredytowa\",\"信用卡\","
+    u"\"クレジットカード\",\"신용카드\",\"Kartu Kredit\",\"Kreditkort\",\"Kredietkaart\","
+    u"\"Kreditní karta\"";
 const String CardWords = CardStatementWords + u"," + CardNameWords;
 
 // The letters and digits of a text, upper-cased, and for each whether it begins and whether it

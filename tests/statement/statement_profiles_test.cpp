@@ -80,6 +80,10 @@ TEST_F(StatementProfilesTest, DetermineTypeFromCardAndAccountWords)
         {u"VIS AMZNMKTPLACE AMAZON.CO.UK", 0, 0, "no VISA across two words"},
         {u"NOT ADVISABLE", 0, 0, "nor inside one"},
         {u"YOUR CREDITCARD", 0, 2, "a card word's own blanks may be missing"},
+        {u"Pagamento mínimo", 0, 2, "the minimum payment in Portuguese"},
+        {u"Ihr Kreditrahmen", 0, 2, "the credit limit in German"},
+        {u"Tarjeta de crédito Oro", 0, 2, "the credit card in Spanish"},
+        {u"Faturamento anual", 0, 0, "a card's bill only as a word of its own"},
     };
     for (const TBankCase& c : Cases) {
         EXPECT_EQ(TPDFStatementParser::DetermineType(c.Text, c.Current), c.Expected)
@@ -229,6 +233,9 @@ TEST_F(DetectProfileTest, RowsOfTransactionsSayNothingOfTheType)
         {{{u"21 Feb", u"VISA PLATINUM STATEMENT"}},
          2,
          "a line with a date and no amount is no row"},
+        {{{u"Fatura"}, {u"Documento emitido em:"}, {u"19/04", u"iFood", u"R$ 32,90"}},
+         2,
+         "a card's bill named above an account word"},
     };
     for (const TCase& c : Cases) {
         StatementType = 0;
