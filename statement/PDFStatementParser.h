@@ -9,6 +9,7 @@
 #include "statement/PDFExtractor.h"
 #include "statement/ParseArena.h"
 #include "statement/RunningBalance.h"
+#include "statement/SignReadings.h"
 #include "statement/StatementColumnMatches.h"
 #include "statement/StatementTotals.h"
 #include "statement/TextElements.h"
@@ -182,13 +183,14 @@ public:
     void EmitTransactions(TParsedTransactionList& transactions);
 
     // ---- The statement's own arithmetic -------------------------------------------------
-    // EmitTransactions ends with it: the printed balances settle the signs of the rows, in
-    // printed order, where they chain; where they do not, the printed totals choose between
-    // the rows as read and the rows with the signs the table's habit gave (openSigns) turned.
+    // EmitTransactions ends with it: the statement's figures choose between the rows as read
+    // and the readings that turn the signs left open (as the other statement type's, the
+    // amounts no print signed, money in and out swapped), the printed balances first, then
+    // the printed totals; then the printed balances settle the signs of single rows, in
+    // printed order, where they chain. A reading as the other type changes StatementType.
     // Fills StatementCheck.
     void CheckArithmetic(const std::vector<TBalanceRow>& balances,
-                         const std::vector<TParsedTransaction*>& rows,
-                         const std::vector<TParsedTransaction*>& openSigns);
+                         const std::vector<TParsedTransaction*>& rows, const TOpenSigns& open);
     // The totals the pages print; Run collects them from every page before its walk.
     std::vector<TPrintedTotal> PrintedTotals;
     // What the printed balances and totals said of the rows the last Run read.

@@ -116,37 +116,51 @@ TJudged JudgeAll(const std::vector<TBalanceRow>& rows, const std::vector<size_t>
     return judged;
 }
 
-} // namespace
-
-TBalanceVerdict SettleSignsByBalance(const std::vector<TBalanceRow>& printed,
-                                     std::optional<double> opening)
+// The balances read against the rows: the rows with the balance before the period where it
+// anchors the oldest row, the rows that print a balance, and the links between them judged in
+// the direction and sense taken. Chained is false where the balances decide nothing.
+struct TPlan
 {
-    TBalanceVerdict verdict;
-    verdict.Confirmed.assign(printed.size(), false);
+    std::vector<TBalanceRow> Rows;
+    bool Anchored = false;     // the balance before the period stands first
+    bool AnchoredLast = false; // or last (rows listed newest first)
+    std::vector<size_t> Balanced;
+    bool Chained = false;
+    int Direction = 0; // 0: in printed order, 1: against it
+    int Sense = 0;     // 0: money in, 1: money owed
+    TJudged Judged;
+    int Votes[2] = {0, 0}; // per sense, stretches of printed signs that chain so
+
+    TReading Reading() const { return {Direction == 0, Sense == 0 ? 1 : -1}; }
+};
+
+TPlan Plan(const std::vector<TBalanceRow>& printed, std::optional<double> opening,
+           TBalanceSense sense)
+{
+    TPlan plan;
     size_t printedBalances = 0;
     for (const TBalanceRow& row : printed) {
         printedBalances += row.HasBalance ? 1 : 0;
     }
     if (printedBalances < 3) {
-        return verdict;
+        return plan;
     }
     // The balance before the period, where no stated balance opens the rows, stands before
     // the oldest row: the first in printed order, or the last of rows listed newest first. It
     // tells that row's sign as the next balance tells the next row's.
-    std::vector<TBalanceRow> rows;
-    const bool anchored = opening.has_value() && printed.front().Transaction != nullptr;
-    const bool anchoredLast = opening.has_value() && printed.back().Transaction != nullptr;
-    if (anchored) {
+    std::vector<TBalanceRow>& rows = plan.Rows;
+    plan.Anchored = opening.has_value() && printed.front().Transaction != nullptr;
+    plan.AnchoredLast = opening.has_value() && printed.back().Transaction != nullptr;
+    if (plan.Anchored) {
         rows.push_back({nullptr, true, *opening});
     }
     rows.insert(rows.end(), printed.begin(), printed.end());
-    if (anchoredLast) {
+    if (plan.AnchoredLast) {
         rows.push_back({nullptr, true, *opening});
     }
-    std::vector<size_t> balanced;
     for (size_t k = 0; k < rows.size(); ++k) {
         if (rows[k].HasBalance) {
-            balanced.push_back(k);
+            plan.Balanced.push_back(k);
         }
     }
     // [direction][sense]: forward or against the printed order; money in or money owed.
@@ -154,11 +168,11 @@ TBalanceVerdict SettleSignsByBalance(const std::vector<TBalanceRow>& printed,
     int fitting[2] = {0, 0};
     for (int d = 0; d < 2; ++d) {
         for (int s = 0; s < 2; ++s) {
-            judged[d][s] = JudgeAll(rows, balanced, {d == 0, s == 0 ? 1 : -1});
+            judged[d][s] = JudgeAll(rows, plan.Balanced, {d == 0, s == 0 ? 1 : -1});
             // The balance before the period decides nothing of the direction, and stands
             // only before the oldest row of the direction judged.
             for (const bool last : {false, true}) {
-                if (!(last ? anchoredLast : anchored)) {
+                if (!(last ? plan.AnchoredLast : plan.Anchored)) {
                     continue;
                 }
                 TLink& link = last ? judged[d][s].Links.back() : judged[d][s].Links.front();
@@ -173,22 +187,74 @@ TBalanceVerdict SettleSignsByBalance(const std::vector<TBalanceRow>& printed,
     }
     const int d = fitting[0] >= fitting[1] ? 0 : 1;
     if (fitting[d] < 2 || fitting[d] == fitting[1 - d]) {
+        return plan;
+    }
+    plan.Chained = true;
+    plan.Direction = d;
+    plan.Votes[0] = judged[d][0].Votes;
+    plan.Votes[1] = judged[d][1].Votes;
+    // Money owed only where more stretches of printed signs chain so than with money in.
+    plan.Sense = sense == TBalanceSense::MoneyOwed         ? 1
+                 : sense == TBalanceSense::MoneyIn         ? 0
+                 : judged[d][1].Votes > judged[d][0].Votes ? 1
+                                                           : 0;
+    plan.Judged = std::move(judged[d][plan.Sense]);
+    return plan;
+}
+
+} // namespace
+
+TBalanceFit FitBalances(const std::vector<TBalanceRow>& printed, std::optional<double> opening,
+                        TBalanceSense sense)
+{
+    TBalanceFit fit;
+    fit.ConfirmedRows.assign(printed.size(), false);
+    const TPlan plan = Plan(printed, opening, sense);
+    if (!plan.Chained) {
+        return fit;
+    }
+    fit.Chained = true;
+    fit.Owed = plan.Sense == 1;
+    const TReading reading = plan.Reading();
+    const size_t first = plan.Anchored ? 1 : 0; // the row of printed[0]
+    for (size_t k = 0; k < plan.Judged.Links.size(); ++k) {
+        if (plan.Judged.Links[k].Verdict != TVerdict::Chains) {
+            continue;
+        }
+        for (size_t j = reading.First(plan.Balanced[k]); j <= reading.Last(plan.Balanced[k + 1]);
+             ++j) {
+            if (plan.Rows[j].Transaction != nullptr) {
+                ++fit.Confirmed;
+                fit.ConfirmedRows[j - first] = true;
+            }
+        }
+    }
+    return fit;
+}
+
+TBalanceVerdict SettleSignsByBalance(const std::vector<TBalanceRow>& printed,
+                                     std::optional<double> opening, TBalanceSense sense)
+{
+    TBalanceVerdict verdict;
+    verdict.Confirmed.assign(printed.size(), false);
+    const TPlan plan = Plan(printed, opening, sense);
+    if (!plan.Chained) {
         return verdict;
     }
-    // Money owed only where more stretches of printed signs chain so than with money in.
-    const int s = judged[d][1].Votes > judged[d][0].Votes ? 1 : 0;
-    const TReading reading{d == 0, s == 0 ? 1 : -1};
+    const std::vector<TBalanceRow>& rows = plan.Rows;
+    const std::vector<size_t>& balanced = plan.Balanced;
+    const TReading reading = plan.Reading();
     verdict.Chained = true;
-    verdict.NewestFirst = d == 1;
-    verdict.Owed = s == 1;
+    verdict.NewestFirst = plan.Direction == 1;
+    verdict.Owed = plan.Sense == 1;
     if (verdict.Owed) {
-        log(u"running balance: the balance rises with money owed: " + IntToStr(judged[d][1].Votes) +
-            u" stretches of rows with printed signs chain so, " + IntToStr(judged[d][0].Votes) +
+        log(u"running balance: the balance rises with money owed: " + IntToStr(plan.Votes[1]) +
+            u" stretches of rows with printed signs chain so, " + IntToStr(plan.Votes[0]) +
             u" with money in");
     }
     std::vector<bool> confirmed(rows.size(), false);
-    for (size_t k = 0; k < judged[d][s].Links.size(); ++k) {
-        const TLink& link = judged[d][s].Links[k];
+    for (size_t k = 0; k < plan.Judged.Links.size(); ++k) {
+        const TLink& link = plan.Judged.Links[k];
         if (link.Verdict == TVerdict::Broken) {
             continue;
         }
@@ -205,11 +271,11 @@ TBalanceVerdict SettleSignsByBalance(const std::vector<TBalanceRow>& printed,
         log(u"sign set by the running balance: " + FormatDateTime(u"yyyy-mm-dd", T.Date()) + u" " +
             Money(before) + u" becomes " + Money(T.Amount()) + u", balances " +
             Money(rows[balanced[k]].Balance) + u" and " + Money(rows[balanced[k + 1]].Balance) +
-            ((anchored && k == 0) || (anchoredLast && k + 1 == judged[d][s].Links.size())
+            ((plan.Anchored && k == 0) || (plan.AnchoredLast && k + 1 == plan.Judged.Links.size())
                  ? u" (the balance before the period)"
                  : u""));
     }
-    verdict.Confirmed.assign(confirmed.begin() + (anchored ? 1 : 0),
-                             confirmed.end() - (anchoredLast ? 1 : 0));
+    verdict.Confirmed.assign(confirmed.begin() + (plan.Anchored ? 1 : 0),
+                             confirmed.end() - (plan.AnchoredLast ? 1 : 0));
     return verdict;
 }

@@ -9,6 +9,14 @@
 
 class TParsedTransaction;
 
+// What the balance of the account counts.
+enum class TBalanceSense
+{
+    Unknown,
+    MoneyIn,  // a bank account: money in raises it
+    MoneyOwed // a card or loan account: charges raise it
+};
+
 // One transaction in printed order and the balance printed on its line, if any. A row
 // without a transaction is a stated balance (an opening balance line): it anchors the chain.
 struct TBalanceRow
@@ -39,10 +47,25 @@ struct TBalanceVerdict
 // against them; balances that do not chain decide nothing. Balances may run in printed
 // order or against it (a statement listed newest first); the direction in which more of them
 // chain is taken, and at least two must chain in it. Whether the balance rises with money in
-// or with money owed is what most stretches of rows with printed signs show (money in when
-// none shows it), so that a minority of rows never overturns the majority. Each corrected
-// sign and a balance of money owed are logged with the figures. Linear in the rows.
-// An opening balance printed apart from the rows (above the table) stands before the first
-// row where no stated balance does, and settles its sign too.
+// or with money owed is the sense given, or else what most stretches of rows with printed
+// signs show (money in when none shows it), so that a minority of rows never overturns the
+// majority. Each corrected sign and a balance of money owed are logged with the figures.
+// Linear in the rows. An opening balance printed apart from the rows (above the table) stands
+// before the first row where no stated balance does, and settles its sign too.
 TBalanceVerdict SettleSignsByBalance(const std::vector<TBalanceRow>& rows,
-                                     std::optional<double> opening = std::nullopt);
+                                     std::optional<double> opening = std::nullopt,
+                                     TBalanceSense sense = TBalanceSense::Unknown);
+
+// How the printed balances fit the rows as they stand, taken as SettleSignsByBalance takes
+// them, without changing a sign: the rows they confirm as read.
+struct TBalanceFit
+{
+    bool Chained = false;
+    bool Owed = false;
+    int Confirmed = 0;
+    // Per row: confirmed as it stands.
+    std::vector<bool> ConfirmedRows;
+};
+TBalanceFit FitBalances(const std::vector<TBalanceRow>& rows,
+                        std::optional<double> opening = std::nullopt,
+                        TBalanceSense sense = TBalanceSense::Unknown);

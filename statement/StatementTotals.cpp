@@ -87,10 +87,24 @@ const TLabelWords& LabelWords(size_t k)
                    u"\"TOTAL INTEREST CHARGED\",\"TOTAL FEES CHARGED\""),
          TKeywords(u"\"TOTAL DEBIT\",\"TOTAL DEBIT AMOUNT\",\"TOTAL WITHDRAWAL\",\"PURCHASES\","
                    u"\"DEBITS\",\"WITHDRAWALS\",\"MONEY OUT\",\"PAID OUT\",\"CHECKS PAID\"")},
+        // What the holder is to pay, in the languages of the heading lists.
+        {TTotalKind::Due,
+         TKeywords(u"\"TOTAL DUE\",\"TOTAL AMOUNT DUE\",\"AMOUNT DUE\",\"BALANCE DUE\","
+                   u"\"TOTAL BALANCE DUE\",\"TOTAL A PAGAR\",\"VALOR TOTAL\",\"VALOR A PAGAR\","
+                   u"\"TOTAL DA FATURA\",\"VALOR DA FATURA\",\"IMPORTE A PAGAR\",\"SALDO A PAGAR\","
+                   u"\"MONTO A PAGAR\",\"MONTANT DU\",\"MONTANT DÛ\",\"TOTAL A PAYER\","
+                   u"\"TOTAL À PAYER\",\"MONTANT A PAYER\",\"MONTANT À PAYER\",\"ZAHLBETRAG\","
+                   u"\"FÄLLIGER BETRAG\",\"RECHNUNGSBETRAG\",\"IMPORTO DOVUTO\","
+                   u"\"TOTALE DA PAGARE\",\"IMPORTO DA PAGARE\",\"TOTAAL TE BETALEN\","
+                   u"\"TE BETALEN\",\"СУММА К ОПЛАТЕ\",\"ИТОГО К ОПЛАТЕ\",\"KWOTA DO ZAPŁATY\","
+                   u"\"DO ZAPŁATY\",\"本期应还金额\",\"应还款额\",\"TOTAL TAGIHAN\","
+                   u"\"JUMLAH TAGIHAN\",\"TOTALT ATT BETALA\",\"ATT BETALA\",\"CELKEM K ÚHRADĚ\","
+                   u"\"K ÚHRADĚ\""),
+         TKeywords(u"")},
     };
     return words[k];
 }
-constexpr size_t LabelKinds = 4;
+constexpr size_t LabelKinds = 5;
 
 // The words of a text, a no-break space a blank too ("Rs.\u00A028,450.00").
 std::vector<String> Words(String text)
@@ -536,7 +550,11 @@ void CompareSum(const std::vector<TPrintedTotal>& totals, TTotalKind kind, long 
 
 // The balance before and after the rows: a pair of printed balances the rows' net change leads
 // from one to the other (several accounts, or a balance carried from page to page, print
-// several), else the first before and the last after.
+// several), else the first before and the last after. A total due is a balance after the period
+// of money owed whatever the sense given, where one is given. Where no balance before is printed,
+// the rows alone may reach the one after (a card's first bill, or one whose balance before was paid
+// off): the line says so where they do, and nothing where they do not, as an unprinted balance
+// before may part them.
 void CompareBalances(const std::vector<TPrintedTotal>& totals, long long net, TBalanceSense sense,
                      TTotalsComparison& result)
 {
@@ -545,24 +563,35 @@ void CompareBalances(const std::vector<TPrintedTotal>& totals, long long net, TB
     for (const TPrintedTotal& total : totals) {
         if (total.Kind == TTotalKind::Opening && before.size() < MaxBalancesPaired) {
             before.push_back(&total);
-        } else if (total.Kind == TTotalKind::Closing && after.size() < MaxBalancesPaired) {
+        } else if ((total.Kind == TTotalKind::Closing || total.Kind == TTotalKind::Due) &&
+                   after.size() < MaxBalancesPaired) {
             after.push_back(&total);
         }
     }
-    if (before.empty() || after.empty()) {
+    if (after.empty()) {
         return;
     }
+    const TPrintedTotal nothing;
+    const bool withoutBefore = before.empty();
+    if (withoutBefore) {
+        before.push_back(&nothing);
+    }
+    // Of an account of unknown sense the line only says which holds, a total due too.
+    auto senseOf = [sense](const TPrintedTotal& closing) {
+        return closing.Kind == TTotalKind::Due && sense != TBalanceSense::Unknown
+                   ? TBalanceSense::MoneyOwed
+                   : sense;
+    };
     const TPrintedTotal* opening = before.front();
     const TPrintedTotal* closing = after.back();
     int holds = 0; // +1: plus the rows, -1: minus them (money owed), 0: neither
     for (const int s : {1, -1}) {
-        if ((s == 1 && sense == TBalanceSense::MoneyOwed) ||
-            (s == -1 && sense == TBalanceSense::MoneyIn)) {
-            continue;
-        }
         for (const TPrintedTotal* o : before) {
             for (const TPrintedTotal* e : after) {
-                if (holds == 0 && Cents(o->Value) + s * net == Cents(e->Value)) {
+                const TBalanceSense eSense = senseOf(*e);
+                if (holds == 0 && !(s == 1 && eSense == TBalanceSense::MoneyOwed) &&
+                    !(s == -1 && eSense == TBalanceSense::MoneyIn) &&
+                    Cents(o->Value) + s * net == Cents(e->Value)) {
                     opening = o;
                     closing = e;
                     holds = s;
@@ -571,14 +600,24 @@ void CompareBalances(const std::vector<TPrintedTotal>& totals, long long net, TB
         }
     }
     const String rows = u" the rows " + Money(net / 100.0);
+    if (withoutBefore) {
+        result.Agreeing += holds != 0 && senseOf(*closing) != TBalanceSense::Unknown ? 1 : 0;
+        result.Lines.push_back(u"no balance before printed:" + rows +
+                               (holds < 0   ? u" alone give, as money owed, "
+                                : holds > 0 ? u" alone give, as money in, "
+                                            : u" alone give neither way ") +
+                               Printed(*closing));
+        return;
+    }
     String line = Printed(*opening);
-    if (sense == TBalanceSense::Unknown) {
+    const TBalanceSense closingSense = senseOf(*closing);
+    if (closingSense == TBalanceSense::Unknown) {
         line += holds > 0   ? u" plus" + rows + u" gives "
                 : holds < 0 ? u" minus" + rows + u" (a balance of money owed) gives "
                             : u" with" + rows + u" gives neither ";
     } else {
         (holds != 0 ? result.Agreeing : result.Disagreeing) += 1;
-        line += (sense == TBalanceSense::MoneyIn ? u" plus" : u" minus") + rows +
+        line += (closingSense == TBalanceSense::MoneyIn ? u" plus" : u" minus") + rows +
                 (holds != 0 ? u" gives " : u" does not give ");
     }
     result.Lines.push_back(line + Printed(*closing));
@@ -701,43 +740,6 @@ TTotalsComparison CompareTotals(const std::vector<TPrintedTotal>& totals,
     return result;
 }
 
-String SettleSignsByTotals(const std::vector<TPrintedTotal>& totals,
-                           const std::vector<TParsedTransaction*>& rows,
-                           const std::vector<TParsedTransaction*>& open, TBalanceSense sense)
-{
-    if (totals.empty() || open.empty()) {
-        return String();
-    }
-    std::vector<double> amounts;
-    for (const TParsedTransaction* T : rows) {
-        amounts.push_back(T->Amount());
-    }
-    const TTotalsComparison asRead = CompareTotals(totals, amounts, sense);
-    const std::set<const TParsedTransaction*> turned(open.begin(), open.end());
-    for (size_t k = 0; k < rows.size(); ++k) {
-        amounts[k] = turned.count(rows[k]) > 0 ? -amounts[k] : amounts[k];
-    }
-    const TTotalsComparison other = CompareTotals(totals, amounts, sense);
-    if (asRead.Agreeing == other.Agreeing) {
-        return String();
-    }
-    const bool turn = other.Agreeing > asRead.Agreeing;
-    String sentence = turn ? u"the signs of " + RowCount(static_cast<int64_t>(open.size())) +
-                                 u" turned by the printed totals:"
-                           : u"signs kept by the printed totals:";
-    for (const String& line : (turn ? other : asRead).Lines) {
-        sentence += u" " + line + u";";
-    }
-    sentence.pop_back();
-    if (turn) {
-        for (TParsedTransaction* T : open) {
-            T->SetAmount(-T->Amount());
-        }
-    }
-    log(sentence);
-    return sentence;
-}
-
 std::vector<String> CheckLines(const TStatementCheck& check)
 {
     std::vector<String> lines;
@@ -764,8 +766,8 @@ std::vector<String> CheckLines(const TStatementCheck& check)
         lines.push_back(u"no printed totals found");
     }
     lines.insert(lines.end(), check.Totals.Lines.begin(), check.Totals.Lines.end());
-    if (!check.SignsByTotals.empty()) {
-        lines.push_back(check.SignsByTotals);
+    if (!check.Reading.empty()) {
+        lines.push_back(check.Reading);
     }
     return lines;
 }

@@ -5,6 +5,7 @@
 // two readings of them.
 
 #include "model/Runtime.h"
+#include "statement/RunningBalance.h"
 
 #include <vector>
 
@@ -19,7 +20,10 @@ enum class TTotalKind
     Debits,  // the sum of money out
     // A balance named by its date alone ("Your balance on 1 January 2024"): before or after
     // the period as its date stands to the rows'.
-    Dated
+    Dated,
+    // What a card's holder owes after the period ("Total due", "Valor total", "Total à
+    // payer"): a balance after it of money owed, whatever the account.
+    Due
 };
 
 struct TPrintedTotal
@@ -60,28 +64,12 @@ struct TTotalsComparison
     std::vector<String> Lines;
 };
 
-// What the balance of the account counts.
-enum class TBalanceSense
-{
-    Unknown,
-    MoneyIn,  // a bank account: money in raises it
-    MoneyOwed // a card or loan account: charges raise it
-};
-
 // Compares the totals with the amounts. A sum agrees when the rows' sum equals one printed
 // value of its kind or several of them together (totals per section). The balance after is the
 // balance before plus the rows (money in), or minus them (money owed); of an account of
 // unknown sense the line says which holds, and the balances count neither way.
 TTotalsComparison CompareTotals(const std::vector<TPrintedTotal>& totals,
                                 const std::vector<double>& amounts, TBalanceSense sense);
-
-// Where the layout leaves the signs of some rows open (an unsigned amount column, a card's
-// amounts), the printed totals choose between the rows as read and the rows with those open
-// signs turned: the reading that more kinds of figure agree with. Says, and logs, which
-// reading they chose and the figures that agreed; empty when they choose neither.
-String SettleSignsByTotals(const std::vector<TPrintedTotal>& totals,
-                           const std::vector<TParsedTransaction*>& rows,
-                           const std::vector<TParsedTransaction*>& open, TBalanceSense sense);
 
 // What a statement's own figures say of the rows read from it.
 struct TStatementCheck
@@ -99,8 +87,8 @@ struct TStatementCheck
     // few dozen).
     std::vector<String> Unconfirmed;
     TTotalsComparison Totals;
-    // What the totals did with the signs a layout left open: empty, or a sentence.
-    String SignsByTotals;
+    // Which reading of the signs the figures chose, and why: empty, or a sentence.
+    String Reading;
 };
 
 // The check as sentences, one a line.

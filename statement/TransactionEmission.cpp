@@ -247,16 +247,28 @@ void FinishMemo(TParsedTransaction& T)
     }
 }
 
-double SignedAmount(double v, const String& text, const TCompleteTable& table)
+// How a table's amount column gives its signs as the statement is read as a card's or as a
+// bank account's: a card's amounts may be the bank's side of them (reversed), and a bank's
+// amounts whose other kind carries a mark are of the kind without one (Unmarked: +1 money in,
+// -1 money out, 0 none).
+struct TSignHabit
+{
+    bool Card = false;
+    bool Reversed = false;
+    int Unmarked = 0;
+};
+
+double SignedAmount(double v, const String& text, const TCompleteTable& table,
+                    const TSignHabit& habit)
 {
     const bool markedCredit = Pos(u"CR", UpperCase(text)) > 0;
-    if (StatementType == 2 && (table.debits || table.credits)) {
+    if (habit.Card && (table.debits || table.credits)) {
         if (table.debits) {
             return markedCredit ? std::fabs(v) : -std::fabs(v);
         }
         return std::fabs(v);
     }
-    if (table.reversed) {
+    if (habit.Reversed) {
         return -v;
     }
     if (table.debits) {
@@ -386,6 +398,19 @@ bool PlusMark(const String& text)
 {
     const String t = Trim(text);
     return !t.empty() && (t.front() == u'+' || t.back() == u'+');
+}
+
+// The amount a cell of the amount column gives under a habit: the table's habit, then a Dr or
+// Cr mark, which says which money the amount is on a card (a charge or a payment) as on a bank
+// account, then the habit of the unmarked amounts.
+double AmountOfCell(const String& text, const TCompleteTable& table, const TSignHabit& habit)
+{
+    const double v = SignedAmount(TAmountHelper::ConvertAmount(text), text, table, habit);
+    const int mark = MarkSign(text);
+    if (mark != 0) {
+        return mark * std::fabs(v);
+    }
+    return habit.Unmarked != 0 ? (PlusMark(text) ? 1 : habit.Unmarked) * std::fabs(v) : v;
 }
 
 // What a table's amount column prints of its signs.
@@ -803,8 +828,8 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
         int Top = 0;
         std::vector<String> Headings;
     } lastRow;
-    // Rows whose sign only the table's habit gave.
-    std::vector<TParsedTransaction*> openSigns;
+    // Rows whose sign the reading of the statement left open.
+    TOpenSigns openSigns;
     // Lines that say total, kept only where the balances need them.
     std::vector<const TParsedTransaction*> doubtfulTotals;
     const size_t firstRow = transactions.size();
@@ -850,7 +875,8 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
     }
     // A bank's amount column that marks the money of one kind ("100.00Cr") leaves the other
     // unmarked.
-    const int unmarkedSign = StatementType == 2 ? 0 : unsectionedSigns.UnmarkedSign();
+    const int bankUnmarkedSign = unsectionedSigns.UnmarkedSign();
+    const int unmarkedSign = StatementType == 2 ? 0 : bankUnmarkedSign;
     if (unmarkedSign != 0) {
         log(u"amounts without a mark are money " + String(unmarkedSign < 0 ? u"out" : u"in") +
             u": " + IntToStr(unsectionedSigns.CreditMarks + unsectionedSigns.DebitMarks) + u" of " +
@@ -889,8 +915,12 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
         table.HasPositives = signs.Positives > 0;
         // A card statement that prints a minus on most of its amounts speaks from the card
         // holder's side already: its signs stand as printed.
-        if (StatementType == 2 &&
-            (signs.Amounts == 0 || printedSigns.Minus * 2 <= printedSigns.Amounts)) {
+        const bool cardReverses =
+            signs.Amounts == 0 || printedSigns.Minus * 2 <= printedSigns.Amounts;
+        // The habits of the table as a bank account's and as a card's: the statement's type
+        // takes one, the reading of the other type the other.
+        TSignHabit habits[2] = {{false, table.reversed}, {true, table.reversed || cardReverses}};
+        if (StatementType == 2 && cardReverses) {
             table.reversed = true;
         }
         // Signs of both kinds in the amount column are trusted as printed.
@@ -900,7 +930,11 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
         }
         // The marks of the unmarked amounts' other kind speak only where no section or habit of
         // the table does.
-        const int unmarked = table.debits || table.credits || table.reversed ? 0 : unmarkedSign;
+        habits[0].Unmarked =
+            table.debits || table.credits || habits[0].Reversed ? 0 : bankUnmarkedSign;
+        const TSignHabit& habit = habits[StatementType == 2 ? 1 : 0];
+        const TSignHabit& otherHabit = habits[StatementType == 2 ? 0 : 1];
+        const int unmarked = habit.Unmarked;
         // The amount column's own print gives each row's sign: a minus somewhere in it, a mark
         // on some of its amounts, or a section that says which money it holds.
         const bool signedColumn = signs.Minus > 0 || unmarked != 0 || table.debits || table.credits;
@@ -950,6 +984,8 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
             bool yearless = false;
             bool hasBalance = false;
             const TTextElement* amountCell = nullptr;
+            // The amount under the other statement type's habit.
+            double otherAmount = 0;
             const TTextElement* pairCell = nullptr;
             bool moneyColumn = false; // a money-in or money-out column
             // The description cell as printed.
@@ -1006,15 +1042,8 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                     }
                 } else if (i == m.Amount && TCompleteTable::IsAmountCell(cell)) {
                     amountCell = &cell;
-                    double v = SignedAmount(TAmountHelper::ConvertAmount(text), text, table);
-                    // A Dr or Cr mark says which money the amount is, on a card (a charge or a
-                    // payment) as on a bank account.
-                    const int mark = MarkSign(text);
-                    v = mark != 0 ? mark * std::fabs(v) : v;
-                    if (unmarked != 0 && MarkSign(text) == 0) {
-                        v = (PlusMark(text) ? 1 : unmarked) * std::fabs(v);
-                    }
-                    T->SetAmount(v);
+                    T->SetAmount(AmountOfCell(text, table, habit));
+                    otherAmount = AmountOfCell(text, table, otherHabit);
                     if (logging) {
                         log(u"Amount:" + text + u"::" + AmountText(T->Amount()));
                     }
@@ -1209,7 +1238,14 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                                                      (amountCell != nullptr && signedColumn));
                 if (amountCell != nullptr && !typed && !marked &&
                     (paired || StatementType == 2 || !signedColumn)) {
-                    openSigns.push_back(T.get());
+                    openSigns.Habit.push_back(T.get());
+                }
+                if (amountCell != nullptr && !typed && !paired && T->Amount() != 0 &&
+                    std::llround(otherAmount * 100) == -std::llround(T->Amount() * 100)) {
+                    openSigns.Type.push_back(T.get());
+                }
+                if ((moneyColumn || paired) && !typed) {
+                    openSigns.MoneyColumns.push_back(T.get());
                 }
                 emitted.Add(*T);
                 previous = T.get();
@@ -1258,7 +1294,9 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
             }
         }
         std::erase_if(balances, [&](const TBalanceRow& b) { return left(b.Transaction); });
-        std::erase_if(openSigns, left);
+        for (auto* open : {&openSigns.Habit, &openSigns.Type, &openSigns.MoneyColumns}) {
+            std::erase_if(*open, left);
+        }
         std::erase_if(transactions, [&](const auto& T) { return left(T.get()); });
     }
     std::vector<TParsedTransaction*> parsed;
@@ -1270,7 +1308,7 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
 
 void TPDFStatementParser::CheckArithmetic(const std::vector<TBalanceRow>& balances,
                                           const std::vector<TParsedTransaction*>& rows,
-                                          const std::vector<TParsedTransaction*>& openSigns)
+                                          const TOpenSigns& open)
 {
     SettleDatedBalances(PrintedTotals, rows);
     // The first balance before the period the statement prints outside its rows.
@@ -1281,7 +1319,18 @@ void TPDFStatementParser::CheckArithmetic(const std::vector<TBalanceRow>& balanc
             break;
         }
     }
-    const TBalanceVerdict verdict = SettleSignsByBalance(balances, opening);
+    // The readings the figures choose among, the one the words gave first: where the figures
+    // do not part them, it stands.
+    const bool card = StatementType == 2;
+    const std::vector<TSignReading> readings = OpenReadings(open, card);
+    const TReadingChoice choice = ChooseReading(readings, balances, opening, PrintedTotals, rows);
+    const TSignReading& reading = readings[choice.Chosen];
+    if (reading.OtherType) {
+        StatementType = card ? 1 : 2;
+        log(u"statement type: " + String(card ? u"bank account" : u"card statement") +
+            u", from its figures");
+    }
+    const TBalanceVerdict verdict = SettleSignsByBalance(balances, opening, reading.Sense);
     TStatementCheck& check = StatementCheck;
     check = TStatementCheck();
     check.Rows = static_cast<int>(rows.size());
@@ -1289,6 +1338,7 @@ void TPDFStatementParser::CheckArithmetic(const std::vector<TBalanceRow>& balanc
     check.NewestFirst = verdict.NewestFirst;
     check.Owed = verdict.Owed;
     check.SignsByBalance = verdict.Changed;
+    check.Reading = choice.Sentence;
     for (size_t k = 0; k < balances.size(); ++k) {
         const TParsedTransaction* T = balances[k].Transaction;
         if (T == nullptr) {
@@ -1301,12 +1351,6 @@ void TPDFStatementParser::CheckArithmetic(const std::vector<TBalanceRow>& balanc
             check.Unconfirmed.push_back(FormatDateTime(u"yyyy-mm-dd", T->Date()) + u" " +
                                         AmountText(T->Amount()) + u" " + T->RawMemo());
         }
-    }
-    if (!verdict.Chained) {
-        // A card's balance is money owed; any other account's, money in.
-        check.SignsByTotals = SettleSignsByTotals(PrintedTotals, rows, openSigns,
-                                                  StatementType == 2 ? TBalanceSense::MoneyOwed
-                                                                     : TBalanceSense::MoneyIn);
     }
     std::vector<double> amounts;
     for (const TParsedTransaction* T : rows) {

@@ -417,8 +417,8 @@ TEST_F(LayoutRulesTest, PrintedTotalsChooseTheOpenSigns)
          {"2023-01-02\t-12.00\tGROCER\tGROCER\t\t0.00", "2023-01-03\t-30.00\tFUEL\tFUEL\t\t0.00"},
          {"2 rows read; no row prints a balance",
           "the rows' money out 42.00 (2 rows) agrees with \"Total Withdrawals\" 42.00",
-          "the signs of 2 rows turned by the printed totals: the rows' money out 42.00 (2 rows) "
-          "agrees with \"Total Withdrawals\" 42.00"}},
+          "signs with the unsigned amounts turned: 1 printed total agrees so, 0 as read; the "
+          "figures fit them as well as a card statement, and the words decide"}},
         {"a box of figures above the table, each under its label; the balances' sense is "
          "unknown",
          Joined(rows, {{u"Beginning Balance", 250, 100, 300},
@@ -434,30 +434,43 @@ TEST_F(LayoutRulesTest, PrintedTotalsChooseTheOpenSigns)
           "the rows' money in 0.00 (0 rows) agrees with \"Total Deposits\" 0.00",
           "the rows' money out 42.00 (2 rows) agrees with \"Total Withdrawals\" -42.00",
           "\"Beginning Balance\" 100.00 plus the rows -42.00 gives \"Ending Balance\" 58.00",
-          "the signs of 2 rows turned by the printed totals: the rows' money in 0.00 (0 rows) "
-          "agrees with \"Total Deposits\" 0.00; the rows' money out 42.00 (2 rows) agrees "
-          "with \"Total Withdrawals\" -42.00; \"Beginning Balance\" 100.00 plus the rows "
-          "-42.00 gives \"Ending Balance\" 58.00"}},
+          "signs with the unsigned amounts turned: 3 printed totals agree so, 0 as read"}},
         {"deposits, counted: the rows stay as read, and a column headed Payments is no total",
          Joined(Deposits(u"Payments"),
                 {{u"2 Credit(s) This Period", 300, 400, 400}, {u"$42.00", 300, 1000, 110}}),
          deposited,
          {"2 rows read; no row prints a balance",
-          "the rows' money in 42.00 (2 rows) agrees with \"2 Credit(s) This Period\" 42.00"}},
+          "the rows' money in 42.00 (2 rows) agrees with \"2 Credit(s) This Period\" 42.00",
+          "signs as read; the figures fit them as well as a card statement, and the words "
+          "decide"}},
         {"deposits in an unsigned column: the totals keep them",
          Joined(Deposits(u"Amount"), {{u"Total Deposits: $42.00", 300, 400, 500}}),
          deposited,
          {"2 rows read; no row prints a balance",
           "the rows' money in 42.00 (2 rows) agrees with \"Total Deposits:\" 42.00",
-          "signs kept by the printed totals: the rows' money in 42.00 (2 rows) agrees with "
-          "\"Total Deposits:\" 42.00"}},
+          "signs as read: 1 printed total agrees so, 0 with the unsigned amounts turned"}},
         {"a sum whose count differs from the rows' agrees with none",
          Joined(Deposits(u"Amount"),
                 {{u"3 Credit(s) This Period", 300, 400, 400}, {u"$42.00", 300, 1000, 110}}),
          deposited,
          {"2 rows read; no row prints a balance",
           "the rows' money in 42.00 (2 rows) does not agree with \"3 Credit(s) This Period\" "
-          "42.00"}},
+          "42.00",
+          "signs as read; the figures fit them as well with the unsigned amounts turned, and "
+          "the words decide"}},
+        {"a card's bill in no words the lists know as a card's: its rows alone reach the total "
+         "due it prints, as charges",
+         Joined(MoneyRows(Headings({u"Amount"}),
+                          {{u"NETFLIX", u"32.90", 1330}, {u"IFOOD", u"58.10", 1330}}),
+                {{u"Valor Total:", 250, 1000, 250}, {u"91.00", 300, 1000, 120}}),
+         {"2023-01-02\t-32.90\tNETFLIX\tNETFLIX\t\t0.00",
+          "2023-01-03\t-58.10\tIFOOD\tIFOOD\t\t0.00"},
+         {"2 rows read; no row prints a balance",
+          "no balance before printed: the rows -91.00 alone give, as money owed, \"Valor "
+          "Total:\" 91.00",
+          "signs as a card statement: 1 printed total agrees so, 0 as read; a card's figures (no "
+          "running balance, the rows reach the balance after the period as money owed, fewer "
+          "payments than charges) rather than with the unsigned amounts turned"}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Why);

@@ -32,7 +32,7 @@ std::vector<std::string> Found(const std::vector<TPlaced>& texts)
     }
     std::vector<TPrintedTotal> totals;
     FindPrintedTotals(page, totals);
-    static const char* const kinds[] = {"opening", "closing", "credits", "debits", "dated"};
+    static const char* const kinds[] = {"opening", "closing", "credits", "debits", "dated", "due"};
     std::vector<std::string> found;
     for (const TPrintedTotal& total : totals) {
         found.push_back(std::string(kinds[static_cast<int>(total.Kind)]) + " " +
@@ -90,6 +90,15 @@ TEST_F(StatementTotalsTest, LabelsAndTheirFigures)
         {"a count of rows before the label",
          {{u"3 Credit(s) This Period", 100, 100, 400}, {u"$4,293.20", 100, 900, 150}},
          {"credits 3 Credit(s) This Period 4293.20 count 3"}},
+        {"what the holder is to pay, in the languages of the heading lists, its figure under it "
+         "or right of it",
+         {{u"Valor Total:", 100, 100, 250},
+          {u"R$ 2.464,80", 140, 100, 250},
+          {u"Total Amount Due", 300, 100, 300},
+          {u"$1,250.00", 300, 900, 150},
+          {u"Montant à payer : 310,00 EUR", 400, 100, 600}},
+         {"due Valor Total: 2464.80", "due Total Amount Due 1250.00",
+          "due Montant à payer 310.00"}},
         {"a money column's heading with the first row under it is no total",
          {{u"Deposits", 100, 900, 150}, {u"12.00", 140, 900, 100}},
          {}},
@@ -240,6 +249,29 @@ TEST(StatementTotalsCompare, SumsAndBalancesAgainstTheRows)
          1,
          {"\"Previous Balance\" 1128.48 plus the rows -1419.41 does not give \"New Balance\" "
           "2547.89"}},
+        {"a total due is money owed whatever the sense given",
+         {{before, u"Previous balance", 800}, {TTotalKind::Due, u"Total due", 500}},
+         {-120, -80, 500},
+         TBalanceSense::MoneyIn,
+         1,
+         0,
+         {"\"Previous balance\" 800.00 minus the rows 300.00 gives \"Total due\" 500.00"}},
+        {"no balance before printed: the rows alone reach the one after, or say nothing",
+         {{after, u"New balance", 111}, {after, u"Closing", 500}},
+         {-32.90, -58.10, -20},
+         TBalanceSense::MoneyOwed,
+         1,
+         0,
+         {"no balance before printed: the rows -111.00 alone give, as money owed, \"New "
+          "balance\" 111.00"}},
+        {"no balance before printed and the rows reach none: nothing counts",
+         {{after, u"Closing", 500}},
+         {-20},
+         TBalanceSense::MoneyIn,
+         0,
+         0,
+         {"no balance before printed: the rows -20.00 alone give neither way \"Closing\" "
+          "500.00"}},
         {"of an account of unknown sense the line says which holds, and nothing counts",
          {{before, u"Opening", 100}, {after, u"Closing", 58}},
          {-42},

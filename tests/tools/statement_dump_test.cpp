@@ -109,7 +109,8 @@ TEST_F(StatementDumpTest, CheckOptionSaysWhatTheStatementsOwnFiguresSay)
     EXPECT_EQ(RunDump({"--check", file.Path()}),
               "2019-01-15\t-4.50\tCOFFEE SHOP\tCOFFEE SHOP\t\t0.00\n"
               "# check: 1 row read; no row prints a balance\n"
-              "# check: the rows' money out 4.50 (1 row) agrees with \"Total Withdrawals\" 4.50\n");
+              "# check: the rows' money out 4.50 (1 row) agrees with \"Total Withdrawals\" 4.50\n"
+              "# check: signs as read: 1 printed total agrees so, 0 as a card statement\n");
     const TProgramResult both = RunProgram({ProgramFolder() + "/statement_dump", "--check", "--qif",
                                             "Quicken 2017 for PC", file.Path()},
                                            true);

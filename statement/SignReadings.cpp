@@ -1,0 +1,194 @@
+#include "statement/SignReadings.h"
+
+#include "model/AppLog.h"
+#include "model/ParsedTransaction.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace {
+
+// What the figures say of one reading.
+struct TScore
+{
+    int Confirmed = 0; // rows the printed balances confirm as the reading gives them
+    std::vector<bool> ConfirmedRows;
+    int Agreeing = 0; // printed totals that agree with its rows, and that do not
+    int Disagreeing = 0;
+    // A card's figures: no row prints a balance, the rows reach a printed balance after the
+    // period as money owed, fewer payments than charges.
+    bool CardFigures = false;
+};
+
+void Turn(const std::vector<TParsedTransaction*>& rows)
+{
+    for (TParsedTransaction* T : rows) {
+        T->SetAmount(-T->Amount());
+    }
+}
+
+TScore Score(const TSignReading& reading, const std::vector<TBalanceRow>& balances,
+             std::optional<double> opening, const std::vector<TPrintedTotal>& totals,
+             const std::vector<TParsedTransaction*>& rows)
+{
+    TScore score;
+    Turn(reading.Turned);
+    const TBalanceFit fit = FitBalances(balances, opening, reading.Sense);
+    score.Confirmed = fit.Confirmed;
+    score.ConfirmedRows = fit.ConfirmedRows;
+    std::vector<double> amounts;
+    int in = 0;
+    int out = 0;
+    for (const TParsedTransaction* T : rows) {
+        amounts.push_back(T->Amount());
+        in += T->Amount() > 0 ? 1 : 0;
+        out += T->Amount() < 0 ? 1 : 0;
+    }
+    const TBalanceSense sense = reading.Sense != TBalanceSense::Unknown ? reading.Sense
+                                : !fit.Chained                          ? reading.TotalsSense
+                                : fit.Owed                              ? TBalanceSense::MoneyOwed
+                                                                        : TBalanceSense::MoneyIn;
+    const TTotalsComparison totalsSay = CompareTotals(totals, amounts, sense);
+    score.Agreeing = totalsSay.Agreeing;
+    score.Disagreeing = totalsSay.Disagreeing;
+    const bool runningBalance = std::any_of(balances.begin(), balances.end(), [](const auto& b) {
+        return b.HasBalance && b.Transaction != nullptr;
+    });
+    if (sense == TBalanceSense::MoneyOwed && !runningBalance && out > in) {
+        // The balance after the period the rows reach: compared alone, without the sums.
+        std::vector<TPrintedTotal> after;
+        for (const TPrintedTotal& total : totals) {
+            if (total.Kind != TTotalKind::Credits && total.Kind != TTotalKind::Debits) {
+                after.push_back(total);
+            }
+        }
+        score.CardFigures = CompareTotals(after, amounts, sense).Agreeing > 0;
+    }
+    Turn(reading.Turned);
+    return score;
+}
+
+// Whether a says more for its reading than b does for b's, by the figures alone: more rows
+// confirmed by the balances, then more printed totals agreeing, then fewer disagreeing.
+int Compare(const TScore& a, const TScore& b)
+{
+    if (a.Confirmed != b.Confirmed) {
+        return a.Confirmed > b.Confirmed ? 1 : -1;
+    }
+    if (a.Agreeing != b.Agreeing) {
+        return a.Agreeing > b.Agreeing ? 1 : -1;
+    }
+    if (a.Disagreeing != b.Disagreeing) {
+        return a.Disagreeing < b.Disagreeing ? 1 : -1;
+    }
+    return 0;
+}
+
+String Totals(int n)
+{
+    return IntToStr(n) + (n == 1 ? u" printed total " : u" printed totals ");
+}
+
+// Why the chosen reading, with its figures, stood before the other: the clause, and whether the
+// figures parted them (else the words did).
+String Why(const TScore& a, const TSignReading& other, const TScore& b, bool& parted)
+{
+    parted = true;
+    if (a.Confirmed != b.Confirmed) {
+        return u"the printed balances confirm " + IntToStr(a.Confirmed) + u" rows so, " +
+               IntToStr(b.Confirmed) + u" " + other.Name;
+    }
+    if (a.Agreeing != b.Agreeing) {
+        return Totals(a.Agreeing) + (a.Agreeing == 1 ? u"agrees so, " : u"agree so, ") +
+               IntToStr(b.Agreeing) + u" " + other.Name;
+    }
+    if (a.Disagreeing != b.Disagreeing) {
+        return Totals(a.Disagreeing) + (a.Disagreeing == 1 ? u"disagrees so, " : u"disagree so, ") +
+               IntToStr(b.Disagreeing) + u" " + other.Name;
+    }
+    if (a.CardFigures != b.CardFigures) {
+        return u"a card's figures (no running balance, the rows reach the balance after the "
+               u"period as money owed, fewer payments than charges) rather than " +
+               other.Name;
+    }
+    parted = false;
+    return u"the figures fit them as well " + other.Name + u", and the words decide";
+}
+
+} // namespace
+
+std::vector<TSignReading> OpenReadings(const TOpenSigns& open, bool card)
+{
+    const TBalanceSense typeSense = card ? TBalanceSense::MoneyOwed : TBalanceSense::MoneyIn;
+    const TBalanceSense otherSense = card ? TBalanceSense::MoneyIn : TBalanceSense::MoneyOwed;
+    std::vector<TSignReading> readings = {{u"as read", {}, TBalanceSense::Unknown, typeSense}};
+    if (!open.Habit.empty()) {
+        readings.push_back(
+            {u"with the unsigned amounts turned", open.Habit, TBalanceSense::Unknown, typeSense});
+    }
+    if (!open.MoneyColumns.empty()) {
+        readings.push_back({u"with money in and out swapped", open.MoneyColumns,
+                            TBalanceSense::Unknown, typeSense});
+    }
+    readings.push_back({card ? u"as a bank account" : u"as a card statement", open.Type, otherSense,
+                        otherSense, true});
+    return readings;
+}
+
+TReadingChoice ChooseReading(const std::vector<TSignReading>& readings,
+                             const std::vector<TBalanceRow>& balances,
+                             std::optional<double> opening,
+                             const std::vector<TPrintedTotal>& totals,
+                             const std::vector<TParsedTransaction*>& rows)
+{
+    TReadingChoice choice;
+    if (readings.size() < 2 || rows.empty()) {
+        return choice;
+    }
+    std::vector<TScore> scores;
+    for (const TSignReading& reading : readings) {
+        scores.push_back(Score(reading, balances, opening, totals, rows));
+    }
+    // The best by the figures; of those they do not part, one with a card's figures, else the
+    // first listed.
+    size_t best = 0;
+    for (size_t k = 1; k < readings.size(); ++k) {
+        const int by = Compare(scores[k], scores[best]);
+        if (by > 0 || (by == 0 && scores[k].CardFigures && !scores[best].CardFigures)) {
+            best = k;
+        }
+    }
+    // The runner-up, against which the choice is said.
+    size_t next = best == 0 ? 1 : 0;
+    for (size_t k = 0; k < readings.size(); ++k) {
+        if (k != best && Compare(scores[k], scores[next]) > 0) {
+            next = k;
+        }
+    }
+    choice.Chosen = best;
+    // Why the reading taken stands before the rows as read, and before the next best where
+    // only a card's figures or the words part them.
+    bool parted = true;
+    choice.Sentence = u"signs " + readings[best].Name;
+    if (best != 0) {
+        choice.Sentence += u": " + Why(scores[best], readings[0], scores[0], parted);
+    }
+    if (best == 0 || (next != 0 && Compare(scores[best], scores[next]) == 0)) {
+        const String why = Why(scores[best], readings[next], scores[next], parted);
+        choice.Sentence += (best == 0 && parted ? u": " : u"; ") + why;
+    }
+    std::vector<TParsedTransaction*> turned = readings[best].Turned;
+    if (scores[best].Confirmed != scores[best == 0 ? next : 0].Confirmed) {
+        std::set<const TParsedTransaction*> confirmed;
+        for (size_t k = 0; k < balances.size(); ++k) {
+            if (scores[best].ConfirmedRows[k]) {
+                confirmed.insert(balances[k].Transaction);
+            }
+        }
+        std::erase_if(turned, [&](const TParsedTransaction* T) { return !confirmed.contains(T); });
+    }
+    Turn(turned);
+    log(choice.Sentence);
+    return choice;
+}

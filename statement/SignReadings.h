@@ -1,0 +1,69 @@
+#pragma once
+// The readings of a statement's signs that its layout and words leave open (a card's or a bank
+// account's, which money column is in and which out, amounts no print gave a sign), and the
+// choice among them by the statement's own figures: the reading under which the printed
+// balances confirm most rows, then the one the printed totals agree with; only where the
+// figures do not part them, the words the statement was read by.
+
+#include "model/Runtime.h"
+#include "statement/RunningBalance.h"
+#include "statement/StatementTotals.h"
+
+#include <optional>
+#include <vector>
+
+class TParsedTransaction;
+
+// One way to read the signs: the rows it turns from the signs as read, and what the balance of
+// the account counts under it.
+struct TSignReading
+{
+    // A few words naming it ("as a card statement").
+    String Name;
+    std::vector<TParsedTransaction*> Turned;
+    // The sense the running balance is read in; Unknown: the one the rows' printed signs show.
+    TBalanceSense Sense = TBalanceSense::Unknown;
+    // The sense the printed balances before and after the period are compared in where the
+    // running balance does not say it.
+    TBalanceSense TotalsSense = TBalanceSense::MoneyIn;
+    // The reading takes the statement for the other type's than its words did.
+    bool OtherType = false;
+};
+
+// The rows whose sign the reading of a statement left open, as emission read them.
+struct TOpenSigns
+{
+    // Only the table's habit gave the sign (an unsigned amount column, a card's amounts).
+    std::vector<TParsedTransaction*> Habit;
+    // The statement's type gave it: read as the other type's, the row has the other sign.
+    std::vector<TParsedTransaction*> Type;
+    // A money-in or a money-out column gave it (its heading's words, or its place).
+    std::vector<TParsedTransaction*> MoneyColumns;
+};
+
+// The readings the open signs leave, the one the words gave first: as read; with the amounts
+// no print signed turned; with money in and out swapped; as the other statement type's (a
+// card's balance is money owed, any other account's money in, unless its printed signs show
+// otherwise), which changes most and comes last.
+std::vector<TSignReading> OpenReadings(const TOpenSigns& open, bool card);
+
+// Which reading the figures chose, and why.
+struct TReadingChoice
+{
+    size_t Chosen = 0;
+    // The reading taken and the figures that chose it; empty where only one reading was open.
+    String Sentence;
+};
+
+// Scores each reading by the rows the printed balances confirm as it reads them and the
+// printed totals that agree with it, and takes the best; of readings the figures do not part,
+// a card's reading where the statement has a card's figures (no row prints a balance, the rows
+// reach a printed balance after the period, payments fewer than charges), else the one listed
+// first. Turns the signs of the chosen reading's rows (where the balances chose it, of those
+// they confirm: they say nothing of the others), and logs the choice. Linear in the rows for
+// each reading.
+TReadingChoice ChooseReading(const std::vector<TSignReading>& readings,
+                             const std::vector<TBalanceRow>& balances,
+                             std::optional<double> opening,
+                             const std::vector<TPrintedTotal>& totals,
+                             const std::vector<TParsedTransaction*>& rows);

@@ -1,0 +1,165 @@
+// The readings of the signs a statement leaves open and the choice among them by its own
+// figures: rows as read, each with the printed balance on its line (or none) and the ways its
+// sign was left open, and the totals the statement prints.
+
+#include "page_builder_support.h"
+
+#include "model/ParsedTransaction.h"
+#include "statement/SignReadings.h"
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+class SignReadingsTest : public TTableTest
+{
+protected:
+    void TearDown() override
+    {
+        Transactions.clear();
+        FreeParsedAccounts();
+        TTableTest::TearDown();
+    }
+
+    std::vector<std::unique_ptr<TParsedTransaction>> Transactions;
+};
+
+// How a row's sign was left open: by the table's habit (H), by the statement type (T), by a
+// money-in or money-out column (M).
+struct TRowCase
+{
+    double Amount;
+    std::optional<double> Balance;
+    const char* Open;
+};
+
+TPrintedTotal Total(TTotalKind kind, const char16_t* label, double value)
+{
+    TPrintedTotal total;
+    total.Kind = kind;
+    total.Label = label;
+    total.Value = value;
+    return total;
+}
+
+TEST_F(SignReadingsTest, TheFiguresChooseTheReadingTheWordsOnlyWhereTheyTie)
+{
+    struct TCase
+    {
+        const char* Why;
+        bool Card; // the words took the statement for a card's
+        std::vector<TRowCase> Rows;
+        std::vector<TPrintedTotal> Totals;
+        std::optional<double> Opening;
+        const char16_t* Chosen;
+        std::vector<double> Amounts;
+        const char16_t* Says;
+    };
+    const std::optional<double> none;
+    const TTotalKind before = TTotalKind::Opening;
+    const TTotalKind after = TTotalKind::Closing;
+    const TCase cases[] = {
+        {"an unsigned amount column: the running balance confirms more rows with it turned; it "
+         "says nothing of the first row, which has no balance before it",
+         false,
+         {{5000, 6000, "HT"}, {2000, 4000, "HT"}, {300, 3700, "HT"}, {1500, 2200, "HT"}},
+         {},
+         none,
+         u"with the unsigned amounts turned",
+         {5000, -2000, -300, -1500},
+         u": the printed balances confirm 3 rows so, 0 as read"},
+        {"a card's charges read as a bank's money in: its sums of payments and purchases "
+         "choose the card's signs",
+         false,
+         {{120, none, "T"}, {80, none, "T"}, {-500, none, "T"}},
+         {Total(TTotalKind::Credits, u"Payments", 500),
+          Total(TTotalKind::Debits, u"Purchases", 200)},
+         none,
+         u"as a card statement",
+         {-120, -80, 500},
+         u": 2 printed totals agree so, 0 as read"},
+        {"a total due is money owed: it parts a card from a bank account",
+         false,
+         {{120, none, "HT"}, {80, none, "HT"}, {-500, none, "T"}},
+         {Total(before, u"Previous balance", 800), Total(TTotalKind::Due, u"Total due", 500)},
+         none,
+         u"as a card statement",
+         {-120, -80, 500},
+         u": 1 printed total agrees so, 0 "},
+        {"a card's figures: no running balance, the rows alone reach the balance after the "
+         "period, payments fewer than charges",
+         false,
+         {{32.90, none, "HT"}, {58.10, none, "HT"}, {20, none, "HT"}},
+         {Total(after, u"New balance", 111)},
+         none,
+         u"as a card statement",
+         {-32.90, -58.10, -20},
+         u": a card's figures"},
+        {"a running balance fits a bank account's money in as well as a card's money owed: the "
+         "words decide",
+         false,
+         {{120, 1120, "HT"}, {80, 1200, "HT"}, {500, 1700, "HT"}},
+         {Total(after, u"Closing balance", 1700)},
+         1000.0,
+         u"as read",
+         {120, 80, 500},
+         u"; the figures fit them as well as a card statement, and the words decide"},
+        {"money in and out read from the wrong columns: the printed sums of each swap them",
+         false,
+         {{-50, none, "M"}, {-25, none, "M"}, {1000, none, "M"}},
+         {Total(TTotalKind::Credits, u"Total credits", 75),
+          Total(TTotalKind::Debits, u"Total debits", 1000)},
+         none,
+         u"with money in and out swapped",
+         {50, 25, -1000},
+         u": 2 printed totals agree so, 0 "},
+        {"a card statement by its words whose balances before and after fit either way",
+         true,
+         {{-120, none, "HT"}, {-80, none, "HT"}, {500, none, "HT"}},
+         {Total(before, u"Previous balance", 1000), Total(after, u"New balance", 700)},
+         none,
+         u"as read",
+         {-120, -80, 500},
+         u"as read"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Why);
+        Transactions.clear();
+        std::vector<TBalanceRow> balances;
+        std::vector<TParsedTransaction*> rows;
+        TOpenSigns open;
+        int day = 1;
+        for (const TRowCase& r : c.Rows) {
+            auto T = std::make_unique<TParsedTransaction>(u"Default", String());
+            T->SetDate(EncodeDate(2019, 3, day++));
+            T->SetAmount(r.Amount);
+            const std::string kinds = r.Open;
+            if (kinds.find('H') != std::string::npos) {
+                open.Habit.push_back(T.get());
+            }
+            if (kinds.find('T') != std::string::npos) {
+                open.Type.push_back(T.get());
+            }
+            if (kinds.find('M') != std::string::npos) {
+                open.MoneyColumns.push_back(T.get());
+            }
+            balances.push_back({T.get(), r.Balance.has_value(), r.Balance.value_or(0), false});
+            rows.push_back(T.get());
+            Transactions.push_back(std::move(T));
+        }
+        const std::vector<TSignReading> readings = OpenReadings(open, c.Card);
+        const TReadingChoice choice = ChooseReading(readings, balances, c.Opening, c.Totals, rows);
+        EXPECT_EQ(U8(readings[choice.Chosen].Name), U8(c.Chosen));
+        std::vector<double> amounts;
+        for (const TParsedTransaction* T : rows) {
+            amounts.push_back(T->Amount());
+        }
+        EXPECT_EQ(amounts, c.Amounts);
+        EXPECT_NE(choice.Sentence.find(c.Says), String::npos) << U8(choice.Sentence);
+        EXPECT_TRUE(Logged(choice.Sentence)) << "the choice is logged";
+        Log.Clear();
+    }
+}
+
+} // namespace
