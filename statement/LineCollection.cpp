@@ -68,8 +68,7 @@ struct TLineWords
     TKeywords SectionTitle{SectionTitleWords};
     TKeywords AmountOrBalance{AmountWords + u"," + BalanceWords};
     TKeywords ColumnHeading{ColumnHeadingWords};
-    TKeywords SignMarks{u"\"CR\",\"DB\""};
-    TKeywords BankSignMarks{u"\"CR\",\"DB\",\"DR\"," + DebitMarkWords + u"," + CreditMarkWords};
+    TKeywords SignMarks{u"\"CR\",\"DB\",\"DR\"," + DebitMarkWords + u"," + CreditMarkWords};
     TKeywords DebitMarks{DebitMarkWords};
     TKeywords CreditMarks{CreditMarkWords};
     TKeywords MonthShort{MonthShortWords};
@@ -560,7 +559,7 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
             return n->Top == t->Top || (n->Left > t->Left && n->Left < t->Right());
         };
         if (t->ElementType == tenumber && next) {
-            const TKeywords& marks = StatementType == 2 ? words.SignMarks : words.BankSignMarks;
+            const TKeywords& marks = words.SignMarks;
             // A "D" set right after a bank account's balance marks it overdrawn, as "DR" does
             // (one a column away is a flag column's).
             const bool overdrawn =
@@ -568,9 +567,10 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
             if (((next->Value() == u"-" && Beside(*t, *next, *t)) ||
                  MatchExact(next->Value(), marks) || overdrawn) &&
                 liesOn(next)) {
-                // On a bank account "CR" and "DB" after an amount say money in and out, so
-                // the mark stays with the amount; on a card they make it a minus.
-                if (next->Value() == u"-" || StatementType == 2) {
+                // "CR", "DR" and the marks of other languages after an amount say money in and
+                // out, on a card (a payment or a charge) as on a bank account, so the mark stays
+                // with the amount.
+                if (next->Value() == u"-") {
                     t->SetValue(u"-" + t->Value());
                 } else {
                     // A mark of another language is written as the amount recogniser reads it.

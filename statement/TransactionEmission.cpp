@@ -381,6 +381,16 @@ int MarkSign(const String& text)
     return mark == u"DR" || mark == u"DB" ? -1 : 0;
 }
 
+// A Dr or Cr mark on an amount in a money-in or money-out column says which money the row is,
+// whatever the column's heading says: the row's own print.
+void TypeFromMark(TParsedTransaction& T, const String& text)
+{
+    const int mark = MarkSign(text);
+    if (mark != 0) {
+        T.SetTransactionType(mark < 0 ? 1 : 2);
+    }
+}
+
 // The mark's sign of a bank account's balance. (A card's balance is money owed.)
 int BankMarkSign(const String& text)
 {
@@ -1031,12 +1041,14 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                 } else if (i == m.Debit && TCompleteTable::IsAmountCell(cell)) {
                     T->SetAmountOut(std::fabs(cell.AmountValue()));
                     moneyColumn = true;
+                    TypeFromMark(*T, text);
                     if (logging) {
                         log(u"Amount Out:" + text + u"::" + AmountText(T->AmountOut()));
                     }
                 } else if (i == m.Credit && TCompleteTable::IsAmountCell(cell)) {
                     T->SetAmountIn(std::fabs(cell.AmountValue()));
                     moneyColumn = true;
+                    TypeFromMark(*T, text);
                     if (logging) {
                         log(u"Amount In:" + text + u"::" + AmountText(T->AmountIn()));
                     }
@@ -1095,7 +1107,10 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                 } else if (i == m.Foreign && !Trim(text).empty()) {
                     AppendMemo(*T, Trim(text));
                 } else if (i == m.Type) {
-                    T->SetTransactionType(TypeOfCell(text));
+                    // A type cell that names neither leaves a mark's type standing.
+                    if (const int type = TypeOfCell(text); type != 0) {
+                        T->SetTransactionType(type);
+                    }
                     T->SetTransType(text);
                     if (logging) {
                         log(u"Memo1:" + text + u"::" + T->TransType());
