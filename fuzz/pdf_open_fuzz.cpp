@@ -1,8 +1,11 @@
 // Opening a PDF file and walking its pages as the built-in text engine does, on arbitrary
 // bytes: the file link (reader, document information, security handler, document), the page
 // count, every page's lookup, size, turn and contents. The bytes are handed over as an in-memory
-// file, so the path through the file link is the real one.
+// file, so the path through the file link is the real one. An encryption dictionary restated
+// for another reader is made too, and its file walked again.
 
+#include "pdf/reader/EncryptionRestatement.h"
+#include "pdf/reader/FileStreams.h"
 #include "pdf/reader/SmartPDFLink.h"
 
 #include <sys/mman.h>
@@ -37,19 +40,33 @@ void Walk(const std::string& Path, const std::u16string& Password)
     doc.FindPage(1);
 }
 
+// Walks Bytes as a file with each password.
+void WalkBytes(const std::string& Bytes, bool WithUserPassword)
+{
+    const int handle = memfd_create("pdf_open_fuzz", 0);
+    if (handle < 0) {
+        return;
+    }
+    if (write(handle, Bytes.data(), Bytes.size()) == ssize_t(Bytes.size())) {
+        const std::string path = "/proc/self/fd/" + std::to_string(handle);
+        Walk(path, u"");
+        if (WithUserPassword) {
+            Walk(path, u"user");
+        }
+    }
+    close(handle);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const int handle = memfd_create("pdf_open_fuzz", 0);
-    if (handle < 0) {
-        return 0;
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    WalkBytes(bytes, true);
+    TTamselMemoryStream file(bytes);
+    const std::string restated = RestatedEncryption(file);
+    if (!restated.empty()) {
+        WalkBytes(restated, false);
     }
-    if (write(handle, data, size) == ssize_t(size)) {
-        const std::string path = "/proc/self/fd/" + std::to_string(handle);
-        Walk(path, u"");
-        Walk(path, u"user");
-    }
-    close(handle);
     return 0;
 }

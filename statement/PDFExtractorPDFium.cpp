@@ -2,6 +2,9 @@
 
 #include "model/AppLog.h"
 #include "model/TextAndNumberHelpers.h"
+#include "pdf/reader/EncryptionRestatement.h"
+#include "pdf/reader/FileStreams.h"
+#include "pdf/reader/LibraryHelpers.h"
 #include "pdf/text/TamselText.h"
 
 #include <dlfcn.h>
@@ -68,6 +71,8 @@ struct TPdfiumApi
 {
     void (*InitLibrary)() = nullptr;
     FPDF_DOCUMENT (*LoadDocument)(const char* path, const char* password) = nullptr;
+    FPDF_DOCUMENT(*LoadMemDocument64)
+    (const void* data, size_t size, const char* password) = nullptr;
     void (*CloseDocument)(FPDF_DOCUMENT) = nullptr;
     unsigned long (*GetLastError)() = nullptr;
     int (*GetPageCount)(FPDF_DOCUMENT) = nullptr;
@@ -177,6 +182,10 @@ const TPdfiumApi& Api()
     // Only the leaving out of turned text needs it; without it all text is read as upright.
     api->TextGetCharAngle =
         reinterpret_cast<decltype(api->TextGetCharAngle)>(dlsym(handle, "FPDFText_GetCharAngle"));
+    // Only files whose encryption dictionary PDFium misreads need it; without it they stay
+    // closed.
+    api->LoadMemDocument64 =
+        reinterpret_cast<decltype(api->LoadMemDocument64)>(dlsym(handle, "FPDF_LoadMemDocument64"));
     // Only the runs' font sizes need these; without them runs carry none.
     api->TextGetFontSize =
         reinterpret_cast<decltype(api->TextGetFontSize)>(dlsym(handle, "FPDFText_GetFontSize"));
@@ -1651,14 +1660,44 @@ bool TPDFExtractorPDFium::LibraryAvailable()
     }
 }
 
+namespace {
+
+// The file with its encryption dictionary restated where PDFium misreads it, else empty.
+std::string RestatedEncryptionOf(const String& fileName)
+{
+    try {
+        const std::unique_ptr<TStream> file =
+            ZarnCreateFileStream(fileName, fmOpenRead | fmShareDenyWrite);
+        return RestatedEncryption(*file);
+    } catch (const EZarnFileError&) {
+        return {};
+    }
+}
+
+} // namespace
+
 void TPDFExtractorPDFium::Parse(const String& fileName, TPageList& pages)
 {
     CheckStatementFile(fileName);
     const std::string path = SystemFileName(fileName);
     const TPdfiumApi& api = Api();
 
-    TDocument document(api, api.LoadDocument(path.c_str(), nullptr));
+    // The file with its encryption dictionary restated, where PDFium misreads the file's;
+    // declared before the document, which reads from it until it closes.
+    std::string restated;
+    auto load = [&](const char* password) {
+        return restated.empty() ? api.LoadDocument(path.c_str(), password)
+                                : api.LoadMemDocument64(restated.data(), restated.size(), password);
+    };
+    TDocument document(api, load(nullptr));
     TWipedString password;
+    if (document.Get() == nullptr && api.GetLastError() == FPDF_ERR_PASSWORD &&
+        api.LoadMemDocument64 != nullptr) {
+        restated = RestatedEncryptionOf(fileName);
+        if (!restated.empty()) {
+            document.Reset(load(nullptr));
+        }
+    }
     if (document.Get() == nullptr) {
         // Only a document that asks for a password gets the prompt; a damaged file or any
         // other failure is reported as it is.
@@ -1674,14 +1713,14 @@ void TPDFExtractorPDFium::Parse(const String& fileName, TPageList& pages)
         if (!confirmed || password.Value.empty()) {
             throw EPdfError(ErrorMessage(FPDF_ERR_PASSWORD));
         }
-        document.Reset(api.LoadDocument(path.c_str(), password.Value.c_str()));
+        document.Reset(load(password.Value.c_str()));
         // The 256-bit handlers read no more than the first 127 bytes of a password, and files
         // written that way refuse a longer one in full; PDFium does not cut it.
         if (document.Get() == nullptr && api.GetLastError() == FPDF_ERR_PASSWORD &&
             password.Value.size() > MaxPasswordBytes) {
             std::fill(password.Value.begin() + MaxPasswordBytes, password.Value.end(), '\0');
             password.Value.resize(MaxPasswordBytes);
-            document.Reset(api.LoadDocument(path.c_str(), password.Value.c_str()));
+            document.Reset(load(password.Value.c_str()));
         }
         if (document.Get() == nullptr) {
             throw EPdfError(ErrorMessage(api.GetLastError()));
@@ -1817,8 +1856,7 @@ void TPDFExtractorPDFium::NoteDamage(const String& fileName, String password,
             } else {
                 ReadPageInPart(page->Number, reason);
             }
-        } else if (page->Chars.empty() && library.DAPageShowsText() &&
-                   !PageNoted(page->Number)) {
+        } else if (page->Chars.empty() && library.DAPageShowsText() && !PageNoted(page->Number)) {
             // The page's content shows text where PDFium gives none: in a damaged file it took
             // another revision of the page or lost its content's objects; elsewhere its fonts
             // map the codes to no characters PDFium can place.

@@ -567,7 +567,9 @@ void TSmartPDFCrypt::CryptObject(std::string_view Key, TPDFObject* Obj, bool Dec
             CryptObject(Key, array->GetItem(i), Decrypt, Depth + 1);
         }
     } else if (auto* string = PDFCast<TPDFString>(Obj)) {
-        string->SetTo(CryptBytes(Key, string->AsString(), Decrypt));
+        if (FEncryption.StringsEncrypted) {
+            string->SetTo(CryptBytes(Key, string->AsString(), Decrypt));
+        }
     } else if (auto* stream = PDFCast<TPDFStream>(Obj)) {
         CryptStream(Key, stream, Decrypt, Depth);
     }
@@ -585,7 +587,42 @@ void TSmartPDFCrypt::CryptStream(std::string_view Key, TPDFStream* Stream, bool 
     if (Stream->Decrypted == Decrypt) {
         return;
     }
-    Stream->SetStream(CryptBytes(Key, Stream->Stream(), Decrypt));
+    if (StreamDataEncrypted(*Stream)) {
+        Stream->SetStream(CryptBytes(Key, Stream->Stream(), Decrypt));
+    }
     Stream->Decrypted = Decrypt;
     CryptObject(Key, Stream->Dictionary(), Decrypt, Depth + 1);
+}
+
+// A stream's own /Crypt filter (any place in its /Filter list; its /DecodeParms /Name, or
+// /Identity when it names none) decides for it; otherwise /StmF does.
+bool TSmartPDFCrypt::StreamDataEncrypted(const TPDFStream& Stream) const
+{
+    const TPDFDictionary* dict = Stream.Dictionary();
+    if (FEncryption.V < 4 || !dict) {
+        return FEncryption.StreamsEncrypted;
+    }
+    const TPDFObject* filter = dict->FindValueByKeyName("Filter");
+    const TPDFObject* parms = dict->FindValueByKeyName("DecodeParms");
+    const TPDFObject* cryptParms = nullptr;
+    bool ownFilter = false;
+    if (const auto* name = PDFCast<TPDFName>(filter)) {
+        ownFilter = name->Name() == "Crypt";
+        cryptParms = parms;
+    } else if (const auto* filters = PDFCast<TPDFArray>(filter)) {
+        const auto* parmsList = PDFCast<TPDFArray>(parms);
+        for (int i = 0; i < filters->GetCount() && !ownFilter; ++i) {
+            const auto* name = PDFCast<TPDFName>(filters->GetItem(i));
+            ownFilter = name && name->Name() == "Crypt";
+            cryptParms = ownFilter && parmsList ? parmsList->GetItem(i) : nullptr;
+        }
+    }
+    if (!ownFilter) {
+        return FEncryption.StreamsEncrypted;
+    }
+    const auto* parmsDict = PDFCast<TPDFDictionary>(cryptParms);
+    const auto* name =
+        parmsDict ? PDFCast<TPDFName>(parmsDict->FindValueByKeyName("Name")) : nullptr;
+    const std::vector<std::string>& ciphers = FEncryption.CipherFilters;
+    return name && std::find(ciphers.begin(), ciphers.end(), name->Name()) != ciphers.end();
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TPDFObject;
 class TPDFStream;
@@ -76,6 +77,18 @@ struct TSmartPDFEncryption
     std::string Perms;
     // False only when a /V 4 or /V 5 dictionary says /EncryptMetadata false.
     bool EncryptMetadata = true;
+    // A /V 4 or /V 5 dictionary names the crypt filter of strings (/StrF) and of streams
+    // (/StmF); false where that is /Identity, which leaves them as they are stored.
+    bool StringsEncrypted = true;
+    bool StreamsEncrypted = true;
+    // The entries of /CF that decrypt with the file's cipher: a stream whose own /Crypt filter
+    // names one of them is decrypted, one naming any other (/Identity) is left as it is.
+    // Empty below /V 4, where a stream's own crypt filter is not looked at.
+    std::vector<std::string> CipherFilters;
+
+    // Whether any string or stream of the document is encrypted; when none is (only embedded
+    // files are), the document reads without a password.
+    bool EncryptsDocument() const { return StringsEncrypted || StreamsEncrypted; }
 };
 
 class TSmartPDFCrypt
@@ -113,8 +126,10 @@ public:
     // Decrypts every string and stream in Obj (recursively through dictionaries, arrays and
     // stream dictionaries) in place, with one object's key. Streams of /Type /XRef, and of
     // /Type /Metadata when metadata is not encrypted, are left alone with their dictionaries.
-    // A stream that is already decrypted (its Decrypted flag) is left alone, so an object
-    // stream reached both as an object stream and as an object is decrypted once.
+    // Strings and streams whose crypt filter is /Identity keep their bytes (a stream still has
+    // the strings of its dictionary decrypted). A stream that is already decrypted (its
+    // Decrypted flag) is left alone, so an object stream reached both as an object stream and
+    // as an object is decrypted once.
     void DecryptObject(std::string_view Key, TPDFObject* Obj) const;
     // The reverse of DecryptObject, for a stream that was decrypted for one use and must go
     // back to its stored form (the reader's cache shares it). With RC4 the bytes return
@@ -164,6 +179,7 @@ private:
     void CheckPerms();
     void CryptObject(std::string_view Key, TPDFObject* Obj, bool Decrypt, int Depth) const;
     void CryptStream(std::string_view Key, TPDFStream* Stream, bool Decrypt, int Depth) const;
+    bool StreamDataEncrypted(const TPDFStream& Stream) const;
     std::string CryptBytes(std::string_view Key, std::string_view Data, bool Decrypt) const;
 
     std::string FIndObjEncKey;

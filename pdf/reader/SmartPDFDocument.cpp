@@ -79,7 +79,10 @@ bool TSmartPDFDocument::IsCompact(std::int32_t ObjNum) const
 
 bool TSmartPDFDocument::Encrypted() const
 {
-    return FSmartInfo && FSmartInfo->Crypt().Encrypted() == spEncrypted;
+    // A file opened without its password (only its embedded files are encrypted) has nothing
+    // the document could decrypt.
+    return FSmartInfo && FSmartInfo->Crypt().Encrypted() == spEncrypted &&
+           FSmartInfo->Crypt().HasPassword();
 }
 
 TPDFIndRef* TSmartPDFDocument::CopyRef(const TPDFIndRef* Ref)

@@ -4,6 +4,9 @@
 #include "pdf/reader/PDFObjects.h"
 #include "pdf/reader/SmartPDFReader.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 // Values of the /Encrypt dictionary count only as direct values of the expected kind.
@@ -32,6 +35,80 @@ std::string DirectName(const TPDFDictionary* Dict, std::string_view Key)
     return name ? name->Name() : std::string();
 }
 
+// The crypt filters of a /V 4 or /V 5 dictionary as the handler uses them.
+struct TCryptFilters
+{
+    // False when strings or streams name a crypt filter the handler does not know (no /CF
+    // entry of that name, a method other than V2, AESV2 and AESV3), or when the entries of
+    // /CF do not share one cipher.
+    bool Readable = true;
+    bool Strings = false; // /StrF names a filter that encrypts
+    bool Streams = false; // /StmF likewise
+    // The file's cipher (V2, AESV2 or AESV3); empty when no entry of /CF has one.
+    std::string Method;
+    // The filter whose /Length gives the file key's: that of streams, else of strings, else
+    // of embedded files (/EFF), else the first entry of /CF with a cipher.
+    const TPDFDictionary* KeyFilter = nullptr;
+    std::vector<std::string> CipherFilters;
+};
+
+TCryptFilters ReadCryptFilters(const TPDFDictionary& Dict, TSmartPDFReader& Reader)
+{
+    // Like an indirect /Encrypt, indirect crypt filter dictionaries are fetched.
+    auto resolved = [&Reader](TPDFObject* Obj) {
+        const auto* ref = PDFCast<TPDFIndRef>(Obj);
+        return PDFCast<TPDFDictionary>(ref ? Reader.GetObject(ref->ObjNum, nullptr) : Obj);
+    };
+    TCryptFilters result;
+    std::vector<const TPDFDictionary*> known; // beside CipherFilters, the same order
+    if (const TPDFDictionary* entries = resolved(Dict.FindValueByKeyName("CF"))) {
+        for (int i = 0; i < entries->GetCount(); ++i) {
+            const TPDFEntry entry = entries->GetEntry(i);
+            const TPDFDictionary* filter = entry.Key ? resolved(entry.Value) : nullptr;
+            const std::string method = DirectName(filter, "CFM");
+            if (method != "V2" && method != "AESV2" && method != "AESV3") {
+                continue;
+            }
+            result.Readable = result.Readable && (result.Method.empty() || method == result.Method);
+            result.Method = method;
+            result.CipherFilters.push_back(entry.Key->Name());
+            known.push_back(filter);
+        }
+    }
+    // The filter an entry names: a /CF entry with a cipher, or /Identity (also when the entry
+    // is absent), which leaves the data as it is stored (nullptr).
+    auto named = [&](std::string_view Key, bool& Known) -> const TPDFDictionary* {
+        const TPDFObject* value = Dict.FindValueByKeyName(Key);
+        const auto* name = PDFCast<TPDFName>(value);
+        Known = value == nullptr || name != nullptr;
+        const std::string text = name ? name->Name() : std::string("Identity");
+        const auto& names = result.CipherFilters;
+        const auto found = std::find(names.begin(), names.end(), text);
+        if (found != names.end()) {
+            return known[std::size_t(found - names.begin())];
+        }
+        Known = Known && text == "Identity";
+        return nullptr;
+    };
+    bool streamsKnown = false;
+    bool stringsKnown = false;
+    bool filesKnown = false;
+    const TPDFDictionary* streams = named("StmF", streamsKnown);
+    const TPDFDictionary* strings = named("StrF", stringsKnown);
+    // Embedded files, which are not read, count only for the key; absent, they take /StmF.
+    const TPDFDictionary* files =
+        Dict.FindIndexByKeyName("EFF") >= 0 ? named("EFF", filesKnown) : streams;
+    result.Readable = result.Readable && streamsKnown && stringsKnown;
+    result.Streams = streams != nullptr;
+    result.Strings = strings != nullptr;
+    result.KeyFilter = streams         ? streams
+                       : strings       ? strings
+                       : files         ? files
+                       : known.empty() ? nullptr
+                                       : known.front();
+    return result;
+}
+
 } // namespace
 
 TSmartPDFInfo::TSmartPDFInfo(TSmartPDFReader& Reader, std::u16string_view InitialPassword,
@@ -48,8 +125,8 @@ TSmartPDFInfo::TSmartPDFInfo(TSmartPDFReader& Reader, std::u16string_view Initia
     if (FEncrypted == spDecrypted || (FEncrypted == spEncrypted && FCrypt->HasPassword())) {
         FPassword = InitialPassword;
     }
-    if (NoBasic &&
-        (FEncrypted == spDecrypted || (FEncrypted == spEncrypted && CheckPassword(InitialPassword)))) {
+    if (NoBasic && (FEncrypted == spDecrypted ||
+                    (FEncrypted == spEncrypted && CheckPassword(InitialPassword)))) {
         GetBasicProperties();
         GetFormFields();
     }
@@ -105,22 +182,6 @@ void TSmartPDFInfo::GetEncryption()
         FEncryption.U = DirectBytes(dict, "U");
         FEncryption.P = p;
     };
-    // The crypt filter of a /V 4 or 5 dictionary, when strings and streams both use StdCF.
-    auto standardFilter = [&]() -> const TPDFDictionary* {
-        if (const auto* flag = PDFCast<TPDFBoolean>(dict.FindValueByKeyName("EncryptMetadata"))) {
-            FEncryption.EncryptMetadata = flag->AsBoolean();
-        }
-        if (DirectName(&dict, "StrF") != "StdCF" || DirectName(&dict, "StmF") != "StdCF") {
-            return nullptr;
-        }
-        // Like an indirect /Encrypt, indirect crypt filter dictionaries are fetched.
-        auto resolved = [this](TPDFObject* Obj) {
-            const auto* ref = PDFCast<TPDFIndRef>(Obj);
-            return PDFCast<TPDFDictionary>(ref ? FReader.GetObject(ref->ObjNum, nullptr) : Obj);
-        };
-        const auto* filters = resolved(dict.FindValueByKeyName("CF"));
-        return filters ? resolved(filters->FindValueByKeyName("StdCF")) : nullptr;
-    };
     auto filterLength = [](const TPDFDictionary& Filter, std::int32_t Default) {
         bool present = false;
         const std::int32_t value = DirectInteger(Filter, "Length", present);
@@ -131,31 +192,39 @@ void TSmartPDFInfo::GetEncryption()
         if ((v == 1 || v == 2) && (r == 2 || r == 3)) {
             storeCommon();
             FEncryption.Length = v == 2 || r == 3 ? length : 40;
-        } else if (v == 4 && r == 4) {
-            if (const TPDFDictionary* filter = standardFilter()) {
-                const std::string method = DirectName(filter, "CFM");
-                if (method == "AESV2") {
-                    storeCommon();
+        } else if ((v == 4 && r == 4) || (v == 5 && (r == 5 || r == 6))) {
+            if (const auto* flag =
+                    PDFCast<TPDFBoolean>(dict.FindValueByKeyName("EncryptMetadata"))) {
+                FEncryption.EncryptMetadata = flag->AsBoolean();
+            }
+            const TCryptFilters filters = ReadCryptFilters(dict, FReader);
+            // One cipher for the whole file: /V 4 takes RC4 (V2) or AES-128 (AESV2), /V 5
+            // AES-256 (AESV3).
+            const bool fits = v == 4 ? filters.Method == "V2" || filters.Method == "AESV2"
+                                     : filters.Method == "AESV3";
+            if (filters.Readable && (fits || filters.Method.empty())) {
+                storeCommon();
+                FEncryption.StringsEncrypted = filters.Strings;
+                FEncryption.StreamsEncrypted = filters.Streams;
+                FEncryption.CipherFilters = filters.CipherFilters;
+                const TPDFDictionary* filter = filters.KeyFilter;
+                if (v == 5) {
+                    FEncryption.OE = DirectBytes(dict, "OE");
+                    FEncryption.UE = DirectBytes(dict, "UE");
+                    FEncryption.Perms = DirectBytes(dict, "Perms");
+                    FEncryption.Algorithm = eaAES;
+                    FEncryption.Length = filter ? filterLength(*filter, 32) : 32;
+                    if (FEncryption.Length == 256) {
+                        FEncryption.Length = 32;
+                    }
+                } else if (filters.Method == "AESV2") {
                     FEncryption.Algorithm = eaAES;
                     FEncryption.Length = filterLength(*filter, 128);
-                } else if (method == "V2") {
+                } else {
                     // A crypt filter without a key length of its own takes the dictionary's,
                     // as writers that state it once expect.
-                    storeCommon();
-                    FEncryption.Length = filterLength(*filter, hasLength ? length : 40);
-                }
-            }
-        } else if (v == 5 && (r == 5 || r == 6)) {
-            const TPDFDictionary* filter = standardFilter();
-            if (filter && DirectName(filter, "CFM") == "AESV3") {
-                storeCommon();
-                FEncryption.OE = DirectBytes(dict, "OE");
-                FEncryption.UE = DirectBytes(dict, "UE");
-                FEncryption.Perms = DirectBytes(dict, "Perms");
-                FEncryption.Algorithm = eaAES;
-                FEncryption.Length = filterLength(*filter, 32);
-                if (FEncryption.Length == 256) {
-                    FEncryption.Length = 32;
+                    FEncryption.Length =
+                        filter ? filterLength(*filter, hasLength ? length : 40) : 40;
                 }
             }
         }
@@ -232,7 +301,7 @@ void TSmartPDFInfo::ReaderObjStreamDecrypt(std::int32_t ObjNum, TPDFStream* Stre
 {
     // An /Encrypt dictionary inside an object stream (which the format forbids) is read
     // before the security handler exists.
-    if (FCrypt && FCrypt->Encrypted() == spEncrypted) {
+    if (FCrypt && FCrypt->Encrypted() == spEncrypted && FCrypt->HasPassword()) {
         FCrypt->DecryptObject(FCrypt->MakeKey(ObjNum, 0), Stream);
     }
 }

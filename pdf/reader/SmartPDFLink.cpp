@@ -94,7 +94,9 @@ void TSmartPDFLink::Open(bool ReadOnly, std::u16string_view Password)
     FInfo = std::make_unique<TSmartPDFInfo>(*FReader, Password, false);
     switch (FInfo->Encrypted()) {
     case spEncrypted:
-        FOkay = FInfo->Crypt().HasPassword();
+        // Where only embedded files are encrypted (the crypt filter of strings and streams
+        // is /Identity), the document reads without their password.
+        FOkay = FInfo->Crypt().HasPassword() || !FInfo->Encryption().EncryptsDocument();
         if (!FOkay) {
             // A dictionary the handler does not support rejects every password: no password
             // the user could give would open it.
@@ -116,7 +118,8 @@ void TSmartPDFLink::Open(bool ReadOnly, std::u16string_view Password)
     FDoc->SetSmartInfo(FInfo.get());
     // Without an identifier every object is decrypted once up front; the file then reads
     // as if it had never been encrypted.
-    if (FInfo->Encrypted() == spEncrypted && FInfo->GetFileID().empty()) {
+    if (FInfo->Encrypted() == spEncrypted && FInfo->Crypt().HasPassword() &&
+        FInfo->GetFileID().empty()) {
         FDoc->PartialDecrypt();
         FDoc->SetFileID();
         FDoc->SetSmartInfo(nullptr);

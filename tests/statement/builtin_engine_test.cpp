@@ -102,8 +102,8 @@ TEST_F(BuiltInEngineTest, FilesThatDoNotOpenSayWhyWithoutAPrompt)
         {"", "File not in PDF format"},
         {sound.substr(0, sound.find("xref")) + "%%EOF\n",
          "File corrupted: its cross-reference table or trailer cannot be read"},
-        {WithEncrypt(tree, "<< /Filter /Standard /V 4 /R 4 /StmF /Identity /StrF /Identity "
-                           "/O () /U () /P -4 >>"),
+        {WithEncrypt(tree, "<< /Filter /Standard /V 4 /R 4 /CF << /StdCF << /CFM /None >> >> "
+                           "/StmF /StdCF /StrF /StdCF /O () /U () /P -4 >>"),
          "Unsupported security scheme"},
         {WithEncrypt(tree, "<< /Filter /Adobe.PubSec /SubFilter /adbe.pkcs7.s4 /V 2 "
                            "/Recipients [<3082>] >>"),

@@ -4,8 +4,12 @@
 #include "PageTextFixture.h"
 
 #include "model/AppLog.h"
+#include "pdf/reader/EncryptionRestatement.h"
+#include "pdf/reader/FileStreams.h"
 #include "statement/PDFExtractorPDFium.h"
 #include "statement/PDFExtractorPelmar.h"
+#include "support/Program.h"
+#include "support/TestFolder.h"
 #include "support/TestPdf.h"
 
 #include <sys/stat.h>
@@ -533,6 +537,72 @@ TEST_F(PdfiumPasswordTest, WrongCancelledOrNoPromptRaises)
     SetPasswordPrompt(nullptr);
     EXPECT_EQ(ErrorOf(FFile.Path()), "Password required or incorrect password")
         << "no prompt attached counts as cancelled";
+}
+
+std::string Restated(const std::string& Path)
+{
+    TTamselMemoryStream file(ReadFileBytes(Path));
+    return RestatedEncryption(file);
+}
+
+// Encryption dictionaries that PDFium reads otherwise than the file means them: a /V 2
+// dictionary without /Length (a 128-bit key, which PDFium takes for 40 bits) and a /V 4 one
+// whose strings use /Identity while streams use StdCF (which PDFium refuses whatever the
+// password). Restated for it in an update appended to the file, they open with the password
+// that opens them for the built-in engine, and give the same text.
+TEST_F(PdfiumPasswordTest, EncryptionDictionariesPdfiumMisreadsOpenAsTheFileMeansThem)
+{
+    TTestPdf pdf;
+    pdf.AddPage();
+    pdf.Text(72, 700, "SECRET STATEMENT");
+    const TTempPdf plain = pdf.WriteTemp("pdfium-restated");
+    struct TCase
+    {
+        std::vector<std::string> Encrypt; // qpdf's --encrypt arguments
+        std::string Blanked;              // an entry of the dictionary blanked out
+        String Password;                  // the prompt's answer
+        const char* Why;
+    };
+    const TCase cases[] = {
+        {{"", "owner", "128", "--use-aes=n"}, "/Length 128", u"", "/V 2 without /Length"},
+        {{"user", "owner", "128", "--use-aes=y"},
+         "/StrF /StdCF",
+         u"user",
+         "/V 4 with strings /Identity"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Why);
+        const TTempPdf made = WriteTempFile("", "pdfium-restated");
+        std::vector<std::string> command = {"qpdf", "--allow-weak-crypto",
+                                            "--object-streams=disable", "--encrypt"};
+        command.insert(command.end(), c.Encrypt.begin(), c.Encrypt.end());
+        command.insert(command.end(), {"--", plain.Path(), made.Path()});
+        const int code = RunProgram(command).ExitCode;
+        ASSERT_TRUE(code == 0 || code == 3);
+        EXPECT_EQ(Restated(made.Path()), "") << "read as it is meant";
+        // Blanked, so that every offset stays where it was.
+        std::string bytes = ReadFileBytes(made.Path());
+        const auto at = bytes.find(c.Blanked);
+        ASSERT_NE(at, std::string::npos);
+        bytes.replace(at, c.Blanked.size(), std::string(c.Blanked.size(), ' '));
+        const TTempPdf misread = WriteTempFile(bytes, "pdfium-restated");
+        EXPECT_NE(Restated(misread.Path()), "");
+
+        TScriptedPrompt prompt({{true, c.Password}});
+        SetPasswordPrompt(&prompt);
+        TPageList pages = Extract(misread.Path());
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_EQ(Values(*pages[0]), u"SECRET STATEMENT");
+        EXPECT_EQ(prompt.Prompts.size(), c.Password.empty() ? 0u : 1u);
+        TScriptedPrompt builtInPrompt({{true, c.Password}});
+        SetPasswordPrompt(&builtInPrompt);
+        TPDFExtractorPelmar builtIn;
+        TPageList builtInPages;
+        builtIn.Process(FromUtf8(misread.Path()), builtInPages);
+        ASSERT_EQ(builtInPages.size(), 1u);
+        EXPECT_EQ(Values(*builtInPages[0]), u"SECRET STATEMENT");
+    }
+    EXPECT_EQ(Restated(plain.Path()), "") << "not encrypted";
 }
 
 std::string CorpusPath(const std::string& relative)

@@ -396,9 +396,6 @@ TEST_F(StatementDumpTest, PasswordOpensTheCorpusProtectedFiles)
     if (!QpdfAvailable()) {
         GTEST_SKIP() << "qpdf is not installed";
     }
-    // PDFium refuses the password that opens it for qpdf (a damaged R4 file).
-    const std::string PdfiumRefuses = "pdf/pdfjs/bug1782186.pdf";
-
     const std::string tool = ProgramFolder() + "/statement_dump";
     const fs::path work =
         fs::temp_directory_path() / ("tallowby-protected-" + std::to_string(getpid()));
@@ -432,12 +429,8 @@ TEST_F(StatementDumpTest, PasswordOpensTheCorpusProtectedFiles)
     for (size_t k = 0; k < files.size(); ++k) {
         SCOPED_TRACE(files[k].Path);
         const std::string passwordError = paths[k] + ": Password required or incorrect password";
-        if (files[k].Path == PdfiumRefuses) {
-            EXPECT_NE(read.Err.find(passwordError), std::string::npos);
-        } else {
-            EXPECT_EQ(SaidAbout(read.Err, paths[k]), SaidAbout(plain.Err, copies[k]));
-            EXPECT_EQ(readBlocks[paths[k]], plainBlocks[copies[k]]);
-        }
+        EXPECT_EQ(SaidAbout(read.Err, paths[k]), SaidAbout(plain.Err, copies[k]));
+        EXPECT_EQ(readBlocks[paths[k]], plainBlocks[copies[k]]);
         // A wrong password fails each file that asks for one; the others open without asking.
         const bool asks = without.Err.find(passwordError) != std::string::npos;
         asking += asks ? 1 : 0;

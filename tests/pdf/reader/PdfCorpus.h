@@ -19,22 +19,6 @@ namespace fs = std::filesystem;
 
 inline const fs::path Corpus = TALLOWBY_CORPUS_DIR;
 
-// Encryptions the handler does not take, so every password is refused: the crypt filters
-// (/Identity) are refused as an unsupported security scheme.
-inline const std::vector<std::string> Unsupported = {
-    "pdf/pdfjs/auth-event-ef-open.pdf",   // /Identity for strings and streams
-    "pdf/pdfjs/encrypted-attachment.pdf", // the same
-    "pdf/qpdf/enc-XI-R6,V5,U=attachment,encrypted-attachments.pdf", // the same
-    "pdf/qpdf/nontrivial-crypt-filter.pdf",                         // the same
-    "pdf/pdfjs/bug1782186.pdf",                                     // /Identity for strings
-};
-
-inline bool IsUnsupported(const std::string& File)
-{
-    return std::any_of(Unsupported.begin(), Unsupported.end(),
-                       [&](const std::string& Name) { return File.ends_with(Name); });
-}
-
 inline std::vector<std::string> CorpusFiles(const std::vector<std::string>& Folders)
 {
     std::vector<std::string> files;

@@ -1,5 +1,6 @@
-// Encrypted corpus files open with each password the catalogue lists, refuse a wrong one, and
-// decrypt their first page's contents as qpdf does.
+// Encrypted corpus files open with each password the catalogue lists, refuse a wrong one
+// (unless only their embedded files are encrypted), and decrypt their first page's contents
+// as qpdf does.
 
 #include "PdfCorpus.h"
 #include "QpdfOracle.h"
@@ -24,17 +25,11 @@ TEST(PdfCorpus, EncryptedFilesOpenWithTheirPasswordsOnly)
     };
     std::vector<TSample> samples;
     int opened = 0;
+    int openWithout = 0;
     for (const TProtected& entry : entries) {
         const std::string file = (Corpus / entry.File).string();
         for (const std::string& password : entry.Passwords) {
             TSmartPDFLink link(Wide(file), true, Utf16(password));
-            if (IsUnsupported(entry.File)) {
-                EXPECT_TRUE(link.OpenProblem() == "UnsupportedEncryption" ||
-                            link.OpenProblem() == "BadPassword" ||
-                            link.OpenProblem() == "BadStructure")
-                    << entry.File;
-                continue;
-            }
             if (!link.Okay()) {
                 // Damaged beyond what this reader repairs; qpdf rebuilds these.
                 EXPECT_EQ(link.OpenProblem(), "BadStructure") << entry.File << " " << password;
@@ -47,14 +42,21 @@ TEST(PdfCorpus, EncryptedFilesOpenWithTheirPasswordsOnly)
                 }
             }
         }
+        // A wrong password opens only a document none of whose strings and streams are
+        // encrypted (only its embedded files are).
         TSmartPDFLink wrong(Wide(file), true, u"not the password");
-        EXPECT_TRUE(!wrong.Okay() &&
-                    (wrong.OpenProblem() == "BadPassword" ||
-                     wrong.OpenProblem() == "BadStructure" ||
-                     (IsUnsupported(entry.File) && wrong.OpenProblem() == "UnsupportedEncryption")))
-            << entry.File << " opened with a wrong password";
+        if (wrong.Okay()) {
+            EXPECT_FALSE(wrong.Info()->Encryption().EncryptsDocument())
+                << entry.File << " opened with a wrong password";
+            ++openWithout;
+        } else {
+            EXPECT_TRUE(wrong.OpenProblem() == "BadPassword" ||
+                        wrong.OpenProblem() == "BadStructure")
+                << entry.File << ": " << wrong.OpenProblem();
+        }
     }
-    EXPECT_GT(opened, int(entries.size()) / 2);
+    EXPECT_GT(opened, int(entries.size()));
+    EXPECT_EQ(openWithout, 3) << "the files whose embedded files alone are encrypted";
 
     std::vector<std::vector<std::string>> runs;
     for (const TSample& sample : samples) {

@@ -107,7 +107,7 @@ TEST(PdfCorpus, AgreesWithQpdfWhereQpdfReadsCleanly)
     int compared = 0;
     int objects = 0;
     for (std::size_t k = 0; k < files.size(); ++k) {
-        if (views[k].Code != 0 || IsUnsupported(files[k]) || IsRepairedByQpdf(files[k])) {
+        if (views[k].Code != 0 || IsRepairedByQpdf(files[k])) {
             continue; // qpdf needed a password, a repair, or gave up
         }
         const TQpdfView view = ParseQpdfJson(views[k].Output);

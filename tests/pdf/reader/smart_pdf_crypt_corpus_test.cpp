@@ -26,11 +26,9 @@ struct TCorpusCase
     const char* Key;      // the file key qpdf derives, in hexadecimal
 };
 
-// Every encrypted file of the corpus with a password qpdf accepts, but those whose /Encrypt
-// dictionary the handler does not take (every password fails there): /StrF or /StmF
-// /Identity or a crypt filter not named StdCF (pdfjs/auth-event-ef-open, pdfjs/bug1782186,
-// pdfjs/encrypted-attachment, qpdf/enc-XI-R6,V5,U=attachment,encrypted-attachments,
-// qpdf/nontrivial-crypt-filter) and an indirect /CF (pdfjs/issue7665).
+// Every encrypted file of the corpus with a password qpdf accepts, crypt filters /Identity for
+// strings or streams among them, but pdfjs/encrypted-attachment, whose cross-reference data
+// is damaged.
 const TCorpusCase CorpusCases[] = {
     {"pdf/pdfium/bug_1124998.pdf", "test", true, false, "3c966aad73"},
     {"pdf/pdfium/bug_644.pdf", "a", true, false,
@@ -53,6 +51,11 @@ const TCorpusCase CorpusCases[] = {
      "8d46eef6999cd743d7d3c680f8b2e4983d1e64bf870efecc891e2f3e35ccdd70"},
     {"pdf/pdfium/encrypted_hello_world_r6.pdf", "âge", false, true,
      "8d46eef6999cd743d7d3c680f8b2e4983d1e64bf870efecc891e2f3e35ccdd70"},
+    // Only embedded files are encrypted: /StmF and /StrF are /Identity, /EFF names StdCF.
+    {"pdf/pdfjs/auth-event-ef-open.pdf", "000000", true, true,
+     "1334f027a5baf3de534c3ce96caa49abe12e17e9525d9350bc05d5b265386150"},
+    // Streams use StdCF (AES-128 with a /Length in bytes), strings /Identity.
+    {"pdf/pdfjs/bug1782186.pdf", "Hello", true, true, "45b90efe719b22e11be145ecc5bf4039"},
     {"pdf/pdfjs/bug1815476.pdf", "", true, false, "a39bae99211513382b28f7b2184387cd"},
     {"pdf/pdfjs/bug900822.pdf", "", true, false, "fef0d9a180"},
     {"pdf/pdfjs/empty_protected.pdf", "", true, false,
@@ -70,6 +73,11 @@ const TCorpusCase CorpusCases[] = {
      "f89ae72b29e6a04ab9032ba23a37fb004332907068dd9e3db1b3568d322b595d"},
     {"pdf/pdfjs/issue6010_2.pdf", "æøå", true, false,
      "f89ae72b29e6a04ab9032ba23a37fb004332907068dd9e3db1b3568d322b595d"},
+    // /CF given as a reference.
+    {"pdf/pdfjs/issue7665.pdf", "", true, false,
+     "c9c8ddee969809dd91ef74f17be6ecbc8170137dc7575953e9de14bfed65c3af"},
+    {"pdf/pdfjs/issue7665.pdf", "owner", false, true,
+     "c9c8ddee969809dd91ef74f17be6ecbc8170137dc7575953e9de14bfed65c3af"},
     {"pdf/pdfjs/issue9972-1.pdf", "", true, false, "df306371b57bd03e1d4c9b9fa7a0bfb2"},
     {"pdf/pdfjs/pr6531_1.pdf", "asdfasdf", true, true,
      "4ad623d34ae016204843092f271b7286c22f62c298bf025c515b38c1df252a39"},
@@ -183,6 +191,8 @@ const TCorpusCase CorpusCases[] = {
      "8edee18db1083497a3ef3c2b3cd28b38e8f64d73d1e4d473fa0b700eae29e3af"},
     {"pdf/qpdf/enc-XI-R6,V5,O=master.pdf", "master", false, true,
      "8edee18db1083497a3ef3c2b3cd28b38e8f64d73d1e4d473fa0b700eae29e3af"},
+    {"pdf/qpdf/enc-XI-R6,V5,U=attachment,encrypted-attachments.pdf", "attachment", true, true,
+     "c2f28fa4aa8ec8e5645653a5eae67e0b9db05806e17c672cfe14888b9bd5c35c"},
     {"pdf/qpdf/enc-XI-R6,V5,U=view,O=master.pdf", "master", false, true,
      "99b8c28eaeebac3fb51195ea44e41c7b9705cc982344ada5851daf808eb7d42f"},
     {"pdf/qpdf/enc-XI-R6,V5,U=view,O=master.pdf", "view", true, false,
@@ -207,6 +217,8 @@ const TCorpusCase CorpusCases[] = {
     {"pdf/qpdf/invalid-id-xref.pdf", "", true, false, "6e4c5a7015e0b41644c119b7c8d0052f"},
     {"pdf/qpdf/leading-junk.pdf", "", true, false, "1827777f1f30094016f892407a768d6b"},
     {"pdf/qpdf/leading-junk.pdf", "master", false, true, "1827777f1f30094016f892407a768d6b"},
+    {"pdf/qpdf/nontrivial-crypt-filter.pdf", "asdfqwer", true, true,
+     "4517f960cc483afc0dae547aaabbbd53e96c9c6f7e29b258216387357a719b81"},
     {"pdf/qpdf/short-O-U.pdf", "19723102477", true, true, "c2d332ac7c641021d32d21771469c237"},
     {"pdf/sample-files/005-libreoffice-writer-password/libreoffice-writer-password.pdf",
      "openpassword", true, false, "a00b076fe09db742602e800e57f0efac"},

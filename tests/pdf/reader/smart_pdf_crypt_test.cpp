@@ -696,3 +696,105 @@ TEST(SmartPDFCrypt, FileWithoutIDAndPagesInObjectStreams)
     EXPECT_FALSE(wrong.Okay());
     EXPECT_EQ(wrong.OpenProblem(), "BadPassword");
 }
+
+namespace {
+
+// A one-page file under a /V 4 RC4 dictionary whose user password is empty, with the crypt
+// filter entries given (/CF holds an RC4 filter StdCF unless they give one): the page's /Note
+// string and its content stream are stored encrypted or in the clear as told, the stream with the
+// extra dictionary entries given.
+std::string CryptFiltersPdf(const std::string& Filters, bool StreamEncrypted, bool StringEncrypted,
+                            const std::string& StreamEntries, const std::string& Content,
+                            const std::string& Note)
+{
+    const TSmartPDFEncryption e = EmptyUserPassword(4, 4, 128, 16, true);
+    TSmartPDFCrypt keys(e, spEncrypted, FileID);
+    keys.SetPassword(u"");
+    auto stored = [&](bool Encrypted, int Num, const std::string& Data) {
+        return Encrypted ? RC4(keys.MakeKey(Num, 0), Data) : Data;
+    };
+    const std::string stream = stored(StreamEncrypted, 4, Content);
+    std::string bytes = PdfFromObjects({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] /Contents 4 0 R /Note " +
+            HexOf(stored(StringEncrypted, 3, Note)) + " >>",
+        "<< /Length " + std::to_string(stream.size()) + " " + StreamEntries + " >>\nstream\n" +
+            stream + "\nendstream",
+        "<< /Filter /Standard /V 4 /R 4 /Length 128 /P -3904 /O " + HexOf(e.O) + " /U " +
+            HexOf(e.U) + " " +
+            (Filters.find("/CF ") == std::string::npos ? "/CF << /StdCF << /CFM /V2 >> >> " : "") +
+            Filters + " >>",
+    });
+    bytes.replace(bytes.find("/Root 1 0 R"), 11,
+                  "/Root 1 0 R /Encrypt 5 0 R /ID [" + HexOf(FileID) + HexOf(FileID) + "]");
+    return bytes;
+}
+
+} // namespace
+
+// /StmF and /StrF name the crypt filter of streams and of strings, and a stream's own /Crypt
+// filter its own: /Identity (also when absent) leaves the bytes as stored. A document none of
+// whose strings and streams is encrypted (only embedded files are) opens without a password.
+TEST(SmartPDFCrypt, CryptFiltersOfStringsAndStreams)
+{
+    const std::string content = "BT /F1 9 Tf (Closing balance) Tj ET";
+    const std::string note = "a note in the page";
+    struct TCase
+    {
+        std::string Filters;
+        bool StreamEncrypted;
+        bool StringEncrypted;
+        std::string StreamEntries;
+        bool OpensWithoutPassword;
+        const char* Why;
+    };
+    const TCase cases[] = {
+        {"/StmF /StdCF /StrF /StdCF", true, true, "", false, "both encrypted"},
+        {"/StmF /Identity /StrF /Identity /EFF /StdCF", false, false, "", true,
+         "only embedded files are encrypted"},
+        {"/EFF /StdCF", false, false, "", true, "no /StmF and /StrF: both /Identity"},
+        {"/StmF /StdCF /StrF /Identity", true, false, "", false, "strings in the clear"},
+        {"/StmF /Identity /StrF /StdCF", false, true, "", false, "streams in the clear"},
+        {"/StmF /StdCF /StrF /StdCF", false, true,
+         "/Filter /Crypt /DecodeParms << /Type /CryptFilterDecodeParms /Name /Identity >>", false,
+         "a stream whose own crypt filter is /Identity"},
+        {"/StmF /StdCF /StrF /StdCF", false, true, "/Filter /Crypt", false,
+         "a stream's own crypt filter without a name is /Identity"},
+        {"/StmF /Identity /StrF /Identity", true, false,
+         "/Filter [/Crypt] /DecodeParms [<< /Name /StdCF >>]", true,
+         "a stream whose own crypt filter is StdCF, in a list"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Why);
+        const TTempPdf file =
+            WriteTempFile(CryptFiltersPdf(c.Filters, c.StreamEncrypted, c.StringEncrypted,
+                                          c.StreamEntries, content, note),
+                          "tallowby-crypt-filters");
+        TSmartPDFLink link(ZarnUTF8Decode(file.Path()), true, u"");
+        ASSERT_TRUE(link.Okay()) << link.OpenProblem();
+        TSmartPDFDocument& doc = *link.Doc();
+        EXPECT_EQ(doc.GetPageContents(doc.FindPage(1)), content);
+        TPDFStructure s;
+        TPDFObject* page = link.Reader()->GetObject(3, &s);
+        link.Info()->DecryptObject(page, 3, 0);
+        EXPECT_EQ(DirectString(PDFCast<TPDFDictionary>(page), "Note"), note);
+
+        TSmartPDFLink wrong(ZarnUTF8Decode(file.Path()), true, u"wrong");
+        EXPECT_EQ(wrong.Okay(), c.OpensWithoutPassword) << wrong.OpenProblem();
+        if (wrong.Okay() && !c.StreamEncrypted) {
+            TSmartPDFDocument& read = *wrong.Doc();
+            EXPECT_EQ(read.GetPageContents(read.FindPage(1)), content);
+        }
+    }
+
+    // Filters the handler does not know open nothing, whatever the password.
+    for (const char* filters : {"/StmF /Other /StrF /StdCF", "/StmF /StdCF /StrF /StdCF "
+                                                             "/CF << /StdCF << /CFM /V2 >> "
+                                                             "/AES << /CFM /AESV2 >> >>"}) {
+        const TTempPdf file = WriteTempFile(CryptFiltersPdf(filters, true, true, "", content, note),
+                                            "tallowby-crypt-filters");
+        TSmartPDFLink link(ZarnUTF8Decode(file.Path()), true, u"");
+        EXPECT_EQ(link.OpenProblem(), "UnsupportedEncryption") << filters;
+    }
+}

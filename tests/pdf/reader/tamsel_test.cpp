@@ -113,9 +113,9 @@ TEST(Tamsel, FailedOpensSetTheErrorCodeOnce)
     };
     const TTempPdf v0 = encrypted("<< /Filter /Standard /V 0 >>");
     const TTempPdf other = encrypted("<< /Filter /Other /V 2 >>");
-    const TTempPdf identity =
-        encrypted("<< /Filter /Standard /V 4 /R 4 /StmF /Identity /StrF /Identity /O () /U () "
-                  "/P -4 >>");
+    const TTempPdf method =
+        encrypted("<< /Filter /Standard /V 4 /R 4 /CF << /StdCF << /CFM /None >> >> /StmF /StdCF "
+                  "/StrF /StdCF /O () /U () /P -4 >>");
     const TTempPdf publicKey = encrypted("<< /Filter /Adobe.PubSec /SubFilter /adbe.pkcs7.s5 "
                                          "/V 4 /CF << /DefaultCryptFilter << /CFM /AESV2 "
                                          "/Recipients [<3082>] >> >> /StmF /DefaultCryptFilter "
@@ -138,8 +138,8 @@ TEST(Tamsel, FailedOpensSetTheErrorCodeOnce)
         {standard.Path(), TTamsel::ErrorBadPassword, "the standard handler refuses the password"},
         {other.Path(), TTamsel::ErrorUnsupportedEncryption,
          "no password opens a filter other than Standard"},
-        {identity.Path(), TTamsel::ErrorUnsupportedEncryption,
-         "nor crypt filters that leave data unencrypted"},
+        {method.Path(), TTamsel::ErrorUnsupportedEncryption,
+         "nor a crypt filter method it does not know"},
         {v0.Path(), TTamsel::ErrorUnsupportedEncryption, "nor /V 0"},
         {publicKey.Path(), TTamsel::ErrorPublicKeySecurity, "certificates, not passwords"},
         {recipients.Path(), TTamsel::ErrorPublicKeySecurity, "recipients whatever the filter"},
