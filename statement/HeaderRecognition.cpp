@@ -572,6 +572,8 @@ struct TCellEvidence
 {
     // The lines below the heading row that print a date and an amount: the table's rows.
     int Rows = 0;
+    // The rows with an amount under one of the headings at least.
+    int AmountsUnderHeadings = 0;
     std::vector<TCellKinds> Columns;
 
     // The column's cells are of the kind in most rows.
@@ -639,17 +641,20 @@ TCellEvidence ReadCells(const TPage& page, int from, int headerBottom,
         }
         ++evidence.Rows;
         std::fill(seen.begin(), seen.end(), TCellKinds());
+        bool amountUnderHeading = false;
         for (size_t c = 0; c < line.size(); ++c) {
             const int column = ColumnOf(*line[c], columns);
             if (column < 0) {
                 continue;
             }
+            amountUnderHeading = amountUnderHeading || cellKinds[c] == 2;
             TCellKinds& kinds = seen[static_cast<size_t>(column)];
             kinds.Dates |= cellKinds[c] == 1 ? 1 : 0;
             kinds.Amounts |= cellKinds[c] == 2 ? 1 : 0;
             kinds.Codes |= cellKinds[c] == 3 ? 1 : 0;
             kinds.Words |= cellKinds[c] == 4 ? 1 : 0;
         }
+        evidence.AmountsUnderHeadings += amountUnderHeading ? 1 : 0;
         for (size_t n = 0; n < columns.size(); ++n) {
             evidence.Columns[n].Dates += seen[n].Dates;
             evidence.Columns[n].Amounts += seen[n].Amounts;
@@ -752,7 +757,10 @@ std::vector<TRenamedHeading> SettleColumnsByCells(const TPage& page, TLine& head
     std::sort(columns.begin(), columns.end(),
               [](const TTextElement* a, const TTextElement* b) { return a->Left < b->Left; });
     const TCellEvidence evidence = ReadCells(page, end, header.Bottom, columns);
-    if (evidence.Rows == 0) {
+    // Rows whose amounts stand under none of the headings are not this heading row's: a
+    // summary box's labels over the figures of the period, with the table's own heading row
+    // unread below them.
+    if (evidence.Rows == 0 || !evidence.Most(evidence.AmountsUnderHeadings)) {
         return renamed;
     }
     auto kinds = [&](const TTextElement* column) -> const TCellKinds& {

@@ -295,6 +295,44 @@ TEST_F(LayoutRulesTest, CellsSayWhatAColumnIs)
     });
 }
 
+// The lower line of a heading row printed over two lines, where the upper line already names
+// every kind of column, is read as a heading row of its own; its headings stand over none of
+// the rows' amounts, so its cells cannot say what its columns are, and the rows are still read
+// (by the columns made up for them) rather than lost to it.
+TEST_F(LayoutRulesTest, HeadingsOverNoAmountsDoNotTakeTheRows)
+{
+    const std::vector<TRun> runs = Joined(Table({{u"Fecha", 100},
+                                                 {u"Fecha", 500},
+                                                 {u"Tipo de", 900},
+                                                 {u"Importe", 1700},
+                                                 {u"Saldo", 2000}},
+                                                {{{u"2020/09/15", 100},
+                                                  {u"2020/09/15", 500},
+                                                  {u"TARJETA", 900},
+                                                  {u"LIDL 0823", 1200},
+                                                  {u"-115.54", 1700},
+                                                  {u"5719.26", 2000}},
+                                                 {{u"2020/09/13", 100},
+                                                  {u"2020/09/14", 500},
+                                                  {u"NOMINA", 900},
+                                                  {u"SALARY ACME", 1200},
+                                                  {u"816.40", 1700},
+                                                  {u"5834.80", 2000}}}),
+                                          {{u"contable", 548, 100, 176},
+                                           {u"valor", 548, 500, 110},
+                                           {u"operación", 548, 900, 198},
+                                           {u"Concepto", 548, 1200, 176},
+                                           {u"(EUR)", 548, 1700, 110},
+                                           {u"(EUR)", 548, 2000, 110}});
+    std::vector<std::string> datesAndAmounts;
+    for (const std::string& row : RecognisePage(runs)) {
+        datesAndAmounts.push_back(row.substr(0, row.find('\t', row.find('\t') + 1)));
+    }
+    EXPECT_EQ(datesAndAmounts,
+              (std::vector<std::string>{"2020-09-15\t-115.54", "2020-09-13\t816.40"}))
+        << LogText();
+}
+
 TEST_F(LayoutRulesTest, SignsFromTheStatementsOwnArithmetic)
 {
     Check({
