@@ -29,7 +29,14 @@ const String StatementDateWords =
     u"\"Fechamento\",\"Data de fechamento\",\"Data do extrato\",\"Data de emissão\","
     u"\"Data estratto\",\"Data di emissione\",\"Data chiusura\","
     u"\"Datum afschrift\",\"Afschriftdatum\",\"Дата выписки\",\"Дата формирования\","
-    u"\"账单日\",\"對帳單日\",\"締め日\"";
+    u"\"Kontoutdragsdatum\",\"Utskriftsdatum\",\"Utskriven\",\"Udskrevet\",\"Udskriftsdato\","
+    u"\"Kontoudtogsdato\",\"Utskriftsdato\",\"Utskrevet\",\"Tulostuspäivä\",\"Tiliotteen päivä\","
+    u"\"Tanggal cetak\",\"Tanggal laporan\",\"Tanggal tagihan\",\"Tanggal cetakan\","
+    u"\"Data wydruku\",\"Data sporządzenia\",\"Data wyciągu\",\"Datum vystavení\","
+    u"\"Datum výpisu\",\"Ekstre tarihi\",\"Hesap kesim tarihi\",\"Düzenleme tarihi\","
+    u"\"Erstellungsdatum\",\"Date du document\",\"Data do documento\","
+    u"\"Datum van afschrift\",\"Дата составления\",\"Дата печати\","
+    u"\"账单日\",\"對帳單日\",\"締め日\",\"账单日期\",\"出单日\",\"作成日\"";
 
 // How many texts before its date, in the page's order, a statement date's label may stand: the
 // texts of the line between them (an address column beside) come between.

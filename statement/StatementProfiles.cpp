@@ -91,7 +91,8 @@ const String CardStatementWords =
     u"\"Минимальный платеж\",\"Минимальный платёж\",\"Кредитный лимит\","
     u"\"Minimalna kwota do zapłaty\",\"Limit kredytowy\",\"最低还款额\",\"信用额度\","
     u"\"Pembayaran Minimum\",\"Batas Kredit\",\"Lägsta belopp att betala\",\"Kreditgräns\","
-    u"\"Minimální splátka\",\"Úvěrový limit\"";
+    u"\"Minimální splátka\",\"Úvěrový limit\",\"Minimumsbetaling\",\"Minstebeløp\","
+    u"\"Kredittgrense\",\"Vähimmäismaksu\",\"Luottoraja\",\"Asgari ödeme\",\"最低支払額\"";
 // Card schemes and products: a bank account's rows name them too ("VISA PURCHASE", "TO TRF
 // Credit Card Bill"), so they speak of the statement only above its rows. So does a card's
 // bill ("Fatura"), which a bank account pays.
@@ -104,7 +105,9 @@ const String CardNameWords =
     u"\"Carte de crédit\",\"Kreditkarte\",\"Tarjeta de crédito\",\"Cartão de crédito\","
     u"\"Fatura\",\"Carta di credito\",\"Кредитная карта\",\"Karta kredytowa\",\"信用卡\","
     u"\"クレジットカード\",\"신용카드\",\"Kartu Kredit\",\"Kreditkort\",\"Kredietkaart\","
-    u"\"Kreditní karta\"";
+    u"\"Kreditní karta\",\"Luottokortti\",\"Kredittkort\",\"Kredi kartı\",\"Relevé de carte\","
+    u"\"Creditcardoverzicht\",\"Kortudtog\",\"Luottokorttilasku\",\"Tagihan kartu kredit\","
+    u"\"Kredi kartı ekstresi\"";
 const String CardWords = CardStatementWords + u"," + CardNameWords;
 
 // The letters and digits of a text, upper-cased, and for each whether it begins and whether it
@@ -184,7 +187,14 @@ const String CardExclusionWords = u"\"TERMINAL\",\"NEW\",\"CREDITCARDPAYMENT\",\
 const String AccountWords =
     u"\"CHECKING\",\"CHEQUING\",\"Convenience Plus\",\"CCD DEPOSIT\",\"ELECTRONIC DEPOSITS\","
     u"\"Cheque Acc\",\"Gold Business Account\",\"Bank Charges\",\"SAVINGSACCOUNT\","
-    u"\"DOCUMENTO\"";
+    u"\"DOCUMENTO\","
+    // a bank account's statement named so in each language the heading lists cover
+    u"\"Kontoauszug\",\"Girokonto\",\"Relevé de compte\",\"Compte courant\","
+    u"\"Extracto de cuenta\",\"Cuenta corriente\",\"Extrato de conta\",\"Conta corrente\","
+    u"\"Estratto conto\",\"Conto corrente\",\"Rekeningafschrift\",\"Betaalrekening\","
+    u"\"Kontoutdrag\",\"Kontoudtog\",\"Kontoutskrift\",\"Tiliote\",\"Rekening koran\","
+    u"\"Wyciąg z rachunku\",\"Výpis z účtu\",\"Hesap ekstresi\",\"Выписка по счету\","
+    u"\"Выписка по счёту\",\"银行对账单\",\"普通預金\"";
 
 bool RowMatches(const TBankRow& row, const String& s)
 {

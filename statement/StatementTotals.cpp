@@ -52,7 +52,13 @@ const TLabelWords& LabelWords(size_t k)
              u"\"BALANCE FROM PREVIOUS STATEMENT\",\"BALANCE AT START OF PERIOD\","
              u"\"SALDOVORTRAG\",\"ANFANGSSALDO\",\"ALTER SALDO\",\"BEGINSALDO\","
              u"\"SOLDE REPORTE\",\"SOLDE REPORTÉ\",\"SOLDE INITIAL\","
-             u"\"TOTAL DA FATURA ANTERIOR\",\"期初余额\""),
+             u"\"TOTAL DA FATURA ANTERIOR\",\"期初余额\","
+             u"\"SOLDE PRÉCÉDENT\",\"SALDO VORMONAT\",\"SALDO PRECEDENTE\",\"VORIG SALDO\","
+             u"\"INGÅENDE SALDO\",\"INGÅENDE BEHÅLLNING\",\"FÖREGÅENDE SALDO\",\"PRIMOSALDO\","
+             u"\"FORRIGE SALDO\",\"INNGÅENDE SALDO\",\"ALKUSALDO\",\"EDELLINEN SALDO\","
+             u"\"TAGIHAN SEBELUMNYA\",\"SALDO POCZĄTKOWE\",\"SALDO OTWARCIA\","
+             u"\"POČÁTEČNÍ ZŮSTATEK\",\"DEVREDEN BAKİYE\",\"ÖNCEKİ BAKİYE\",\"AÇILIŞ BAKİYESİ\","
+             u"\"ОСТАТОК НА НАЧАЛО\""),
          TKeywords(u"")},
         {TTotalKind::Closing,
          TKeywords(u"\"NEW BALANCE\",\"TOTAL NEW BALANCE\",\"CLOSING BALANCE\",\"ENDING BALANCE\","
@@ -62,7 +68,12 @@ const TLabelWords& LabelWords(size_t k)
                    u"\"VOTRE NOUVEAU SOLDE\",\"AFSLUITINGSALDO\",\"ИСХОДЯЩИЙ ОСТАТОК\","
                    u"\"Исходящий остаток\",\"BALANCE AT END OF PERIOD\",\"SCHLUSSSALDO\","
                    u"\"ENDSALDO\",\"NEUER SALDO\",\"EINDSALDO\",\"SOLDE FINAL\","
-                   u"\"TOTAL DESTA FATURA\",\"期末余额\""),
+                   u"\"TOTAL DESTA FATURA\",\"期末余额\","
+                   u"\"SALDO ATUAL\",\"NIEUW SALDO\",\"UTGÅENDE SALDO\",\"UTGÅENDE BEHÅLLNING\","
+                   u"\"NYTT SALDO\",\"ULTIMOSALDO\",\"NY SALDO\",\"LOPPUSALDO\",\"UUSI SALDO\","
+                   u"\"NUOVO SALDO\",\"SALDO KOŃCOWE\",\"SALDO ZAMKNIĘCIA\",\"KONEČNÝ ZŮSTATEK\","
+                   u"\"KAPANIŞ BAKİYESİ\",\"YENİ BAKİYE\",\"ОСТАТОК НА КОНЕЦ\",\"MONTANT DÛ\","
+                   u"\"TOTAL A PAGAR\",\"TOTAL À PAYER\",\"TOTAL TAGIHAN\""),
          TKeywords(u"")},
         {TTotalKind::Credits,
          TKeywords(u"\"TOTAL CREDITS\",\"TOTAL DEPOSITS\",\"TOTAL MONEY IN\",\"TOTAL PAID IN\","
@@ -72,7 +83,13 @@ const TLabelWords& LabelWords(size_t k)
                    u"\"DEPOSITS OTHER CREDITS\",\"DEPOSITS AND CREDITS\",\"PAYMENTS AND CREDITS\","
                    u"\"PAYMENTS AND OTHER CREDITS\",\"PAYMENTS CREDITS\",\"CREDITS THIS PERIOD\","
                    u"\"SUMME ZAHLUNGSEINGÄNGE\",\"TOTAL DES CREDITS\",\"TOTAL DES CRÉDITS\","
-                   u"\"TOTAAL BIJ\",\"TOTAL INGRESOS\",\"TOTAL ABONOS\""),
+                   u"\"TOTAAL BIJ\",\"TOTAL INGRESOS\",\"TOTAL ABONOS\","
+                   u"\"SUMME HABEN\",\"SUMME GUTSCHRIFTEN\",\"TOTAL CRÉDITOS\",\"TOTAL DE CRÉDITOS\","
+                   u"\"TOTAL CREDITOS\",\"TOTALE ENTRATE\",\"TOTALE AVERE\",\"TOTALE ACCREDITI\","
+                   u"\"SUMMA INSÄTTNINGAR\",\"SUMMA INBETALNINGAR\",\"INDSAT I ALT\","
+                   u"\"INDBETALINGER I ALT\",\"SUM INN\",\"HYVITYKSET YHTEENSÄ\",\"TOTAL KREDIT\","
+                   u"\"JUMLAH KREDIT\",\"SUMA UZNAŃ\",\"SUMA WPŁYWÓW\",\"CELKEM PŘÍJMY\","
+                   u"\"PŘÍJMY CELKEM\",\"TOPLAM ALACAK\",\"ИТОГО ПО КРЕДИТУ\",\"ОБОРОТЫ ПО КРЕДИТУ\""),
          TKeywords(u"\"TOTAL CREDIT\",\"TOTAL CREDIT AMOUNT\",\"TOTAL DEPOSIT\",\"PAYMENTS\","
                    u"\"PAYMENTS RECEIVED\",\"CREDITS\",\"DEPOSITS\",\"MONEY IN\",\"PAID IN\"")},
         {TTotalKind::Debits,
@@ -84,7 +101,13 @@ const TLabelWords& LabelWords(size_t k)
                    u"\"WITHDRAWALS OTHER DEBITS\",\"ATM WITHDRAWALS\",\"DEBITS THIS PERIOD\","
                    u"\"SUMME ZAHLUNGSAUSGÄNGE\",\"TOTAL DES DEBITS\",\"TOTAL DES DÉBITS\","
                    u"\"TOTAAL AF\",\"TOTAL CARGOS\",\"INTEREST CHARGED\",\"FEES CHARGED\","
-                   u"\"TOTAL INTEREST CHARGED\",\"TOTAL FEES CHARGED\""),
+                   u"\"TOTAL INTEREST CHARGED\",\"TOTAL FEES CHARGED\","
+                   u"\"SUMME SOLL\",\"SUMME LASTSCHRIFTEN\",\"TOTAL DÉBITOS\",\"TOTAL DE DÉBITOS\","
+                   u"\"TOTAL DEBITOS\",\"TOTALE USCITE\",\"TOTALE DARE\",\"TOTALE ADDEBITI\","
+                   u"\"SUMMA UTTAG\",\"SUMMA UTBETALNINGAR\",\"HÆVET I ALT\",\"UDBETALINGER I ALT\","
+                   u"\"SUM UT\",\"VELOITUKSET YHTEENSÄ\",\"TOTAL DEBET\",\"JUMLAH DEBET\","
+                   u"\"SUMA OBCIĄŻEŃ\",\"SUMA WYDATKÓW\",\"CELKEM VÝDAJE\",\"VÝDAJE CELKEM\","
+                   u"\"TOPLAM BORÇ\",\"ИТОГО ПО ДЕБЕТУ\",\"ОБОРОТЫ ПО ДЕБЕТУ\""),
          TKeywords(u"\"TOTAL DEBIT\",\"TOTAL DEBIT AMOUNT\",\"TOTAL WITHDRAWAL\",\"PURCHASES\","
                    u"\"DEBITS\",\"WITHDRAWALS\",\"MONEY OUT\",\"PAID OUT\",\"CHECKS PAID\"")},
         // What the holder is to pay, in the languages of the heading lists.
@@ -192,7 +215,8 @@ bool SplitFigure(const String& text, String& label, double& value)
 
 // Words naming the balance, and words saying it is the one before the period or after it,
 // for labels no fixed phrase names ("Your opening balance", "Solde précédent au 01/03/2024").
-const char16_t* const BalanceNounWords[] = {u"BALANCE", u"SALDO", u"SOLDE", u"KONTOSTAND",
+const char16_t* const BalanceNounWords[] = {u"BALANCE",    u"SALDO",    u"SOLDE",  u"KONTOSTAND",
+                                            u"BEHÅLLNING", u"ZŮSTATEK", u"BAKIYE", u"BAKİYE",
                                             u"ОСТАТОК"};
 
 // The same nouns as a keyword list in either case, to pass over a text quickly before it is
@@ -212,10 +236,16 @@ const TKeywords& BalanceNouns()
 const char16_t* const BeforeWords[] = {
     u"OPENING", u"PREVIOUS",  u"PRIOR",     u"BEGINNING", u"STARTING", u"START",
     u"BROUGHT", u"ANTERIOR",  u"INICIAL",   u"INIZIALE",  u"AWAL",     u"ALTER",
-    u"ANCIEN",  u"PRECEDENT", u"PRÉCÉDENT", u"REPORTE",   u"REPORTÉ",  u"ВХОДЯЩИЙ"};
+    u"ANCIEN",  u"PRECEDENT", u"PRÉCÉDENT", u"REPORTE",   u"REPORTÉ",  u"ВХОДЯЩИЙ",
+    u"PRECEDENTE", u"VORMONAT", u"VORIG", u"VORIGE", u"INGÅENDE", u"INNGÅENDE", u"FÖREGÅENDE",
+    u"FORRIGE", u"EDELLINEN", u"SEBELUMNYA", u"POCZĄTKOWE", u"POČÁTEČNÍ", u"PŘEDCHOZÍ",
+    u"ÖNCEKİ", u"ÖNCEKI", u"DEVREDEN", u"AÇILIŞ"};
 const char16_t* const AfterWords[] = {u"CLOSING", u"NEW",     u"ENDING",   u"END",
                                       u"CARRIED", u"FINAL",   u"FINALE",   u"AKHIR",
-                                      u"NEUER",   u"NOUVEAU", u"ИСХОДЯЩИЙ"};
+                                      u"NEUER",   u"NOUVEAU", u"ИСХОДЯЩИЙ",
+                                      u"ACTUAL", u"ATUAL", u"NUOVO", u"NIEUW", u"NIEUWE",
+                                      u"UTGÅENDE", u"NY", u"NYT", u"NYTT", u"UUSI", u"KOŃCOWE",
+                                      u"KONEČNÝ", u"NOVÝ", u"YENİ", u"YENI", u"KAPANIŞ"};
 // Words of a sentence read for a balance, at most, and words between its label's balance
 // word and its figure.
 constexpr size_t MaxSentenceWords = 200;

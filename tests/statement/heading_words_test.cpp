@@ -38,24 +38,24 @@ TEST(HeadingWordsTest, ListsHoldEveryWordRepeatsIncluded)
     };
     const TCase Cases[] = {
         {&DescriptionExactWords, 16, "DescriptionExactWords"},
-        {&DateWords, 26, "DateWords"},
-        {&DateStartWords, 32, "DateStartWords"},
-        {&DateHeadingWords, 108, "DateHeadingWords"},
-        {&DebitWords, 80, "DebitWords"},
-        {&CreditWords, 76, "CreditWords"},
-        {&AmountWords, 40, "AmountWords"},
-        {&BalanceWords, 21, "BalanceWords"},
-        {&DescriptionWords, 84, "DescriptionWords"},
+        {&DateWords, 30, "DateWords"},
+        {&DateStartWords, 46, "DateStartWords"},
+        {&DateHeadingWords, 191, "DateHeadingWords"},
+        {&DebitWords, 125, "DebitWords"},
+        {&CreditWords, 114, "CreditWords"},
+        {&AmountWords, 44, "AmountWords"},
+        {&BalanceWords, 28, "BalanceWords"},
+        {&DescriptionWords, 131, "DescriptionWords"},
         {&CheckWords, 28, "CheckWords"},
-        {&TypeWords, 17, "TypeWords"},
-        {&ReferenceWords, 31, "ReferenceWords"},
-        {&HeadingWords, 496, "HeadingWords"},
+        {&TypeWords, 35, "TypeWords"},
+        {&ReferenceWords, 77, "ReferenceWords"},
+        {&HeadingWords, 784, "HeadingWords"},
         {&DateLeadWords, 19, "DateLeadWords"},
-        {&SureHeadingWords, 370, "SureHeadingWords"},
-        {&ColumnHeadingWords, 356, "ColumnHeadingWords"},
+        {&SureHeadingWords, 579, "SureHeadingWords"},
+        {&ColumnHeadingWords, 579, "ColumnHeadingWords"},
         {&NotHeadingWords, 4, "NotHeadingWords"},
         {&ChecksSectionWords, 8, "ChecksSectionWords"},
-        {&SectionTitleWords, 132, "SectionTitleWords"},
+        {&SectionTitleWords, 192, "SectionTitleWords"},
     };
     for (const TCase& c : Cases) {
         EXPECT_EQ(Items(*c.List).size(), c.Count) << c.Name;
@@ -79,8 +79,8 @@ TEST(HeadingWordsTest, CompositeListsKeepTheirPartsInOrder)
         << "TypeWords before the last three";
 
     const std::vector<String> titles = Items(SectionTitleWords);
-    EXPECT_EQ(titles[68], u"TRANSFERS");
-    EXPECT_EQ(titles[69], u"CHECKS") << "the check section words follow TRANSFERS";
+    EXPECT_EQ(titles[128], u"TRANSFERS");
+    EXPECT_EQ(titles[129], u"CHECKS") << "the check section words follow TRANSFERS";
     EXPECT_EQ(titles[35], u" Movimentazione depositi vincolati") << "leading blank kept";
     EXPECT_EQ(titles.back(), u"continued on");
 }
