@@ -239,6 +239,29 @@ TEST_F(PdfiumEngineTest, BothEnginesPartWordsAndCellsAlike)
                                        "Maintenance payment A101|500.00|1,500.00");
 }
 
+// Headings and payees in Polish, Czech, Turkish and Russian are written in an embedded font
+// with a ToUnicode map; both engines give the characters back, and a run measured with that
+// font's widths ends where TextRight put it.
+TEST_F(PdfiumEngineTest, TextOutsideWindows1252ReadsAlikeWithBothEngines)
+{
+    TTestPdf pdf;
+    pdf.AddPage();
+    pdf.Text(72, 700, "Data księgowania");
+    pdf.Text(250, 700, "Částka");
+    pdf.TextRight(540, 700, "Hesap Hareketleri İşlem");
+    pdf.Text(72, 680, "Дата операции");
+    pdf.Text(250, 680, "Сбербанк ÖDEME");
+    pdf.TextRight(540, 680, "-1 234,56");
+    TTempPdf file = pdf.WriteTemp();
+
+    ExpectBothEnginesRead(file.Path(), "Data księgowania|Částka|Hesap Hareketleri İşlem|"
+                                       "Дата операции|Сбербанк ÖDEME|-1 234,56");
+    const TPageList pages = Extract(file.Path());
+    const TTextElement* turkish = FindChar(*pages[0], u"Hesap Hareketleri İşlem");
+    ASSERT_NE(turkish, nullptr);
+    EXPECT_NEAR(turkish->Right() * 72.0 / 300.0, 540, 2);
+}
+
 // Text objects drawn 1 point into the one before (kerned pairs, a date in three pieces):
 // PDFium's rectangles overlap, and a character on the boundary must come out in one run only.
 TEST_F(PdfiumEngineTest, BoundaryCharactersComeOutOnce)

@@ -5,13 +5,18 @@
 #include "pdf/text/TextDataTables.h"
 
 #include <unistd.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <stdexcept>
 
 namespace {
@@ -88,6 +93,140 @@ std::u32string CodePoints(const std::string& utf8)
         out += c;
     }
     return out;
+}
+
+// Text a standard font cannot show (Polish, Czech, Turkish, Russian ...) is written in
+// DejaVu Sans (Debian's fonts-dejavu-core), embedded whole as a CID font whose codes are its
+// glyph numbers, with a ToUnicode map that gives the text back.
+const char* const UnicodeFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+bool NeedsUnicodeFont(const std::string& utf8)
+{
+    for (char32_t c : CodePoints(utf8)) {
+        if (WinAnsi(c) == '?' && c != U'?') {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The parts of the TrueType file the writer needs: the glyph of each character (the Windows
+// Unicode map, format 4) and the glyphs' advance widths.
+struct TUnicodeFont
+{
+    std::string File;
+    std::string Compressed;
+    std::map<char32_t, uint16_t> Glyphs;
+    std::vector<uint16_t> Advances;
+    int UnitsPerEm = 1000;
+
+    uint16_t Glyph(char32_t c) const
+    {
+        const auto found = Glyphs.find(c);
+        return found == Glyphs.end() ? 0 : found->second;
+    }
+    // Width in thousandths of the size, as the file's /W array gives it.
+    int Width(uint16_t glyph) const
+    {
+        if (Advances.empty()) {
+            return 0;
+        }
+        const uint16_t advance = Advances[std::min<size_t>(glyph, Advances.size() - 1)];
+        return static_cast<int>(advance * 1000L / UnitsPerEm);
+    }
+};
+
+const TUnicodeFont& UnicodeFont()
+{
+    static const TUnicodeFont font = [] {
+        TUnicodeFont f;
+        std::ifstream in(UnicodeFontPath, std::ios::binary);
+        f.File.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (f.File.size() < 12) {
+            throw std::runtime_error(std::string("the test PDF writer needs ") + UnicodeFontPath +
+                                     " (fonts-dejavu-core) for text outside Windows-1252");
+        }
+        const std::string& d = f.File;
+        auto u16 = [&d](size_t at) -> uint32_t {
+            if (at + 2 > d.size()) {
+                throw std::runtime_error("damaged font file");
+            }
+            return (static_cast<unsigned char>(d[at]) << 8) | static_cast<unsigned char>(d[at + 1]);
+        };
+        auto u32 = [&u16](size_t at) -> uint32_t { return (u16(at) << 16) | u16(at + 2); };
+        std::map<std::string, size_t> tables;
+        for (uint32_t i = 0, count = u16(4); i < count; ++i) {
+            const size_t entry = 12 + 16 * i;
+            tables[d.substr(entry, 4)] = u32(entry + 8);
+        }
+        for (const char* needed : {"head", "hhea", "hmtx", "cmap"}) {
+            if (!tables.count(needed)) {
+                throw std::runtime_error(std::string("font file without ") + needed);
+            }
+        }
+        f.UnitsPerEm = static_cast<int>(u16(tables["head"] + 18));
+        const uint32_t metrics = u16(tables["hhea"] + 34);
+        for (uint32_t g = 0; g < metrics; ++g) {
+            f.Advances.push_back(static_cast<uint16_t>(u16(tables["hmtx"] + 4 * g)));
+        }
+        const size_t cmap = tables["cmap"];
+        for (uint32_t i = 0, count = u16(cmap + 2); i < count; ++i) {
+            const size_t record = cmap + 4 + 8 * i;
+            if (u16(record) != 3 || u16(record + 2) != 1) {
+                continue;
+            }
+            const size_t sub = cmap + u32(record + 4);
+            if (u16(sub) != 4) {
+                continue;
+            }
+            const uint32_t segments = u16(sub + 6) / 2;
+            const size_t ends = sub + 14, starts = ends + 2 * segments + 2,
+                         deltas = starts + 2 * segments, offsets = deltas + 2 * segments;
+            for (uint32_t s = 0; s < segments; ++s) {
+                const uint32_t start = u16(starts + 2 * s), end = u16(ends + 2 * s);
+                const uint32_t delta = u16(deltas + 2 * s), offset = u16(offsets + 2 * s);
+                for (uint32_t c = start; c <= end && c != 0xFFFF; ++c) {
+                    uint32_t glyph = 0;
+                    if (offset == 0) {
+                        glyph = (c + delta) & 0xFFFF;
+                    } else if (const uint32_t g = u16(offsets + 2 * s + offset + 2 * (c - start))) {
+                        glyph = (g + delta) & 0xFFFF;
+                    }
+                    if (glyph != 0) {
+                        f.Glyphs[c] = static_cast<uint16_t>(glyph);
+                    }
+                }
+            }
+            break;
+        }
+        uLongf size = compressBound(static_cast<uLong>(f.File.size()));
+        f.Compressed.resize(size);
+        if (compress(reinterpret_cast<Bytef*>(f.Compressed.data()), &size,
+                     reinterpret_cast<const Bytef*>(f.File.data()),
+                     static_cast<uLong>(f.File.size())) != Z_OK) {
+            throw std::runtime_error("cannot compress the font file");
+        }
+        f.Compressed.resize(size);
+        return f;
+    }();
+    return font;
+}
+
+std::string Hex4(unsigned value)
+{
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "%04X", value & 0xFFFF);
+    return buffer;
+}
+
+// A run in the Unicode font: its glyph numbers as a hex string.
+std::string GlyphString(const std::string& utf8)
+{
+    std::string out = "<";
+    for (char32_t c : CodePoints(utf8)) {
+        out += Hex4(UnicodeFont().Glyph(c));
+    }
+    return out + ">";
 }
 
 std::string PdfString(const std::string& utf8)
@@ -197,6 +336,12 @@ double TTestPdf::TextWidth(const std::string& text, double size, TTestFont font)
         return widths;
     }();
     double thousandths = 0;
+    if (NeedsUnicodeFont(text)) {
+        for (char32_t c : CodePoints(text)) {
+            thousandths += UnicodeFont().Width(UnicodeFont().Glyph(c));
+        }
+        return thousandths * size / 1000.0;
+    }
     for (char32_t c : CodePoints(text)) {
         // A character the writer turns into "?" is measured as one.
         thousandths += Widths[static_cast<size_t>(font)][static_cast<unsigned char>(WinAnsi(c))];
@@ -226,6 +371,22 @@ std::string TTestPdf::Bytes() const
         fontResources +=
             "/F" + std::to_string(f + 1) + " " + std::to_string(firstFont + f) + " 0 R ";
     }
+    // The Unicode font's objects follow the pages, so files without such text stay as they were.
+    std::map<uint16_t, char32_t> glyphsUsed;
+    for (const TTestPage& page : FPages) {
+        for (const TTestTextRun& run : page.Runs) {
+            if (NeedsUnicodeFont(run.Text)) {
+                for (char32_t c : CodePoints(run.Text)) {
+                    glyphsUsed.emplace(UnicodeFont().Glyph(c), c);
+                }
+            }
+        }
+    }
+    const int unicodeFont = firstPage + 2 * static_cast<int>(FPages.size());
+    if (!glyphsUsed.empty()) {
+        fontResources +=
+            "/F" + std::to_string(FontCount + 1) + " " + std::to_string(unicodeFont) + " 0 R ";
+    }
     for (size_t i = 0; i < FPages.size(); ++i) {
         const TTestPage& page = FPages[i];
         const int contentObject = firstPage + 2 * static_cast<int>(i) + 1;
@@ -236,6 +397,50 @@ std::string TTestPdf::Bytes() const
         objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" +
                           content + "\nendstream");
     }
+    if (!glyphsUsed.empty()) {
+        const TUnicodeFont& font = UnicodeFont();
+        const std::string name = "/DejaVuSans";
+        auto ref = [unicodeFont](int k) { return std::to_string(unicodeFont + k) + " 0 R"; };
+        objects.push_back("<< /Type /Font /Subtype /Type0 /BaseFont " + name +
+                          " /Encoding /Identity-H /DescendantFonts [" + ref(1) + "] /ToUnicode " +
+                          ref(2) + " >>");
+        std::string widths;
+        for (const auto& [glyph, c] : glyphsUsed) {
+            widths += std::to_string(glyph) + " [" + std::to_string(font.Width(glyph)) + "] ";
+        }
+        objects.push_back("<< /Type /Font /Subtype /CIDFontType2 /BaseFont " + name +
+                          " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement "
+                          "0 >> /FontDescriptor " +
+                          ref(3) + " /DW 600 /W [" + widths + "] /CIDToGIDMap /Identity >>");
+        std::string map = "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+                          "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> "
+                          "def\n/CMapName /Adobe-Identity-UCS def /CMapType 2 def\n"
+                          "1 begincodespacerange <0000> <FFFF> endcodespacerange\n";
+        // A bfchar block holds at most 100 entries.
+        auto next = glyphsUsed.begin();
+        while (next != glyphsUsed.end()) {
+            std::string block;
+            int count = 0;
+            for (; next != glyphsUsed.end() && count < 100; ++next, ++count) {
+                block += '<';
+                block += Hex4(next->first);
+                block += "> <";
+                block += Hex4(static_cast<unsigned>(next->second));
+                block += ">\n";
+            }
+            map += std::to_string(count) + " beginbfchar\n" + block + "endbfchar\n";
+        }
+        map += "endcmap CMapName currentdict /CMap defineresource pop end end\n";
+        objects.push_back("<< /Length " + std::to_string(map.size()) + " >>\nstream\n" + map +
+                          "\nendstream");
+        objects.push_back("<< /Type /FontDescriptor /FontName " + name +
+                          " /Flags 32 /FontBBox [-1021 -463 1793 1232] /ItalicAngle 0 /Ascent 928 "
+                          "/Descent -236 /CapHeight 729 /StemV 80 /FontFile2 " +
+                          ref(4) + " >>");
+        objects.push_back("<< /Length " + std::to_string(font.Compressed.size()) + " /Length1 " +
+                          std::to_string(font.File.size()) + " /Filter /FlateDecode >>\nstream\n" +
+                          font.Compressed + "\nendstream");
+    }
 
     return PdfFromObjects(objects);
 }
@@ -244,9 +449,11 @@ std::string TTestPdf::Content(const TTestPage& page)
 {
     std::string content;
     for (const TTestTextRun& run : page.Runs) {
-        content += "BT /F" + std::to_string(static_cast<int>(run.Font) + 1) + " " +
-                   Number(run.Size) + " Tf 1 0 0 1 " + Number(run.X) + " " + Number(run.Y) +
-                   " Tm " + PdfString(run.Text) + " Tj ET\n";
+        const bool unicode = NeedsUnicodeFont(run.Text);
+        const int font = unicode ? FontCount + 1 : static_cast<int>(run.Font) + 1;
+        content += "BT /F" + std::to_string(font) + " " + Number(run.Size) + " Tf 1 0 0 1 " +
+                   Number(run.X) + " " + Number(run.Y) + " Tm " +
+                   (unicode ? GlyphString(run.Text) : PdfString(run.Text)) + " Tj ET\n";
     }
     return content + page.ExtraContent;
 }
@@ -326,7 +533,6 @@ std::string PdfFromObjects(const std::vector<std::string>& objects, int rootObje
         out += entry;
     }
     out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root " +
-           std::to_string(rootObject) + " 0 R >>\nstartxref\n" + std::to_string(xref) +
-           "\n%%EOF\n";
+           std::to_string(rootObject) + " 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
     return out;
 }

@@ -9,8 +9,10 @@
 //   TTempPdf file = pdf.WriteTemp();                 // removed when `file` goes
 //   ... open file.Path() ...
 //
-// Text is UTF-8; characters outside Windows-1252 become "?". Every run is written with its
-// own text matrix, so runs never depend on each other's widths.
+// Text is UTF-8. A run with characters outside Windows-1252 (Polish, Czech, Turkish, Russian
+// ...) is written in DejaVu Sans from fonts-dejavu-core, embedded as a CID font with a ToUnicode
+// map, whatever font it asks for; a character that font lacks reads as nothing. Every run is
+// written with its own text matrix, so runs never depend on each other's widths.
 //
 // EncryptWithQpdf makes a password-protected copy with qpdf (AES-256); tests that need one
 // skip themselves when QpdfAvailable() is false.
@@ -82,7 +84,8 @@ public:
     // A run ending at right (points), as amounts stand in their column.
     void TextRight(double right, double y, const std::string& text, double size = 10,
                    TTestFont font = TTestFont::Helvetica);
-    // The width of text in points, from the standard fonts' metrics.
+    // The width of text in points, from the standard fonts' metrics (DejaVu Sans's for text
+    // outside Windows-1252).
     static double TextWidth(const std::string& text, double size = 10,
                             TTestFont font = TTestFont::Helvetica);
 
