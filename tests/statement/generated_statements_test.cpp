@@ -25,11 +25,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Enough seeds that every dimension value is read fifteen times and more (the languages, of
-// which there are most, about twenty times), few enough that the test takes about a minute
-// under the sanitizers.
+// Enough seeds that every dimension value is read fifteen times and more (the sixteen
+// languages, of which there are most, as the least of them), few enough that the test takes
+// about a minute and a half under the sanitizers.
 constexpr std::uint32_t FirstSeed = 1;
-constexpr std::uint32_t SeedCount = 264;
+constexpr std::uint32_t SeedCount = 400;
 
 const fs::path FiguresFile =
     fs::path(TALLOWBY_SOURCE_DIR) / "tests" / "fixtures" / "generated_statement_figures.tsv";

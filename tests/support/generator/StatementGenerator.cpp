@@ -166,7 +166,8 @@ enum TYearValue
 bool DotAfterDay(const TStatementLanguage& language)
 {
     const std::string name = language.Name;
-    return name == "German" || name == "Danish" || name == "Norwegian" || name == "Finnish";
+    return name == "German" || name == "Danish" || name == "Norwegian" || name == "Finnish" ||
+           name == "Czech" || name == "Polish";
 }
 
 std::string FormatDate(const TStyle& style, const TDate& date, int yearForm, int minutes = -1)
@@ -605,10 +606,13 @@ void TGenerator::Settle()
         FStyle.DebitMark = "S";
         FStyle.CreditMark = "H";
     }
-    FScale = FCurrencyCode == "IDR"                                                         ? 5000
-             : FCurrencyCode == "INR"                                                       ? 80
-             : (FCurrencyCode == "SEK" || FCurrencyCode == "NOK" || FCurrencyCode == "DKK") ? 9
-                                                                                            : 1;
+    FScale = FCurrencyCode == "IDR"                                                       ? 5000
+             : FCurrencyCode == "INR" || FCurrencyCode == "RUB"                           ? 80
+             : FCurrencyCode == "TRY"                                                     ? 30
+             : FCurrencyCode == "CZK"                                                     ? 20
+             : FCurrencyCode == "SEK" || FCurrencyCode == "NOK" || FCurrencyCode == "DKK" ? 9
+             : FCurrencyCode == "PLN"                                                     ? 4
+                                                                                          : 1;
     FOut.DateOrder = Choice(D::DateOrder) == MonthDay ? "m/d/y"
                      : Choice(D::DateOrder) == YearFirst && std::string(language.Name) == "Swedish"
                          ? "y/m/d"

@@ -10,7 +10,7 @@ std::array<TDimensionInfo, DimensionCount> MakeSpace()
         {D::Language,
          "heading language",
          {"English", "French", "German", "Spanish", "Portuguese", "Italian", "Dutch", "Swedish",
-          "Danish", "Norwegian", "Finnish", "Indonesian"}},
+          "Danish", "Norwegian", "Finnish", "Indonesian", "Polish", "Czech", "Turkish", "Russian"}},
         {D::HeadingWords,
          "heading words",
          {"listed", "made-up description", "made-up date, description, amount"}},
