@@ -65,6 +65,13 @@ std::int64_t NumberValue(TPDFObject* Obj, std::int64_t Default)
     return number ? ZarnRound(number->AsDouble()) : Default;
 }
 
+// A section's first object number, held just past the largest a file may use: its entries'
+// numbers (first + k) cannot overflow, and the number still reads as damage.
+std::int64_t SectionStart(std::int64_t First)
+{
+    return std::min(First, ReaderLimits::MaxObjectNumber + 1);
+}
+
 } // namespace
 
 bool ValidXRefStreamDict(std::string_view Text)
@@ -224,7 +231,7 @@ bool TPDFXRefReader::FindSubStart(std::int64_t& Pos, std::int64_t& First, std::i
         return ZarnStrToInt64Def(std::string_view(window).substr(from, i - from), Default);
     };
     skipNonDigits();
-    First = digits(-1);
+    First = SectionStart(digits(-1));
     i = std::min(i + 1, window.size());
     skipNonDigits();
     Count = digits(0);
@@ -354,7 +361,7 @@ TPDFXRefReader::TSectionRead TPDFXRefReader::ReadXRefStream(std::int64_t Pos)
     std::vector<std::pair<std::int64_t, std::int64_t>> pairs;
     if (const auto* index = PDFCast<TPDFArray>(dict->FindValueByKeyName("Index"))) {
         for (int k = 0; k + 1 < index->GetCount(); k += 2) {
-            pairs.emplace_back(NumberValue(index->GetItem(k), 0),
+            pairs.emplace_back(SectionStart(NumberValue(index->GetItem(k), 0)),
                                NumberValue(index->GetItem(k + 1), 0));
         }
     } else {
