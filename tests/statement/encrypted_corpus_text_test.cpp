@@ -32,23 +32,16 @@ const char* const DamagedXRef =
 const char* const EmptyOwnerPassword =
     "PDFium refuses the empty owner password of a revision 5 or 6 file (it opens with its user "
     "password)";
-const char* const AnnotationText =
-    "text only in annotations' appearances, which the PDFium road does not read";
+const char* const AngledStamps =
+    "a watermark and a stamp set at an angle, which the engines leave out of a statement's lines";
 const TKnownDifference KnownDifferences[] = {
     {"pdf/pdfjs/encrypted-attachment.pdf", nullptr, false, DamagedXRef},
     {"pdf/pdfium/bug_644.pdf", nullptr, false, DamagedXRef},
     {"pdf/pdfjs/pr6531_2.pdf", "", true, EmptyOwnerPassword},
     {"pdf/pypdf/encryption/r5-user-password.pdf", "", true, EmptyOwnerPassword},
     {"pdf/pypdf/encryption/r6-user-password.pdf", "", true, EmptyOwnerPassword},
-    {"pdf/pdfjs/pr6531_2.pdf", "asdfasdf", true, AnnotationText},
-    {"pdf/pdfjs/secHandler.pdf", nullptr, true, AnnotationText},
-    {"pdf/qpdf/nontrivial-crypt-filter.pdf", nullptr, true, AnnotationText},
-    {"pdf/pdfjs/issue17069.pdf", nullptr, false,
-     "a watermark and a stamp set at an angle, which the engines leave out of a statement's "
-     "lines"},
-    {"pdf/pdfjs/issue17069.pdf", nullptr, true,
-     "a watermark and a stamp set at an angle, which the engines leave out of a statement's "
-     "lines, and text in annotations' appearances, which the PDFium road does not read"},
+    {"pdf/pdfjs/issue17069.pdf", nullptr, false, AngledStamps},
+    {"pdf/pdfjs/issue17069.pdf", nullptr, true, AngledStamps},
     {"pdf/pdfminer/nonfree/kampo.pdf", nullptr, false,
      "vertical text in a CID-keyed font without program: the engine gives the character "
      "collection's characters (U+3001), pdftotext their vertical forms (U+FE11)"},
