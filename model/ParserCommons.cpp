@@ -367,7 +367,14 @@ String CleanupMemoForPayee(const String& s)
         r = RemoveAllIgnoreCase(r, phrase, true);
     }
     r = RemoveAll(r, u"^");
-    r = Trim(ReplaceAll(r, u"#", u" "));
+    // A number sign before a number ("#55") goes; one inside a word joins the parts of a
+    // printed reference ("QRIS8386#93600002") and stays, as printed.
+    for (size_t k = 0; k < r.size(); ++k) {
+        if (r[k] == u'#' && (k == 0 || k + 1 == r.size() || r[k - 1] == u' ' || r[k + 1] == u' ')) {
+            r[k] = u' ';
+        }
+    }
+    r = Trim(r);
 
     const int space = Pos(u" ", r);
     if (space >= 9 && TDateHelper::IsDate(Copy(r, 1, space - 1))) {
@@ -382,7 +389,8 @@ String CleanupMemoForPayee(const String& s)
 
 String CleanupPayee(const String& s)
 {
-    String r = CleanupMemoForPayee(s);
+    // A name holds no number sign, not even one inside a reference the memo keeps.
+    String r = Trim(ReplaceAll(CleanupMemoForPayee(s), u"#", u" "));
     if (r.empty()) {
         return s;
     }

@@ -13,8 +13,8 @@ class TParsedTransaction;
 
 // The payee named by a description; never empty for a non-empty description.
 String CleanupPayee(const String& s);
-// The memo without the common bank phrases, "^", "#" and a leading or trailing date. Uses the
-// date recogniser, so it may confirm a date order.
+// The memo without the common bank phrases, "^", a "#" that opens or ends a word and a
+// leading or trailing date. Uses the date recogniser, so it may confirm a date order.
 String CleanupMemoForPayee(const String& s);
 // The check number written in a memo ("CHECK NO. 1234"), or an empty text.
 String ExtractCheckFromMemo(const String& memo);

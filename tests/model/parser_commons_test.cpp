@@ -43,6 +43,7 @@ TEST_F(ParserCommons, CleanupPayee)
         {u"ACH DEBIT STREAMING SVC 12-345-678 CA", u"STREAMING SVC CA", "dashed group"},
         {u"CARD PURCHASE", u"CARD PURCHASE", "stage 2 empties it, fallback"},
         {u"JANITOR SUPPLY", u"JANITOR SUPPLY", "JAN followed by a letter stays"},
+        {u"POS DB BP#8470320GIANT DAYTON", u"POS DB BP GIANT DAYTON", "no number sign in a name"},
         {u"MAIN STREET CAFE", u"MAIN STREET CAFE", "nothing to remove"},
         {u"AT THE STORE", u"THE STORE", "leading AT"},
         {u"PURCHASES ADJUSTMENT", u"PURCHASES ADJUSTMENT", "PURCHASES keeps PURCHASE"},
@@ -74,6 +75,7 @@ TEST_F(ParserCommons, CleanupMemoForPayee)
     const TTextCase cases[] = {
         {u"BILL PAYMENT TO Gas Co^", u"Gas Co", "phrase and caret"},
         {u"bill payment to gas #55", u"gas  55", "phrase ignoring case; # becomes a space"},
+        {u"QRIS8386#9360 # 7#", u"QRIS8386#9360   7", "# inside a word stays, alone or last goes"},
         {u"01/15/2019 FUEL", u"FUEL", "leading date"},
         {u"FUEL STOP 01/15/2019", u"FUEL STOP", "trailing date"},
         {u"1/5/19 FUEL", u"1/5/19 FUEL", "first space before position 9"},
