@@ -956,7 +956,7 @@ void FreeParsedAccounts()
     }
 }
 
-// ---- Output order and duplicate test -------------------------------------------------------
+// ---- Output order ------------------------------------------------------------------------
 
 int TParsedTransactionByAccount::Compare(const TParsedTransaction* L, const TParsedTransaction* R)
 {
@@ -987,47 +987,6 @@ int TParsedTransactionByAccount::Compare(const TParsedTransaction* L, const TPar
 TParsedTransactionByAccount ParsedTransactionByAccount()
 {
     return TParsedTransactionByAccount();
-}
-
-TTransactionKey TTransactionKey::Of(const TParsedTransaction& T)
-{
-    return TTransactionKey{T.Amount(),    T.Date(),    T.CheckNum(),
-                           T.Reference(), T.RawMemo(), T.Balance()};
-}
-
-namespace {
-
-const TParsedTransaction* Pointer(const TParsedTransaction* item)
-{
-    return item;
-}
-
-const TParsedTransaction* Pointer(const std::unique_ptr<TParsedTransaction>& item)
-{
-    return item.get();
-}
-
-template <typename TList> bool HoldsKeyOf(const TList& list, const TParsedTransaction* T)
-{
-    if (!T) {
-        return false;
-    }
-    const TTransactionKey key = TTransactionKey::Of(*T);
-    return std::any_of(list.begin(), list.end(), [&key](const auto& item) {
-        return Pointer(item) && TTransactionKey::Of(*Pointer(item)) == key;
-    });
-}
-
-} // namespace
-
-bool TransactionExists(const std::vector<TParsedTransaction*>& list, const TParsedTransaction* T)
-{
-    return HoldsKeyOf(list, T);
-}
-
-bool TransactionExists(const TParsedTransactionList& list, const TParsedTransaction* T)
-{
-    return HoldsKeyOf(list, T);
 }
 
 // ---- Securities ------------------------------------------------------------------------------

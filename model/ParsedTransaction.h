@@ -1,7 +1,7 @@
 #pragma once
 // The statement model: transactions, the accounts they belong to, the process-wide account
-// list, the output order, the duplicate test, and the securities registry and category
-// record (ParsedSecurities.h, included below) that statement readers share.
+// list, the output order, and the securities registry and category record
+// (ParsedSecurities.h, included below) that statement readers share.
 //
 // Accessor convention, used for every class of this module: a property X is read with X()
 // and written with SetX(value). Read-only properties have no SetX. Computed reads keep the
@@ -487,7 +487,7 @@ TParsedAccount* NewParsedAccount(const String& AFileName = String());
 // Frees one account of ParsedAccounts() (it leaves the list); nullptr does nothing.
 void FreeParsedAccount(TParsedAccount* A);
 
-// ---- Output order and duplicate test ---------------------------------------------------
+// ---- Output order ----------------------------------------------------------------------
 
 // Transactions without an account first, then by account name (ordinal), then by date.
 // Works with std::sort over raw or unique pointers.
@@ -507,26 +507,5 @@ struct TParsedTransactionByAccount
 };
 
 TParsedTransactionByAccount ParsedTransactionByAccount();
-
-// What the duplicate test compares: a line printed twice has the same signed amount, date,
-// check number, reference, description (raw memo) and printed balance. A refund of a purchase
-// on the same day, or two shops charging the same sum, differ in sign or description; the same
-// purchase made twice on one day differs in the balance printed after each.
-struct TTransactionKey
-{
-    double Amount = 0;
-    TDateTime Date = 0;
-    String CheckNum;
-    String Reference;
-    String Description;
-    double Balance = 0;
-
-    static TTransactionKey Of(const TParsedTransaction& T);
-    bool operator==(const TTransactionKey& other) const = default;
-};
-
-// True when an item of the list has T's key.
-bool TransactionExists(const std::vector<TParsedTransaction*>& list, const TParsedTransaction* T);
-bool TransactionExists(const TParsedTransactionList& list, const TParsedTransaction* T);
 
 #include "model/ParsedSecurities.h"

@@ -302,6 +302,7 @@ bool LeaveLinesBelowZeroRow(TParseArena& arena, TLine*& line, const TPage& page,
         return false;
     }
     TLine* kept = arena.NewLine();
+    kept->PageNumber = line->PageNumber;
     for (auto it = texts.begin(); it != cut; ++it) {
         kept->AddText(*it);
     }
@@ -356,6 +357,7 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
         return index >= 0 && index < count() ? texts[static_cast<size_t>(index)].get() : nullptr;
     };
     TLine* line = Arena().NewLine();
+    line->PageNumber = page.Number;
     if (first == nullptr) {
         return line;
     }

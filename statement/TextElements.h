@@ -178,6 +178,8 @@ public:
     int LastLineHeight = 0;
     int AverageElementHeight = 0;
     int LineNumber = 0;
+    // The page the line is printed on (its number); 0 where unknown.
+    int PageNumber = 0;
     // Not owned: the elements belong to their page (or to the recogniser's arena).
     std::vector<TTextElement*> Texts;
     TTextElement* DateText = nullptr;

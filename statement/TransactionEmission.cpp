@@ -11,11 +11,11 @@
 #include "model/ParserCommons.h"
 #include "statement/CompleteTable.h"
 #include "statement/HeadingWords.h"
+#include "statement/RepeatedRows.h"
 #include "statement/RunningBalance.h"
 #include "statement/StatementTotals.h"
 
 #include <algorithm>
-#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -657,47 +657,6 @@ enum TDateSource
     dsFailed    // a date cell whose text is no date this year (29 February): no date
 };
 
-// The duplicate test's keys of the transactions in the list, by date, so that each line is
-// compared with the few of its day instead of the whole list (which would make a long
-// statement quadratic). A transaction's key is taken when it goes into the list, in the form
-// it has there: a continuation line appended to its memo later must not make the same line
-// printed once more look like another transaction.
-class TTransactionIndex
-{
-public:
-    explicit TTransactionIndex(const TParsedTransactionList& list)
-    {
-        for (const std::unique_ptr<TParsedTransaction>& item : list) {
-            if (item) {
-                Add(*item);
-            }
-        }
-    }
-
-    bool Exists(const TParsedTransaction& T) const
-    {
-        const TTransactionKey key = TTransactionKey::Of(T);
-        const auto found = FByDate.find(KeyOf(key.Date));
-        return found != FByDate.end() &&
-               std::find(found->second.begin(), found->second.end(), key) != found->second.end();
-    }
-
-    void Add(const TParsedTransaction& T)
-    {
-        TTransactionKey key = TTransactionKey::Of(T);
-        FByDate[KeyOf(key.Date)].push_back(std::move(key));
-    }
-
-private:
-    // The bit pattern, with -0 as 0: equal dates give equal keys.
-    static std::uint64_t KeyOf(TDateTime date)
-    {
-        return std::bit_cast<std::uint64_t>(date == 0 ? 0.0 : date);
-    }
-
-    std::unordered_map<std::uint64_t, std::vector<TTransactionKey>> FByDate;
-};
-
 // A box that sums up the period under a heading row of its own ("Date Description Amount")
 // prints its dates only on the opening and the closing balance: its lines without a date of
 // their own ("3 Credit(s) This Period") are figures of the period, not transactions. True when
@@ -825,7 +784,6 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
     const bool logging = LogSinkAttached();
     const String accountLabel = TParsedAccount::GetAccountLabel(String(), String(), String());
     TDateTime lastDate = 0;
-    TTransactionIndex emitted(transactions);
     // The transactions in printed order with the balances printed beside them.
     std::vector<TBalanceRow> balances;
     // The last row of the table before and its headings: a page break can carry the rest of
@@ -892,6 +850,26 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
             u": " + IntToStr(unsectionedSigns.CreditMarks + unsectionedSigns.DebitMarks) + u" of " +
             IntToStr(unsectionedSigns.Amounts) + u" amounts carry a mark of money " +
             (unmarkedSign < 0 ? u"in" : u"out"));
+    }
+    // Rows the page prints twice (drawn twice at one place, or carried over from the page
+    // before): every other printed row is a transaction, however like another it is.
+    std::unordered_set<const TLine*> repeatedRows;
+    {
+        std::vector<TRowLine> rowLines;
+        for (size_t t = 0; t < CompleteTables.size(); ++t) {
+            const TCompleteTable& table = *CompleteTables[t];
+            if (table.skip) {
+                continue;
+            }
+            const int balance = maps[t].Balance;
+            for (const TLine* line : table.Lines) {
+                const bool printsBalance = balance >= 0 &&
+                                           balance < static_cast<int>(line->Texts.size()) &&
+                                           line->Texts[static_cast<size_t>(balance)]->isAmount();
+                rowLines.push_back({line, printsBalance});
+            }
+        }
+        repeatedRows = RepeatedRows(rowLines);
     }
 
     size_t tableAt = 0;
@@ -1223,8 +1201,10 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                     MoveIntoPeriodYear(*T, table);
                 }
                 FinishMemo(*T);
-                // A line printed twice, compared in the form it would take in the list.
-                drop = table.HeaderText.empty() && emitted.Exists(*T);
+                drop = repeatedRows.contains(line);
+                if (drop) {
+                    log(u"a row printed again: " + T->RawMemo());
+                }
             }
             if (drop) {
                 log(u"pt.free!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!");
@@ -1262,7 +1242,6 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                 if ((moneyColumn || paired) && !typed) {
                     openSigns.MoneyColumns.push_back(T.get());
                 }
-                emitted.Add(*T);
                 previous = T.get();
                 previousDateRight = PrintedDateRight(*line, m.Date);
                 previousTop = line->Top;
@@ -1286,7 +1265,6 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                     continue;
                 }
                 FinishMemo(**G);
-                emitted.Add(**G);
                 transactions.push_back(std::move(*G));
             }
         }

@@ -537,60 +537,6 @@ TEST_F(ParsedModel, OutputOrder)
     list.clear();  // the transactions go before the accounts they belong to
 }
 
-TEST_F(ParsedModel, DuplicateTest)
-{
-    struct TCase
-    {
-        double Amount;
-        TDateTime Date;
-        const char16_t *Check, *Reference, *Memo;
-        double Balance;
-        bool Exists;
-        const char* Why;
-    };
-    // The listed transaction: +10.00 on day 100, check "12", reference "R1", memo "SHOP",
-    // balance 50.00.
-    const TCase Cases[] = {
-        {10.00, 100, u"12", u"R1", u"SHOP", 50.00, true, "the same line again"},
-        {-10.00, 100, u"12", u"R1", u"SHOP", 50.00, false,
-         "a refund of the same sum is no duplicate"},
-        {10.00, 100, u"12", u"R1", u"OTHER SHOP", 50.00, false, "another description"},
-        {10.00, 100, u"12", u"R1", u"shop", 50.00, false, "the description is case-sensitive"},
-        {10.00, 100, u"12", u"R2", u"SHOP", 50.00, false, "different reference"},
-        {10.00, 100, u"12", u"r1", u"SHOP", 50.00, false, "reference is case-sensitive"},
-        {10.00, 101, u"12", u"R1", u"SHOP", 50.00, false, "different date"},
-        {10.00, 100, u"", u"R1", u"SHOP", 50.00, false, "different check number"},
-        {10.01, 100, u"12", u"R1", u"SHOP", 50.00, false, "different amount"},
-        {10.00, 100, u"12", u"R1", u"SHOP", 60.00, false,
-         "the same purchase twice, each with its own printed balance"},
-    };
-    TParsedTransactionList list;
-    list.push_back(std::make_unique<TParsedTransaction>());
-    list[0]->SetAmount(10.00);
-    list[0]->SetDate(100);
-    list[0]->SetCheckNum(u"12");
-    list[0]->SetReference(u"R1");
-    list[0]->SetRawMemo(u"SHOP");
-    list[0]->SetBalance(50.00);
-    list[0]->SetPayee(u"ignored");
-    std::vector<TParsedTransaction*> raw{nullptr, list[0].get()};
-    for (const TCase& c : Cases) {
-        TParsedTransaction T(u"Default", u"");
-        T.SetAmount(c.Amount);
-        T.SetDate(c.Date);
-        T.SetCheckNum(c.Check);
-        T.SetReference(c.Reference);
-        T.SetRawMemo(c.Memo);
-        T.SetBalance(c.Balance);
-        T.SetPayee(u"other payee");
-        EXPECT_EQ(TransactionExists(list, &T), c.Exists) << c.Why;
-        EXPECT_EQ(TransactionExists(raw, &T), c.Exists) << c.Why;
-        EXPECT_EQ(TTransactionKey::Of(T) == TTransactionKey::Of(*list[0]), c.Exists) << c.Why;
-    }
-    EXPECT_TRUE(TransactionExists(list, list[0].get()));  // the item itself matches
-    EXPECT_FALSE(TransactionExists(TParsedTransactionList(), list[0].get()));
-}
-
 TEST_F(ParsedModel, AccountDatesWidenAndRefresh)
 {
     TParsedAccount A;

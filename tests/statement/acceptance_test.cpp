@@ -659,21 +659,40 @@ TEST_F(StatementAcceptance, DebitCreditTypeColumn)
     ExpectTransactions("type_column", pdf);
 }
 
-// Same day, same sum: a second shop and a refund are transactions of their own; only a line
-// printed twice is one. The copies are compared as they go into the list: the type text the
-// first copy took into its memo and the wrapped description appended to it later do not make
-// the second copy look like another transaction.
-TEST_F(StatementAcceptance, SameSumOnOneDayAndLinesPrintedTwice)
+// Every printed row is a transaction, however like another it is: the same purchase twice on
+// one day, a refund of the same sum, with a balance beside each row or without. Only text
+// drawn twice at one place is one row: a row drawn again a unit aside, as some makers draw
+// bold, and one drawn again so far below that the copy stands as a line of its own, which
+// overlaps the first. Both engines read the same.
+TEST_F(StatementAcceptance, EveryPrintedRowIsATransaction)
 {
-    TTestPdf pdf;
-    pdf.AddPage();
-    pdf.TextAt300(150, 150, "Twenty-sixth Example Bank", 14);
+    TStringList engines;
+    TPDFStatementParser::FillPDFLibraries(engines);
+    auto expectBothEngines = [&](const std::string& name, const TTestPdf& pdf) {
+        ExpectTransactions(name, pdf);
+        TTempPdf file = pdf.WriteTemp("statement");
+        EXPECT_EQ(Joined(RecogniseFile(file.Path(), true, engines.IndexOf(u"Brisfen"))),
+                  Joined(ReadExpected(name)))
+            << name << ": Brisfen reads the same";
+    };
+    auto drawnTwice = [](TTestPdf& pdf, int top, int shift,
+                         const std::vector<std::pair<int, std::string>>& row) {
+        Row(pdf, top, row);
+        for (const auto& [left, text] : row) {
+            pdf.TextAt300(left + 1, top + shift, text, 9);
+        }
+    };
+
+    TTestPdf typed;
+    typed.AddPage();
+    typed.TextAt300(150, 150, "Twenty-sixth Example Bank", 14);
     const int cType = 1300, cAmount = 1600;
-    Row(pdf, 400, {{cDate, "Date"}, {cDesc, "Description"}, {cType, "Type"}, {cAmount, "Amount"}});
+    Row(typed, 400,
+        {{cDate, "Date"}, {cDesc, "Description"}, {cType, "Type"}, {cAmount, "Amount"}});
     int top = 400;
     auto row = [&](const char* date, const char* description, const char* type,
                    const char* amount) {
-        Row(pdf, top += RowStep,
+        Row(typed, top += RowStep,
             {{cDate, date}, {cDesc, description}, {cType, type}, {cAmount, amount}});
     };
     row("03/21/2019", "BAKERY", "DR", "11.90");
@@ -684,7 +703,107 @@ TEST_F(StatementAcceptance, SameSumOnOneDayAndLinesPrintedTwice)
     row("", "FLAT 2", "", "");
     row("03/22/2019", "RENT", "DR", "500.00");
     row("", "FLAT 2", "", "");
-    ExpectTransactions("same_sum_one_day", pdf);
+    drawnTwice(typed, top += RowStep, 1,
+               {{cDate, "03/23/2019"}, {cDesc, "PHARMACY"}, {cType, "DR"}, {cAmount, "7.45"}});
+    expectBothEngines("same_sum_one_day", typed);
+
+    TTestPdf balances;
+    balances.AddPage();
+    balances.TextAt300(150, 150, "Twenty-seventh Example Bank", 14);
+    balances.TextAt300(150, 250, "Statement period from 04/01/2019 to 04/30/2019", 9);
+    Row(balances, 400,
+        {{cDate, "Date"}, {cDesc, "Description"}, {cAmount, "Amount"}, {cBal, "Balance"}});
+    top = 400;
+    auto balanceRow = [&](const char* description, const char* amount, const char* balance) {
+        Row(balances, top += RowStep,
+            {{cDate, "04/02/2019"}, {cDesc, description}, {cAmount, amount}, {cBal, balance}});
+    };
+    balanceRow("CAFE", "-3.50", "96.50");
+    balanceRow("CAFE", "-3.50", "93.00");
+    balanceRow("BOOKSHOP", "10.00", "103.00");
+    balanceRow("BOOKSHOP", "-10.00", "93.00");
+    drawnTwice(balances, top += RowStep, 26,
+               {{cDate, "04/03/2019"}, {cDesc, "CAFE"}, {cAmount, "-3.50"}, {cBal, "89.50"}});
+    expectBothEngines("identical_rows_with_balances", balances);
+}
+
+// A page that prints the last rows of the page before again at its top shows where the list
+// goes on: those rows are read once. The same purchase at the foot of one page and the head of
+// the next is two purchases where nothing says otherwise: no balance that stayed where it was,
+// no run of different rows repeated.
+TEST_F(StatementAcceptance, RowsCarriedOverFromThePageBefore)
+{
+    struct TRow
+    {
+        const char* Date;
+        const char* Description;
+        const char* Amount;
+        const char* Balance;
+    };
+    struct TCase
+    {
+        bool Balances;
+        std::vector<TRow> First, Second;
+        size_t Carried; // rows at the head of the second page that repeat the first's
+        const char* Why;
+    };
+    const TRow salary{"05/02/2019", "SALARY", "1,000.00", "1,100.00"};
+    const TRow bookshop{"05/03/2019", "BOOKSHOP", "-12.00", "1,088.00"};
+    const TRow rent{"05/04/2019", "RENT", "-500.00", "588.00"};
+    const TRow cafe{"05/04/2019", "CAFE", "-3.50", "584.50"};
+    const TRow cafeAgain{"05/04/2019", "CAFE", "-3.50", "581.00"};
+    const TRow gym{"05/06/2019", "GYM", "-40.00", "541.00"};
+    const TCase Cases[] = {
+        {false, {salary, bookshop, rent}, {bookshop, rent, gym}, 2, "two rows repeated in order"},
+        {true, {salary, bookshop, rent}, {rent, gym}, 1, "a row repeated with its balance"},
+        {false, {salary, rent, cafe}, {cafe, gym}, 0, "one purchase alike on either side"},
+        {true, {salary, rent, cafe}, {cafeAgain, gym}, 0, "the second purchase moved the balance"},
+    };
+    TStringList engines;
+    TPDFStatementParser::FillPDFLibraries(engines);
+    for (const TCase& c : Cases) {
+        SCOPED_TRACE(c.Why);
+        TTestPdf pdf;
+        std::vector<std::string> expected;
+        for (const std::vector<TRow>* rows : {&c.First, &c.Second}) {
+            pdf.AddPage();
+            if (rows == &c.First) {
+                pdf.TextAt300(150, 150, "Twenty-eighth Example Bank", 14);
+                pdf.TextAt300(150, 250, "Statement period from 05/01/2019 to 05/31/2019", 9);
+            }
+            std::vector<std::pair<int, std::string>> headings = {
+                {cDate, "Date"}, {cDesc, "Description"}, {cOut, "Amount"}};
+            if (c.Balances) {
+                headings.push_back({cBal, "Balance"});
+            }
+            Row(pdf, 400, headings);
+            int top = 400;
+            for (size_t k = 0; k < rows->size(); ++k) {
+                const TRow& r = (*rows)[k];
+                Row(pdf, top += RowStep,
+                    {{cDate, r.Date},
+                     {cDesc, r.Description},
+                     {cOut, r.Amount},
+                     {cBal, c.Balances ? r.Balance : ""}});
+                if (rows == &c.Second && k < c.Carried) {
+                    continue;
+                }
+                std::string amount = r.Amount;
+                std::erase(amount, ',');
+                std::string balance = c.Balances ? r.Balance : "0.00";
+                std::erase(balance, ',');
+                const std::string date = r.Date;
+                expected.push_back("2019-" + date.substr(0, 2) + "-" + date.substr(3, 2) + "\t" +
+                                   amount + "\t" + r.Description + "\t" + r.Description + "\t\t" +
+                                   balance);
+            }
+        }
+        TTempPdf file = pdf.WriteTemp("statement");
+        EXPECT_EQ(Joined(RecogniseFile(file.Path())), Joined(expected)) << "PDFium";
+        EXPECT_EQ(Joined(RecogniseFile(file.Path(), true, engines.IndexOf(u"Brisfen"))),
+                  Joined(expected))
+            << "Brisfen";
+    }
 }
 
 TEST_F(StatementAcceptance, EmptyAndOneTextPages)

@@ -181,7 +181,7 @@ TEST_F(StatementParserTest, RunStartsWithDottedDatesOnAndProfileFromPageOne)
     EXPECT_TRUE(transactions.empty());
 }
 
-TEST_F(StatementParserTest, LinePrintedTwiceWithoutHeadingIsOneTransaction)
+TEST_F(StatementParserTest, IdenticalRowsWithoutHeadingAreTwoTransactions)
 {
     if (!TPDFExtractorPDFium::LibraryAvailable()) {
         GTEST_SKIP() << "libpdfium.so is not beside the test program";
@@ -204,26 +204,20 @@ TEST_F(StatementParserTest, LinePrintedTwiceWithoutHeadingIsOneTransaction)
     TStringList list;
     TPDFStatementParser::FillPDFLibraries(list);
     TParsedTransactionList transactions;
-    auto read = [&]() {
-        TPDFStatementParser parser(static_cast<std::uint8_t>(PDFiumIndex));
-        ASSERT_TRUE(parser.Parse(FromUtf8(file.Path()), transactions, [](int, const String&) {}));
-    };
-    read();
+    TPDFStatementParser parser(static_cast<std::uint8_t>(PDFiumIndex));
+    ASSERT_TRUE(parser.Parse(FromUtf8(file.Path()), transactions, [](int, const String&) {}));
     std::vector<std::pair<TDateTime, String>> found;
     for (const auto& T : transactions) {
         found.emplace_back(std::floor(T->Date()), T->RawMemo() + u" " + FloatToStr(T->Amount()));
     }
-    // Another sum or another day is another transaction.
+    // Two printed rows are two purchases, however alike.
     const std::vector<std::pair<TDateTime, String>> expected = {
+        {EncodeDate(2019, 5, 2), u"HARDWARE STORE 19.99"},
         {EncodeDate(2019, 5, 2), u"HARDWARE STORE 19.99"},
         {EncodeDate(2019, 5, 2), u"PHARMACY 7.45"},
         {EncodeDate(2019, 5, 3), u"HARDWARE STORE 19.99"},
         {EncodeDate(2019, 5, 6), u"BAKERY 3.2"}};
     EXPECT_EQ(found, expected);
-
-    // The same file read again into the same list repeats only lines already there.
-    read();
-    EXPECT_EQ(transactions.size(), expected.size());
 }
 
 TEST_F(StatementParserTest, ParsesAGeneratedStatement)

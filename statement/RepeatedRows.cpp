@@ -1,0 +1,142 @@
+#include "statement/RepeatedRows.h"
+
+#include "model/Runtime.h"
+#include "statement/CompleteTable.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <unordered_map>
+#include <utility>
+
+namespace {
+
+// The text a line prints, its cells in order; empty for a line that prints no amount, which
+// is no row (the rest of a description, a heading carried over).
+String RowText(const TLine& line)
+{
+    String text;
+    bool amount = false;
+    for (const TTextElement* cell : line.Texts) {
+        if (cell->IsArtificial || Trim(cell->Value()).empty()) {
+            continue;
+        }
+        amount = amount || TCompleteTable::IsAmountCell(*cell);
+        text += cell->Value();
+        text += u'\x1f';
+    }
+    return amount ? text : String();
+}
+
+// The size of the line's text: its font's em where the engine tells it, else its height.
+int TextSize(const TLine& line)
+{
+    int em = 0;
+    int height = 0;
+    for (const TTextElement* cell : line.Texts) {
+        if (!cell->IsArtificial) {
+            em = std::max(em, cell->FontSize);
+            height = std::max(height, cell->Height);
+        }
+    }
+    return em > 0 ? em : std::max(height, line.Height());
+}
+
+struct TRow
+{
+    const TLine* Line;
+    int Text; // the row's text, as a number: equal numbers, equal texts
+    bool PrintsBalance;
+};
+
+// The length of the longest run of rows that ends `before` and begins `after`, row for row
+// alike: the border of after + before, found with the prefix function in linear time.
+size_t CarriedOverRows(const std::vector<TRow>& before, const std::vector<TRow>& after)
+{
+    std::vector<int> texts;
+    texts.reserve(after.size() + 1 + before.size());
+    for (const TRow& row : after) {
+        texts.push_back(row.Text);
+    }
+    texts.push_back(-1); // no row's text: the match cannot run across it
+    for (const TRow& row : before) {
+        texts.push_back(row.Text);
+    }
+    std::vector<size_t> border(texts.size(), 0);
+    for (size_t i = 1; i < texts.size(); ++i) {
+        size_t k = border[i - 1];
+        while (k > 0 && texts[i] != texts[k]) {
+            k = border[k - 1];
+        }
+        if (texts[i] == texts[k]) {
+            ++k;
+        }
+        border[i] = k;
+    }
+    return border.back();
+}
+
+} // namespace
+
+std::unordered_set<const TLine*> RepeatedRows(const std::vector<TRowLine>& lines)
+{
+    std::unordered_set<const TLine*> repeated;
+    std::unordered_map<String, int> numbers;
+    // The tops of the rows of one text on one page.
+    std::map<std::pair<int, int>, std::multiset<int>> placed;
+    // The rows of each page in printed order, pages in printed order.
+    std::vector<std::vector<TRow>> pages;
+    int page = 0;
+    for (const TRowLine& printed : lines) {
+        const TLine* line = printed.Line;
+        if (line == nullptr) {
+            continue;
+        }
+        const String text = RowText(*line);
+        if (text.empty()) {
+            continue;
+        }
+        const int number =
+            numbers.try_emplace(text, static_cast<int>(numbers.size())).first->second;
+        // Rows of a table stand a line apart, a line at least an em high: the same text less
+        // than four fifths of an em from another copy on its page overlaps it (the letters
+        // of one would run into the other's), one text drawn twice.
+        std::multiset<int>& tops = placed[{line->PageNumber, number}];
+        const int reach = std::max(1, TextSize(*line) * 4 / 5);
+        const auto near = tops.lower_bound(line->Top - reach + 1);
+        const bool drawnTwice = near != tops.end() && *near < line->Top + reach;
+        tops.insert(line->Top);
+        if (drawnTwice) {
+            repeated.insert(line);
+            continue;
+        }
+        if (pages.empty() || line->PageNumber != page) {
+            pages.emplace_back();
+            page = line->PageNumber;
+        }
+        pages.back().push_back({line, number, printed.PrintsBalance});
+    }
+
+    for (size_t p = 1; p < pages.size(); ++p) {
+        const std::vector<TRow>& after = pages[p];
+        const size_t count = CarriedOverRows(pages[p - 1], after);
+        if (count == 0) {
+            continue;
+        }
+        // One row of the same text at the foot of one page and the head of the next may be
+        // the same purchase made twice; it is a repeat where a balance printed on it (which a
+        // second purchase would have moved) or a run of different rows says so.
+        const auto first = after.begin();
+        const auto last = after.begin() + static_cast<std::ptrdiff_t>(count);
+        const bool balance =
+            std::any_of(first, last, [](const TRow& r) { return r.PrintsBalance; });
+        const bool different =
+            std::any_of(first, last, [&](const TRow& r) { return r.Text != first->Text; });
+        if (balance || different) {
+            for (auto row = first; row != last; ++row) {
+                repeated.insert(row->Line);
+            }
+        }
+    }
+    return repeated;
+}
