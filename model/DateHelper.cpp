@@ -27,6 +27,8 @@ const char16_t* const EnglishLongMonths[12] = {u"January",   u"February", u"Marc
 struct TDateState
 {
     int CurrentYear = 0;
+    // The year whose century two-digit years are read in; 0: the fixed window.
+    int CenturyYear = 0;
     String Preferred;
     String Confirmed;
     bool DotIsSeparator = true;
@@ -205,7 +207,22 @@ std::u16string_view TrimmedView(std::u16string_view s)
     return s;
 }
 
-TOrderResult ReadParts(const TDateParts& parts, const String& order, int currentYear)
+// A two-digit year as the year of those last two digits nearest the century year: "99"
+// under a printed period of 2099 is 2099, and a period across 1999 and 2000 reads "99" and
+// "00" each on its own side.
+int64_t InCenturyOf(int64_t twoDigits, int centuryYear)
+{
+    int64_t year = centuryYear - centuryYear % 100 + twoDigits;
+    if (year > centuryYear + 50) {
+        year -= 100;
+    } else if (year <= centuryYear - 50) {
+        year += 100;
+    }
+    return year;
+}
+
+TOrderResult ReadParts(const TDateParts& parts, const String& order, int currentYear,
+                       int centuryYear)
 {
     TOrderResult result;
     const int dayIndex = PartIndex(order, u'd');
@@ -229,14 +246,17 @@ TOrderResult ReadParts(const TDateParts& parts, const String& order, int current
     const std::u16string_view yearText = TrimmedView(parts[static_cast<size_t>(yearIndex)]);
     const int64_t writtenYear = yearText.empty() ? -1 : NumberOr(yearText, -1);
     int64_t year = writtenYear;
-    const bool yearAccepted = year >= 0 && year < 9999 &&
-                              (year > 1901 || (year < 70 && 2000 + year < currentYear + 30) ||
-                               (year >= 70 && 1900 + year < currentYear + 30));
+    // Without a printed date to read them by, two-digit years keep a window around today.
+    const bool yearAccepted =
+        year >= 0 && year < 9999 &&
+        (year > 1901 || (centuryYear > 0 && year < 100) ||
+         (year < 70 && 2000 + year < currentYear + 30) ||
+         (year >= 70 && 1900 + year < currentYear + 30));
     if (!yearAccepted) {
         return result;
     }
     if (year < 100) {
-        year += year >= 50 ? 1900 : 2000;
+        year = centuryYear > 0 ? InCenturyOf(year, centuryYear) : year + (year >= 50 ? 1900 : 2000);
     }
 
     const std::u16string_view monthText = TrimmedView(parts[static_cast<size_t>(monthIndex)]);
@@ -318,7 +338,7 @@ bool ReadInOrders(const TDateParts& parts, std::u16string_view w, std::u16string
     bool result = false;
     for (int step = 0; step < orders.Count(); ++step) {
         const String& order = orders[(first + step) % orders.Count()];
-        const TOrderResult read = ReadParts(parts, order, state.CurrentYear);
+        const TOrderResult read = ReadParts(parts, order, state.CurrentYear, state.CenturyYear);
         if (!read.Ok) {
             continue;
         }
@@ -1401,6 +1421,16 @@ void TDateHelper::SetCurrentYear(int y)
 void TDateHelper::InitCurrentYear()
 {
     State().CurrentYear = YearOf(Now());
+}
+
+int TDateHelper::CenturyYear()
+{
+    return State().CenturyYear;
+}
+
+void TDateHelper::SetCenturyYear(int y)
+{
+    State().CenturyYear = y > 0 ? y : 0;
 }
 
 void TDateHelper::ResetState()

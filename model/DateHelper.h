@@ -69,8 +69,14 @@ public:
     static void SetCurrentYear(int y);
     static void InitCurrentYear();
 
+    // A year the statement being read prints in full (its period, its date): two-digit years
+    // are read as the year of those digits nearest it, any of 00-99. 0 (the start-up value)
+    // keeps the window around the current year.
+    static int CenturyYear();
+    static void SetCenturyYear(int y);
+
     // Restores the start-up state from the current clock and locale: StatementYear and the
-    // current year from the clock, the preferred and confirmed orders from the locale's short
+    // current year from the clock, no century year, the preferred and confirmed orders from the locale's short
     // date format, the dot switch on, both lists rebuilt on next use.
     static void ResetState();
 };

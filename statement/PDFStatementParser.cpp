@@ -5,6 +5,7 @@
 #include "statement/CompleteTable.h"
 #include "statement/PDFExtractorPDFium.h"
 #include "statement/PDFExtractorPelmar.h"
+#include "statement/PrintedDates.h"
 
 #include <algorithm>
 
@@ -52,6 +53,25 @@ void TPDFStatementParser::Run(TPageList& pages, TParsedTransactionList& transact
     PrintedTotals.clear();
     TRunState state;
 
+    // The date the statement prints in full outside its rows gives the rows printed without a
+    // year theirs, and two-digit years their century, whatever year the reader was left at.
+    std::vector<TDateTime> rowDays;
+    for (const auto& page : pages) {
+        CollectYearlessDays(*page, rowDays);
+    }
+    const TDateTime statementDate = StatementDateOf(PrintedDates(pages), rowDays);
+    const int centuryBefore = TDateHelper::CenturyYear();
+    struct TRestoreCentury
+    {
+        int Year;
+        ~TRestoreCentury() { TDateHelper::SetCenturyYear(Year); }
+    } restoreCentury{centuryBefore};
+    if (statementDate > 0) {
+        TDateHelper::SetCenturyYear(YearOf(statementDate));
+        StatementYear = YearOf(statementDate);
+        log(u"date printed: " + FormatDateTime(u"yyyy-mm-dd", statementDate));
+    }
+
     const String rule(77, u'=');
     for (size_t n = 0; n < pages.size(); ++n) {
         TPage& page = *pages[n];
@@ -68,6 +88,15 @@ void TPDFStatementParser::Run(TPageList& pages, TParsedTransactionList& transact
         NormalisePage(page, state);
         FindPrintedTotals(page, PrintedTotals);
         WalkPage(page, state);
+    }
+    // Without a period the printed date bounds the rows: they lie in the year up to it.
+    if (statementDate > 0 && !state.periodFound) {
+        for (const std::unique_ptr<TCompleteTable>& table : CompleteTables) {
+            if (table->fromdate <= 0 || table->todate <= 0) {
+                table->todate = statementDate;
+                table->fromdate = statementDate - StatementDateReach;
+            }
+        }
     }
     EmitTransactions(transactions);
 }

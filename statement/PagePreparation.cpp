@@ -7,6 +7,7 @@
 #include "model/MatchHelper.h"
 #include "statement/CompleteTable.h"
 #include "statement/HeadingWords.h"
+#include "statement/PrintedDates.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -17,34 +18,9 @@ namespace {
 
 const String PeriodWords = u"\"as of\",\"year\",\"TO\",\"THROUGH\",\"TOTAL\"";
 
-// Labels under or beside which a statement prints the date it was made or closed, in the
-// languages statements are printed in (written without apostrophes, which the matcher leaves
-// out of the text it compares).
-const String StatementDateWords =
-    u"\"STATEMENT DATE\",\"DATE OF STATEMENT\",\"STATEMENT ISSUED\",\"STATEMENT AS OF\","
-    u"\"STATEMENT CLOSING DATE\",\"CLOSING DATE\","
-    u"\"Abrechnungsdatum\",\"Auszugsdatum\",\"Rechnungsdatum\",\"erstellt am\","
-    u"\"Date du relevé\",\"Date darrêté\",\"Arrêté au\",\"Date dédition\","
-    u"\"Fecha de corte\",\"Fecha de emisión\",\"Fecha de cierre\",\"Fecha del extracto\","
-    u"\"Fechamento\",\"Data de fechamento\",\"Data do extrato\",\"Data de emissão\","
-    u"\"Data estratto\",\"Data di emissione\",\"Data chiusura\","
-    u"\"Datum afschrift\",\"Afschriftdatum\",\"Дата выписки\",\"Дата формирования\","
-    u"\"Kontoutdragsdatum\",\"Utskriftsdatum\",\"Utskriven\",\"Udskrevet\",\"Udskriftsdato\","
-    u"\"Kontoudtogsdato\",\"Utskriftsdato\",\"Utskrevet\",\"Tulostuspäivä\",\"Tiliotteen päivä\","
-    u"\"Tanggal cetak\",\"Tanggal laporan\",\"Tanggal tagihan\",\"Tanggal cetakan\","
-    u"\"Data wydruku\",\"Data sporządzenia\",\"Data wyciągu\",\"Datum vystavení\","
-    u"\"Datum výpisu\",\"Ekstre tarihi\",\"Hesap kesim tarihi\",\"Düzenleme tarihi\","
-    u"\"Erstellungsdatum\",\"Date du document\",\"Data do documento\","
-    u"\"Datum van afschrift\",\"Дата составления\",\"Дата печати\","
-    u"\"账单日\",\"對帳單日\",\"締め日\",\"账单日期\",\"出单日\",\"作成日\"";
-
 // How many texts before its date, in the page's order, a statement date's label may stand: the
 // texts of the line between them (an address column beside) come between.
 constexpr int MaxLabelDistance = 4;
-
-// The time before its date that a statement's rows lie in: a year, which makes it a long
-// period, so it places only dates printed without a year and leaves printed years alone.
-constexpr int StatementDateReach = 365;
 
 TTextElement* At(TPage& page, int i)
 {

@@ -11,6 +11,7 @@
 #include "model/ParserCommons.h"
 #include "statement/CompleteTable.h"
 #include "statement/HeadingWords.h"
+#include "statement/PrintedDates.h"
 #include "statement/RepeatedRows.h"
 #include "statement/RunningBalance.h"
 #include "statement/StatementTotals.h"
@@ -483,7 +484,7 @@ bool HasPeriod(const TCompleteTable& table)
 // A period of twelve months or more: the month of a date no longer tells its year.
 bool LongPeriod(const TCompleteTable& table)
 {
-    return table.todate - table.fromdate >= 365;
+    return table.todate - table.fromdate >= StatementDateReach;
 }
 
 // Under a statement period that crosses a year end, a date printed without a year takes the

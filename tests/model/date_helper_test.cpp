@@ -399,6 +399,31 @@ TEST_F(DateHelperTest, CurrentYearMovesTheTwoDigitWindow)
     EXPECT_FALSE(TDateHelper::ConvertDate(u"01/15/60", date));
 }
 
+// A statement that prints its period in full has its two-digit years read in that century.
+TEST_F(DateHelperTest, CenturyYearReadsTwoDigitYearsNearIt)
+{
+    struct TCase
+    {
+        int CenturyYear;
+        const char16_t* Text;
+        int Year; // 0: no date
+    } const cases[] = {
+        {0, u"01/15/99", 1999},    {0, u"01/15/60", 0},       {2099, u"01/15/99", 2099},
+        {2099, u"01/15/60", 2060}, {2000, u"12/31/99", 1999}, {1999, u"01/01/00", 2000},
+        {2021, u"03/01/21", 2021}, {2021, u"Jan 5", 2019},    {1985, u"01/15/05", 2005},
+        {1985, u"01/15/36", 1936}, {2099, u"01/15/2014", 2014},
+    };
+    for (const TCase& c : cases) {
+        TDateHelper::SetCenturyYear(c.CenturyYear);
+        TDateTime date = 0;
+        const bool read = TDateHelper::ConvertDate(c.Text, date);
+        EXPECT_EQ(read ? YearOf(date) : 0, c.Year)
+            << ToUtf8(c.Text) << " under century year " << c.CenturyYear;
+    }
+    TDateHelper::ResetState();
+    EXPECT_EQ(TDateHelper::CenturyYear(), 0);
+}
+
 TEST_F(DateHelperTest, HostileTextsAnswerQuickly)
 {
     // Any text gives an answer: long runs, separators only, control and surrogate units.

@@ -877,6 +877,67 @@ TEST_F(StatementAcceptance, StatementYearFromTexts)
     EXPECT_EQ(fromPeriod[0], "2017-03-12\t-140.00\tPLUMBER\tPLUMBER\t\t0.00");
 }
 
+// Rows printed without a year take it from the date the statement prints in full outside its
+// rows, in whatever wording, and read the same whatever year the reader was left at; a
+// two-digit year is read in the century that date gives.
+TEST_F(StatementAcceptance, YearFromTheDatePrintedOutsideTheRows)
+{
+    struct TCase
+    {
+        std::vector<std::vector<std::pair<int, std::string>>> Above; // lines above the table
+        std::vector<std::array<std::string, 3>> Rows;                // date, description, amount
+        std::vector<std::string> Dates;                              // expected, per row
+        const char* Why;
+    };
+    const TCase Cases[] = {
+        {{{{150, "STATEMENT DATE:"}, {450, "August 15, 2014"}, {1300, "1 OF 3"}}},
+         {{"07/15", "PIZZA", "-39.07"}, {"08/14", "BOOKS", "-9.00"}},
+         {"2014-07-15", "2014-08-14"},
+         "a labelled date in texts of its own"},
+        {{{{150, "Statement date 06 Feb 2022"}}},
+         {{"12/28", "GROCER", "-8.27"}, {"01/08", "GADGETS", "-44.99"}},
+         {"2021-12-28", "2022-01-08"},
+         "label and date in one text; the rows before it, across the new year"},
+        {{{{150, "Documento emitido em: 20/04/2021 19:44"}}},
+         {{"04/19", "NETFLIX", "-32.90"}},
+         {"2021-04-19"},
+         "an issue date with its time, day first"},
+        {{{{1500, "04/2021"}}}, {{"04/03", "UBER", "-20.00"}}, {"2021-04-03"}, "a lone month"},
+        {{{{150, "Date of birth 02/07/1980"}}, {{150, "Page 1"}, {1500, "08/15/2014"}}},
+         {{"07/20", "FUEL", "-50.00"}, {"08/10", "TOLL", "-3.00"}},
+         {"2014-07-20", "2014-08-10"},
+         "of dates without a label, the one the rows lie nearest before"},
+        {{{{150, "PREVIOUS STATEMENT: July 14, 2014"}}, {{150, "STATEMENT DATE: August 15, 2014"}}},
+         {{"07/15", "PIZZA", "-39.07"}},
+         {"2014-07-15"},
+         "of labelled dates, the one the rows lie nearest before"},
+        {{{{150, "01 January to 31 January 2099"}}},
+         {{"01 Jan 99", "SALARY", "2,000.00"}, {"02 Jan 99", "COFFEE", "-4.50"}},
+         {"2099-01-01", "2099-01-02"},
+         "two-digit years in the century of the period"},
+    };
+    for (const TCase& c : Cases) {
+        SCOPED_TRACE(c.Why);
+        TTestPdf pdf;
+        pdf.AddPage();
+        pdf.TextAt300(150, 150, "Thirtieth Example Bank", 14);
+        int top = 250;
+        for (const auto& line : c.Above) {
+            Row(pdf, top, line);
+            top += RowStep;
+        }
+        AmountTable(pdf, c.Rows);
+        for (int readerYear : {2019, 2003}) {
+            StatementYear = readerYear;
+            std::vector<std::string> dates;
+            for (const std::string& line : Recognise(pdf)) {
+                dates.push_back(line.substr(0, line.find('\t')));
+            }
+            EXPECT_EQ(Joined(dates), Joined(c.Dates)) << "the reader's year " << readerYear;
+        }
+    }
+}
+
 // A period printed with dashed dates and a spaced dash between them gives the year.
 TEST_F(StatementAcceptance, PeriodOfDashedDates)
 {

@@ -192,16 +192,9 @@ const std::map<std::string, const char*> EngineDifferences = {
 
 
 // Truth statements whose transactions without the year differ from those with it, and why.
-// Every other statement prints its period or statement date, and that gives its rows' year.
-const std::map<std::string, const char*> YearDifferences = {
-    {"desafio_conductor/br_fatura_cartao_john_doe.pdf",
-     "the bill prints its year only in \"Documento emitido em: 20/04/2021\" and \"04/2021\", "
-     "neither of which is read yet, so its rows take the current year"},
-    {"kenlim_extractor/uk_john_lewis_partnership_card_fake.pdf",
-     "\"Statement date 06 Feb 2022\" is not read yet, so its rows take the current year"},
-    {"td_statement_extractor/ca_td_emerald_visa_2014_08.pdf",
-     "\"STATEMENT DATE: August 15, 2014\" is not read yet, so its rows take the current year"},
-};
+// None: each prints a full date outside its rows (its period, its date, its issue) that gives
+// its rows' year.
+const std::map<std::string, const char*> YearDifferences = {};
 
 // What one statement gave: the runs of both engines without the year, and with the year
 // where it has a truth file.
