@@ -17,6 +17,7 @@
 #include "model/ParsedTransactionView.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -61,6 +62,27 @@ bool MayWrite(const String& fileName)
         return true;
     }
     return MesBox(u"File " + fileName + u" exists. Overwrite?", mbYesNo, u"") == mrYes;
+}
+
+// The file a name is written as. Where no file has the name but one in its folder has it in
+// another case (an "old.qif" beside the "old.QIF" that a typed "old" becomes), that file: it is
+// replaced after the usual question, rather than joined by a second file whose name differs
+// from it only in case.
+String ExistingInAnyCase(const String& fileName)
+{
+    const QFileInfo info(QStr(fileName));
+    if (info.exists()) {
+        return fileName;
+    }
+    const QDir folder = info.dir();
+    QStringList same;
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (name.compare(info.fileName(), Qt::CaseInsensitive) == 0) {
+            same << name;
+        }
+    }
+    // Two or more such files: none of them is the one the user named.
+    return same.size() == 1 ? Str(folder.filePath(same.first())) : fileName;
 }
 
 } // namespace
@@ -111,9 +133,9 @@ void TfmMain::btSaveClick()
         return;
     }
     FSaveDialogFileName = Str(chosen.first());
-    // The file written carries ".QIF" in the user's own case, or gets it; the question is about
-    // that file, not the name typed in the dialog.
-    const String target = WithOwnExtension(FSaveDialogFileName, QIFExtension);
+    // The file written carries ".QIF" in the user's own case, or gets it, or is the file of that
+    // name in another case; the question is about that file, not the name typed in the dialog.
+    const String target = ExistingInAnyCase(WithOwnExtension(FSaveDialogFileName, QIFExtension));
     if (!MayWrite(target)) {
         return;
     }

@@ -835,13 +835,19 @@ TEST_F(ConvertTest, AsksBeforeReplacingTheFileItWrites)
 }
 
 // On a file system that tells case apart, the file written is the one named and asked about: an
-// old "x.qif" is replaced, and no "x.QIF" appears beside it.
+// old "x.qif" is replaced, and no "x.QIF" appears beside it, also where the name is typed
+// without its extension.
 TEST_F(ConvertTest, NameEndingInQIFIsWrittenAsTyped)
 {
     LoadDeposit();
-    for (const char* typed : {"x.qif", "x.Qif"}) {
-        SCOPED_TRACE(typed);
-        const QString name = QString::fromLatin1(typed);
+    const struct
+    {
+        const char* Typed;
+        const char* Existing;
+    } cases[] = {{"x.qif", "x.qif"}, {"x.Qif", "x.Qif"}, {"x", "x.qif"}, {"x", "x.qIF"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Typed) + " beside " + c.Existing);
+        const QString name = QString::fromLatin1(c.Existing);
         const QString old = FOut.filePath(name);
         {
             QFile file(old);
@@ -849,7 +855,7 @@ TEST_F(ConvertTest, NameEndingInQIFIsWrittenAsTyped)
             file.write("old");
         }
         Messages.clear();
-        Chosen = old;
+        Chosen = FOut.filePath(QString::fromLatin1(c.Typed));
         Window->btSave->click();
         ASSERT_EQ(Messages.size(), 1u);
         EXPECT_EQ(Q(Messages[0]),
