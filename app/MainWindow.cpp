@@ -821,17 +821,25 @@ void TfmMain::btINTUBIDCanadaClick()
     cbCurrency->setCurrentIndex(cbCurrency->findText(u"CAD"_s));
 }
 
-bool TfmMain::Guarded(const std::function<void()>& body)
+std::optional<String> TfmMain::FailureOf(const std::function<void()>& body)
 {
     try {
         body();
-        return true;
+        return std::nullopt;
     } catch (const Exception& e) {
-        MesBox(AboutFile(e.Message()), mbIconWarning, u"");
+        return e.Message();
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& e) {
-        MesBox(AboutFile(FromUtf8(e.what())), mbIconWarning, u"");
+        return FromUtf8(e.what());
     }
-    return false;
+}
+
+bool TfmMain::Guarded(const std::function<void()>& body)
+{
+    const std::optional<String> failure = FailureOf(body);
+    if (failure) {
+        MesBox(AboutFile(*failure), mbIconWarning, u"");
+    }
+    return !failure;
 }

@@ -11,9 +11,11 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -269,14 +271,22 @@ private:
     // A new list from files (Browse, Enter in the file box): what the user set for the list
     // before (year, sign) and the passwords of its files are forgotten.
     void LoadNewFiles(const QStringList& files);
-    // Loads files one after the other into the grid as it stands; the first file that
-    // cannot be read is reported and ends the run there, a file whose password prompt the
-    // user closed is left out. The file box then names the last file that loaded; the
-    // passwords of the files that did not load are wiped; the keyboard focus is where it was.
+    // Loads files one after the other into the grid as it stands. A file that cannot be read
+    // (or whose password prompt the user closed) is left out and the files after it are read;
+    // once the last is read, one message says what there is to say of each file: why it was
+    // left out, the pages that could not be read, figures of its own that the rows read do not
+    // give. The file box then names the last file that loaded, "Year is:" the year of the
+    // latest row; the passwords of the files that did not load are wiped; the keyboard focus
+    // is where it was.
     void LoadFiles(const QStringList& files);
     // text as a message about the file being loaded: the file's name comes first on a line
     // of its own.
     String AboutFile(const String& text) const;
+    // text about the file being loaded, said with the others once the files are read (at once
+    // outside a load).
+    void NoteAboutFile(const String& text, uint16_t icon);
+    // "Year is:" shows the year of the latest row on show.
+    void ShowLatestYear();
     // What the user changed in the loaded list applies to a list read again.
     void ReapplyUserChanges();
     void ChangeAmountSigns();
@@ -287,6 +297,9 @@ private:
     // Runs body as one user command: an error it raises is shown, and the window stays
     // usable. Returns false when body raised.
     bool Guarded(const std::function<void()>& body);
+    // Runs body and returns the message of the error it raised, if any (running out of memory
+    // is not caught).
+    static std::optional<String> FailureOf(const std::function<void()>& body);
 
     // Fields of the window.
     unsigned lasttick = 0;
@@ -315,8 +328,13 @@ private:
     String FLoadingFileName;
     // The last file whose transactions are on show (empty: none loaded).
     QString FShownFile;
-    // The year the user set for the loaded list (0: the years as read) and whether the user
-    // changed the sign of its amounts; a reload applies both again.
+    // What the load in progress has to say of its files, a text each naming its file on its
+    // first line, and whether one of them is a warning; FLoadNotesKept while a load runs.
+    std::vector<String> FLoadNotes;
+    bool FLoadNotesWarn = false;
+    bool FLoadNotesKept = false;
+    // The year the user set for the loaded list (0: the years as read; its latest row takes
+    // it) and whether the user changed the sign of its amounts; a reload applies both again.
     int FChosenYear = 0;
     bool FSignChanged = false;
     // The passwords of the loaded files that asked for one, by file, in memory only and for

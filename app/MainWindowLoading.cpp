@@ -11,6 +11,7 @@
 #include "app/TransactionGridModel.h"
 #include "app/WidgetHelpers.h"
 #include "conversion/QIFExport.h"
+#include "conversion/YearSetting.h"
 #include "model/DateHelper.h"
 #include "model/FileCheck.h"
 #include "model/ParsedColumns.h"
@@ -29,12 +30,14 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <cmath>
+#include <algorithm>
+#include <optional>
 
 using namespace MainWindowInternal;
 using namespace Qt::StringLiterals;
@@ -122,7 +125,9 @@ void TfmMain::edFileNameEnter()
     }
     const QString file = QFileInfo(typed).absoluteFilePath();
     // A name that is no file is said at once, and the list on show stays.
-    if (!Guarded([&] { CheckStatementFile(SystemFileNameOf(file)); })) {
+    if (const std::optional<String> failure =
+            FailureOf([&] { CheckStatementFile(SystemFileNameOf(file)); })) {
+        MesBox(NameOf(Str(file)) + u"\n" + *failure, mbIconWarning, u"");
         return;
     }
     FOpenDialogFileName = Str(file);
@@ -154,6 +159,9 @@ void TfmMain::LoadFiles(const QStringList& files)
     // where it was, not to the first control: in the file box one Enter too many would read
     // a single file in place of the list.
     const QPointer<QWidget> focused = focusWidget();
+    FLoadNotes.clear();
+    FLoadNotesWarn = false;
+    FLoadNotesKept = true;
     for (const QString& file : files) {
         edFileName->setText(file);
         FLoadingFilePath = SystemFileNameOf(file);
@@ -166,27 +174,30 @@ void TfmMain::LoadFiles(const QStringList& files)
         bool loaded = false;
         bool outOfMemory = false;
         bool declined = false;
-        const bool finished = Guarded([&] {
+        const std::optional<String> failure = FailureOf([&] {
             try {
                 loaded = ShowPDFFile(FLoadingFilePath);
             } catch (const std::bad_alloc&) {
                 outOfMemory = true;
             } catch (...) {
-                // A password prompt the user closed is no failure: the file is left out and
-                // the files after it load.
+                // A password prompt the user closed is no failure: the file is left out.
                 if (!FPasswordPrompt->Cancelled()) {
                     throw;
                 }
                 declined = true;
             }
         });
-        // Reported only here, once the parse has let go of what it held; the grid keeps
-        // the files before this one.
+        // A file that cannot be read is left out, and the files after it are read all the
+        // same: the grid holds every file that could be read. Running out of memory is said
+        // only here, once the parse has let go of what it held.
+        if (failure) {
+            NoteAboutFile(*failure, mbIconWarning);
+        }
         if (outOfMemory) {
-            MesBox(AboutFile(NotEnoughMemoryMessage), mbIconWarning, u"");
+            NoteAboutFile(NotEnoughMemoryMessage, mbIconWarning);
         }
         if (declined) {
-            MesBox(AboutFile(PasswordCancelledMessage), mbIconInformation, u"");
+            NoteAboutFile(PasswordCancelledMessage, mbIconInformation);
         }
         // A password is kept only for a file that stays loaded.
         if (loaded && !FPasswordPrompt->Answer().empty()) {
@@ -199,9 +210,6 @@ void TfmMain::LoadFiles(const QStringList& files)
         if (loaded) {
             FShownFile = file;
         }
-        if (!finished || outOfMemory) {
-            break;
-        }
     }
     // A file that failed is not shown as if it were the one on show.
     if (!FShownFile.isEmpty()) {
@@ -210,6 +218,16 @@ void TfmMain::LoadFiles(const QStringList& files)
     FLoadingFilePath.clear();
     FLoadingFileName.clear();
     FPasswordPrompt->SetDocumentName(String());
+    ShowLatestYear();
+    FLoadNotesKept = false;
+    if (!FLoadNotes.empty()) {
+        String text;
+        for (const String& note : FLoadNotes) {
+            text += (text.empty() ? u"" : u"\n\n") + note;
+        }
+        FLoadNotes.clear();
+        MesBox(text, FLoadNotesWarn ? mbIconWarning : mbIconInformation, u"");
+    }
     if (focused != nullptr && focused->isEnabled() && focused->isVisible()) {
         focused->setFocus();
     }
@@ -217,11 +235,33 @@ void TfmMain::LoadFiles(const QStringList& files)
 
 String TfmMain::AboutFile(const String& text) const
 {
-    // Not twice where the text gives the file's path itself.
-    if (FLoadingFileName.empty() || text.find(u'"' + FLoadingFilePath + u'"') != String::npos) {
+    if (FLoadingFileName.empty()) {
         return text;
     }
     return FLoadingFileName + u"\n" + text;
+}
+
+void TfmMain::NoteAboutFile(const String& text, uint16_t icon)
+{
+    if (!FLoadNotesKept) {
+        MesBox(AboutFile(text), icon, u"");
+        return;
+    }
+    FLoadNotes.push_back(AboutFile(text));
+    FLoadNotesWarn = FLoadNotesWarn || icon == mbIconWarning;
+}
+
+void TfmMain::ShowLatestYear()
+{
+    const int year = LatestYear(transactions);
+    if (year == 0) {
+        return;
+    }
+    // The box reads what the rows carry, also for a year outside the range it offers; showing
+    // it applies nothing.
+    const QSignalBlocker quiet(edYear);
+    edYear->setRange(std::min(edYear->minimum(), year), std::max(edYear->maximum(), year));
+    edYear->setValue(year);
 }
 
 void TfmMain::ClearListView()
@@ -248,6 +288,7 @@ bool TfmMain::ShowPDFFile(const String& aFileName)
     bool parsed = false;
     bool foundText = false;
     std::vector<String> warnings;
+    std::vector<String> figures;
     {
         struct TParsingScope
         {
@@ -266,11 +307,14 @@ bool TfmMain::ShowPDFFile(const String& aFileName)
             }
             const int engine = PDFLibrary->currentIndex();
             TPDFStatementParser parser(static_cast<std::uint8_t>(engine));
+            // Every file starts from the year the box shows, whatever an earlier file found.
+            StatementYear = edYear->value();
             parsed = parser.Parse(aFileName, found, [this](int stage, const String& stext) {
                 ParseCallback(stage, stext);
             });
             foundText = parser.FoundText();
             warnings = parser.Warnings();
+            figures = FiguresMessage(parser.Figures);
         }
     }
     if (!parsed) {
@@ -288,15 +332,21 @@ bool TfmMain::ShowPDFFile(const String& aFileName)
     // The scanned-file message is for a file without any text; one whose text holds no
     // transactions says so.
     if (found.empty() && (foundText || !skipped.empty())) {
-        MesBox(AboutFile(skipped + (foundText ? NoTransactionsMessage : NoTextMessage)),
-               mbIconWarning, u"");
+        NoteAboutFile(skipped + (foundText ? NoTransactionsMessage : NoTextMessage),
+                      mbIconWarning);
         return false;
     }
     if (!AppendParsedTransactions(found)) {
         return false;
     }
-    if (!skipped.empty()) {
-        MesBox(AboutFile(skipped + sSkippedPagesLeftOut), mbIconWarning, u"");
+    // A statement whose own balances or totals the rows do not give was read short or wrong,
+    // though the grid looks complete.
+    String notes = skipped.empty() ? String() : skipped + sSkippedPagesLeftOut;
+    for (const String& line : figures) {
+        notes += (notes.empty() ? u"" : u"\n") + line;
+    }
+    if (!notes.empty()) {
+        NoteAboutFile(notes, mbIconWarning);
     }
     return true;
 }
@@ -304,7 +354,7 @@ bool TfmMain::ShowPDFFile(const String& aFileName)
 bool TfmMain::AppendParsedTransactions(TParsedTransactionList& found)
 {
     if (found.empty()) {
-        MesBox(AboutFile(NoTextMessage), mbIconWarning, u"");
+        NoteAboutFile(NoTextMessage, mbIconWarning);
         return false;
     }
     transactions.reserve(transactions.size() + found.size());
@@ -347,6 +397,7 @@ void TfmMain::ReapplyUserChanges()
     }
     if (FChosenYear != 0) {
         Guarded([this] { AdjustYear(FChosenYear); });
+        ShowLatestYear();
     }
     if (FSignChanged) {
         ChangeAmountSigns();
@@ -659,38 +710,11 @@ void TfmMain::edYearChange()
 
 void TfmMain::AdjustYear(int newyear)
 {
+    // With nothing loaded the box keeps the year for the next load, which starts from it.
     if (transactions.empty()) {
         return;
     }
-    // Every new date is worked out before any is set, so the change applies to all
-    // transactions or to none; a 29 February lands on the 28th in a year without one.
-    std::vector<TDateTime> moved;
-    moved.reserve(transactions.size());
-    for (const auto& T : transactions) {
-        const TDateTime old = T->Date();
-        if (old == 0) {
-            // No date to move.
-            moved.push_back(0);
-            continue;
-        }
-        int year = 0;
-        int month = 0;
-        int day = 0;
-        DecodeDate(old, year, month, day);
-        TDateTime date = 0;
-        if (!TryEncodeDate(newyear, month, day, date) &&
-            !TryEncodeDate(newyear, month, DaysInAMonth(newyear, month), date)) {
-            throw EConvertError(u"Invalid year " + IntToStr(newyear));
-        }
-        const double time = std::fabs(old - std::trunc(old));
-        moved.push_back(date + time);
-    }
-    for (size_t i = 0; i < transactions.size(); ++i) {
-        if (moved[i] != 0) {
-            transactions[i]->SetDate(moved[i]);
-        }
-    }
-    StatementYear = newyear;
+    MoveToYear(transactions, newyear);
     FChosenYear = newyear;
     ViewUpdate();
 }

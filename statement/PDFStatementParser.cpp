@@ -33,6 +33,13 @@ void TPDFStatementParser::FillPDFLibraries(TStringList& list)
 bool TPDFStatementParser::Parse(const String& filename, TParsedTransactionList& transactions,
                                 const TPDFParserCallback& Callback)
 {
+    // The year this file's rows were read in is the file's alone: the next parse starts from
+    // the year its caller gives, not from the one this file printed or a failure left halfway.
+    struct TYearKept
+    {
+        int Year = StatementYear;
+        ~TYearKept() { StatementYear = Year; }
+    } yearKept;
     TPageList pages;
     FFoundText = false;
     FPDFExtractor->Process(filename, pages);

@@ -6,6 +6,7 @@
 // its declarations in its own section below.
 
 #include "model/Runtime.h"
+#include "statement/FiguresDisagreement.h"
 #include "statement/PDFExtractor.h"
 #include "statement/ParseArena.h"
 #include "statement/RunningBalance.h"
@@ -61,7 +62,8 @@ public:
 
     // Extracts the file's pages, reports stage 1 "extract", recognises the transactions and
     // appends them. Errors of the engine or the recognition propagate; transactions appended
-    // before an error stay in the list.
+    // before an error stay in the list. Rows printed without a year start from StatementYear;
+    // the year the file itself gives them is not left behind in it.
     bool Parse(const String& filename, TParsedTransactionList& transactions,
                const TPDFParserCallback& Callback);
     // Whether the pages the last Parse extracted held any text at all: a scanned file without
@@ -195,6 +197,8 @@ public:
     std::vector<TPrintedTotal> PrintedTotals;
     // What the printed balances and totals said of the rows the last Run read.
     TStatementCheck StatementCheck;
+    // Where the printed balances and totals contradict the rows the last Run read.
+    TFiguresDisagreement Figures;
 
     // ---- Fields -------------------------------------------------------------------------
     std::unique_ptr<TPDFExtractor> FPDFExtractor;

@@ -573,6 +573,10 @@ void CompareSum(const std::vector<TPrintedTotal>& totals, TTotalKind kind, long 
     }
     const bool agree = single || SomeAddUpTo(values, rows);
     (agree ? result.Agreeing : result.Disagreeing) += 1;
+    if (!agree) {
+        // The largest printed value stands for the kind: a summary's total over its sections'.
+        result.Disagreements.push_back({kind, *values.rbegin() / 100.0, rows / 100.0});
+    }
     result.Lines.push_back(u"the rows' " + what + u" " + Money(rows / 100.0) + u" (" +
                            RowCount(count) + u") " +
                            (agree ? u"agrees with " : u"does not agree with ") + printed);
@@ -647,6 +651,11 @@ void CompareBalances(const std::vector<TPrintedTotal>& totals, long long net, TB
                             : u" with" + rows + u" gives neither ";
     } else {
         (holds != 0 ? result.Agreeing : result.Disagreeing) += 1;
+        if (holds == 0) {
+            const long long sign = closingSense == TBalanceSense::MoneyIn ? 1 : -1;
+            result.Disagreements.push_back(
+                {TTotalKind::Closing, closing->Value, (Cents(opening->Value) + sign * net) / 100.0});
+        }
         line += (closingSense == TBalanceSense::MoneyIn ? u" plus" : u" minus") + rows +
                 (holds != 0 ? u" gives " : u" does not give ");
     }

@@ -53,6 +53,15 @@ void FindPrintedTotals(const TPage& page, std::vector<TPrintedTotal>& totals);
 void SettleDatedBalances(std::vector<TPrintedTotal>& totals,
                          const std::vector<TParsedTransaction*>& rows);
 
+// A printed figure the rows read do not give: its kind (a sum, or the balance after the
+// period), the value printed and the value the rows give.
+struct TTotalDisagreement
+{
+    TTotalKind Kind = TTotalKind::Closing;
+    double Printed = 0;
+    double FromRows = 0;
+};
+
 // How the printed totals compare with the amounts of the rows read.
 struct TTotalsComparison
 {
@@ -62,6 +71,8 @@ struct TTotalsComparison
     int Disagreeing = 0;
     // One sentence per figure compared, with the printed values and the rows' sums.
     std::vector<String> Lines;
+    // The figures counted in Disagreeing, with their values.
+    std::vector<TTotalDisagreement> Disagreements;
 };
 
 // Compares the totals with the amounts. A sum agrees when the rows' sum equals one printed

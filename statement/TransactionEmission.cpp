@@ -15,6 +15,7 @@
 #include "statement/RepeatedRows.h"
 #include "statement/RunningBalance.h"
 #include "statement/StatementTotals.h"
+#include "statement/YearEnd.h"
 
 #include <algorithm>
 #include <climits>
@@ -785,6 +786,10 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
     const bool logging = LogSinkAttached();
     const String accountLabel = TParsedAccount::GetAccountLabel(String(), String(), String());
     TDateTime lastDate = 0;
+    // Rows dated by a date printed without a year (or by the date of such a row before them),
+    // kept rows only, in printed order; and whether the last date cell read printed no year.
+    std::vector<TParsedTransaction*> yearlessRows;
+    bool lastDateYearless = false;
     // The transactions in printed order with the balances printed beside them.
     std::vector<TBalanceRow> balances;
     // The last row of the table before and its headings: a page break can carry the rest of
@@ -990,10 +995,8 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                 if (i == m.Date) {
                     const String dateText = DateOfCell(cell);
                     TDateTime d = 0;
-                    yearless = false;
-                    if (HasPeriod(table) && !Trim(dateText).empty() &&
-                        PrintedWithoutYear(dateText)) {
-                        yearless = true;
+                    yearless = !Trim(dateText).empty() && PrintedWithoutYear(dateText);
+                    if (HasPeriod(table) && yearless) {
                         d = DateInsidePeriod(dateText, table, lastDate);
                     }
                     const bool placed = d > 0;
@@ -1004,6 +1007,9 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                         T->SetDate(d);
                         lastDate = d;
                         dateSource = cell.IsArtificial ? dsBorrowed : (placed ? dsPlaced : dsCell);
+                        if (dateSource == dsCell) {
+                            lastDateYearless = yearless;
+                        }
                     } else if (!Trim(text).empty() && !cell.IsArtificial) {
                         // A printed date that is no date (29 February of a year without
                         // one) must not take the date of the line before.
@@ -1254,6 +1260,10 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                 if (doubtfulTotal) {
                     doubtfulTotals.push_back(T.get());
                 }
+                if ((dateSource == dsCell && yearless) ||
+                    (dateSource == dsBorrowed && lastDateYearless)) {
+                    yearlessRows.push_back(T.get());
+                }
                 transactions.push_back(std::move(T));
             }
 
@@ -1291,12 +1301,14 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
         for (auto* open : {&openSigns.Habit, &openSigns.Type, &openSigns.MoneyColumns}) {
             std::erase_if(*open, left);
         }
+        std::erase_if(yearlessRows, left);
         std::erase_if(transactions, [&](const auto& T) { return left(T.get()); });
     }
     std::vector<TParsedTransaction*> parsed;
     for (size_t k = firstRow; k < transactions.size(); ++k) {
         parsed.push_back(transactions[k].get());
     }
+    PlaceAcrossYearEnd(parsed, yearlessRows);
     CheckArithmetic(balances, parsed, openSigns);
 }
 
@@ -1355,4 +1367,6 @@ void TPDFStatementParser::CheckArithmetic(const std::vector<TBalanceRow>& balanc
                                 : verdict.Owed   ? TBalanceSense::MoneyOwed
                                                  : TBalanceSense::MoneyIn;
     check.Totals = CompareTotals(PrintedTotals, amounts, sense);
+    Figures = FindFiguresDisagreement(balances, verdict, opening, PrintedTotals, amounts,
+                                      StatementType == 2);
 }

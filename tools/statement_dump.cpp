@@ -4,22 +4,30 @@
 //
 //   statement_dump [--engine PDFium|Brisfen] [--dates m/d/y|d/m/y|y/m/d] [--year YYYY]
 //                  [--no-name-from-memo] [--locale xx_YY] [--log] [--password TEXT]
-//                  [--check | --qif TARGET [--qif-dates FORMAT]] [--] file.pdf...
+//                  [--check | --qif TARGET [--qif-dates FORMAT] [--encoding NAME]
+//                  [--account-name NAME]... [--account-type TYPE]...] [--] file.pdf...
 //
 // A file whose name starts with "-" is named after "--", which ends the options.
+//
+// The options are the window's: --year does what "Year is:" does once the files are loaded
+// (each account's latest row takes the year, the other rows keep their distance from it),
+// --dates is "Dates are:", --engine "PDF Library:", and with --qif, TARGET, FORMAT and NAME
+// are "QIF target:", "QIF Dates:" and "Encoding:" as their lists show them, and the n-th
+// --account-name and --account-type are what the n-th account-mapping row was last given (the
+// window keeps them in its settings), so that the bytes are those Convert writes.
 //
 // --password answers the engine's "PDF Password:" prompt with TEXT for the files named after it
 // (up to the next --password); without one the prompt counts as cancelled and such a file
 // reports the password error. A file that cannot be read prints its reason on stderr and makes
 // the exit status 1, and so does a file in which no transaction is found (saying whether it
 // held any text). Pages the engine skipped, or read only in part, are named on stderr with the
-// reason.
+// reason, and so are the statement's own figures where the rows read do not give them, in the
+// words the window uses.
 //
 // Several files are read one after the other in one process, as one Browse reads them; each
 // file's block then starts with a line "# file: <path>". With --qif the tool prints instead
-// the QIF file that Convert writes for all files together: TARGET is a target's name as the
-// "QIF target:" list shows it, FORMAT the "QIF Dates:" choice for targets without a fixed one,
-// and the text is in the locale's code page.
+// the QIF file that Convert writes for all files together, in the code page of "Encoding:" or,
+// without one, of the locale.
 //
 // --check follows each file's transactions with lines "# check: ..." that say what the
 // statement's own figures say of them: how many rows the printed balances confirm (and which
@@ -28,6 +36,7 @@
 
 #include "conversion/CodePages.h"
 #include "conversion/QIFExport.h"
+#include "conversion/YearSetting.h"
 #include "model/AppLog.h"
 #include "model/DateHelper.h"
 #include "model/ParsedTransaction.h"
@@ -63,6 +72,10 @@ struct TOptions
     bool Check = false;
     String QIFTarget;
     String QIFDates = u"MM/DD/YYYY";
+    String Encoding;
+    // What each account-mapping row was last given, in row order.
+    std::vector<String> AccountNames;
+    std::vector<String> AccountTypes;
     std::vector<TFile> Files;
 };
 
@@ -72,7 +85,8 @@ int Usage()
         "usage: statement_dump [--engine PDFium|Brisfen] [--dates m/d/y|d/m/y|y/m/d]\n"
         "                      [--year YYYY] [--no-name-from-memo] [--locale xx_YY]\n"
         "                      [--log] [--password TEXT]\n"
-        "                      [--check | --qif TARGET [--qif-dates FORMAT]] [--] file.pdf...\n",
+        "                      [--check | --qif TARGET [--qif-dates FORMAT] [--encoding NAME]\n"
+        "                      [--account-name NAME]... [--account-type TYPE]...] [--] file.pdf...\n",
         stderr);
     return 2;
 }
@@ -120,6 +134,17 @@ bool ReadOptions(int argc, char** argv, TOptions& options)
                 return false;
             }
             (arg == "--qif" ? options.QIFTarget : options.QIFDates) = FromUtf8(v);
+        } else if (arg == "--encoding") {
+            if (!value(v)) {
+                return false;
+            }
+            options.Encoding = FromUtf8(v);
+        } else if (arg == "--account-name" || arg == "--account-type") {
+            if (!value(v)) {
+                return false;
+            }
+            (arg == "--account-name" ? options.AccountNames : options.AccountTypes)
+                .push_back(FromUtf8(v));
         } else if (!arg.empty()) {
             line.SayUnknownOption();
             return false;
@@ -144,9 +169,6 @@ int main(int argc, char** argv)
     }
     if (!options.DateOrder.empty()) {
         TDateHelper::SetPreferredDateFormat(options.DateOrder);
-    }
-    if (options.Year > 0) {
-        StatementYear = options.Year;
     }
     std::unique_ptr<TScopedLogSink> logSink;
     if (options.Log) {
@@ -174,14 +196,28 @@ int main(int argc, char** argv)
         }
         qifTarget = static_cast<std::uint8_t>(index);
     }
+    int codePage = OutputCodePage();
+    if (!options.Encoding.empty()) {
+        codePage = EncodingCodePage(options.Encoding);
+        if (codePage == 0) {
+            std::fprintf(stderr, "statement_dump: unknown encoding %s\n",
+                         ToUtf8(options.Encoding).c_str());
+            return 2;
+        }
+    }
 
     int status = 0;
     TParsedTransactionList all;          // every file's transactions, for the QIF file
     std::vector<TParsedAccount*> mapped; // accounts named so far, as the window's mapping rows
+    // Each file's rows in all and its check lines, printed once the year is set.
+    struct TRead
+    {
+        const TFile* File = nullptr;
+        size_t First = 0;
+        std::vector<String> Check;
+    };
+    std::vector<TRead> read;
     for (const TFile& file : options.Files) {
-        if (options.Files.size() > 1 && qifTarget == QIFNoTarget) {
-            std::printf("# file: %s\n", file.Path.c_str());
-        }
         TParsedTransactionList transactions;
         auto say = [&file](const std::string& text) {
             std::fprintf(stderr, "statement_dump: %s: %s\n", file.Path.c_str(), text.c_str());
@@ -199,6 +235,10 @@ int main(int argc, char** argv)
                 say(parser.FoundText() ? "no transactions found in its text"
                                        : "no text found: " + ToUtf8(parser.NoTextReason()));
                 status = 1;
+            } else {
+                for (const String& line : FiguresMessage(parser.Figures)) {
+                    say(ToUtf8(line));
+                }
             }
             if (options.Check) {
                 check = CheckLines(parser.StatementCheck);
@@ -206,34 +246,55 @@ int main(int argc, char** argv)
         } catch (const std::exception& error) {
             say(error.what());
             status = 1;
+            read.push_back({&file, all.size(), {}});
             continue;
         }
+        read.push_back({&file, all.size(), std::move(check)});
         for (std::unique_ptr<TParsedTransaction>& T : transactions) {
             FillPayeeAndMemo(*T, options.NameFromMemo);
-            if (qifTarget == QIFNoTarget) {
-                std::printf("%s\n", TransactionDumpLine(*T).c_str());
-            }
             all.push_back(std::move(T));
         }
-        for (const String& line : check) {
-            std::printf("# check: %s\n", ToUtf8(line).c_str());
-        }
-        // After each file, as the window does: new accounts get their mapping row's defaults
-        // (nothing stored), so each file becomes an account of its own.
+        // After each file, as the window does: new accounts get their mapping row's defaults,
+        // so each file becomes an account of its own.
         for (TParsedAccount* account : MergeAccountsByLabel(all)) {
             if (std::find(mapped.begin(), mapped.end(), account) == mapped.end()) {
+                const size_t row = mapped.size();
                 ApplyAccountMappingDefaults(
-                    *account, AccountMappingDefaults(*account, static_cast<int>(mapped.size()), u"",
-                                                     u"Bank"));
+                    *account,
+                    AccountMappingDefaults(
+                        *account, static_cast<int>(row),
+                        row < options.AccountNames.size() ? options.AccountNames[row] : u"",
+                        row < options.AccountTypes.size() ? options.AccountTypes[row] : u"Bank"));
                 mapped.push_back(account);
             }
+        }
+    }
+    if (options.Year > 0) {
+        try {
+            MoveToYear(all, options.Year);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "statement_dump: %s\n", error.what());
+            return 1;
         }
     }
     if (qifTarget != QIFNoTarget) {
         SortForQIF(all);
         const std::string text =
-            EncodeQIFText(AssembleQIFLines(all, qifTarget, options.QIFDates), OutputCodePage());
+            EncodeQIFText(AssembleQIFLines(all, qifTarget, options.QIFDates), codePage);
         std::fwrite(text.data(), 1, text.size(), stdout);
+        return status;
+    }
+    for (size_t n = 0; n < read.size(); ++n) {
+        if (options.Files.size() > 1) {
+            std::printf("# file: %s\n", read[n].File->Path.c_str());
+        }
+        const size_t end = n + 1 < read.size() ? read[n + 1].First : all.size();
+        for (size_t k = read[n].First; k < end; ++k) {
+            std::printf("%s\n", TransactionDumpLine(*all[k]).c_str());
+        }
+        for (const String& line : read[n].Check) {
+            std::printf("# check: %s\n", ToUtf8(line).c_str());
+        }
     }
     return status;
 }

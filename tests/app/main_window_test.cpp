@@ -51,6 +51,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <new>
@@ -496,16 +497,16 @@ TEST_F(MainWindowTest, FailingFileIsNamedInItsMessage)
         std::function<bool()> Second;
         bool FoundText;
         String Message;
-        // Rows left: an error ends the Browse at that file, an empty file does not.
-        int Rows;
+        // The parse fails after it found a row, which must not reach the grid.
+        bool Throws;
     };
     const TCase cases[] = {
         {"engine error", []() -> bool { throw EPdfError(u"File not in PDF format or corrupted"); },
-         true, u"File not in PDF format or corrupted", 1},
+         true, u"File not in PDF format or corrupted", true},
         {"out of memory", []() -> bool { throw std::bad_alloc(); }, true,
-         u"not enough memory to read this file", 1},
-        {"no text at all", [] { return true; }, false, noText, 2},
-        {"text without transactions", [] { return true; }, true, noTransactions, 2},
+         u"not enough memory to read this file", true},
+        {"no text at all", [] { return true; }, false, noText, false},
+        {"text without transactions", [] { return true; }, true, noTransactions, false},
     };
     const QStringList files = {QStringLiteral("/statements/a.pdf"),
                                QStringLiteral("/statements/b.pdf"),
@@ -525,7 +526,7 @@ TEST_F(MainWindowTest, FailingFileIsNamedInItsMessage)
                     found.push_back(Make(EncodeDate(2024, 1, 5), 1, u"A", u""));
                     return true;
                 }
-                if (c.Rows == 1) {
+                if (c.Throws) {
                     found.push_back(Make(EncodeDate(2024, 1, 6), 2, u"PART", u""));
                 }
                 foundText = c.FoundText;
@@ -535,11 +536,11 @@ TEST_F(MainWindowTest, FailingFileIsNamedInItsMessage)
         ASSERT_EQ(Messages.size(), 1u);
         EXPECT_EQ(Messages[0], u"b.pdf\n" + c.Message);
         EXPECT_EQ(Icons[0], mbIconWarning);
-        // Nothing of the failed file reaches the grid or the mapping, and the file box does
-        // not show it as the file on show.
-        EXPECT_EQ(w.GridModel()->rowCount(), c.Rows);
-        EXPECT_EQ(w.AccountMappingRows().size(), static_cast<size_t>(c.Rows));
-        EXPECT_EQ(w.edFileName->text(), files[c.Rows == 1 ? 0 : 2]);
+        // Nothing of the failed file reaches the grid or the mapping, the file after it is
+        // read, and the file box does not show the failed file as the file on show.
+        EXPECT_EQ(w.GridModel()->rowCount(), 2);
+        EXPECT_EQ(w.AccountMappingRows().size(), 2u);
+        EXPECT_EQ(w.edFileName->text(), files[2]);
         EXPECT_FALSE(w.IsParsing());
         EXPECT_TRUE(w.centralWidget()->isEnabled());
         EXPECT_TRUE(w.menuBar()->isEnabled());
@@ -582,31 +583,36 @@ TEST_F(MainWindowTest, ChangeAmountSignTwiceRestoresEveryAmount)
     w.ClearListView();
 }
 
-TEST_F(MainWindowTest, YearChangeMovesEveryDate)
+// "Year is:" moves each statement as a whole: its latest row takes the year, the others keep
+// their distance from it; the box shows the year of the latest row once a list is loaded.
+TEST_F(MainWindowTest, YearChangeMovesEachStatementAsAWhole)
 {
     auto window = NewWindow();
     TfmMain& w = *window;
-
-    // Nothing loaded: nothing changes, not even the statement year.
-    w.edYear->setValue(2022);
-    EXPECT_EQ(StatementYear, 2024);
-    w.edYear->setValue(2024);
+    const double one = 13.0 / 24;
 
     TParsedTransactionList list;
-    list.push_back(Make(EncodeDate(2024, 2, 29) + 13.0 / 24, 1, u"LEAP", u""));
-    list.push_back(Make(EncodeDate(2024, 12, 31) + 13.0 / 24, 2, u"END", u""));
+    list.push_back(Make(EncodeDate(2023, 12, 20) + one, 1, u"DECEMBER", u""));
+    list.push_back(Make(EncodeDate(2024, 2, 29) + one, 2, u"LEAP", u""));
+    list.push_back(Make(EncodeDate(2024, 1, 5) + one, 3, u"JANUARY", u""));
     w.AppendParsedTransactions(list);
+    // A second file, another account, printing another year.
+    TParsedTransactionList other;
+    other.push_back(Make(EncodeDate(2019, 6, 1) + one, 4, u"OTHER", u""));
+    w.AppendParsedTransactions(other);
 
     w.edYear->setValue(2023);
-    EXPECT_EQ(StatementYear, 2023);
-    // 29 February has no match in 2023: the 28th, and the other date moves too.
-    EXPECT_DOUBLE_EQ(w.Transactions()[0]->Date(), EncodeDate(2023, 2, 28) + 13.0 / 24);
-    EXPECT_DOUBLE_EQ(w.Transactions()[1]->Date(), EncodeDate(2023, 12, 31) + 13.0 / 24);
-    EXPECT_EQ(Cell(w, 1, 1), QStringLiteral("12/31/2023"));
+    // 29 February has no match in 2023: the 28th; December stays in the year before.
+    EXPECT_DOUBLE_EQ(w.Transactions()[0]->Date(), EncodeDate(2022, 12, 20) + one);
+    EXPECT_DOUBLE_EQ(w.Transactions()[1]->Date(), EncodeDate(2023, 2, 28) + one);
+    EXPECT_DOUBLE_EQ(w.Transactions()[2]->Date(), EncodeDate(2023, 1, 5) + one);
+    EXPECT_DOUBLE_EQ(w.Transactions()[3]->Date(), EncodeDate(2023, 6, 1) + one);
+    EXPECT_EQ(Cell(w, 0, 1), QStringLiteral("12/20/2022"));
     EXPECT_TRUE(Messages.empty());
 
     w.edYear->setValue(2020);
-    EXPECT_DOUBLE_EQ(w.Transactions()[0]->Date(), EncodeDate(2020, 2, 28) + 13.0 / 24);
+    EXPECT_DOUBLE_EQ(w.Transactions()[0]->Date(), EncodeDate(2019, 12, 20) + one);
+    EXPECT_DOUBLE_EQ(w.Transactions()[1]->Date(), EncodeDate(2020, 2, 28) + one);
 }
 
 // A reload reads the files again; what the user set for the list applies again, so that the
@@ -1345,8 +1351,8 @@ TEST_F(DesktopTest, QtsOwnOpenDialogShowsItsColumnsInFull)
 
 // ---- Loading statement files -------------------------------------------------------------------
 
-// A small bank statement: heading, then one row per (date, description, withdrawal, deposit,
-// balance).
+// A small bank statement: heading, the period (none where empty), then one row per (date,
+// description, withdrawal, deposit, balance).
 struct TRow
 {
     const char* Date;
@@ -1356,13 +1362,16 @@ struct TRow
     const char* Balance;
 };
 
-TTestPdf Statement(const char* bank, std::initializer_list<TRow> rows)
+TTestPdf Statement(const char* bank, std::initializer_list<TRow> rows,
+                   const char* period = "Statement period from 01/01/2019 to 01/31/2019")
 {
     constexpr int cDate = 150, cDesc = 450, cOut = 1300, cIn = 1650, cBal = 2000, step = 60;
     TTestPdf pdf;
     pdf.AddPage();
     pdf.TextAt300(150, 150, bank, 14);
-    pdf.TextAt300(150, 250, "Statement period from 01/01/2019 to 01/31/2019", 9);
+    if (*period != 0) {
+        pdf.TextAt300(150, 250, period, 9);
+    }
     auto row = [&pdf](int top, std::initializer_list<std::pair<int, const char*>> cells) {
         for (const auto& [left, text] : cells) {
             if (*text != 0) {
@@ -1547,7 +1556,8 @@ TEST_F(LoadTest, FileWithoutTextShowsTheMessage)
 }
 
 // Pages the engine skipped are named with the file, after the transactions of the other pages
-// are listed; when nothing is found on the other pages, the message says that too.
+// are listed; when nothing is found on the other pages, the message says that too. What there
+// is to say of the files of one Browse is said in one message, a part for each file.
 TEST_F(LoadTest, SkippedPagesAreNamedWithTheFile)
 {
     TTestPdf partly =
@@ -1562,11 +1572,11 @@ TEST_F(LoadTest, SkippedPagesAreNamedWithTheFile)
 
     Chosen = {P(partlyFile), P(onlyFile)};
     Window->btBrowse->click();
-    ASSERT_EQ(Messages.size(), 2u);
+    ASSERT_EQ(Messages.size(), 1u);
     EXPECT_EQ(Q(Messages[0]), QFileInfo(P(partlyFile)).fileName() + u'\n' + skipped.arg(2) +
                                   QStringLiteral("\nTransactions printed where those pages could "
-                                                 "not be read are not in the list."));
-    EXPECT_EQ(Q(Messages[1]), QFileInfo(P(onlyFile)).fileName() + u'\n' + skipped.arg(1) +
+                                                 "not be read are not in the list.\n\n") +
+                                  QFileInfo(P(onlyFile)).fileName() + u'\n' + skipped.arg(1) +
                                   QStringLiteral("\nI could not find any text data in this file. "
                                                  "Please make sure it is not scanned PDF file, "
                                                  "and it has transaction data."));
@@ -1606,35 +1616,52 @@ TEST_F(LoadTest, PageReadInPartIsNamedWithTheFile)
     EXPECT_EQ(Cell(*Window, 0, 6), QStringLiteral("COFFEE SHOP"));
 }
 
-TEST_F(LoadTest, UnreadableFileIsReportedAndStopsTheBrowseThere)
+// A file of a Browse that cannot be read is left out and every other file is read, whatever
+// its place; one message after the batch names each file left out with its reason.
+TEST_F(LoadTest, UnreadableFileIsLeftOutAndTheOthersAreRead)
 {
     TTempPdf garbage = WriteTempFile("this is no PDF at all", "garbage");
-    Chosen = {P(First), P(garbage), P(Second)};
-    Window->btBrowse->click();
-    ASSERT_EQ(Messages.size(), 1u);
-    // The message names the file it is about, on a line of its own.
-    const QStringList lines = Q(Messages[0]).split(u'\n');
-    ASSERT_EQ(lines.size(), 2);
-    EXPECT_EQ(lines[0], QFileInfo(P(garbage)).fileName());
-    EXPECT_FALSE(lines[1].isEmpty());
-    // What was loaded before stays, nothing of the bad file, nothing after it.
-    EXPECT_EQ(Window->GridModel()->rowCount(), 3);
-    EXPECT_EQ(Window->AccountMappingRows().size(), 1u);
-    // The file box names the file on show, not the one that failed.
-    EXPECT_EQ(Window->edFileName->text(), P(First));
-    // The window goes on working.
-    EXPECT_FALSE(Window->IsParsing());
-    EXPECT_TRUE(Window->centralWidget()->isEnabled());
-    Chosen = {P(Second)};
-    Window->btBrowse->click();
-    EXPECT_EQ(Window->GridModel()->rowCount(), 2);
+    const String garbageMessage =
+        S(QFileInfo(P(garbage)).fileName()) + u"\nFile not in PDF format or corrupted";
+    QStringList order = {P(First), P(garbage), P(Second)};
+    std::sort(order.begin(), order.end());
+    do {
+        SCOPED_TRACE(order.join(u' ').toStdString());
+        Messages.clear();
+        Chosen = order;
+        Window->btBrowse->click();
+        EXPECT_EQ(Messages, std::vector<String>{garbageMessage});
+        // Every row of both statements, numbered on; nothing of the bad file.
+        ASSERT_EQ(Window->GridModel()->rowCount(), 5);
+        QStringList payees;
+        for (int row = 0; row < 5; ++row) {
+            EXPECT_EQ(Cell(*Window, row, 0), QString::number(row + 1));
+            payees << Cell(*Window, row, 6);
+        }
+        payees.sort();
+        EXPECT_EQ(payees, QStringList({"BOOK STORE", "COFFEE SHOP 1234", "ELECTRIC COMPANY",
+                                       "PAYROLL ACME CORP", "REFUND ONLINE SHOP"}));
+        EXPECT_EQ(Window->AccountMappingRows().size(), 2u);
+        // The file box names a file on show, never the one that failed.
+        EXPECT_NE(Window->edFileName->text(), P(garbage));
+        EXPECT_FALSE(Window->IsParsing());
+        EXPECT_TRUE(Window->centralWidget()->isEnabled());
+    } while (std::next_permutation(order.begin(), order.end()));
 
-    // Alone, the file is named above the engine's words too.
+    // Two files left out: each named on its own line, with its reason under it.
+    TTestPdf words;
+    words.AddPage();
+    words.TextAt300(150, 150, "Dear customer, your statement is attached", 10);
+    TTempPdf letter = words.WriteTemp("letter");
     Messages.clear();
-    Chosen = {P(garbage)};
+    Chosen = {P(garbage), P(First), P(letter)};
     Window->btBrowse->click();
-    EXPECT_EQ(Messages, std::vector<String>{S(QFileInfo(P(garbage)).fileName()) +
-                                            u"\nFile not in PDF format or corrupted"});
+    EXPECT_EQ(Messages, std::vector<String>{garbageMessage + u"\n\n" +
+                                            S(QFileInfo(P(letter)).fileName()) +
+                                            u"\nThis file has text, but I could not find any "
+                                            u"transactions in it."});
+    EXPECT_EQ(Window->GridModel()->rowCount(), 3);
+    EXPECT_EQ(Window->edFileName->text(), P(First));
 }
 
 // The built-in engine's failures reach the user as what they are, as PDFium's do.
@@ -1687,7 +1714,8 @@ TEST_F(LoadTest, PipeAndFolderAreRefusedAndOtherAlphabetsAreRead)
         Chosen = {c.Path};
         Window->btBrowse->click();
         ASSERT_EQ(Messages.size(), 1u) << c.Path.toStdString();
-        EXPECT_EQ(Q(Messages[0]), c.Message);
+        // Named on a line of its own, as every message about a file.
+        EXPECT_EQ(Q(Messages[0]), QFileInfo(c.Path).fileName() + u'\n' + c.Message);
         EXPECT_EQ(Window->GridModel()->rowCount(), 0);
     }
 
@@ -1832,8 +1860,8 @@ TEST_F(LoadTest, EnterInTheFileBoxLoadsTheTypedFile)
     const QString missing = P(First) + QStringLiteral(".missing");
     type(missing);
     ASSERT_EQ(Messages.size(), 1u);
-    EXPECT_EQ(Q(Messages[0]),
-              QStringLiteral("The file \"") + missing + QStringLiteral("\" does not exist."));
+    EXPECT_EQ(Q(Messages[0]), QFileInfo(missing).fileName() + QStringLiteral("\nThe file \"") +
+                                  missing + QStringLiteral("\" does not exist."));
     EXPECT_EQ(w.GridModel()->rowCount(), 5);
     EXPECT_EQ(w.edFileName->text(), missing);
 
@@ -1962,6 +1990,154 @@ TEST_F(LoadTest, KeyboardFlowsWriteEveryTransaction)
         }
         EXPECT_EQ(records, flow.Records);
     }
+}
+
+// A user who works the window with the keys alone: Browse with Ctrl+O, "Year is:" typed and
+// confirmed with Enter, reload with Enter in the file box.
+class KeysOnlyTest : public LoadTest
+{
+protected:
+    void SetUp() override
+    {
+        LoadTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        Window->show();
+        Window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    }
+
+    void Open(const QStringList& files)
+    {
+        Chosen = files;
+        Window->grTransactions->setFocus();
+        QTest::keySequence(Window->windowHandle(),
+                           QKeySequence::keyBindings(QKeySequence::Open)
+                               .value(0, QKeySequence(QStringLiteral("Ctrl+O"))));
+    }
+
+    void TypeYear(int year)
+    {
+        Window->edYear->setFocus();
+        QTest::keyClick(Window->edYear, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(Window->edYear, QString::number(year));
+        QTest::keyClick(Window->edYear, Qt::Key_Return);
+    }
+
+    void Reload()
+    {
+        Window->edFileName->setFocus();
+        QTest::keyClick(Window->edFileName, Qt::Key_Return);
+    }
+
+    QStringList Dates() const
+    {
+        QStringList dates;
+        for (int row = 0; row < Window->GridModel()->rowCount(); ++row) {
+            dates << Cell(*Window, row, 1);
+        }
+        return dates;
+    }
+};
+
+// Each load starts from the year the box shows: a year typed with nothing loaded applies to the
+// next load, and a file that fails leaves nothing behind for the next; after a load the box
+// shows the year of the latest row.
+TEST_F(KeysOnlyTest, EveryLoadStartsFromTheYearOfTheBox)
+{
+    const TTempPdf yearless =
+        Statement("Yearless Bank",
+                  {{"03/14", "COFFEE SHOP", "4.50", "", "995.50"},
+                   {"03/20", "BOOK STORE", "13.75", "", "981.75"}},
+                  "")
+            .WriteTemp("yearless");
+    // Text that prints a period of its own and no transactions.
+    TTestPdf words;
+    words.AddPage();
+    words.TextAt300(150, 150, "Statement period from 01/01/2019 to 01/31/2019", 10);
+    words.TextAt300(150, 250, "Dear customer, no transactions this month", 10);
+    const TTempPdf letter = words.WriteTemp("letter");
+    const QStringList in2021 = {QStringLiteral("03/14/2021"), QStringLiteral("03/20/2021")};
+
+    TypeYear(2021);
+    Open({P(yearless)});
+    EXPECT_EQ(Dates(), in2021);
+    EXPECT_EQ(Window->edYear->value(), 2021);
+
+    Open({P(letter)});
+    EXPECT_EQ(Window->GridModel()->rowCount(), 0);
+    Open({P(yearless)});
+    EXPECT_EQ(Dates(), in2021);
+
+    // Failing after it in one Browse, and the Browse read again.
+    Open({P(yearless), P(letter)});
+    EXPECT_EQ(Dates(), in2021);
+    Reload();
+    EXPECT_EQ(Dates(), in2021);
+    EXPECT_EQ(Messages.size(), 3u);
+
+    // A statement that prints its year: the box shows it.
+    Open({P(First)});
+    EXPECT_EQ(Window->edYear->value(), 2019);
+    Open({P(yearless)});
+    EXPECT_EQ(Dates(), QStringList({QStringLiteral("03/14/2019"), QStringLiteral("03/20/2019")}));
+}
+
+// A statement from December to January set to the later year keeps its December rows in the
+// year before, whether it prints its period or no year at all; a reload keeps the year set.
+TEST_F(KeysOnlyTest, DecemberRowsStayInTheYearBefore)
+{
+    for (const char* period : {"Statement period from 12/17/2021 to 01/16/2022", ""}) {
+        SCOPED_TRACE(period);
+        const TTempPdf turn = Statement("Turn Of The Year Bank",
+                                        {{"12/20", "COFFEE SHOP", "4.50", "", "995.50"},
+                                         {"01/05", "BOOK STORE", "13.75", "", "981.75"}},
+                                        period)
+                                  .WriteTemp("turn");
+        Open({P(turn)});
+        if (*period != 0) {
+            EXPECT_EQ(Dates(),
+                      QStringList({QStringLiteral("12/20/2021"), QStringLiteral("01/05/2022")}));
+            EXPECT_EQ(Window->edYear->value(), 2022);
+        }
+        for (const int year : {2023, 2022, 2019}) {
+            SCOPED_TRACE(year);
+            TypeYear(year);
+            EXPECT_EQ(Dates(), QStringList({QStringLiteral("12/20/%1").arg(year - 1),
+                                            QStringLiteral("01/05/%1").arg(year)}));
+        }
+        Reload();
+        EXPECT_EQ(Dates(),
+                  QStringList({QStringLiteral("12/20/2018"), QStringLiteral("01/05/2019")}));
+        EXPECT_EQ(Window->edYear->value(), 2019);
+    }
+    EXPECT_TRUE(Messages.empty());
+}
+
+// A statement whose printed total the rows read do not give is named with the figures; one
+// whose figures agree, or that prints none, brings no message.
+TEST_F(KeysOnlyTest, MisreadTotalBringsTheFiguresMessage)
+{
+    const auto withTotal = [](const char* total, const char* name) {
+        TTestPdf pdf = Statement("Total Bank",
+                                 {{"01/03/2019", "COFFEE SHOP 1234", "4.50", "", "995.50"},
+                                  {"01/05/2019", "PAYROLL ACME CORP", "", "1,200.00", "2,195.50"},
+                                  {"01/10/2019", "ELECTRIC COMPANY", "85.20", "", "2,110.30"}});
+        pdf.TextAt300(450, 700, "Total withdrawals", 9);
+        pdf.TextAt300(1300, 700, total, 9);
+        return pdf.WriteTemp(name);
+    };
+    const TTempPdf agreeing = withTotal("89.70", "agreeing");
+    const TTempPdf misread = withTotal("99.70", "misread");
+
+    Open({P(agreeing), P(First), P(misread)});
+    EXPECT_EQ(Window->GridModel()->rowCount(), 9);
+    EXPECT_EQ(Messages, std::vector<String>{S(QFileInfo(P(misread)).fileName()) +
+                                            u"\nIts printed balances confirm 2 of the 3 rows "
+                                            u"read.\nThe statement prints a total of money out of "
+                                            u"99.70; the rows read give 89.70.\nCheck the rows "
+                                            u"before converting."});
 }
 
 TEST_F(LoadTest, CommandsDuringAParseWaitAndACloseHappensAfterIt)

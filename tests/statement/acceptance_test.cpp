@@ -826,8 +826,8 @@ TEST_F(StatementAcceptance, EmptyAndOneTextPages)
     EXPECT_TRUE(Recognise(single).empty());
 }
 
-// A year and a card type found in one file: the year carries over to the next file, the
-// type does not.
+// A year and a card type found in one file carry over to the next file neither of them: its
+// rows without a year take the year the caller set (2019).
 TEST_F(StatementAcceptance, TwoFilesOneAfterTheOther)
 {
     const int cAmount = 1500;

@@ -2,12 +2,13 @@
 // engine, one process per file so that a hang can be stopped: no file may crash, hang or draw
 // a sanitizer report, and the built-in engine gives PDFium's transactions.
 // Where the corpus holds expected transactions (../shared/corpus/truth) each engine reads the
-// statement once more with the year set as a user sets "Year is:" (the year of the first
-// expected row), and the test prints recall (expected transactions that come out right) and
-// precision (transactions out that are right), per statement and in total. Those figures are
-// kept in tests/fixtures/corpus_figures.tsv: a change that moves any of them fails here until
-// the file is rewritten, so a statement that comes out worse cannot pass unnoticed. Without
-// the year a statement gives the same transactions as with it, unless listed below.
+// statement once more with the year set as a user sets "Year is:" (the year of the latest
+// expected row, which the latest row read takes), and the test prints recall (expected
+// transactions that come out right) and precision (transactions out that are right), per
+// statement and in total. Those figures are kept in tests/fixtures/corpus_figures.tsv: a change
+// that moves any of them fails here until the file is rewritten, so a statement that comes out
+// worse cannot pass unnoticed. Without the year a statement gives the same transactions as with
+// it, unless listed below.
 //
 // A transaction counts as right as support/TruthComparison.h says: the same date and amount, a
 // memo and payee sharing at least half of the expected description's words.
@@ -137,10 +138,16 @@ TRunResult RunTool(const fs::path& tool, const std::vector<std::string>& args, c
     return result;
 }
 
-// The year a user sets in "Year is:" for the statement: that of its first expected row.
+// The year a user sets in "Year is:" for the statement: that of its latest expected row (the
+// latest row read takes it; a statement from December to January keeps its December rows in the
+// year before).
 std::string YearOf(const std::vector<std::string>& expected)
 {
-    return expected.empty() ? std::string() : expected.front().substr(0, 4);
+    std::string latest;
+    for (const std::string& row : expected) {
+        latest = std::max(latest, row.substr(0, 4));
+    }
+    return latest;
 }
 
 // The "Dates are:" choice a user of the statement's country makes.

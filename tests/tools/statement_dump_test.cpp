@@ -117,6 +117,38 @@ TEST_F(StatementDumpTest, CheckOptionSaysWhatTheStatementsOwnFiguresSay)
     EXPECT_EQ(both.ExitCode, 2) << "the check has no place in a QIF file";
 }
 
+// The statement's own figures that the rows read do not give are said on stderr in the window's
+// words, without --check; figures that agree say nothing. The rows are printed all the same.
+TEST_F(StatementDumpTest, FiguresTheRowsDoNotGiveAreSaidOnStderr)
+{
+    for (const char* total : {"4.50", "14.50"}) {
+        SCOPED_TRACE(total);
+        TTestPdf pdf = StatementPdf("COFFEE SHOP", "-4.50");
+        pdf.Text(150, 600, "Total Withdrawals");
+        pdf.Text(400, 600, total);
+        const TTempPdf file = pdf.WriteTemp();
+        const TProgramResult run =
+            RunProgram({ProgramFolder() + "/statement_dump", file.Path()}, true);
+        EXPECT_EQ(run.ExitCode, 0);
+        EXPECT_EQ(run.Out, "2019-01-15\t-4.50\tCOFFEE SHOP\tCOFFEE SHOP\t\t0.00\n");
+        const std::string said = "statement_dump: " + file.Path() + ": ";
+        EXPECT_EQ(run.Err, std::string(total) == "4.50"
+                               ? ""
+                               : said + "The statement prints a total of money out of 14.50; the "
+                                        "rows read give 4.50.\n" +
+                                     said + "Check the rows before converting.\n");
+    }
+}
+
+// --year does what "Year is:" does once the file is read: the latest row takes the year, also
+// where the statement prints its own.
+TEST_F(StatementDumpTest, YearMovesTheRowsAsTheWindowDoes)
+{
+    const TTempPdf file = Statement("COFFEE SHOP", "-4.50");
+    EXPECT_EQ(RunDump({"--year", "2017", file.Path()}),
+              "2017-01-15\t-4.50\tCOFFEE SHOP\tCOFFEE SHOP\t\t0.00\n");
+}
+
 TEST_F(StatementDumpTest, FileThatCannotBeReadFailsNamingIt)
 {
     const TProgramResult run =

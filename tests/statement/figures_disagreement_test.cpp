@@ -1,0 +1,141 @@
+// What the user is told of a statement whose own figures the rows read do not give: only a
+// contradiction counts, never a row the figures merely do not reach, nor a statement whose
+// printed figures contradict each other.
+
+#include "model/ParsedTransaction.h"
+#include "statement/FiguresDisagreement.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+const std::optional<double> none;
+
+struct TCase
+{
+    const char* Why;
+    std::vector<std::pair<double, std::optional<double>>> Rows; // amount, printed balance
+    std::optional<double> Opening;                              // printed apart from the rows
+    std::vector<std::pair<TTotalKind, double>> Totals;
+    bool Card;
+    std::vector<String> Message;
+};
+
+const String Check = u"Check the rows before converting.";
+
+const TCase Cases[] = {
+    {"balances that chain, the first row without one before it",
+     {{-10, 90}, {-20, 70}, {30, 100}, {-5, 95}},
+     none,
+     {},
+     false,
+     {}},
+    {"a row that prints no balance, inside a stretch that chains",
+     {{-10, 90}, {-20, none}, {30, 100}, {-5, 95}, {-5, 90}},
+     none,
+     {},
+     false,
+     {}},
+    {"a row missing between two balances",
+     {{-10, 90}, {-20, 70}, {30, 100}, {-5, 85}, {-5, 80}, {10, 90}},
+     none,
+     {},
+     false,
+     {u"Its printed balances confirm 4 of the 6 rows read.", Check}},
+    {"the opening balance printed apart contradicts the first row",
+     {{-10, 90}, {-20, 70}, {30, 100}, {-5, 95}},
+     120.0,
+     {},
+     false,
+     {u"Its printed balances confirm 3 of the 4 rows read.", Check}},
+    {"no figures at all", {{-10, none}, {-20, none}}, none, {}, false, {}},
+    {"a printed sum the rows do not give",
+     {{-10, none}, {-20, none}, {1200, none}},
+     none,
+     {{TTotalKind::Debits, 1030}, {TTotalKind::Credits, 1200}},
+     false,
+     {u"The statement prints a total of money out of 1,030.00; the rows read give 30.00.", Check}},
+    {"a new balance neither sense of the balance gives",
+     {{-10, none}, {-20, none}},
+     none,
+     {{TTotalKind::Opening, 100}, {TTotalKind::Closing, 75}},
+     false,
+     {u"The statement prints a new balance of 75.00; the rows read give 70.00.", Check}},
+    {"a card's new balance: charges raise it",
+     {{-10, none}, {-20, none}},
+     none,
+     {{TTotalKind::Opening, 100}, {TTotalKind::Closing, 130}},
+     true,
+     {}},
+    {"a card's new balance the rows do not give, said as money owed",
+     {{-10, none}, {-20, none}},
+     none,
+     {{TTotalKind::Opening, 100}, {TTotalKind::Closing, 150}},
+     true,
+     {u"The statement prints a new balance of 150.00; the rows read give 130.00.", Check}},
+    {"every row confirmed by the balances: a summary's sums against them are the statement's",
+     {{-10, 90}, {-20, 70}, {30, 100}, {-5, 95}},
+     100.0,
+     {{TTotalKind::Debits, 99}, {TTotalKind::Credits, 1}},
+     false,
+     {}},
+    {"both sums agree: a new balance that does not follow is the statement's own sum",
+     {{-10, none}, {-20, none}, {1200, none}},
+     none,
+     {{TTotalKind::Debits, 30},
+      {TTotalKind::Credits, 1200},
+      {TTotalKind::Opening, 10},
+      {TTotalKind::Closing, 999}},
+     false,
+     {}},
+    {"balances of two accounts: which pair belongs to the rows is unknown",
+     {{-10, none}, {-20, none}},
+     none,
+     {{TTotalKind::Opening, 100},
+      {TTotalKind::Closing, 500},
+      {TTotalKind::Opening, 0},
+      {TTotalKind::Closing, 900}},
+     false,
+     {}},
+};
+
+class FiguresDisagreementTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { FormatSettings() = TFormatSettings::EnglishUS(); }
+    void TearDown() override { FreeParsedAccounts(); }
+};
+
+TEST_F(FiguresDisagreementTest, OnlyAContradictionOfTheRowsIsSaid)
+{
+    for (const TCase& c : Cases) {
+        SCOPED_TRACE(c.Why);
+        std::vector<std::unique_ptr<TParsedTransaction>> owned;
+        std::vector<TBalanceRow> rows;
+        std::vector<double> amounts;
+        for (const auto& [amount, balance] : c.Rows) {
+            owned.push_back(std::make_unique<TParsedTransaction>(u"Default", String()));
+            owned.back()->SetDate(EncodeDate(2019, 3, static_cast<int>(owned.size())));
+            owned.back()->SetAmount(amount);
+            rows.push_back({owned.back().get(), balance.has_value(), balance.value_or(0), true});
+            amounts.push_back(amount);
+        }
+        std::vector<TPrintedTotal> totals;
+        for (const auto& [kind, value] : c.Totals) {
+            TPrintedTotal total;
+            total.Kind = kind;
+            total.Label = u"label";
+            total.Value = value;
+            totals.push_back(total);
+        }
+        const TBalanceVerdict verdict = SettleSignsByBalance(rows, c.Opening);
+        EXPECT_EQ(FiguresMessage(FindFiguresDisagreement(rows, verdict, c.Opening, totals,
+                                                         amounts, c.Card)),
+                  c.Message);
+    }
+}
+
+} // namespace
