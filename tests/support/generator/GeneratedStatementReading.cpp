@@ -1,5 +1,6 @@
 #include "GeneratedStatementReading.h"
 
+#include "conversion/YearSetting.h"
 #include "model/DateHelper.h"
 #include "model/ParsedTransaction.h"
 #include "model/ParserCommons.h"
@@ -48,15 +49,16 @@ std::vector<std::string> Read(const std::string& path, int engine, const std::st
 {
     TDateHelper::ResetState();
     TDateHelper::SetPreferredDateFormat(FromUtf8(dateOrder));
-    if (year > 0) {
-        StatementYear = year;
-    }
     std::vector<std::string> lines;
     TParsedTransactionList transactions;
     try {
         TPDFStatementParser parser(
             static_cast<std::uint8_t>(engine == 0 ? PDFiumIndex : 1 - PDFiumIndex));
         parser.Parse(FromUtf8(path), transactions, [](int, const String&) {});
+        // "Year is:" set once the file is read: the latest row takes the year.
+        if (year > 0) {
+            MoveToYear(transactions, year);
+        }
     } catch (const std::exception&) {
         // A statement the recogniser cannot read counts as read with nothing.
     }

@@ -1266,7 +1266,10 @@ void TGenerator::WriteTruth()
         FOut.Truth.push_back(IsoDate(row->Date) + "\t" + amount + "\t" + description + "\t" +
                              row->Reference + "\t" + balance);
     }
-    FOut.UserYear = printed.empty() ? FStart.Year : printed.front()->Date.Year;
+    FOut.UserYear = FStart.Year;
+    for (const TRow* row : printed) {
+        FOut.UserYear = std::max(FOut.UserYear, row->Date.Year);
+    }
 }
 
 TGeneratedStatement TGenerator::Make()

@@ -25,7 +25,8 @@ struct TGeneratedStatement
     std::vector<std::string> Truth;
     // The "Dates are:" a user of the statement's country sets: "d/m/y", "m/d/y" or "y/m/d".
     std::string DateOrder;
-    // The year a user sets in "Year is:": that of the first expected row, as for the corpus.
+    // The year a user sets in "Year is:": that of the latest expected row, as for the corpus
+    // (the latest row read takes it).
     int UserYear = 0;
 
     // The truth as a corpus truth file: comment lines with the seed, the choices and the
