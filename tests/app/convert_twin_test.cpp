@@ -1,7 +1,7 @@
 // Convert and statement_dump --qif are twins: with the same settings they write the same bytes
 // for every QIF target, so that what is measured with the tool is what users get. Two corpus
-// statements: one across the new year that prints no year the recogniser reads, one that prints
-// its years, each set to another year in "Year is:" as --year.
+// statements: one across the new year whose rows print no year, one whose rows print their
+// years, each set to a year in "Year is:" as --year.
 
 #include "app/MainWindow.h"
 #include "app/MessageBoxesAndFolders.h"

@@ -1616,54 +1616,6 @@ TEST_F(LoadTest, PageReadInPartIsNamedWithTheFile)
     EXPECT_EQ(Cell(*Window, 0, 6), QStringLiteral("COFFEE SHOP"));
 }
 
-// A file of a Browse that cannot be read is left out and every other file is read, whatever
-// its place; one message after the batch names each file left out with its reason.
-TEST_F(LoadTest, UnreadableFileIsLeftOutAndTheOthersAreRead)
-{
-    TTempPdf garbage = WriteTempFile("this is no PDF at all", "garbage");
-    const String garbageMessage =
-        S(QFileInfo(P(garbage)).fileName()) + u"\nFile not in PDF format or corrupted";
-    QStringList order = {P(First), P(garbage), P(Second)};
-    std::sort(order.begin(), order.end());
-    do {
-        SCOPED_TRACE(order.join(u' ').toStdString());
-        Messages.clear();
-        Chosen = order;
-        Window->btBrowse->click();
-        EXPECT_EQ(Messages, std::vector<String>{garbageMessage});
-        // Every row of both statements, numbered on; nothing of the bad file.
-        ASSERT_EQ(Window->GridModel()->rowCount(), 5);
-        QStringList payees;
-        for (int row = 0; row < 5; ++row) {
-            EXPECT_EQ(Cell(*Window, row, 0), QString::number(row + 1));
-            payees << Cell(*Window, row, 6);
-        }
-        payees.sort();
-        EXPECT_EQ(payees, QStringList({"BOOK STORE", "COFFEE SHOP 1234", "ELECTRIC COMPANY",
-                                       "PAYROLL ACME CORP", "REFUND ONLINE SHOP"}));
-        EXPECT_EQ(Window->AccountMappingRows().size(), 2u);
-        // The file box names a file on show, never the one that failed.
-        EXPECT_NE(Window->edFileName->text(), P(garbage));
-        EXPECT_FALSE(Window->IsParsing());
-        EXPECT_TRUE(Window->centralWidget()->isEnabled());
-    } while (std::next_permutation(order.begin(), order.end()));
-
-    // Two files left out: each named on its own line, with its reason under it.
-    TTestPdf words;
-    words.AddPage();
-    words.TextAt300(150, 150, "Dear customer, your statement is attached", 10);
-    TTempPdf letter = words.WriteTemp("letter");
-    Messages.clear();
-    Chosen = {P(garbage), P(First), P(letter)};
-    Window->btBrowse->click();
-    EXPECT_EQ(Messages, std::vector<String>{garbageMessage + u"\n\n" +
-                                            S(QFileInfo(P(letter)).fileName()) +
-                                            u"\nThis file has text, but I could not find any "
-                                            u"transactions in it."});
-    EXPECT_EQ(Window->GridModel()->rowCount(), 3);
-    EXPECT_EQ(Window->edFileName->text(), P(First));
-}
-
 // The built-in engine's failures reach the user as what they are, as PDFium's do.
 TEST_F(LoadTest, BuiltInEngineFailuresAreShownAsWhatTheyAre)
 {
@@ -2040,6 +1992,52 @@ protected:
         return dates;
     }
 };
+
+// A file of a Browse that cannot be read is left out and every other file is read, whatever
+// its place; one message after the batch names each file left out with its reason.
+TEST_F(KeysOnlyTest, UnreadableFileIsLeftOutAndTheOthersAreRead)
+{
+    TTempPdf garbage = WriteTempFile("this is no PDF at all", "garbage");
+    const String garbageMessage =
+        S(QFileInfo(P(garbage)).fileName()) + u"\nFile not in PDF format or corrupted";
+    QStringList order = {P(First), P(garbage), P(Second)};
+    std::sort(order.begin(), order.end());
+    do {
+        SCOPED_TRACE(order.join(u' ').toStdString());
+        Messages.clear();
+        Open(order);
+        EXPECT_EQ(Messages, std::vector<String>{garbageMessage});
+        // Every row of both statements, numbered on; nothing of the bad file.
+        ASSERT_EQ(Window->GridModel()->rowCount(), 5);
+        QStringList payees;
+        for (int row = 0; row < 5; ++row) {
+            EXPECT_EQ(Cell(*Window, row, 0), QString::number(row + 1));
+            payees << Cell(*Window, row, 6);
+        }
+        payees.sort();
+        EXPECT_EQ(payees, QStringList({"BOOK STORE", "COFFEE SHOP 1234", "ELECTRIC COMPANY",
+                                       "PAYROLL ACME CORP", "REFUND ONLINE SHOP"}));
+        EXPECT_EQ(Window->AccountMappingRows().size(), 2u);
+        // The file box names a file on show, never the one that failed.
+        EXPECT_NE(Window->edFileName->text(), P(garbage));
+        EXPECT_FALSE(Window->IsParsing());
+        EXPECT_TRUE(Window->centralWidget()->isEnabled());
+    } while (std::next_permutation(order.begin(), order.end()));
+
+    // Two files left out: each named on its own line, with its reason under it.
+    TTestPdf words;
+    words.AddPage();
+    words.TextAt300(150, 150, "Dear customer, your statement is attached", 10);
+    TTempPdf letter = words.WriteTemp("letter");
+    Messages.clear();
+    Open({P(garbage), P(First), P(letter)});
+    EXPECT_EQ(Messages, std::vector<String>{garbageMessage + u"\n\n" +
+                                            S(QFileInfo(P(letter)).fileName()) +
+                                            u"\nThis file has text, but I could not find any "
+                                            u"transactions in it."});
+    EXPECT_EQ(Window->GridModel()->rowCount(), 3);
+    EXPECT_EQ(Window->edFileName->text(), P(First));
+}
 
 // Each load starts from the year the box shows: a year typed with nothing loaded applies to the
 // next load, and a file that fails leaves nothing behind for the next; after a load the box
