@@ -61,6 +61,22 @@ public:
     // printed line, after its description's first lines (1), or on its first line with the
     // description going on below (-1); 0 before any row showed either.
     int AmountLineHabit = 0;
+    // Where the table's rows print their own date (the booking date) and, beside it, a second
+    // one (a value date), the last own date, where their amounts end (the leftmost), and how
+    // many rows printed no own date. A row that prints only a date where the second ones stand
+    // prints none of its own: in a table that printed rows without their own date before, rows
+    // grouped by day, it is of the day above.
+    struct TDatesSeen
+    {
+        int OwnLeft = 0;
+        int SecondLeft = 0;
+        int SecondRight = 0;
+        bool Second = false;
+        String LastOwn;
+        int AmountRight = 0;
+        int WithoutOwn = 0;
+    };
+    TDatesSeen DatesSeen;
 
     // ---- Column classification ----
     static std::uint8_t HeaderTextMapPrecise(const String& s, bool fullmatch, bool start);
@@ -94,6 +110,9 @@ public:
     // page.Texts; ifirst is left at the element that ended the line (or the page's last).
     // Never nullptr.
     TLine* FindLine(TPage& page, TTextElement* first, int& ifirst);
+    // first, a date that begins a line, stands where the table's rows print their second date,
+    // away from where they print their own, and a row before printed its own.
+    bool PrintsOnlyASecondDate(const TTextElement& first) const;
     // Balances, totals and section ends that close a transaction line (65 words).
     static const String& TotalLineWords();
     // text begins with a word that says total or subtotal, or names the account's opening or

@@ -11,6 +11,7 @@
 #include "statement/StatementColumnMatches.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -349,6 +350,15 @@ bool TCompleteTable::SaysTotal(const String& text)
             (MatchExact(secondWord, words.BalanceName) || MatchExact(secondWord, words.Balance2)));
 }
 
+bool TCompleteTable::PrintsOnlyASecondDate(const TTextElement& first) const
+{
+    const TDatesSeen& seen = DatesSeen;
+    const int near = first.Height;
+    return seen.Second && !seen.LastOwn.empty() && std::abs(first.Left - seen.OwnLeft) > near &&
+           (std::abs(first.Left - seen.SecondLeft) <= near ||
+            std::abs(first.Right() - seen.SecondRight) <= near);
+}
+
 TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
 {
     auto& texts = page.Texts;
@@ -406,6 +416,20 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
                                                     std::max(first->Width - shift - 1, 1)));
         first->SetValue(sdate);
         first->Width = shift;
+        line->AddText(first);
+    } else if (first->isDate() && PrintsOnlyASecondDate(*first) && DatesSeen.WithoutOwn++ > 0) {
+        // Rows grouped by day: the day's date, printed on its first row only, is the row's;
+        // the date it prints is the second one, a value date. Until a row of the table printed
+        // no date of its own the table shows no grouping: a row without the first date (a fee
+        // under a purchase) has the second.
+        madeUpDate = Arena().NewElement(DatesSeen.LastOwn, first->Top, DatesSeen.OwnLeft,
+                                        first->Height, 1);
+        madeUpDate->Year = StatementYear;
+        madeUpDate->IsArtificial = true;
+        LastDate = DatesSeen.LastOwn;
+        log(u"a value date without the row's own date: " + first->Value());
+        line->PrintsValueDateOnly = true;
+        line->AddText(madeUpDate);
         line->AddText(first);
     } else {
         if (!first->isDate() && headings.size() >= 2 && h0()->Right() < first->Left &&
@@ -795,6 +819,32 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
     if (HeaderFound()) {
         LeaveLinesBelowZeroRow(Arena(), line, page, ifirst, i);
     }
+    // A row with an amount where the dated rows print theirs and no date of its own shows the
+    // table groups its rows by day; a line under a row (a foreign amount and its rate, under
+    // the description) shows nothing.
+    if (madeUpDate != nullptr && !line->PrintsValueDateOnly && line->AmountText != nullptr &&
+        DatesSeen.AmountRight > 0 &&
+        line->AmountText->Right() >= DatesSeen.AmountRight - line->AmountText->Height) {
+        ++DatesSeen.WithoutOwn;
+    }
+    // A row that opens with its own date shows where the table's rows print their dates.
+    if (madeUpDate == nullptr && line->DateText == first && !first->IsArtificial) {
+        DatesSeen.LastOwn = first->Value();
+        DatesSeen.OwnLeft = first->Left;
+        if (line->AmountText != nullptr && (DatesSeen.AmountRight == 0 ||
+                                            line->AmountText->Right() < DatesSeen.AmountRight)) {
+            DatesSeen.AmountRight = line->AmountText->Right();
+        }
+        for (const TTextElement* e : line->Texts) {
+            if (e != first && e->isDate() && !e->IsArtificial && e->Left > first->Right() &&
+                e->Top <= first->Bottom() && e->Bottom() >= first->Top) {
+                DatesSeen.Second = true;
+                DatesSeen.SecondLeft = e->Left;
+                DatesSeen.SecondRight = e->Right();
+                break;
+            }
+        }
+    }
     // A row that opens with its own date shows where the table's rows print their amount.
     if (madeUpDate == nullptr && line->DateText == first && line->AmountText != nullptr) {
         const TTextElement* amount = line->AmountText;
@@ -810,7 +860,7 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
     // middle of the row's lines) may yet hold the row's own date in the date column: that date
     // is the row's, not the one carried over from the row before, nor an empty one where no
     // row came before.
-    if (madeUpDate != nullptr) {
+    if (madeUpDate != nullptr && !headings.empty()) {
         const auto own = std::find_if(line->Texts.begin(), line->Texts.end(), [&](const auto* e) {
             return e->isDate() && !e->IsArtificial && e->Left < h0()->Right();
         });

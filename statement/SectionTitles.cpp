@@ -233,6 +233,10 @@ void TPDFStatementParser::FlushTable(bool keepheader, const String& NewHeaderTex
         table->alltransactions = old->alltransactions;
         table->fromdate = old->fromdate;
         table->todate = old->todate;
+        // A line read without a heading closes its table; the next line's is the same table.
+        if (keepheader || keepskip) {
+            table->DatesSeen = old->DatesSeen;
+        }
         if (keepheader) {
             // A table carried over a page break prints its rows as before.
             table->AmountLineHabit = old->AmountLineHabit;

@@ -184,6 +184,9 @@ public:
     std::vector<TTextElement*> Texts;
     TTextElement* DateText = nullptr;
     TTextElement* AmountText = nullptr;
+    // The row printed no date of its own, only a second (value) date: its date is the day's
+    // above, and it is a row all the same.
+    bool PrintsValueDateOnly = false;
 
     int Height() const { return Bottom - Top > 1 ? Bottom - Top : 1; }
     String Map() const { return GetMap(); }

@@ -1189,7 +1189,11 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
             const bool doubtfulTotal = totalLine && !drop && m.Balance >= 0 && !table.reversed;
             drop = drop || (totalLine && !doubtfulTotal);
             drop = drop || TMatchHelper::Match(memo, TotalLineWords, true, true);
-            drop = drop || (borrowed && memo.empty());
+            // A row of the day above needs words of its own in its description; words in its
+            // type cell alone do only beside a date of its own (a value date): a label and a
+            // figure under the table ("Purchases 12,402.93") are a sum.
+            drop = drop || (borrowed && memo.empty() &&
+                            (Trim(T->TransType()).empty() || !line->PrintsValueDateOnly));
             drop = drop || T->Date() <= 0 || dateSource == dsFailed;
             drop = drop || (summary && PrintedDateRight(*line, m.Date) < 0);
             drop = drop || (balanceLine && !creditDebitBalance && T->AmountIn() != 0 &&

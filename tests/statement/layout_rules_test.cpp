@@ -1120,6 +1120,80 @@ TEST_F(LayoutRulesTest, TotalsWithoutADate)
     });
 }
 
+// Rows grouped by day print the day's date on their first row only; where every row prints a
+// value date beside it, a row that prints only that is of the day above, once the table showed
+// a row without a date of its own. Before that, such a row (a fee under a purchase) is of the
+// date it prints.
+TEST_F(LayoutRulesTest, RowsGroupedByDayWithValueDates)
+{
+    const std::vector<TRun> headings{{u"Date", 500, 100, 60},      {u"Value", 500, 300, 80},
+                                     {u"Description", 500, 500, 160}, {u"Debit", 500, 1300, 90},
+                                     {u"Credit", 500, 1600, 100},     {u"Balance", 500, 1900, 120}};
+    Check({
+        {"a dateless line opens the table; two days, each with a row of its value date only",
+         Joined(headings, {{u"Balance brought forward", 560, 500, 380},
+                           {u"1,000.00", 560, 1910, 110},
+                           {u"02/05/2019", 620, 100, 150},
+                           {u"03/05/2019", 620, 300, 150},
+                           {u"GROCER", 620, 500, 120},
+                           {u"10.00", 620, 1330, 80},
+                           {u"990.00", 620, 1930, 90},
+                           {u"04/05/2019", 680, 300, 150},
+                           {u"BOOKSHOP", 680, 500, 150},
+                           {u"20.00", 680, 1330, 80},
+                           {u"970.00", 680, 1930, 90},
+                           {u"06/05/2019", 740, 100, 150},
+                           {u"06/05/2019", 740, 300, 150},
+                           {u"SALARY", 740, 500, 120},
+                           {u"500.00", 740, 1630, 90},
+                           {u"1,470.00", 740, 1910, 110},
+                           {u"07/05/2019", 800, 300, 150},
+                           {u"BANK FEE", 800, 500, 150},
+                           {u"1.00", 800, 1340, 70},
+                           {u"1,469.00", 800, 1910, 110}}),
+         {"2019-05-02\t-10.00\tGROCER\tGROCER\t\t990.00",
+          "2019-05-02\t-20.00\tBOOKSHOP\tBOOKSHOP\t\t970.00",
+          "2019-05-06\t500.00\tSALARY\tSALARY\t\t1470.00",
+          "2019-05-06\t-1.00\tBANK FEE\tBANK FEE\t\t1469.00"},
+         u"d/m/y"},
+        {"every row dated: a fee under a purchase, printed with its posting date only",
+         Joined(std::vector<TRun>{{u"Spend date", 500, 100, 170},
+                                  {u"Date processed", 500, 300, 220},
+                                  {u"Details", 500, 600, 120},
+                                  {u"Amount", 500, 1300, 120}},
+                {{u"14 Jan", 580, 100, 90},
+                 {u"15 Jan", 580, 300, 90},
+                 {u"CLOUD SERVICES", 580, 600, 240},
+                 {u"3.65", 580, 1340, 70},
+                 {u"15 Jan", 640, 300, 90},
+                 {u"FOREIGN FEE", 640, 600, 180},
+                 {u"0.10", 640, 1340, 70}}),
+         {"2019-01-14\t3.65\tCLOUD SERVICES\tCLOUD SERVICES\t\t0.00",
+          "2019-01-15\t0.10\tFOREIGN FEE\tFOREIGN FEE\t\t0.00"},
+         u"d/m/y"},
+        {"rows whose words stand in a type column only; a label and a figure under the table, "
+         "with no date of their own, are a sum",
+         Joined(std::vector<TRun>{{u"Date", 500, 100, 60},
+                                  {u"Value", 500, 300, 80},
+                                  {u"Type", 500, 500, 80},
+                                  {u"Amount", 500, 1300, 120}},
+                {{u"02/05/2019", 580, 100, 150},
+                 {u"03/05/2019", 580, 300, 150},
+                 {u"CARD", 580, 500, 80},
+                 {u"-10.00", 580, 1320, 100},
+                 {u"SAVINGS", 640, 500, 140},
+                 {u"-5.00", 640, 1320, 100},
+                 {u"04/05/2019", 700, 300, 150},
+                 {u"TRANSFER", 700, 500, 140},
+                 {u"-20.00", 700, 1320, 100},
+                 {u"Purchases", 760, 500, 150},
+                 {u"-35.00", 760, 1320, 100}}),
+         {"2019-05-02\t-10.00\tCARD\tCARD\t\t0.00",
+          "2019-05-02\t-20.00\tTRANSFER\tTRANSFER\t\t0.00"},
+         u"d/m/y"},
+    });
+}
+
 TEST_F(LayoutRulesTest, SectionsOutsideTheAccount)
 {
     Check({
