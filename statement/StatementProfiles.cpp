@@ -92,7 +92,9 @@ const String CardStatementWords =
     u"\"Minimalna kwota do zapłaty\",\"Limit kredytowy\",\"最低还款额\",\"信用额度\","
     u"\"Pembayaran Minimum\",\"Batas Kredit\",\"Lägsta belopp att betala\",\"Kreditgräns\","
     u"\"Minimální splátka\",\"Úvěrový limit\",\"Minimumsbetaling\",\"Minstebeløp\","
-    u"\"Kredittgrense\",\"Vähimmäismaksu\",\"Luottoraja\",\"Asgari ödeme\",\"最低支払額\"";
+    u"\"Kredittgrense\",\"Vähimmäismaksu\",\"Luottoraja\",\"Asgari ödeme\",\"最低支払額\","
+    u"\"Minsta belopp att betala\",\"Kreditlimit\",\"Mindste betaling\",\"Kreditgrænse\","
+    u"\"Kreditramme\",\"Minimumsbeløp\",\"Vähimmäiserä\",\"Importo minimo\"";
 // Card schemes and products: a bank account's rows name them too ("VISA PURCHASE", "TO TRF
 // Credit Card Bill"), so they speak of the statement only above its rows. So does a card's
 // bill ("Fatura"), which a bank account pays.
@@ -107,7 +109,8 @@ const String CardNameWords =
     u"\"クレジットカード\",\"신용카드\",\"Kartu Kredit\",\"Kreditkort\",\"Kredietkaart\","
     u"\"Kreditní karta\",\"Luottokortti\",\"Kredittkort\",\"Kredi kartı\",\"Relevé de carte\","
     u"\"Creditcardoverzicht\",\"Kortudtog\",\"Luottokorttilasku\",\"Tagihan kartu kredit\","
-    u"\"Kredi kartı ekstresi\"";
+    u"\"Kredi kartı ekstresi\",\"Kreditkortsfaktura\",\"Kreditkortfaktura\","
+    u"\"Kredittkortfaktura\",\"Kreditkortopgørelse\"";
 const String CardWords = CardStatementWords + u"," + CardNameWords;
 
 // The letters and digits of a text, upper-cased, and for each whether it begins and whether it

@@ -58,7 +58,7 @@ const TLabelWords& LabelWords(size_t k)
              u"\"FORRIGE SALDO\",\"INNGÅENDE SALDO\",\"ALKUSALDO\",\"EDELLINEN SALDO\","
              u"\"TAGIHAN SEBELUMNYA\",\"SALDO POCZĄTKOWE\",\"SALDO OTWARCIA\","
              u"\"POČÁTEČNÍ ZŮSTATEK\",\"DEVREDEN BAKİYE\",\"ÖNCEKİ BAKİYE\",\"AÇILIŞ BAKİYESİ\","
-             u"\"ОСТАТОК НА НАЧАЛО\""),
+             u"\"ОСТАТОК НА НАЧАЛО\",\"SALDO PRIMO\""),
          TKeywords(u"")},
         {TTotalKind::Closing,
          TKeywords(u"\"NEW BALANCE\",\"TOTAL NEW BALANCE\",\"CLOSING BALANCE\",\"ENDING BALANCE\","
@@ -73,7 +73,7 @@ const TLabelWords& LabelWords(size_t k)
                    u"\"NYTT SALDO\",\"ULTIMOSALDO\",\"NY SALDO\",\"LOPPUSALDO\",\"UUSI SALDO\","
                    u"\"NUOVO SALDO\",\"SALDO KOŃCOWE\",\"SALDO ZAMKNIĘCIA\",\"KONEČNÝ ZŮSTATEK\","
                    u"\"KAPANIŞ BAKİYESİ\",\"YENİ BAKİYE\",\"ОСТАТОК НА КОНЕЦ\",\"MONTANT DÛ\","
-                   u"\"TOTAL A PAGAR\",\"TOTAL À PAYER\",\"TOTAL TAGIHAN\""),
+                   u"\"TOTAL A PAGAR\",\"TOTAL À PAYER\",\"TOTAL TAGIHAN\",\"SALDO ULTIMO\""),
          TKeywords(u"")},
         {TTotalKind::Credits,
          TKeywords(u"\"TOTAL CREDITS\",\"TOTAL DEPOSITS\",\"TOTAL MONEY IN\",\"TOTAL PAID IN\","
@@ -122,7 +122,9 @@ const TLabelWords& LabelWords(size_t k)
                    u"\"TE BETALEN\",\"СУММА К ОПЛАТЕ\",\"ИТОГО К ОПЛАТЕ\",\"KWOTA DO ZAPŁATY\","
                    u"\"DO ZAPŁATY\",\"本期应还金额\",\"应还款额\",\"TOTAL TAGIHAN\","
                    u"\"JUMLAH TAGIHAN\",\"TOTALT ATT BETALA\",\"ATT BETALA\",\"CELKEM K ÚHRADĚ\","
-                   u"\"K ÚHRADĚ\""),
+                   u"\"K ÚHRADĚ\",\"BELOPP ATT BETALA\",\"AT BETALE\",\"BELØB TIL BETALING\","
+                   u"\"SKYLDIGT BELØB\",\"Å BETALE\",\"BELØP Å BETALE\",\"TIL BETALING\","
+                   u"\"MAKSETTAVA\""),
          TKeywords(u"")},
     };
     return words[k];
@@ -239,13 +241,15 @@ const char16_t* const BeforeWords[] = {
     u"ANCIEN",  u"PRECEDENT", u"PRÉCÉDENT", u"REPORTE",   u"REPORTÉ",  u"ВХОДЯЩИЙ",
     u"PRECEDENTE", u"VORMONAT", u"VORIG", u"VORIGE", u"INGÅENDE", u"INNGÅENDE", u"FÖREGÅENDE",
     u"FORRIGE", u"EDELLINEN", u"SEBELUMNYA", u"POCZĄTKOWE", u"POČÁTEČNÍ", u"PŘEDCHOZÍ",
-    u"ÖNCEKİ", u"ÖNCEKI", u"DEVREDEN", u"AÇILIŞ"};
+    u"ÖNCEKİ", u"ÖNCEKI", u"DEVREDEN", u"AÇILIŞ", u"OUD", u"VORHERIGER", u"TIDIGARE",
+    u"INDGÅENDE"};
 const char16_t* const AfterWords[] = {u"CLOSING", u"NEW",     u"ENDING",   u"END",
                                       u"CARRIED", u"FINAL",   u"FINALE",   u"AKHIR",
                                       u"NEUER",   u"NOUVEAU", u"ИСХОДЯЩИЙ",
                                       u"ACTUAL", u"ATUAL", u"NUOVO", u"NIEUW", u"NIEUWE",
                                       u"UTGÅENDE", u"NY", u"NYT", u"NYTT", u"UUSI", u"KOŃCOWE",
-                                      u"KONEČNÝ", u"NOVÝ", u"YENİ", u"YENI", u"KAPANIŞ"};
+                                      u"KONEČNÝ", u"NOVÝ", u"YENİ", u"YENI", u"KAPANIŞ",
+                                      u"NUEVO", u"NOVO", u"UDGÅENDE"};
 // Words of a sentence read for a balance, at most, and words between its label's balance
 // word and its figure.
 constexpr size_t MaxSentenceWords = 200;

@@ -84,6 +84,9 @@ TEST_F(StatementProfilesTest, DetermineTypeFromCardAndAccountWords)
         {u"Ihr Kreditrahmen", 0, 2, "the credit limit in German"},
         {u"Tarjeta de crédito Oro", 0, 2, "the credit card in Spanish"},
         {u"Faturamento anual", 0, 0, "a card's bill only as a word of its own"},
+        {u"Luottoraja 5 000 €", 0, 2, "the credit limit in Finnish"},
+        {u"Minimumsbetaling", 0, 2, "the minimum payment in Danish"},
+        {u"Kredittkortfaktura", 0, 2, "a card's bill in Norwegian"},
     };
     for (const TBankCase& c : Cases) {
         EXPECT_EQ(TPDFStatementParser::DetermineType(c.Text, c.Current), c.Expected)
