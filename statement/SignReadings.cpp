@@ -17,7 +17,7 @@ struct TScore
     int Agreeing = 0; // printed totals that agree with its rows, and that do not
     int Disagreeing = 0;
     // A card's figures: no row prints a balance, the rows reach a printed balance after the
-    // period as money owed, fewer payments than charges.
+    // period as money owed or a total due is printed, fewer payments than charges.
     bool CardFigures = false;
 };
 
@@ -63,7 +63,12 @@ TScore Score(const TSignReading& reading, const std::vector<TBalanceRow>& balanc
                 after.push_back(total);
             }
         }
-        score.CardFigures = CompareTotals(after, amounts, sense).Agreeing > 0;
+        // A total due is a card's figure even where the balance before it is not printed and
+        // the rows alone do not reach it.
+        const bool due = std::any_of(totals.begin(), totals.end(), [](const TPrintedTotal& t) {
+            return t.Kind == TTotalKind::Due;
+        });
+        score.CardFigures = due || CompareTotals(after, amounts, sense).Agreeing > 0;
     }
     Turn(reading.Turned);
     return score;
@@ -108,8 +113,9 @@ String Why(const TScore& a, const TSignReading& other, const TScore& b, bool& pa
                IntToStr(b.Disagreeing) + u" " + other.Name;
     }
     if (a.CardFigures != b.CardFigures) {
-        return u"a card's figures (no running balance, the rows reach the balance after the "
-               u"period as money owed, fewer payments than charges) rather than " +
+        return u"a card's figures (no running balance, a total due or the rows reaching the "
+               u"balance after the period as money owed, fewer payments than charges) rather "
+               u"than " +
                other.Name;
     }
     parted = false;

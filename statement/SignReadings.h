@@ -57,8 +57,9 @@ struct TReadingChoice
 
 // Scores each reading by the rows the printed balances confirm as it reads them and the
 // printed totals that agree with it, and takes the best; of readings the figures do not part,
-// a card's reading where the statement has a card's figures (no row prints a balance, the rows
-// reach a printed balance after the period, payments fewer than charges), else the one listed
+// a card's reading where the statement has a card's figures (no row prints a balance, a total
+// due printed or the rows reaching a printed balance after the period, payments fewer than
+// charges), else the one listed
 // first. Turns the signs of the chosen reading's rows (where the balances chose it, of those
 // they confirm: they say nothing of the others), and logs the choice. Linear in the rows for
 // each reading.

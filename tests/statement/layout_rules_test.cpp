@@ -507,8 +507,9 @@ TEST_F(LayoutRulesTest, PrintedTotalsChooseTheOpenSigns)
           "no balance before printed: the rows -91.00 alone give, as money owed, \"Valor "
           "Total:\" 91.00",
           "signs as a card statement: 1 printed total agrees so, 0 as read; a card's figures (no "
-          "running balance, the rows reach the balance after the period as money owed, fewer "
-          "payments than charges) rather than with the unsigned amounts turned"}},
+          "running balance, a total due or the rows reaching the balance after the period as "
+          "money owed, fewer payments than charges) rather than with the unsigned amounts "
+          "turned"}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Why);

@@ -96,6 +96,15 @@ TEST_F(SignReadingsTest, TheFiguresChooseTheReadingTheWordsOnlyWhereTheyTie)
          u"as a card statement",
          {-32.90, -58.10, -20},
          u": a card's figures"},
+        {"a card's figures: a total due though no balance before it is printed and the rows "
+         "alone do not reach it, a payment against many charges",
+         false,
+         {{51.30, none, "T"}, {1041.64, none, "T"}, {-200, none, "T"}},
+         {Total(TTotalKind::Due, u"Montant dû", 12056.69)},
+         none,
+         u"as a card statement",
+         {-51.30, -1041.64, 200},
+         u": a card's figures"},
         {"a running balance fits a bank account's money in as well as a card's money owed: the "
          "words decide",
          false,
