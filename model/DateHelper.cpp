@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 int StatementYear = YearOf(Now());
@@ -1197,12 +1198,19 @@ String TDateHelper::MonthToEnglish(const String& s)
     thread_local String keysLocale;
     thread_local std::vector<TKey> keys;
     const TFormatSettings& settings = FormatSettings();
+    // Each cell is tested as a date several times over, in several orders: the answers for the
+    // texts seen last are kept, a bounded number of them.
+    thread_local std::unordered_map<String, String> answers;
     if (keys.empty() || keysLocale != settings.LocaleName) {
         keys.clear();
         for (const TMonthWord& word : Words) {
             keys.push_back({word.Foreign, AnsiUpperCase(word.Foreign)});
         }
         keysLocale = settings.LocaleName;
+        answers.clear();
+    }
+    if (const auto known = answers.find(s); known != answers.end()) {
+        return known->second;
     }
 
     // The ASCII characters a text holds: a key whose first character the text lacks is not
@@ -1265,6 +1273,11 @@ String TDateHelper::MonthToEnglish(const String& s)
         pairsInResult = pairsIn(result);
         pairsInUpper = pairsIn(upper);
     }
+    constexpr size_t KeptAnswers = 4096;
+    if (answers.size() >= KeptAnswers) {
+        answers.clear();
+    }
+    answers.emplace(s, result);
     return result;
 }
 
