@@ -1199,8 +1199,12 @@ String TDateHelper::MonthToEnglish(const String& s)
     thread_local std::vector<TKey> keys;
     const TFormatSettings& settings = FormatSettings();
     // Each cell is tested as a date several times over, in several orders: the answers for the
-    // texts seen last are kept, a bounded number of them.
+    // texts seen last are kept, a bounded number of short texts (a date is short; a long run of
+    // text is worked out each time rather than kept).
+    constexpr size_t KeptAnswers = 4096;
+    constexpr size_t KeptLength = 64;
     thread_local std::unordered_map<String, String> answers;
+    const bool keep = s.size() <= KeptLength;
     if (keys.empty() || keysLocale != settings.LocaleName) {
         keys.clear();
         for (const TMonthWord& word : Words) {
@@ -1209,7 +1213,7 @@ String TDateHelper::MonthToEnglish(const String& s)
         keysLocale = settings.LocaleName;
         answers.clear();
     }
-    if (const auto known = answers.find(s); known != answers.end()) {
+    if (const auto known = keep ? answers.find(s) : answers.end(); known != answers.end()) {
         return known->second;
     }
 
@@ -1273,11 +1277,12 @@ String TDateHelper::MonthToEnglish(const String& s)
         pairsInResult = pairsIn(result);
         pairsInUpper = pairsIn(upper);
     }
-    constexpr size_t KeptAnswers = 4096;
-    if (answers.size() >= KeptAnswers) {
-        answers.clear();
+    if (keep) {
+        if (answers.size() >= KeptAnswers) {
+            answers.clear();
+        }
+        answers.emplace(s, result);
     }
-    answers.emplace(s, result);
     return result;
 }
 
