@@ -75,6 +75,13 @@ public:
         String LastOwn;
         int AmountRight = 0;
         int WithoutOwn = 0;
+        // The first row that printed only the second date, read before the table showed it
+        // groups its rows by day (its date cell, the day's date then): once the table shows
+        // that, the row is of that day as well.
+        TLine* SecondOnlyLine = nullptr;
+        TTextElement* SecondOnlyCell = nullptr;
+        String SecondOnlyDay;
+        int SecondOnlyDayLeft = 0;
     };
     TDatesSeen DatesSeen;
 
@@ -110,6 +117,9 @@ public:
     // page.Texts; ifirst is left at the element that ended the line (or the page's last).
     // Never nullptr.
     TLine* FindLine(TPage& page, TTextElement* first, int& ifirst);
+    // The table shows it groups its rows by day: the row kept in DatesSeen that printed only
+    // its second date takes the day's date it was read under.
+    void DateSecondOnlyRowByDay();
     // first, a date that begins a line, stands where the table's rows print their second date,
     // away from where they print their own, and a row before printed its own.
     bool PrintsOnlyASecondDate(const TTextElement& first) const;

@@ -48,7 +48,8 @@ const char* const TotalOpeningWords =
 // Words that name the account's balance: a line of the opening or closing balance begins with
 // one or has one for its second word ("Saldo final", "Nouveau solde", "Neuer Kontostand").
 const char* const BalanceNameWords = "\"SALDO\",\"SOLDE\",\"SALDI\",\"KONTOSTAND\",\"ОСТАТОК\","
-                                     "\"САЛЬДО\",\"余额\",\"餘額\",\"残高\",\"잔액\"";
+                                     "\"САЛЬДО\",\"ZŮSTATEK\",\"BAKİYE\",\"BAKIYE\","
+                                     "\"EGYENLEG\",\"余额\",\"餘額\",\"残高\",\"잔액\"";
 
 // A sign printed apart from its amount stands beside it: the gap between the two is under the
 // amount's text height (measure's). A dash a column away is the mark of an empty cell.
@@ -359,6 +360,35 @@ bool TCompleteTable::PrintsOnlyASecondDate(const TTextElement& first) const
             std::abs(first.Right() - seen.SecondRight) <= near);
 }
 
+void TCompleteTable::DateSecondOnlyRowByDay()
+{
+    TDatesSeen& seen = DatesSeen;
+    TLine* line = seen.SecondOnlyLine;
+    seen.SecondOnlyLine = nullptr;
+    if (line == nullptr) {
+        return;
+    }
+    const auto cell = std::find(line->Texts.begin(), line->Texts.end(), seen.SecondOnlyCell);
+    // Only a date that stayed a cell of a date column of its own.
+    if (cell == line->Texts.end() || !(*cell)->isDate() || (*cell)->HeaderElement == nullptr ||
+        !IsDateColumn((*cell)->HeaderElement->Value())) {
+        return;
+    }
+    const TTextElement* second = *cell;
+    TTextElement* day = Arena().NewElement(seen.SecondOnlyDay, second->Top, seen.SecondOnlyDayLeft,
+                                           second->Height, 1);
+    day->Year = second->Year;
+    day->IsArtificial = true;
+    day->HeaderElement = second->HeaderElement;
+    log(u"a value date without the row's own date, read before the rows showed their days: " +
+        second->Value());
+    *cell = day;
+    if (line->DateText == second) {
+        line->DateText = day;
+    }
+    line->PrintsValueDateOnly = true;
+}
+
 TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
 {
     auto& texts = page.Texts;
@@ -386,6 +416,8 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
     String smemo;
 
     int referenceLeft = first->Left;
+    // The line opens with a date where the table's rows print their second one.
+    const bool secondDateOnly = first->isDate() && PrintsOnlyASecondDate(*first);
     if (profile == 5 && first->ElementType == tenumber) {
         line->AddText(first);
         TTextElement* e = at(ifirst + 1);
@@ -417,7 +449,7 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
         first->SetValue(sdate);
         first->Width = shift;
         line->AddText(first);
-    } else if (first->isDate() && PrintsOnlyASecondDate(*first) && DatesSeen.WithoutOwn++ > 0) {
+    } else if (secondDateOnly && DatesSeen.WithoutOwn++ > 0) {
         // Rows grouped by day: the day's date, printed on its first row only, is the row's;
         // the date it prints is the second one, a value date. Until a row of the table printed
         // no date of its own the table shows no grouping: a row without the first date (a fee
@@ -826,9 +858,19 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
         DatesSeen.AmountRight > 0 &&
         line->AmountText->Right() >= DatesSeen.AmountRight - line->AmountText->Height) {
         ++DatesSeen.WithoutOwn;
+        DateSecondOnlyRowByDay();
+    }
+    if (line->PrintsValueDateOnly) {
+        DateSecondOnlyRowByDay();
+    } else if (secondDateOnly && madeUpDate == nullptr && line->DateText == first) {
+        DatesSeen.SecondOnlyLine = line;
+        DatesSeen.SecondOnlyCell = first;
+        DatesSeen.SecondOnlyDay = DatesSeen.LastOwn;
+        DatesSeen.SecondOnlyDayLeft = DatesSeen.OwnLeft;
     }
     // A row that opens with its own date shows where the table's rows print their dates.
-    if (madeUpDate == nullptr && line->DateText == first && !first->IsArtificial) {
+    if (madeUpDate == nullptr && line->DateText == first && !first->IsArtificial &&
+        !secondDateOnly) {
         DatesSeen.LastOwn = first->Value();
         DatesSeen.OwnLeft = first->Left;
         if (line->AmountText != nullptr && (DatesSeen.AmountRight == 0 ||

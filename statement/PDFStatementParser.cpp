@@ -88,6 +88,7 @@ void TPDFStatementParser::Run(TPageList& pages, TParsedTransactionList& transact
         state.dateHeadingSeen = false;
         if (n == 0) {
             DetectStatementProfile(pages, state);
+            KeepFirstPageHead(page);
         } else {
             RemovePageFurniture(page);
         }

@@ -117,6 +117,16 @@ public:
     //   pages 2 and later: RemovePageFurniture(page);
     //   every page: JoinBrokenCells(page), NormalisePage(page, state).
     void RemovePageFurniture(TPage& page);
+    // The texts the first page prints above its first row, where they stand: a later page
+    // that opens with the same texts at the same places repeats them as a running head.
+    struct TPlacedText
+    {
+        String Text;
+        int Top = 0;
+        int Left = 0;
+    };
+    std::vector<TPlacedText> FirstPageHead;
+    void KeepFirstPageHead(TPage& page);
     void NormalisePage(TPage& page, TRunState& state);
     // A cell printed over two lines of its own ("2024-03-" above "01", a lone "-" above
     // "$1,450.00") becomes one text again, set midway between its lines, where the rest of

@@ -53,6 +53,9 @@ bool LabelledStatementDate(TPage& page, int i)
     return false;
 }
 
+// How many texts from a page's top a running head is looked for in.
+constexpr int MaxRunningHeadTexts = 200;
+
 // How far JoinBrokenCells looks for the rest of a broken cell: two lines of a wide table.
 constexpr size_t MaxCellsAhead = 2 * TCompleteTable::MaxCells;
 
@@ -161,11 +164,67 @@ void TPDFStatementParser::RemoveText(TPage& page, int i)
     TableArena().TakeText(page, i);
 }
 
+void TPDFStatementParser::KeepFirstPageHead(TPage& page)
+{
+    FirstPageHead.clear();
+    // The first row: the first date with an amount on its line. The texts of the head stand
+    // well above it, more than two lines: the table's heading row, right above its first row,
+    // is the table's on every page and stays.
+    int firstRowTop = -1;
+    const int count = std::min(TextCount(page), MaxRunningHeadTexts);
+    for (int i = 0; i < count && firstRowTop < 0; ++i) {
+        const TTextElement* e = At(page, i);
+        if (!e->isDate()) {
+            continue;
+        }
+        for (int j = i + 1; j < count && At(page, j)->Top <= e->Middle(); ++j) {
+            if (At(page, j)->isAmount()) {
+                firstRowTop = e->Top;
+                break;
+            }
+        }
+    }
+    if (firstRowTop < 0) {
+        return;
+    }
+    for (int i = 0; i < TextCount(page) && i < MaxRunningHeadTexts; ++i) {
+        const TTextElement* e = At(page, i);
+        if (e->Bottom() + 3 * e->Height >= firstRowTop) {
+            break;
+        }
+        if (!Trim(e->Value()).empty()) {
+            FirstPageHead.push_back({e->Value(), e->Top, e->Left});
+        }
+    }
+}
+
 void TPDFStatementParser::RemovePageFurniture(TPage& page)
 {
+    // A later page opening with texts the first page's head prints at the same places: the
+    // running head (the bank's name, "Credit card statement") is not the heading row under it.
+    // Its texts go up to the first the first page's head does not print there.
+    auto& texts = page.Texts;
+    size_t head = 0;
+    for (; head < texts.size() && head < static_cast<size_t>(MaxRunningHeadTexts); ++head) {
+        const TTextElement& e = *texts[head];
+        const int near = std::max(e.Height / 2, 2);
+        const bool repeated =
+            std::any_of(FirstPageHead.begin(), FirstPageHead.end(), [&](const TPlacedText& p) {
+                return p.Text == e.Value() && std::abs(p.Top - e.Top) <= near &&
+                       std::abs(p.Left - e.Left) <= near;
+            });
+        if (!repeated) {
+            break;
+        }
+        log(u"running head left out: " + e.Value());
+    }
+    for (size_t k = 0; k < head; ++k) {
+        TableArena().KeepElement(std::move(texts[k]));
+    }
+    texts.erase(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(head));
+
     // Kept texts move down over the removed ones in one pass: taking each out on its own would
     // shift the rest of a page of many empty texts once for every one of them.
-    auto& texts = page.Texts;
     size_t kept = 0;
     for (size_t k = 0; k < texts.size(); ++k) {
         const String& text = texts[k]->Value();

@@ -946,6 +946,16 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
             log(u"a summary of the period: lines without a date of their own are no transactions");
         }
 
+        // The last line of the table that prints a date of its own: a line above it is among
+        // the rows, one below may be a sum under them.
+        size_t lastDated = 0;
+        for (size_t k = 0; k < table.Lines.size(); ++k) {
+            if (PrintedDateRight(*table.Lines[k], m.Date) >= 0) {
+                lastDated = k + 1;
+            }
+        }
+        size_t lineInTable = 0;
+
         TLastRow accepted;
         bool rows = false;
         std::vector<String> headingTexts;
@@ -966,6 +976,7 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
         }
         for (const TLine* line : table.Lines) {
             const size_t lineAt = printedAt++;
+            const bool amongRows = ++lineInTable < lastDated;
             if (openingFor != line) {
                 openingText.clear();
                 openingFor = nullptr;
@@ -1191,9 +1202,12 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
             drop = drop || TMatchHelper::Match(memo, TotalLineWords, true, true);
             // A row of the day above needs words of its own in its description; words in its
             // type cell alone do only beside a date of its own (a value date): a label and a
-            // figure under the table ("Purchases 12,402.93") are a sum.
+            // figure under the table ("Purchases 12,402.93") are a sum. In a table without a
+            // description column the type column holds the words of the rows, of those above
+            // a dated row as well.
             drop = drop || (borrowed && memo.empty() &&
-                            (Trim(T->TransType()).empty() || !line->PrintsValueDateOnly));
+                            (Trim(T->TransType()).empty() ||
+                             (!line->PrintsValueDateOnly && (m.Description >= 0 || !amongRows))));
             drop = drop || T->Date() <= 0 || dateSource == dsFailed;
             drop = drop || (summary && PrintedDateRight(*line, m.Date) < 0);
             drop = drop || (balanceLine && !creditDebitBalance && T->AmountIn() != 0 &&

@@ -1157,6 +1157,31 @@ TEST_F(LayoutRulesTest, RowsGroupedByDayWithValueDates)
           "2019-05-06\t500.00\tSALARY\tSALARY\t\t1470.00",
           "2019-05-06\t-1.00\tBANK FEE\tBANK FEE\t\t1469.00"},
          u"d/m/y"},
+        {"the day's second row, printing its value date only, comes before the table shows "
+         "that it groups its rows by day: the next day's such row shows it",
+         Joined(headings, {{u"02/05/2019", 620, 100, 150},
+                           {u"03/05/2019", 620, 300, 150},
+                           {u"GROCER", 620, 500, 120},
+                           {u"10.00", 620, 1330, 80},
+                           {u"990.00", 620, 1930, 90},
+                           {u"04/05/2019", 680, 300, 150},
+                           {u"BOOKSHOP", 680, 500, 150},
+                           {u"20.00", 680, 1330, 80},
+                           {u"970.00", 680, 1930, 90},
+                           {u"06/05/2019", 740, 100, 150},
+                           {u"06/05/2019", 740, 300, 150},
+                           {u"SALARY", 740, 500, 120},
+                           {u"500.00", 740, 1630, 90},
+                           {u"1,470.00", 740, 1910, 110},
+                           {u"07/05/2019", 800, 300, 150},
+                           {u"BANK FEE", 800, 500, 150},
+                           {u"1.00", 800, 1340, 70},
+                           {u"1,469.00", 800, 1910, 110}}),
+         {"2019-05-02\t-10.00\tGROCER\tGROCER\t\t990.00",
+          "2019-05-02\t-20.00\tBOOKSHOP\tBOOKSHOP\t\t970.00",
+          "2019-05-06\t500.00\tSALARY\tSALARY\t\t1470.00",
+          "2019-05-06\t-1.00\tBANK FEE\tBANK FEE\t\t1469.00"},
+         u"d/m/y"},
         {"every row dated: a fee under a purchase, printed with its posting date only",
          Joined(std::vector<TRun>{{u"Spend date", 500, 100, 170},
                                   {u"Date processed", 500, 300, 220},
@@ -1191,6 +1216,25 @@ TEST_F(LayoutRulesTest, RowsGroupedByDayWithValueDates)
                  {u"-35.00", 760, 1320, 100}}),
          {"2019-05-02\t-10.00\tCARD\tCARD\t\t0.00",
           "2019-05-02\t-20.00\tTRANSFER\tTRANSFER\t\t0.00"},
+         u"d/m/y"},
+        {"no description column: the type column holds the words of every row, of a row of "
+         "the day above a dated row as well; the label under the table stays a sum",
+         Joined(std::vector<TRun>{{u"Date", 500, 100, 60},
+                                  {u"Type", 500, 500, 80},
+                                  {u"Amount", 500, 1300, 120}},
+                {{u"02/05/2019", 580, 100, 150},
+                 {u"CARD GROCER", 580, 500, 200},
+                 {u"-10.00", 580, 1320, 100},
+                 {u"CARD BOOKSHOP", 640, 500, 220},
+                 {u"-5.00", 640, 1320, 100},
+                 {u"04/05/2019", 700, 100, 150},
+                 {u"TRANSFER", 700, 500, 140},
+                 {u"-20.00", 700, 1320, 100},
+                 {u"Purchases", 760, 500, 150},
+                 {u"-35.00", 760, 1320, 100}}),
+         {"2019-05-02\t-10.00\tGROCER\tCARD GROCER\t\t0.00",
+          "2019-05-02\t-5.00\tBOOKSHOP\tCARD BOOKSHOP\t\t0.00",
+          "2019-05-04\t-20.00\tTRANSFER\tTRANSFER\t\t0.00"},
          u"d/m/y"},
     });
 }
@@ -1280,6 +1324,57 @@ TEST_F(LayoutRulesTest, NextPageKeepsTheHeadingsWithoutAHeadingRowOfItsOwn)
                   "2025-01-17\t0.01\tTransaction 32 Goes over lines\tTransaction 32 Goes over "
                   "lines\t\t0.00",
                   "2025-01-18\t-12.00\tTransaction\tTransaction 33\t\t0.00"}))
+        << LogText();
+    FreeParsedAccounts();
+}
+
+// A running head at the top of every page (the bank's name, "Credit card statement") is no
+// part of the heading row a later page prints under it: the page's rows keep their columns.
+TEST_F(LayoutRulesTest, RunningHeadOfALaterPage)
+{
+    const std::vector<TRun> head{{u"Northgate Bank", 100, 100, 260},
+                                 {u"Credit card statement", 100, 1450, 380}};
+    const std::vector<TRun> headings{{u"Date", 0, 100, 60},
+                                     {u"Description", 0, 400, 160},
+                                     {u"Paid out", 0, 1300, 140},
+                                     {u"Paid in", 0, 1600, 120}};
+    TPageList pages;
+    TPage& first = AddRunPage(pages);
+    for (TRun run : head) {
+        AddRawRun(first, run);
+    }
+    AddRawRun(first, {u"Statement period 01/03/2025 to 31/03/2025", 300, 100, 700});
+    for (TRun run : headings) {
+        run.Top = 500;
+        AddRawRun(first, run);
+    }
+    for (const TRun& run : std::vector<TRun>{{u"03/03/2025", 580, 100, 150},
+                                             {u"GROCER", 580, 400, 120},
+                                             {u"80.00", 580, 1330, 90}}) {
+        AddRawRun(first, run);
+    }
+    TPage& second = AddRunPage(pages);
+    for (TRun run : head) {
+        run.Top += 2;
+        AddRawRun(second, run);
+    }
+    for (TRun run : headings) {
+        run.Top = 180;
+        AddRawRun(second, run);
+    }
+    for (const TRun& run : std::vector<TRun>{{u"18/03/2025", 260, 100, 150},
+                                             {u"REFUND", 260, 400, 120},
+                                             {u"12.00", 260, 1630, 90},
+                                             {u"19/03/2025", 320, 100, 150},
+                                             {u"BOOKSHOP", 320, 400, 150},
+                                             {u"20.00", 320, 1330, 90}}) {
+        AddRawRun(second, run);
+    }
+    TDateHelper::SetPreferredDateFormat(u"d/m/y");
+    EXPECT_EQ(RecogniseRuns(pages),
+              (std::vector<std::string>{"2025-03-03\t-80.00\tGROCER\tGROCER\t\t0.00",
+                                        "2025-03-18\t12.00\tREFUND\tREFUND\t\t0.00",
+                                        "2025-03-19\t-20.00\tBOOKSHOP\tBOOKSHOP\t\t0.00"}))
         << LogText();
     FreeParsedAccounts();
 }
