@@ -417,6 +417,11 @@ bool TPDFStatementParser::PeriodRangeUpdate(TDateTime d1, TDateTime d2, const St
         log(y);
         return true;
     }
+    // A period printed in the year already taken (from the statement's date) is found all the
+    // same: the rows are of the period, not of the year up to a date printed after it.
+    if (d1 > 0 && PlausibleYear(y) && d2 - d1 > 20) {
+        state.periodFound = true;
+    }
     return false;
 }
 

@@ -519,6 +519,25 @@ TEST_F(StatementAcceptance, AmountDueLines)
               "2019-07-19\t-5.00\tLATE FEE AMOUNT DUE\tLATE FEE AMOUNT DUE\t\t0.00\n");
 }
 
+// A period printed in the year of the statement's date: a row the statement prints after the
+// period (a misprint, or a late posting) is of the period's year, not of the year before the
+// statement's date.
+TEST_F(StatementAcceptance, YearlessDateAfterAPeriodInTheStatementDatesYear)
+{
+    TTestPdf pdf;
+    pdf.AddPage();
+    pdf.TextAt300(150, 150, "Ninth Example Bank", 14);
+    pdf.TextAt300(150, 200, "Statement date: 02/21/2021", 9);
+    pdf.TextAt300(150, 250, "For the period 01/22/2021 to 02/21/2021", 9);
+    AmountTable(pdf, {{"01/23", "GROCER", "-59.90"},
+                      {"03/02", "BOOKSHOP", "-20.00"},
+                      {"02/09", "GYM MEMBERSHIP", "-35.00"}});
+    EXPECT_EQ(Joined(Recognise(pdf)),
+              "2021-01-23\t-59.90\tGROCER\tGROCER\t\t0.00\n"
+              "2021-03-02\t-20.00\tBOOKSHOP\tBOOKSHOP\t\t0.00\n"
+              "2021-02-09\t-35.00\tGYM MEMBERSHIP\tGYM MEMBERSHIP\t\t0.00\n");
+}
+
 TEST_F(StatementAcceptance, YearlessDatesUnderPeriodAcrossYearEnd)
 {
     TTestPdf pdf;
