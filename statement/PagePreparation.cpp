@@ -451,11 +451,25 @@ void TPDFStatementParser::YearTextStep(const TTextElement& e, TRunState& state)
     }
     const String digits = Copy(text, p, 4);
     int y = 0;
-    if (Length(digits) == 4 && TryStrToInt(digits, y) && PlausibleYear(y) && StatementYear != y) {
-        StatementYear = y;
+    // A text that names a period across a year end ("del 17 de diciembre de 2019 al 19 de enero
+    // de 2020") gives no one year to rows printed without theirs.
+    for (int q = p + 4; q + 3 <= Length(text); ++q) {
+        const String other = Copy(text, q, 4);
+        int y2 = 0;
+        if (StartsStr(u"20", other) && TryStrToInt(other, y2) && other != digits &&
+            (q + 4 > Length(text) || !IsDigit(text[static_cast<size_t>(q + 3)])) &&
+            !IsDigit(text[static_cast<size_t>(q - 2)])) {
+            return;
+        }
+    }
+    if (Length(digits) == 4 && TryStrToInt(digits, y) && PlausibleYear(y)) {
+        // The period's year holds for the rows also where the statement's date gave it first.
         state.periodFound = true;
-        log(u"-----------------4");
-        log(y);
+        if (StatementYear != y) {
+            StatementYear = y;
+            log(u"-----------------4");
+            log(y);
+        }
     }
 }
 

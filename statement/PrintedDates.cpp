@@ -113,6 +113,13 @@ TDateTime MonthAndYear(const String& word)
     return next - 1;
 }
 
+// A word that joins the day, the month and the year of a date written out in Spanish and
+// Portuguese ("17 de diciembre de 2019", "5 de março de 2021").
+bool IsDateJoiner(const String& word)
+{
+    return word == u"de" || word == u"DE" || word == u"De";
+}
+
 // The date that the word, alone or with up to two words before it, prints with the year the
 // word holds ("20/04/2021", "06 Feb 2022", "August 15, 2014"), or a month and year; 0 for
 // none. The words are read as printed, commas within kept: "August 15, 2014" is a date where
@@ -130,10 +137,18 @@ TDateTime FullDateAt(const std::vector<String>& words, size_t k)
                    ? std::floor(date)
                    : 0;
     };
-    for (size_t before = std::min<size_t>(k, 2) + 1; before-- > 0;) {
+    // The words of the date up to the year, nearest first: the year's and up to two before
+    // it, passing over the words that join a date's parts ("17 de diciembre de 2019").
+    std::vector<size_t> dateWords{k};
+    for (size_t w = k; w-- > 0 && dateWords.size() < 3 && k - w <= 4;) {
+        if (!IsDateJoiner(words[w])) {
+            dateWords.push_back(w);
+        }
+    }
+    for (size_t before = dateWords.size(); before-- > 0;) {
         String text;
-        for (size_t w = k - before; w <= k; ++w) {
-            text += (text.empty() ? String() : String(u" ")) + words[w];
+        for (size_t n = before + 1; n-- > 0;) {
+            text += (text.empty() ? String() : String(u" ")) + words[dateWords[n]];
         }
         text = StripPunctuation(text);
         // A year alone, or a number and a year, are no date.

@@ -538,6 +538,20 @@ TEST_F(StatementAcceptance, YearlessDateAfterAPeriodInTheStatementDatesYear)
               "2021-02-09\t-35.00\tGYM MEMBERSHIP\tGYM MEMBERSHIP\t\t0.00\n");
 }
 
+// A period written out across a year end ("del 17 de diciembre de 2019 al 19 de enero de
+// 2020"): its last day bounds the rows, the first year it names is not theirs.
+TEST_F(StatementAcceptance, YearlessDatesUnderAPeriodSentenceAcrossYearEnd)
+{
+    TTestPdf pdf;
+    pdf.AddPage();
+    pdf.TextAt300(150, 150, "Banco de Ejemplo", 14);
+    pdf.TextAt300(150, 250, "Movimientos del 17 de diciembre de 2019 al 19 de enero de 2020", 9);
+    AmountTable(pdf, {{"12/20", "TOY SHOP", "-59.90"}, {"01/05", "GYM MEMBERSHIP", "-35.00"}});
+    EXPECT_EQ(Joined(Recognise(pdf)),
+              "2019-12-20\t-59.90\tTOY SHOP\tTOY SHOP\t\t0.00\n"
+              "2020-01-05\t-35.00\tGYM MEMBERSHIP\tGYM MEMBERSHIP\t\t0.00\n");
+}
+
 TEST_F(StatementAcceptance, YearlessDatesUnderPeriodAcrossYearEnd)
 {
     TTestPdf pdf;
