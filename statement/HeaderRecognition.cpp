@@ -1372,3 +1372,185 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
     }
     return true;
 }
+
+bool TPDFStatementParser::FindHeaderByCells(TPage& page, int& index, bool sureRefused)
+{
+    const int count = static_cast<int>(page.Texts.size());
+    auto at = [&](int index) -> TTextElement* {
+        return index >= 0 && index < count ? page.Texts[static_cast<size_t>(index)].get() : nullptr;
+    };
+    // The printed line's first text.
+    int i = index;
+    TTextElement* e = at(i);
+    for (int back = 0; sureRefused && e && at(i - 1) && at(i - 1)->Bottom() >= e->Middle() &&
+                       back < TCompleteTable::MaxCells;
+         ++back) {
+        e = at(--i);
+    }
+    if (!e || e->Crowded || !e->isText() || (at(i - 1) && at(i - 1)->Bottom() >= e->Middle())) {
+        return false;
+    }
+    // Short words alone on their printed line, none a section title, and none a sure heading
+    // unless the heading row read from its sure heading was refused: it is read from there
+    // first.
+    auto headingLike = [](const TTextElement* t) {
+        const String text = Trim(t->Value());
+        return !t->Crowded && t->isText() && !text.empty() && !HoldsDigit(text) &&
+               Length(text) <= MostHeadingLineLength && !MatchStart(text, SectionTitleWords);
+    };
+    std::vector<TTextElement*> line;
+    int end = i;
+    for (; end < count && end < i + TCompleteTable::MaxCells; ++end) {
+        TTextElement* t = at(end);
+        if (t->Top > e->Bottom()) {
+            break;
+        }
+        if (!headingLike(t) ||
+            (!sureRefused && HeaderMatchSure(t->Value(), String(),
+                                             static_cast<std::uint8_t>(StatementOption),
+                                             CurrentTable->HeaderText))) {
+            return false;
+        }
+        line.push_back(t);
+    }
+    if (line.size() < 2 || end >= count) {
+        return false;
+    }
+    // The line below is the first row's, not a second line of headings: the heading row is
+    // read from its last printed line, the lines over it joining their headings.
+    if (const TTextElement* below = at(end);
+        headingLike(below) && !LineHoldsFigure(page, end) &&
+        std::any_of(line.begin(), line.end(), [&](auto* h) { return Stacked(*h, *below); })) {
+        return false;
+    }
+    // The rows begin right under the heading row: within a few printed lines (an opening
+    // balance may stand between), each no more than a line's gap below the one before.
+    bool rowsFollow = false;
+    int bottom = e->Bottom();
+    for (int k = end, lines = 0; k < count && lines < 3 && !rowsFollow; ++lines) {
+        const TTextElement* first = at(k);
+        if (first->Top - bottom > 2 * first->Height) {
+            break;
+        }
+        bool date = false;
+        bool amount = false;
+        for (; k < count && at(k)->Top <= first->Bottom(); ++k) {
+            date = date || at(k)->isDate();
+            amount = amount || at(k)->isAmount();
+            bottom = std::max(bottom, at(k)->Bottom());
+        }
+        rowsFollow = date && amount;
+    }
+    if (!rowsFollow) {
+        return false;
+    }
+    std::sort(line.begin(), line.end(),
+              [](const TTextElement* a, const TTextElement* b) { return a->Left < b->Left; });
+
+    // The words over each heading on the printed line just above, where that line holds
+    // words alone: a heading printed over two lines ("Kelmit" over "(NOK)").
+    std::vector<String> names;
+    for (TTextElement* h : line) {
+        std::vector<TTextElement*> parts{h};
+        for (int k = std::max(0, i - MostTextsBelowHeading); k < i; ++k) {
+            TTextElement* u = at(k);
+            const int gap = h->Top - u->Bottom();
+            if (headingLike(u) && gap >= 0 && gap <= u->Height && Stacked(*u, *h) &&
+                !LineHoldsFigure(page, k) &&
+                std::count_if(line.begin(), line.end(),
+                              [u](auto* other) { return Stacked(*u, *other); }) == 1) {
+                parts.push_back(u);
+            }
+        }
+        // The line over a heading names its column where the heading alone does not, or
+        // where it names one itself ("Balance" over "(USD)", a currency read as a heading).
+        const String stacked = StackedText(parts);
+        const String over = StackedText({parts.begin() + 1, parts.end()});
+        names.push_back(parts.size() > 1 && NamesColumn(stacked) &&
+                                (!NamesColumn(h->Value()) || NamesColumn(over))
+                            ? stacked
+                            : h->Value());
+    }
+
+    const TCellEvidence evidence = ReadCells(page, end, line.back()->Bottom(), line);
+    if (evidence.Rows < 2 || !evidence.Most(evidence.AmountsUnderHeadings)) {
+        return false;
+    }
+    auto kinds = [&](size_t n) -> const TCellKinds& { return evidence.Columns[n]; };
+    int dated = -1;
+    std::vector<size_t> amounts;
+    std::uint8_t map = 0;
+    bool describes = false;
+    for (size_t n = 0; n < line.size(); ++n) {
+        // A money or date heading over other cells ("Receipt no." over codes) names no such
+        // column here; FindHeader renames it by its cells.
+        std::uint8_t kind = TCompleteTable::HeaderTextMap(names[n]);
+        if (((kind & 16) != 0 && !evidence.Most(kinds(n).Dates)) ||
+            ((kind & 16) == 0 && (kind & 7) != 0 && !evidence.Most(kinds(n).Amounts))) {
+            kind = 0;
+        }
+        map |= kind;
+        describes = describes || ((kind & 8) != 0 && MatchAnywhere(names[n], DescriptionWords));
+        if (dated < 0 && evidence.Most(kinds(n).Dates)) {
+            dated = static_cast<int>(n);
+        }
+        if (kind == 0 && evidence.Most(kinds(n).Amounts)) {
+            amounts.push_back(n);
+        }
+    }
+    // Rows that begin with their date are read without a heading row, each by its own cells
+    // (a flag column, "D/C", that no list names is read there); rows that print a code before
+    // the date need the heading row to find their columns.
+    if (dated < 1 || ((map & 6) == 0 && amounts.empty())) {
+        return false;
+    }
+
+    // Names from the cells for the headings no list knows.
+    std::vector<String> roles = names;
+    auto unknown = [&](size_t n) { return TCompleteTable::HeaderTextMap(names[n]) == 0; };
+    if (unknown(static_cast<size_t>(dated)) && (map & 16) == 0) {
+        roles[static_cast<size_t>(dated)] = u"Date";
+    }
+    if (!describes) {
+        int wordy = -1;
+        for (size_t n = 0; n < line.size(); ++n) {
+            if (unknown(n) && static_cast<int>(n) != dated && evidence.Most(kinds(n).Words) &&
+                (wordy < 0 || kinds(n).Words > kinds(static_cast<size_t>(wordy)).Words)) {
+                wordy = static_cast<int>(n);
+            }
+        }
+        if (wordy >= 0) {
+            roles[static_cast<size_t>(wordy)] = u"Description";
+        }
+    }
+    // The money column: one column of amounts that no heading names; of two, the right one
+    // is the balance where no heading names one (a running balance stands last).
+    if ((map & 6) == 0) {
+        roles[amounts.front()] = u"Amount";
+        if (amounts.size() == 2 && (map & 1) == 0) {
+            roles[amounts.back()] = u"Balance";
+        }
+    }
+
+    std::vector<TRenamedHeading> renamed;
+    for (size_t n = 0; n < line.size(); ++n) {
+        if (roles[n] != line[n]->Value()) {
+            renamed.push_back({line[n], line[n]->Value()});
+            log(u"cells make " + line[n]->Value() + u" the " + roles[n] + u" column");
+            line[n]->SetValue(roles[n]);
+        }
+    }
+    // The heading row is read from its first text that names a column.
+    int first = i;
+    while (first < end && !HeaderMatch(at(first)->Value())) {
+        ++first;
+    }
+    if (first < end && FindHeader(page, at(first), first) && CurrentTable->HeaderFound()) {
+        index = first;
+        return true;
+    }
+    for (const TRenamedHeading& r : renamed) {
+        r.Heading->SetValue(r.Printed);
+    }
+    return false;
+}

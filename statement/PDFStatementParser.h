@@ -106,6 +106,13 @@ public:
     // the texts after it. Accepted: true, ifirst just after the last heading taken. Rejected:
     // false, the header empty, ifirst unchanged. Joined page texts are taken out of Texts.
     bool FindHeader(TPage& page, TTextElement* first, int& ifirst);
+    // A heading row that no sure heading starts ("Receipt no.", "Zorvet", "Ulvenk", "Amount"):
+    // a printed line of short words alone over rows whose cells show a date column and a money
+    // column. Its headings no list knows are named by their cells, then read as FindHeader
+    // reads any heading row. True with i at the heading row's first heading when a header is
+    // found; false with the texts as printed otherwise. With sureRefused (the heading row
+    // read from a sure heading at i was refused) the row's sure headings are read too.
+    bool FindHeaderByCells(TPage& page, int& i, bool sureRefused);
     // Made-up headings, empty cells, lines and texts taken out of a page have no page to own
     // them; the recogniser keeps them until it is freed. Pass it to every table:
     // std::make_unique<TCompleteTable>(&TableArena()).

@@ -582,8 +582,14 @@ int TPDFStatementParser::DispatchWithoutHeader(TPage& page, int i, TRunState& st
         if (page.Number == 3) {
             log(u"1");
         }
-        FindHeader(page, e, i);
+        if (!FindHeader(page, e, i)) {
+            FindHeaderByCells(page, i, true);
+        }
         return table->HeaderFound() ? i : start + 1;
+    }
+
+    if (FindHeaderByCells(page, i, false)) {
+        return i;
     }
 
     // A line without a heading.

@@ -349,4 +349,52 @@ TEST_F(HeadingLayoutsTest, RowsGroupedByDay)
     });
 }
 
+// A heading row of words no list knows over rows that print a code before their date: the
+// cells under each heading say what its column is.
+TEST_F(HeadingLayoutsTest, HeadingRowsNamedByTheirCells)
+{
+    Check({
+        {"made-up words over a code, a date, words, the amount and the balance",
+         {{u"Ident", 500, 100, 100},
+          {u"Zorvet", 500, 400, 100},
+          {u"Ulvenk", 500, 700, 100},
+          {u"Kelmit", 500, 1400, 100},
+          {u"Hestrup", 500, 1700, 120},
+          {u"E2A5G1EP94", 580, 100, 220},
+          {u"02/01/2019", 580, 400, 150},
+          {u"RENT", 580, 700, 100},
+          {u"-750.00", 580, 1380, 120},
+          {u"1,250.00", 580, 1670, 150},
+          {u"HWMU2T4WXS", 640, 100, 220},
+          {u"03/01/2019", 640, 400, 150},
+          {u"SALARY", 640, 700, 120},
+          {u"2,500.00", 640, 1360, 140},
+          {u"3,750.00", 640, 1670, 150}},
+         {"2019-01-02\t-750.00\tRENT\tRENT\t\t1250.00",
+          "2019-01-03\t2500.00\tSALARY\tSALARY\t\t3750.00"},
+         u"d/m/y"},
+        {"the money headings over two lines, the balance named by the line above",
+         {{u"Kelmit", 460, 1400, 100},
+          {u"Saldo", 460, 1700, 100},
+          {u"Receipt no.", 500, 100, 180},
+          {u"Zorvet", 500, 400, 100},
+          {u"Ulvenk", 500, 700, 100},
+          {u"(NOK)", 500, 1400, 100},
+          {u"(NOK)", 500, 1700, 100},
+          {u"E2A5G1EP94", 580, 100, 220},
+          {u"02-01-19 09:44", 580, 400, 230},
+          {u"RENT", 580, 700, 100},
+          {u"750.00-", 580, 1380, 120},
+          {u"1250.00", 580, 1670, 130},
+          {u"HWMU2T4WXS", 640, 100, 220},
+          {u"03-01-19 10:05", 640, 400, 230},
+          {u"SALARY", 640, 700, 120},
+          {u"2500.00", 640, 1380, 120},
+          {u"3750.00", 640, 1670, 130}},
+         {"2019-01-02\t-750.00\tRENT\tRENT\t\t1250.00",
+          "2019-01-03\t2500.00\tSALARY\tSALARY\t\t3750.00"},
+         u"d/m/y"},
+    });
+}
+
 } // namespace
