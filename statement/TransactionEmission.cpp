@@ -616,6 +616,22 @@ int PrintedDateRight(const TLine& line, int dateColumn)
 // The line prints a text or a figure that starts where the rows print their dates, outside its
 // date cell, and is no date: the box of figures under a table ("Kontonummer" over
 // "9999999999"), no row.
+// The two texts hold the same words, whatever their case, blanks and punctuation.
+bool SameWords(const String& a, const String& b)
+{
+    const auto letters = [](const String& text) {
+        String kept;
+        for (char16_t c : UpperCase(text)) {
+            if (c > u'~' || (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z')) {
+                kept += c;
+            }
+        }
+        return kept;
+    };
+    const String left = letters(a);
+    return !left.empty() && left == letters(b);
+}
+
 bool PrintsUnderDateHeading(const TLine& line, int dateColumn,
                             const std::vector<TTextElement*>& headings)
 {
@@ -807,6 +823,8 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
     // Lines that say total, kept only where the balances need them.
     std::vector<const TParsedTransaction*> doubtfulTotals;
     const size_t firstRow = transactions.size();
+    // Rows that repeat a printed total of the statement.
+    std::unordered_set<const TParsedTransaction*> printedTotalRows;
     std::vector<TPrintedLine> printed;
     for (const std::unique_ptr<TCompleteTable>& owned : CompleteTables) {
         if (!owned->skip) {
@@ -1303,12 +1321,27 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
             lastRow = std::move(accepted);
         }
     }
+    // A row that says no more than a total the statement prints as its own, its label and its
+    // figure ("Montant dû 12'056.69" under the rows, "Inngående saldo" over them), is that
+    // total, not a transaction.
+    for (size_t k = firstRow; k < transactions.size(); ++k) {
+        TParsedTransaction* T = transactions[k].get();
+        const auto printed = [&](const TPrintedTotal& total) {
+            return std::llround(std::fabs(T->Amount()) * 100) ==
+                       std::llround(std::fabs(total.Value) * 100) &&
+                   SameWords(T->RawMemo(), total.Label);
+        };
+        if (std::any_of(PrintedTotals.begin(), PrintedTotals.end(), printed)) {
+            doubtfulTotals.push_back(T);
+            printedTotalRows.insert(T);
+        }
+    }
     if (!doubtfulTotals.empty()) {
         const std::unordered_set<const TParsedTransaction*> totals(doubtfulTotals.begin(),
                                                                    doubtfulTotals.end());
         const auto needed = TotalsTheBalancesNeed(balances, totals);
         auto left = [&](const TParsedTransaction* T) {
-            return totals.contains(T) && !needed.contains(T);
+            return totals.contains(T) && (!needed.contains(T) || printedTotalRows.contains(T));
         };
         if (logging) {
             for (const TParsedTransaction* D : doubtfulTotals) {

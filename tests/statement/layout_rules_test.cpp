@@ -1118,6 +1118,21 @@ TEST_F(LayoutRulesTest, TotalsWithoutADate)
           "2019-04-15\t-26.40\tTOTAL UK FUEL\tTOTAL UK FUEL\t\t0.00",
           "2019-04-15\t-25.00\tTESCO\tTESCO\t\t574.64"},
          u"d/m/y"},
+        {"a card's amount due, printed above the table and again under its rows, is no row; a "
+         "row of the same amount with words of its own is one",
+         Joined(Headings({u"Amount"}), {{u"Montant dû", 300, 1300, 200},
+                                        {u"62,40", 340, 1300, 100},
+                                        {u"28.06.2024", 580, 100, 150},
+                                        {u"MONOPRIX", 580, 400, 160},
+                                        {u"30,00", 580, 1360, 80},
+                                        {u"29.06.2024", 640, 100, 150},
+                                        {u"SNCF 62,40", 640, 400, 200},
+                                        {u"62,40", 640, 1360, 80},
+                                        {u"Montant dû", 700, 400, 200},
+                                        {u"62,40", 700, 1360, 80}}),
+         {"2024-06-28\t30.00\tMONOPRIX\tMONOPRIX\t\t0.00",
+          "2024-06-29\t62.40\tSNCF 62\tSNCF 62,40\t\t0.00"},
+         u"d/m/y"},
     });
 }
 
