@@ -1222,10 +1222,11 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
             // type cell alone do only beside a date of its own (a value date): a label and a
             // figure under the table ("Purchases 12,402.93") are a sum. In a table without a
             // description column the type column holds the words of the rows, of those above
-            // a dated row as well.
+            // a dated row or printing their balance as well.
             drop = drop || (borrowed && memo.empty() &&
                             (Trim(T->TransType()).empty() ||
-                             (!line->PrintsValueDateOnly && (m.Description >= 0 || !amongRows))));
+                             (!line->PrintsValueDateOnly &&
+                              (m.Description >= 0 || !(amongRows || hasBalance)))));
             drop = drop || T->Date() <= 0 || dateSource == dsFailed;
             drop = drop || (summary && PrintedDateRight(*line, m.Date) < 0);
             drop = drop || (balanceLine && !creditDebitBalance && T->AmountIn() != 0 &&

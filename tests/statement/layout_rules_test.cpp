@@ -1251,6 +1251,24 @@ TEST_F(LayoutRulesTest, RowsGroupedByDayWithValueDates)
           "2019-05-02\t-5.00\tBOOKSHOP\tCARD BOOKSHOP\t\t0.00",
           "2019-05-04\t-20.00\tTRANSFER\tTRANSFER\t\t0.00"},
          u"d/m/y"},
+        {"no description column: the table's last row, of the day above, prints its balance; "
+         "the sum under it prints none",
+         Joined(std::vector<TRun>{{u"Date", 500, 100, 60},
+                                  {u"Type", 500, 500, 80},
+                                  {u"Amount", 500, 1300, 120},
+                                  {u"Balance", 500, 1600, 120}},
+                {{u"02/05/2019", 580, 100, 150},
+                 {u"CARD GROCER", 580, 500, 200},
+                 {u"-10.00", 580, 1320, 100},
+                 {u"990.00", 580, 1620, 100},
+                 {u"CARD BOOKSHOP", 640, 500, 220},
+                 {u"-5.00", 640, 1320, 100},
+                 {u"985.00", 640, 1620, 100},
+                 {u"Purchases", 700, 500, 150},
+                 {u"-15.00", 700, 1320, 100}}),
+         {"2019-05-02\t-10.00\tGROCER\tCARD GROCER\t\t990.00",
+          "2019-05-02\t-5.00\tBOOKSHOP\tCARD BOOKSHOP\t\t985.00"},
+         u"d/m/y"},
     });
 }
 
