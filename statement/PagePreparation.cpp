@@ -168,8 +168,8 @@ void TPDFStatementParser::KeepFirstPageHead(TPage& page)
 {
     FirstPageHead.clear();
     // The first row: the first date with an amount on its line. The texts of the head stand
-    // well above it, more than two lines: the table's heading row, right above its first row,
-    // is the table's on every page and stays.
+    // well above it, more than two lines, and before the table's heading row: that is the
+    // table's on every page and stays.
     int firstRowTop = -1;
     const int count = std::min(TextCount(page), MaxRunningHeadTexts);
     for (int i = 0; i < count && firstRowTop < 0; ++i) {
@@ -189,7 +189,10 @@ void TPDFStatementParser::KeepFirstPageHead(TPage& page)
     }
     for (int i = 0; i < TextCount(page) && i < MaxRunningHeadTexts; ++i) {
         const TTextElement* e = At(page, i);
-        if (e->Bottom() + 3 * e->Height >= firstRowTop) {
+        // A heading of the date column opens the table's heading row, which later pages
+        // repeat as their own, wherever the first page sets it.
+        if (e->Bottom() + 3 * e->Height >= firstRowTop ||
+            MatchExact(e->Value(), DateHeadingWords) || MatchStart(e->Value(), DateStartWords)) {
             break;
         }
         if (!Trim(e->Value()).empty()) {
