@@ -69,7 +69,12 @@ const String StatedBalanceWords =
     u"\"Saldo final\",\"Saldo iniziale\",\"Saldo finale\",\"Beginsaldo\",\"Eindsaldo\","
     u"\"Saldo początkowe\",\"Saldo końcowe\",\"Входящий остаток\",\"Исходящий остаток\","
     u"\"Остаток на начало\",\"Остаток на конец\",\"Входящее сальдо\",\"Исходящее сальдо\","
-    u"\"Вхідний залишок\",\"Вихідний залишок\",\"期初余额\",\"期末余额\",\"上期余额\"";
+    u"\"Вхідний залишок\",\"Вихідний залишок\",\"期初余额\",\"期末余额\",\"上期余额\","
+    // The balance carried from page to page, where its words cannot open a transfer's row.
+    u"\"À reporter\",\"Suma y sigue\",\"Saldo transportado\",\"A transportar\","
+    u"\"A riportare\",\"Att överföra\",\"Z przeniesienia\",\"Do przeniesienia\","
+    u"\"Önceki sayfadan devir\",\"Sonraki sayfaya devir\",\"Saldo pindahan\","
+    u"\"Saldo dipindahkan\"";
 // A description that begins with "Average" and speaks of a balance ("Average credit balance",
 // "Average daily balance") reports a figure of the period, never a transaction, and no
 // balance that a row's balance follows from.
@@ -355,6 +360,67 @@ int FlagAfterAmount(const TColumnMap& m, int i, const String& text)
     return flag.empty() || flag.size() > 5 ? 0 : FlagOf(flag);
 }
 
+// A cell that stands under none of the table's headings: a flag column printed without a
+// heading, a currency printed apart from its figure, words of a description whose heading was
+// not read.
+constexpr int Unheaded = -2;
+
+// The column of each of the line's cells. A line holds a cell per heading in the headings'
+// order, unless it prints more texts than the table has headings: then, where the texts no
+// heading took are words (a flag column printed without a heading, a currency apart from its
+// figure, a reference), each cell is in the column of the heading it was found under and those
+// are Unheaded, so that they do not move the cells after them into the next heading's column
+// (the balance read from the flag's cell, the balance's figure lost).
+std::vector<int> CellColumns(const TLine& line, const std::vector<TTextElement*>& headings)
+{
+    const size_t count = line.Texts.size();
+    std::vector<int> columns(count);
+    for (size_t k = 0; k < count; ++k) {
+        columns[k] = static_cast<int>(k);
+    }
+    if (count <= headings.size()) {
+        return columns;
+    }
+    std::vector<int> byHeading(count, Unheaded);
+    std::vector<bool> used(headings.size(), false);
+    int last = -1;
+    for (size_t k = 0; k < count; ++k) {
+        const auto h = std::find(headings.begin(), headings.end(), line.Texts[k]->HeaderElement);
+        if (h == headings.end()) {
+            continue;
+        }
+        const int column = static_cast<int>(h - headings.begin());
+        // Each heading once, in order; else the cells keep their places.
+        if (used[static_cast<size_t>(column)] || column < last) {
+            return columns;
+        }
+        used[static_cast<size_t>(column)] = true;
+        last = column;
+        byHeading[k] = column;
+    }
+    // A figure or a date under no heading leaves the line as it is (a line of the page head
+    // read as a row).
+    for (size_t k = 0; k < count; ++k) {
+        const TTextElement& e = *line.Texts[k];
+        if (byHeading[k] == Unheaded && (e.isDate() || e.isAmount())) {
+            return columns;
+        }
+    }
+    return std::all_of(used.begin(), used.end(), [](bool u) { return u; }) ? byHeading : columns;
+}
+
+// The line's cell in a column; nullptr where it has none.
+const TTextElement* CellIn(const TLine& line, const std::vector<TTextElement*>& headings,
+                           int column)
+{
+    if (column < 0) {
+        return nullptr;
+    }
+    const std::vector<int> columns = CellColumns(line, headings);
+    const auto at = std::find(columns.begin(), columns.end(), column);
+    return at == columns.end() ? nullptr : line.Texts[static_cast<size_t>(at - columns.begin())];
+}
+
 // A pair of money columns whose unused cell prints 0.00 holds one amount: out on the left, in
 // on the right (the balances, where printed, settle which side is which). True when the
 // pair's cells gave T its amount.
@@ -461,9 +527,9 @@ TColumnSigns ColumnSigns(const TCompleteTable& table, int column)
         return signs;
     }
     for (const TLine* line : table.Lines) {
-        if (column < static_cast<int>(line->Texts.size()) &&
-            TCompleteTable::IsAmountCell(*line->Texts[column])) {
-            const String& text = line->Texts[column]->Value();
+        const TTextElement* cell = CellIn(*line, table.Header.Texts, column);
+        if (cell != nullptr && TCompleteTable::IsAmountCell(*cell)) {
+            const String& text = cell->Value();
             const double v = TAmountHelper::ConvertAmount(text);
             const int mark = MarkSign(text);
             ++signs.Amounts;
@@ -887,9 +953,8 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
             }
             const int balance = maps[t].Balance;
             for (const TLine* line : table.Lines) {
-                const bool printsBalance = balance >= 0 &&
-                                           balance < static_cast<int>(line->Texts.size()) &&
-                                           line->Texts[static_cast<size_t>(balance)]->isAmount();
+                const TTextElement* cell = CellIn(*line, table.Header.Texts, balance);
+                const bool printsBalance = cell != nullptr && cell->isAmount();
                 rowLines.push_back({line, printsBalance});
             }
         }
@@ -1015,9 +1080,15 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
             String description;
 
             const int count = static_cast<int>(line->Texts.size());
-            for (int i = 0; i < count; ++i) {
-                const TTextElement& cell = *line->Texts[i];
+            const std::vector<int> columns = CellColumns(*line, headings);
+            for (int k = 0; k < count; ++k) {
+                const int i = columns[static_cast<size_t>(k)];
+                const TTextElement& cell = *line->Texts[k];
                 const String& text = cell.Value();
+                // A minus printed apart before the figure, under no heading ("-руб." then
+                // "5,429.04"), is the figure's sign.
+                const bool minusBefore = k > 0 && columns[static_cast<size_t>(k - 1)] == Unheaded &&
+                                         StartsStr(u"-", Trim(line->Texts[k - 1]->Value()));
                 if (logging) {
                     log(IntToStr(cell.Left) + u":" + text);
                 }
@@ -1075,8 +1146,11 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                     }
                 } else if (i == pair && TCompleteTable::IsAmountCell(cell)) {
                     pairCell = &cell;
-                } else if (amountCell != nullptr && FlagAfterAmount(m, i, text) != 0) {
-                    T->SetTransactionType(FlagAfterAmount(m, i, text));
+                } else if (amountCell != nullptr &&
+                           (FlagAfterAmount(m, i, text) != 0 ||
+                            (i == Unheaded && Trim(text).size() <= 5 && FlagOf(Trim(text)) != 0))) {
+                    T->SetTransactionType(i == Unheaded ? FlagOf(Trim(text))
+                                                        : FlagAfterAmount(m, i, text));
                     if (logging) {
                         log(u"Flag:" + text);
                     }
@@ -1129,8 +1203,17 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                     if (logging) {
                         log(u"Memo1:" + text + u"::" + T->TransType());
                     }
+                } else if (i == Unheaded && amountCell == nullptr && !moneyColumn &&
+                           !cell.isDate() && !Trim(text).empty()) {
+                    // Words under no heading left of the money: the description's, its heading
+                    // split or made up.
+                    AppendMemo(*T, CleanupMemoForPayee(text));
+                    if (logging) {
+                        log(u"=Memo, under no heading:" + text);
+                    }
                 } else if (i == m.Balance) {
-                    const double balance = WithBankMark(TAmountHelper::ConvertAmount(text), text);
+                    double balance = WithBankMark(TAmountHelper::ConvertAmount(text), text);
+                    balance = minusBefore ? -std::fabs(balance) : balance;
                     T->SetBalance(table.reversed ? -balance : balance);
                     // A reversed table's amounts and balances need not keep one sense (money
                     // columns are not reversed): its balances settle no sign.
@@ -1177,7 +1260,8 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
             // The balance's label may stand in another text column than the description.
             const bool statedBalance =
                 TMatchHelper::Match(T->RawMemo(), StatedBalanceWords, false, true) ||
-                TMatchHelper::Match(T->Reference2(), StatedBalanceWords, false, true);
+                TMatchHelper::Match(T->Reference2(), StatedBalanceWords, false, true) ||
+                TMatchHelper::Match(T->TransType(), StatedBalanceWords, false, true);
             const bool balanceLine =
                 statedBalance || TMatchHelper::Match(memo, BalanceLineWords, false, false);
             const bool creditDebitBalance =

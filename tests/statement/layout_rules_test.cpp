@@ -624,10 +624,32 @@ TEST_F(LayoutRulesTest, FlagRightOfTheLastMoneyHeadingGivesTheSign)
     const std::vector<std::string> readWithBalance{
         "2023-01-02\t-100.00\tRent\tRent\t\t-900.00",
         "2023-01-03\t2802.42\tSalary\tSalary\t\t1902.42"};
+    // A flag under no heading between the amount and the balance heading, and a currency
+    // printed apart after the amount: the balance is still the balance column's figure.
+    auto flagBeforeBalance = [](const char16_t* currency) {
+        std::vector<TRun> runs =
+            MoneyRows(Headings({u"Amount", u"Balance"}),
+                      {{u"Rent", u"100.00", 1320}, {u"Salary", u"2,802.42", 1320}});
+        for (const int top : {580, 640}) {
+            if (currency != nullptr) {
+                runs.push_back({currency, top, 1490, 40});
+            }
+            runs.push_back({top == 580 ? u"D" : u"C", top, 1560, 20});
+            runs.push_back({top == 580 ? u"900.00" : u"3,702.42", top, 1640, 130});
+        }
+        return runs;
+    };
+    const std::vector<std::string> readBeforeBalance{
+        "2023-01-02\t-100.00\tRent\tRent\t\t900.00",
+        "2023-01-03\t2802.42\tSalary\tSalary\t\t3702.42"};
     Check({{"Dr and Cr", rows(u"Dr", u"Cr"), read},
            {"Soll and Haben", rows(u"S", u"H"), read},
            {"Af and Bij", rows(u"Af", u"Bij"), read},
-           {"Dr and Cr beside a balance", withBalance(u"Dr", u"Cr"), readWithBalance}});
+           {"Dr and Cr beside a balance", withBalance(u"Dr", u"Cr"), readWithBalance},
+           {"D and C without a heading before the balance", flagBeforeBalance(nullptr),
+            readBeforeBalance},
+           {"the same with a currency apart from the amount", flagBeforeBalance(u"Rs."),
+            readBeforeBalance}});
 }
 
 TEST_F(LayoutRulesTest, AmountsAndStatedBalances)
