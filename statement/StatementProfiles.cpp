@@ -94,7 +94,9 @@ const String CardStatementWords =
     u"\"Minimální splátka\",\"Úvěrový limit\",\"Minimumsbetaling\",\"Minstebeløp\","
     u"\"Kredittgrense\",\"Vähimmäismaksu\",\"Luottoraja\",\"Asgari ödeme\",\"最低支払額\","
     u"\"Minsta belopp att betala\",\"Kreditlimit\",\"Mindste betaling\",\"Kreditgrænse\","
-    u"\"Kreditramme\",\"Minimumsbeløp\",\"Vähimmäiserä\",\"Importo minimo\"";
+    u"\"Kreditramme\",\"Minimumsbeløp\",\"Vähimmäiserä\",\"Importo minimo\","
+    u"\"Kwota minimalna\",\"Minimalna kwota\",\"Мин. платёж\",\"Мин. платеж\","
+    u"\"Минимальная сумма платежа\",\"Minimální částka\"";
 // Card schemes and products: a bank account's rows name them too ("VISA PURCHASE", "TO TRF
 // Credit Card Bill"), so they speak of the statement only above its rows. So does a card's
 // bill ("Fatura"), which a bank account pays.
@@ -110,7 +112,11 @@ const String CardNameWords =
     u"\"Kreditní karta\",\"Luottokortti\",\"Kredittkort\",\"Kredi kartı\",\"Relevé de carte\","
     u"\"Creditcardoverzicht\",\"Kortudtog\",\"Luottokorttilasku\",\"Tagihan kartu kredit\","
     u"\"Kredi kartı ekstresi\",\"Kreditkortsfaktura\",\"Kreditkortfaktura\","
-    u"\"Kredittkortfaktura\",\"Kreditkortopgørelse\"";
+    u"\"Kredittkortfaktura\",\"Kreditkortopgørelse\","
+    // The credit card in the cases the title puts it in ("Выписка по кредитной карте",
+    // "Zestawienie transakcji karty kredytowej", "Výpis z kreditní karty").
+    u"\"кредитной карте\",\"кредитной карты\",\"кредитную карту\",\"karty kredytowej\","
+    u"\"kartą kredytową\",\"kreditní karty\",\"kreditní kartě\",\"kreditní kartou\"";
 const String CardWords = CardStatementWords + u"," + CardNameWords;
 
 // The letters and digits of a text, upper-cased, and for each whether it begins and whether it

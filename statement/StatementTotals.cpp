@@ -58,7 +58,11 @@ const TLabelWords& LabelWords(size_t k)
              u"\"FORRIGE SALDO\",\"INNGÅENDE SALDO\",\"ALKUSALDO\",\"EDELLINEN SALDO\","
              u"\"TAGIHAN SEBELUMNYA\",\"SALDO POCZĄTKOWE\",\"SALDO OTWARCIA\","
              u"\"POČÁTEČNÍ ZŮSTATEK\",\"DEVREDEN BAKİYE\",\"ÖNCEKİ BAKİYE\",\"AÇILIŞ BAKİYESİ\","
-             u"\"ОСТАТОК НА НАЧАЛО\",\"SALDO PRIMO\""),
+             u"\"ОСТАТОК НА НАЧАЛО\",\"SALDO PRIMO\","
+             // What a card's holder owed before the period.
+             u"\"ÖNCEKİ DÖNEM BORCU\",\"ÖNCEKI DÖNEM BORCU\",\"ПРЕЖНИЙ ДОЛГ\","
+             u"\"ПРЕДЫДУЩИЙ ДОЛГ\",\"ЗАДОЛЖЕННОСТЬ НА НАЧАЛО\",\"POPRZEDNIE ZADŁUŻENIE\","
+             u"\"PŘEDCHOZÍ DLUŽNÁ ČÁSTKA\""),
          TKeywords(u"")},
         {TTotalKind::Closing,
          TKeywords(u"\"NEW BALANCE\",\"TOTAL NEW BALANCE\",\"CLOSING BALANCE\",\"ENDING BALANCE\","
@@ -68,12 +72,11 @@ const TLabelWords& LabelWords(size_t k)
                    u"\"VOTRE NOUVEAU SOLDE\",\"AFSLUITINGSALDO\",\"ИСХОДЯЩИЙ ОСТАТОК\","
                    u"\"Исходящий остаток\",\"BALANCE AT END OF PERIOD\",\"SCHLUSSSALDO\","
                    u"\"ENDSALDO\",\"NEUER SALDO\",\"EINDSALDO\",\"SOLDE FINAL\","
-                   u"\"TOTAL DESTA FATURA\",\"期末余额\","
+                   u"\"期末余额\","
                    u"\"SALDO ATUAL\",\"NIEUW SALDO\",\"UTGÅENDE SALDO\",\"UTGÅENDE BEHÅLLNING\","
                    u"\"NYTT SALDO\",\"ULTIMOSALDO\",\"NY SALDO\",\"LOPPUSALDO\",\"UUSI SALDO\","
                    u"\"NUOVO SALDO\",\"SALDO KOŃCOWE\",\"SALDO ZAMKNIĘCIA\",\"KONEČNÝ ZŮSTATEK\","
-                   u"\"KAPANIŞ BAKİYESİ\",\"YENİ BAKİYE\",\"ОСТАТОК НА КОНЕЦ\",\"MONTANT DÛ\","
-                   u"\"TOTAL A PAGAR\",\"TOTAL À PAYER\",\"TOTAL TAGIHAN\",\"SALDO ULTIMO\""),
+                   u"\"KAPANIŞ BAKİYESİ\",\"YENİ BAKİYE\",\"ОСТАТОК НА КОНЕЦ\",\"SALDO ULTIMO\""),
          TKeywords(u"")},
         {TTotalKind::Credits,
          TKeywords(u"\"TOTAL CREDITS\",\"TOTAL DEPOSITS\",\"TOTAL MONEY IN\",\"TOTAL PAID IN\","
@@ -124,7 +127,10 @@ const TLabelWords& LabelWords(size_t k)
                    u"\"JUMLAH TAGIHAN\",\"TOTALT ATT BETALA\",\"ATT BETALA\",\"CELKEM K ÚHRADĚ\","
                    u"\"K ÚHRADĚ\",\"BELOPP ATT BETALA\",\"AT BETALE\",\"BELØB TIL BETALING\","
                    u"\"SKYLDIGT BELØB\",\"Å BETALE\",\"BELØP Å BETALE\",\"TIL BETALING\","
-                   u"\"MAKSETTAVA\""),
+                   u"\"MAKSETTAVA\",\"TOTAL DESTA FATURA\",\"DO SPŁATY\",\"KWOTA DO SPŁATY\","
+                   u"\"DLUŽNÁ ČÁSTKA\",\"CELKOVÁ DLUŽNÁ ČÁSTKA\",\"DÖNEM BORCU\","
+                   u"\"ÖDENECEK TUTAR\",\"ОБЩИЙ ДОЛГ\",\"ОБЩАЯ ЗАДОЛЖЕННОСТЬ\","
+                   u"\"СУММА ЗАДОЛЖЕННОСТИ\",\"JUMLAH YANG HARUS DIBAYAR\""),
          TKeywords(u"")},
     };
     return words[k];
@@ -192,10 +198,13 @@ bool SplitFigure(const String& text, String& label, double& value)
     if (end == 0 || !Figure(words[end - 1], value)) {
         return false;
     }
-    // Thousands grouped by a blank ("738 460,18"): groups of three digits before the figure's.
+    // Thousands grouped by a blank ("738 460,18", "1 396 443,20"): groups of three digits
+    // before the figure's.
+    size_t group = LeadingDigits(words[end - 1]);
     while (end > 1 && words[end - 2].size() <= 3 &&
-           std::all_of(words[end - 2].begin(), words[end - 2].end(), IsDigit) &&
-           LeadingDigits(words[end - 1]) == 3 && Figure(words[end - 2] + words[end - 1], value)) {
+           std::all_of(words[end - 2].begin(), words[end - 2].end(), IsDigit) && group == 3 &&
+           Figure(words[end - 2] + words[end - 1], value)) {
+        group = words[end - 2].size();
         words[end - 2] += words[end - 1];
         words.erase(words.begin() + static_cast<std::ptrdiff_t>(end) - 1);
         --end;
@@ -242,7 +251,7 @@ const char16_t* const BeforeWords[] = {
     u"PRECEDENTE", u"VORMONAT", u"VORIG", u"VORIGE", u"INGÅENDE", u"INNGÅENDE", u"FÖREGÅENDE",
     u"FORRIGE", u"EDELLINEN", u"SEBELUMNYA", u"POCZĄTKOWE", u"POČÁTEČNÍ", u"PŘEDCHOZÍ",
     u"ÖNCEKİ", u"ÖNCEKI", u"DEVREDEN", u"AÇILIŞ", u"OUD", u"VORHERIGER", u"TIDIGARE",
-    u"INDGÅENDE"};
+    u"INDGÅENDE", u"POPRZEDNIE", u"POPRZEDNI"};
 const char16_t* const AfterWords[] = {u"CLOSING", u"NEW",     u"ENDING",   u"END",
                                       u"CARRIED", u"FINAL",   u"FINALE",   u"AKHIR",
                                       u"NEUER",   u"NOUVEAU", u"ИСХОДЯЩИЙ",

@@ -1152,8 +1152,8 @@ TEST_F(LayoutRulesTest, TotalsWithoutADate)
                                         {u"62,40", 640, 1360, 80},
                                         {u"Montant dû", 700, 400, 200},
                                         {u"62,40", 700, 1360, 80}}),
-         {"2024-06-28\t30.00\tMONOPRIX\tMONOPRIX\t\t0.00",
-          "2024-06-29\t62.40\tSNCF 62\tSNCF 62,40\t\t0.00"},
+         {"2024-06-28\t-30.00\tMONOPRIX\tMONOPRIX\t\t0.00",
+          "2024-06-29\t-62.40\tSNCF 62\tSNCF 62,40\t\t0.00"},
          u"d/m/y"},
     });
 }
