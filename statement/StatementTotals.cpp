@@ -79,40 +79,52 @@ const TLabelWords& LabelWords(size_t k)
                    u"\"KAPANIŞ BAKİYESİ\",\"YENİ BAKİYE\",\"ОСТАТОК НА КОНЕЦ\",\"SALDO ULTIMO\""),
          TKeywords(u"")},
         {TTotalKind::Credits,
-         TKeywords(u"\"TOTAL CREDITS\",\"TOTAL DEPOSITS\",\"TOTAL MONEY IN\",\"TOTAL PAID IN\","
-                   u"\"TOTAL PAYMENTS\",\"TOTAL RECEIPTS\",\"TOTAL ADDITIONS\","
-                   u"\"TOTAL OTHER DEPOSITS\",\"TOTAL ELECTRONIC DEPOSITS\","
-                   u"\"DEPOSITS AND OTHER CREDITS\","
-                   u"\"DEPOSITS OTHER CREDITS\",\"DEPOSITS AND CREDITS\",\"PAYMENTS AND CREDITS\","
-                   u"\"PAYMENTS AND OTHER CREDITS\",\"PAYMENTS CREDITS\",\"CREDITS THIS PERIOD\","
-                   u"\"SUMME ZAHLUNGSEINGÄNGE\",\"TOTAL DES CREDITS\",\"TOTAL DES CRÉDITS\","
-                   u"\"TOTAAL BIJ\",\"TOTAL INGRESOS\",\"TOTAL ABONOS\","
-                   u"\"SUMME HABEN\",\"SUMME GUTSCHRIFTEN\",\"TOTAL CRÉDITOS\",\"TOTAL DE CRÉDITOS\","
-                   u"\"TOTAL CREDITOS\",\"TOTALE ENTRATE\",\"TOTALE AVERE\",\"TOTALE ACCREDITI\","
-                   u"\"SUMMA INSÄTTNINGAR\",\"SUMMA INBETALNINGAR\",\"INDSAT I ALT\","
-                   u"\"INDBETALINGER I ALT\",\"SUM INN\",\"HYVITYKSET YHTEENSÄ\",\"TOTAL KREDIT\","
-                   u"\"JUMLAH KREDIT\",\"SUMA UZNAŃ\",\"SUMA WPŁYWÓW\",\"CELKEM PŘÍJMY\","
-                   u"\"PŘÍJMY CELKEM\",\"TOPLAM ALACAK\",\"ИТОГО ПО КРЕДИТУ\",\"ОБОРОТЫ ПО КРЕДИТУ\""),
+         TKeywords(
+             u"\"TOTAL CREDITS\",\"TOTAL DEPOSITS\",\"TOTAL MONEY IN\",\"TOTAL PAID IN\","
+             u"\"TOTAL PAYMENTS\",\"TOTAL RECEIPTS\",\"TOTAL ADDITIONS\","
+             u"\"TOTAL OTHER DEPOSITS\",\"TOTAL ELECTRONIC DEPOSITS\","
+             u"\"DEPOSITS AND OTHER CREDITS\","
+             u"\"DEPOSITS OTHER CREDITS\",\"DEPOSITS AND CREDITS\",\"PAYMENTS AND CREDITS\","
+             u"\"PAYMENTS AND OTHER CREDITS\",\"PAYMENTS CREDITS\",\"CREDITS THIS PERIOD\","
+             u"\"SUMME ZAHLUNGSEINGÄNGE\",\"TOTAL DES CREDITS\",\"TOTAL DES CRÉDITS\","
+             u"\"TOTAAL BIJ\",\"TOTAL INGRESOS\",\"TOTAL ABONOS\","
+             u"\"SUMME HABEN\",\"SUMME GUTSCHRIFTEN\",\"TOTAL CRÉDITOS\",\"TOTAL DE CRÉDITOS\","
+             u"\"TOTAL CREDITOS\",\"TOTALE ENTRATE\",\"TOTALE AVERE\",\"TOTALE ACCREDITI\","
+             u"\"SUMMA INSÄTTNINGAR\",\"SUMMA INBETALNINGAR\",\"INDSAT I ALT\","
+             u"\"INDBETALINGER I ALT\",\"SUM INN\",\"HYVITYKSET YHTEENSÄ\",\"TOTAL KREDIT\","
+             u"\"JUMLAH KREDIT\",\"SUMA UZNAŃ\",\"SUMA WPŁYWÓW\",\"CELKEM PŘÍJMY\","
+             u"\"PŘÍJMY CELKEM\",\"TOPLAM ALACAK\",\"ИТОГО ПО КРЕДИТУ\",\"ОБОРОТЫ ПО КРЕДИТУ\","
+             u"\"PŘÍCHOZÍ PLATBY CELKEM\",\"ВСЕГО ПОСТУПЛЕНИЙ\""),
          TKeywords(u"\"TOTAL CREDIT\",\"TOTAL CREDIT AMOUNT\",\"TOTAL DEPOSIT\",\"PAYMENTS\","
-                   u"\"PAYMENTS RECEIVED\",\"CREDITS\",\"DEPOSITS\",\"MONEY IN\",\"PAID IN\"")},
+                   u"\"PAYMENTS RECEIVED\",\"CREDITS\",\"DEPOSITS\",\"MONEY IN\",\"PAID IN\","
+                   // A card's payments in the languages of the heading lists.
+                   u"\"PAIEMENTS\",\"ZAHLUNGEN\",\"PAGOS\",\"PAGAMENTOS\",\"PAGAMENTI\","
+                   u"\"BETALINGEN\",\"INBETALNINGAR\",\"INDBETALINGER\",\"INNBETALINGER\","
+                   u"\"MAKSUT\",\"PEMBAYARAN\",\"SPŁATY\",\"SPLÁTKY\",\"ÖDEMELER\",\"ПЛАТЕЖИ\"")},
         {TTotalKind::Debits,
-         TKeywords(u"\"TOTAL DEBITS\",\"TOTAL WITHDRAWALS\",\"TOTAL MONEY OUT\",\"TOTAL PAID OUT\","
-                   u"\"TOTAL PURCHASES\","
-                   u"\"TOTAL ATM\",\"TOTAL OTHER WITHDRAWALS\",\"TOTAL ELECTRONIC WITHDRAWALS\","
-                   u"\"TOTAL CARD PURCHASES\",\"TOTAL DEBIT CARD\",\"TOTAL CHECKS\","
-                   u"\"TOTAL CHEQUES\",\"WITHDRAWALS AND OTHER DEBITS\","
-                   u"\"WITHDRAWALS OTHER DEBITS\",\"ATM WITHDRAWALS\",\"DEBITS THIS PERIOD\","
-                   u"\"SUMME ZAHLUNGSAUSGÄNGE\",\"TOTAL DES DEBITS\",\"TOTAL DES DÉBITS\","
-                   u"\"TOTAAL AF\",\"TOTAL CARGOS\",\"INTEREST CHARGED\",\"FEES CHARGED\","
-                   u"\"TOTAL INTEREST CHARGED\",\"TOTAL FEES CHARGED\","
-                   u"\"SUMME SOLL\",\"SUMME LASTSCHRIFTEN\",\"TOTAL DÉBITOS\",\"TOTAL DE DÉBITOS\","
-                   u"\"TOTAL DEBITOS\",\"TOTALE USCITE\",\"TOTALE DARE\",\"TOTALE ADDEBITI\","
-                   u"\"SUMMA UTTAG\",\"SUMMA UTBETALNINGAR\",\"HÆVET I ALT\",\"UDBETALINGER I ALT\","
-                   u"\"SUM UT\",\"VELOITUKSET YHTEENSÄ\",\"TOTAL DEBET\",\"JUMLAH DEBET\","
-                   u"\"SUMA OBCIĄŻEŃ\",\"SUMA WYDATKÓW\",\"CELKEM VÝDAJE\",\"VÝDAJE CELKEM\","
-                   u"\"TOPLAM BORÇ\",\"ИТОГО ПО ДЕБЕТУ\",\"ОБОРОТЫ ПО ДЕБЕТУ\""),
+         TKeywords(
+             u"\"TOTAL DEBITS\",\"TOTAL WITHDRAWALS\",\"TOTAL MONEY OUT\",\"TOTAL PAID OUT\","
+             u"\"TOTAL PURCHASES\","
+             u"\"TOTAL ATM\",\"TOTAL OTHER WITHDRAWALS\",\"TOTAL ELECTRONIC WITHDRAWALS\","
+             u"\"TOTAL CARD PURCHASES\",\"TOTAL DEBIT CARD\",\"TOTAL CHECKS\","
+             u"\"TOTAL CHEQUES\",\"WITHDRAWALS AND OTHER DEBITS\","
+             u"\"WITHDRAWALS OTHER DEBITS\",\"ATM WITHDRAWALS\",\"DEBITS THIS PERIOD\","
+             u"\"SUMME ZAHLUNGSAUSGÄNGE\",\"TOTAL DES DEBITS\",\"TOTAL DES DÉBITS\","
+             u"\"TOTAAL AF\",\"TOTAL CARGOS\",\"INTEREST CHARGED\",\"FEES CHARGED\","
+             u"\"TOTAL INTEREST CHARGED\",\"TOTAL FEES CHARGED\","
+             u"\"SUMME SOLL\",\"SUMME LASTSCHRIFTEN\",\"TOTAL DÉBITOS\",\"TOTAL DE DÉBITOS\","
+             u"\"TOTAL DEBITOS\",\"TOTALE USCITE\",\"TOTALE DARE\",\"TOTALE ADDEBITI\","
+             u"\"SUMMA UTTAG\",\"SUMMA UTBETALNINGAR\",\"HÆVET I ALT\",\"UDBETALINGER I ALT\","
+             u"\"SUM UT\",\"VELOITUKSET YHTEENSÄ\",\"TOTAL DEBET\",\"JUMLAH DEBET\","
+             u"\"SUMA OBCIĄŻEŃ\",\"SUMA WYDATKÓW\",\"CELKEM VÝDAJE\",\"VÝDAJE CELKEM\","
+             u"\"TOPLAM BORÇ\",\"ИТОГО ПО ДЕБЕТУ\",\"ОБОРОТЫ ПО ДЕБЕТУ\","
+             u"\"ODCHOZÍ PLATBY CELKEM\",\"ВСЕГО СПИСАНИЙ\",\"PURCHASES AND CHARGES\""),
          TKeywords(u"\"TOTAL DEBIT\",\"TOTAL DEBIT AMOUNT\",\"TOTAL WITHDRAWAL\",\"PURCHASES\","
-                   u"\"DEBITS\",\"WITHDRAWALS\",\"MONEY OUT\",\"PAID OUT\",\"CHECKS PAID\"")},
+                   u"\"DEBITS\",\"WITHDRAWALS\",\"MONEY OUT\",\"PAID OUT\",\"CHECKS PAID\","
+                   // A card's purchases in the languages of the heading lists.
+                   u"\"ACHATS\",\"UMSÄTZE\",\"COMPRAS\",\"ACQUISTI\",\"AANKOPEN\",\"KÖP\","
+                   u"\"KØB\",\"KJØP\",\"OSTOT\",\"PEMBELIAN\",\"TRANSAKCJE\",\"TRANSAKCE\","
+                   u"\"HARCAMALAR\",\"ПОКУПКИ\"")},
         // What the holder is to pay, in the languages of the heading lists.
         {TTotalKind::Due,
          TKeywords(u"\"TOTAL DUE\",\"TOTAL AMOUNT DUE\",\"AMOUNT DUE\",\"BALANCE DUE\","

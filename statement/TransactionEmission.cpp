@@ -1295,7 +1295,12 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                 previousBottom = std::max(previousBottom, line->Bottom);
                 carriedOver = true;
             }
-            bool drop = T->Amount() == 0 || statedBalance || StatesAverageBalance(T->RawMemo());
+            // A line without a date of its own that prints money in and money out at once is a
+            // line of sums ("Totales"); one that prints a total of the statement's, its label
+            // and its figure, goes below with the rows that do.
+            const bool sums = borrowed && T->AmountIn() != 0 && T->AmountOut() != 0;
+            bool drop =
+                T->Amount() == 0 || statedBalance || StatesAverageBalance(T->RawMemo()) || sums;
             drop = drop || (balanceLine && !creditDebitBalance && borrowed);
             // A total beside a balance column waits for the balances to say whether it is a
             // row whose description opens with the word (a day's purchase under its date).

@@ -652,6 +652,32 @@ TEST_F(LayoutRulesTest, FlagRightOfTheLastMoneyHeadingGivesTheSign)
             readBeforeBalance}});
 }
 
+TEST_F(LayoutRulesTest, TheStatementsSumsUnderItsRowsAreNoRows)
+{
+    // Lines without a date under the rows that print the statement's sums: a label of a
+    // card's purchases and payments with its figure, and totals of money out and in at once.
+    const std::vector<std::string> read{"2023-01-02\t-742.00\tRent\tRent\t\t0.00",
+                                        "2023-01-03\t-58.30\tGas\tGas\t\t0.00",
+                                        "2023-01-05\t100.00\tRefund\tRefund\t\t0.00"};
+    Check({{"a card's purchases and payments under a signed amount column",
+            Joined(MoneyRows(Headings({u"Amount"}), {{u"Rent", u"-742.00", 1320},
+                                                     {u"Gas", u"-58.30", 1320},
+                                                     {u"Refund", u"100.00", 1320}}),
+                   {{u"Achats", 800, 400, 120},
+                    {u"800.30", 800, 1320, 130},
+                    {u"Paiements", 860, 400, 160},
+                    {u"100.00", 860, 1320, 130}}),
+            read},
+           {"totals of money out and money in on one line",
+            Joined(MoneyRows(Headings({u"Debit", u"Credit"}), {{u"Rent", u"742.00", 1320},
+                                                               {u"Gas", u"58.30", 1320},
+                                                               {u"Refund", u"100.00", 1620}}),
+                   {{u"Totales", 800, 400, 130},
+                    {u"800.30", 800, 1320, 130},
+                    {u"100.00", 800, 1620, 130}}),
+            read}});
+}
+
 TEST_F(LayoutRulesTest, AmountsAndStatedBalances)
 {
     Check({
