@@ -889,8 +889,10 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
     // Lines that say total, kept only where the balances need them.
     std::vector<const TParsedTransaction*> doubtfulTotals;
     const size_t firstRow = transactions.size();
-    // Rows that repeat a printed total of the statement.
+    // Rows that repeat a printed total of the statement, and the rows without a date of their
+    // own.
     std::unordered_set<const TParsedTransaction*> printedTotalRows;
+    std::vector<TParsedTransaction*> undatedRows;
     std::vector<TPrintedLine> printed;
     for (const std::unique_ptr<TCompleteTable>& owned : CompleteTables) {
         if (!owned->skip) {
@@ -1390,6 +1392,9 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                     (dateSource == dsBorrowed && lastDateYearless)) {
                     yearlessRows.push_back(T.get());
                 }
+                if (borrowed) {
+                    undatedRows.push_back(T.get());
+                }
                 transactions.push_back(std::move(T));
             }
 
@@ -1422,6 +1427,27 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                    SameWords(T->RawMemo(), total.Label);
         };
         if (std::any_of(PrintedTotals.begin(), PrintedTotals.end(), printed)) {
+            doubtfulTotals.push_back(T);
+            printedTotalRows.insert(T);
+        }
+    }
+    // So is a row without a date of its own whose figure is the sum of every other row of its
+    // sign ("Purchases and charges" under a card's rows): the rows of that sign then sum to
+    // twice its amount.
+    // A sum is of two rows at least: one row of the same amount is a row.
+    long long moneyIn = 0;
+    long long moneyOut = 0;
+    int rowsIn = 0;
+    int rowsOut = 0;
+    for (size_t k = firstRow; k < transactions.size(); ++k) {
+        const long long cents = std::llround(transactions[k]->Amount() * 100);
+        (cents > 0 ? moneyIn : moneyOut) += cents;
+        ++(cents > 0 ? rowsIn : rowsOut);
+    }
+    for (TParsedTransaction* T : undatedRows) {
+        const long long cents = std::llround(T->Amount() * 100);
+        if (cents != 0 && 2 * cents == (cents > 0 ? moneyIn : moneyOut) &&
+            (cents > 0 ? rowsIn : rowsOut) > 2 && !printedTotalRows.contains(T)) {
             doubtfulTotals.push_back(T);
             printedTotalRows.insert(T);
         }

@@ -1181,6 +1181,23 @@ TEST_F(LayoutRulesTest, TotalsWithoutADate)
          {"2024-06-28\t-30.00\tMONOPRIX\tMONOPRIX\t\t0.00",
           "2024-06-29\t-62.40\tSNCF 62\tSNCF 62,40\t\t0.00"},
          u"d/m/y"},
+        {"a line without a date under the rows whose figure sums the rows of its sign is a "
+         "sum, whatever its label says",
+         Joined(Headings({u"Amount"}), {{u"28.06.2024", 580, 100, 150},
+                                        {u"MONOPRIX", 580, 400, 160},
+                                        {u"-30,00", 580, 1360, 80},
+                                        {u"29.06.2024", 640, 100, 150},
+                                        {u"SNCF", 640, 400, 100},
+                                        {u"-12,40", 640, 1360, 80},
+                                        {u"30.06.2024", 700, 100, 150},
+                                        {u"FNAC", 700, 400, 100},
+                                        {u"-20,00", 700, 1360, 80},
+                                        {u"Acquisti", 760, 400, 150},
+                                        {u"-62,40", 760, 1360, 80}}),
+         {"2024-06-28\t-30.00\tMONOPRIX\tMONOPRIX\t\t0.00",
+          "2024-06-29\t-12.40\tSNCF\tSNCF\t\t0.00",
+          "2024-06-30\t-20.00\tFNAC\tFNAC\t\t0.00"},
+         u"d/m/y"},
     });
 }
 
