@@ -816,6 +816,32 @@ std::vector<TRenamedHeading> SettleColumnsByCells(const TPage& page, TLine& head
             name(column, u"Reference");
         }
     }
+    // A description heading over codes or numbers ("Transaction ID" over transaction numbers)
+    // beside one over words is a reference: the words describe the transaction. A check number
+    // heading keeps its column.
+    auto describes = [](const TTextElement* column) {
+        const std::uint8_t kind = TCompleteTable::HeaderTextMap(column->Value());
+        return kind == 8 || kind == 24;
+    };
+    const bool wordsDescribed = std::any_of(header.Texts.begin(), header.Texts.end(), [&](auto* c) {
+        return describes(c) && evidence.Most(kinds(c).Words);
+    });
+    // The first line of a heading over two lines ("Transaction" over "Amount") names its
+    // column with the line under it.
+    auto overMoney = [&](const TTextElement* column) {
+        return std::any_of(header.Texts.begin(), header.Texts.end(), [&](const TTextElement* h) {
+            return h != column && Stacked(*h, *column) && TCompleteTable::IsAmountColumn(h->Value());
+        });
+    };
+    for (TTextElement* column : header.Texts) {
+        const TCellKinds& under = kinds(column);
+        if (renames && wordsDescribed && describes(column) && !overMoney(column) &&
+            evidence.Most(under.Codes + under.Amounts) && 4 * under.Words <= evidence.Rows &&
+            !MatchStart(column->Value(), CheckWords) &&
+            !MatchStart(column->Value(), ReferenceWords)) {
+            name(column, u"Reference");
+        }
+    }
     // Headings not taken. One that names a column is taken where its cells agree and the
     // header has no such column yet: a second date heading ("Spend date" beside "Date
     // processed") stays out, the first date heading of the row decides.
