@@ -88,6 +88,7 @@ int64_t NumberOr(std::u16string_view x, int64_t d)
 }
 
 bool MayHoldLetters(const String& s);
+int AbbreviatedMonth(const String& s);
 
 bool HoldsDigit(const String& s)
 {
@@ -100,8 +101,9 @@ bool IsMonthWord(const String& x)
     // translation and the matcher's clean-up, so a text holding one (the rest of most
     // descriptions) is not translated at all.
     return MayHoldLetters(x) && !HoldsDigit(x) &&
-           TMatchHelper::Match(TDateHelper::MonthToEnglish(x), EnglishMonthWords, true, false,
-                               String());
+           (TMatchHelper::Match(TDateHelper::MonthToEnglish(x), EnglishMonthWords, true, false,
+                                String()) ||
+            AbbreviatedMonth(x) > 0);
 }
 
 bool Contains(const String& s, const String& sub)
@@ -427,9 +429,10 @@ std::optional<bool> ReadPlainDate(const String& s, const String& dateFormat,
 }
 
 // Day and month of one or two digits each, parted and closed by dots, with a year of two or
-// four digits or none: "19.01.", "1.2.2020", "19.01.20". Never an amount, which has one
-// point at most.
-bool DottedDate(const String& s)
+// four digits or none: "19.01.", "1.2.2020", "19.01.20"; or a year of four digits first, then
+// month and day: "2024.05.14". Never an amount, which has one point at most. Before a time of
+// day a day and month need no closing dot ("02.06 20:14"): no amount is followed by a time.
+bool DottedDate(const String& s, bool beforeTime = false)
 {
     const String t = Trim(s);
     size_t runs[3] = {0, 0, 0};
@@ -443,7 +446,14 @@ bool DottedDate(const String& s)
             return false;
         }
     }
-    return part == 2 && runs[0] >= 1 && runs[0] <= 2 && runs[1] >= 1 && runs[1] <= 2 &&
+    const auto dayOrMonth = [](size_t run) { return run >= 1 && run <= 2; };
+    if (part == 2 && runs[0] == 4) {
+        return dayOrMonth(runs[1]) && dayOrMonth(runs[2]);
+    }
+    if (beforeTime && part == 1) {
+        return dayOrMonth(runs[0]) && dayOrMonth(runs[1]);
+    }
+    return part == 2 && dayOrMonth(runs[0]) && dayOrMonth(runs[1]) &&
            (runs[2] == 0 || runs[2] == 2 || runs[2] == 4);
 }
 
@@ -478,6 +488,18 @@ size_t DateBeforeTimeOfDay(const String& w)
 
 namespace {
 
+// Removes the first suffix that follows a digit and ends a word ("21ST").
+void RemoveOrdinalSuffix(String& w, std::u16string_view suffix)
+{
+    for (size_t at = w.find(suffix); at != String::npos; at = w.find(suffix, at + 1)) {
+        const size_t end = at + suffix.size();
+        if (at > 0 && IsDigit(w[at - 1]) && (end == w.size() || !IsLetter(w[end]))) {
+            w.erase(at, suffix.size());
+            return;
+        }
+    }
+}
+
 // The text holds a blank and a word of digits alone of three or more than four digits.
 bool HoldsDigitsOfNoDatePart(const String& w)
 {
@@ -510,7 +532,7 @@ bool GeneralRecognisers::ConvertDate(const String& s, TDateTime& aDate, const St
     TDateState& state = State();
     const size_t dated = state.DotIsSeparator ? String::npos : DateBeforeTimeOfDay(s);
     if (!state.DotIsSeparator &&
-        (DottedDate(s) || (dated != String::npos && DottedDate(s.substr(0, dated))))) {
+        (DottedDate(s) || (dated != String::npos && DottedDate(s.substr(0, dated), true)))) {
         // Dots that no longer part dates (amounts such as "12.05" are read) still part a
         // day and month closed by a dot or followed by a year: no amount is written so.
         TDateHelper::ConsiderDotAsSeparator(true);
@@ -573,17 +595,22 @@ bool GeneralRecognisers::ConvertDate(const String& s, TDateTime& aDate, const St
     ReplaceFirstIn(w, u"-", u"/");
     ReplaceFirstIn(w, u"/ ", u"/");
 
-    // Ordinal suffixes and the like; first occurrences only, so they can cut words too.
+    // Ordinal suffixes after the day ("1ST", "22ND", "3RD", "4TH"), only there: inside a
+    // month's name they are letters of it ("AUGUSTI", "STYCZNIA", "LISTOPADU", "AĞUSTOS").
+    // The Spanish and Portuguese "de" between the day, month and year ("15 de enero de 2024").
     if (letters) {
-        ReplaceFirstIn(w, u"ST", u"");
+        RemoveOrdinalSuffix(w, u"ST");
         ReplaceAllIn(w, u"DE C", u"DEC");
         ReplaceFirstIn(w, u"DE ", u"");
-        ReplaceFirstIn(w, u"ND", u"");
-        RemoveFirstIgnoreCase(w, u"RD", ascii);
+        while (w.find(u" DE ") != String::npos) {
+            ReplaceFirstIn(w, u" DE ", u" ");
+        }
+        RemoveOrdinalSuffix(w, u"ND");
+        RemoveOrdinalSuffix(w, u"RD");
         ReplaceFirstIn(w, u"THURSDAY", u"");
         ReplaceFirstIn(w, u"THUR", u"");
         ReplaceFirstIn(w, u"THU", u"");
-        ReplaceFirstIn(w, u"TH", u"");
+        RemoveOrdinalSuffix(w, u"TH");
     }
 
     ReplaceFirstIn(w, u"' ", u"/");
@@ -918,8 +945,63 @@ bool TDateHelper::TwoDatesTogether(const String& s, String& d1, String& d2)
     return true;
 }
 
+namespace {
+
+// Month names shortened to a few letters that begin no longer name the list above turns into
+// English: each language's whole set of abbreviations as its statements print them, with or
+// without the closing point. Only the whole word names the month ("LIS" but not "LISA").
+int AbbreviatedMonth(const String& s)
+{
+    static const char16_t* const Abbreviations[12] = {
+        u"STY,OCA,ЯНВ",
+        u"LUT,ŞUB,ФЕВ,ФЕВР",
+        u"MAR,МАР",
+        u"KWI,NIS,АПР",
+        u"MAJ,MAY,МАЙ,МАЯ",
+        u"CZE,HAZ,ИЮН",
+        u"LIP,TEM,ИЮЛ",
+        u"SIE,AĞU,АВГ",
+        u"WRZ,EYL,СЕН,СЕНТ",
+        u"PAŹ,EKİ,EKI,ОКТ",
+        u"LIS,KAS,НОЯ,НОЯБ",
+        u"GRU,ARA,ДЕК"};
+    String word = Trim(s);
+    if (!word.empty() && word.back() == u'.') {
+        word.pop_back();
+    }
+    if (word.size() < 3 || word.size() > 4) {
+        return 0;
+    }
+    for (char16_t& c : word) {
+        // Upper-cased by hand: these few letters, whatever the locale.
+        if ((c >= u'a' && c <= u'z') || (c >= u'\u0430' && c <= u'\u044F')) {
+            c = static_cast<char16_t>(c - 32);
+        } else if (c == u'\u015F' || c == u'\u011F' || c == u'\u017A') {
+            c = static_cast<char16_t>(c - 1);
+        } else if (c == u'\u0131') {
+            c = u'I';
+        }
+    }
+    for (int m = 0; m < 12; ++m) {
+        std::u16string_view list(Abbreviations[m]);
+        while (!list.empty()) {
+            const size_t comma = list.find(u',');
+            if (list.substr(0, comma) == word) {
+                return m + 1;
+            }
+            list = comma == std::u16string_view::npos ? std::u16string_view() : list.substr(comma + 1);
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
 int TDateHelper::LocateMonth(const String& s)
 {
+    if (const int month = AbbreviatedMonth(s)) {
+        return month;
+    }
     const String t = Trim(UpperCase(MonthToEnglish(s)));
     if (t.size() < 3) {
         return 0;

@@ -59,6 +59,12 @@ void TPDFStatementParser::Run(TPageList& pages, TParsedTransactionList& transact
     StatementType = 0;
     PrintedTotals.clear();
     TRunState state;
+    // The decimal mark is this statement's alone: the next one's text is typed without it.
+    struct TDecimalMarkForgotten
+    {
+        ~TDecimalMarkForgotten() { ForgetStatementDecimalMark(); }
+    } decimalMarkForgotten;
+    ReadStatementDecimalMark(pages);
 
     // The date the statement prints in full outside its rows gives the rows printed without a
     // year theirs, and two-digit years their century, whatever year the reader was left at.

@@ -110,9 +110,14 @@ bool DotIsDecimalSeparator(const String& v)
     return v.find(u',', last) == String::npos;
 }
 
+// The statement being read prints its money with a decimal comma and never with a decimal
+// point (see ReadStatementDecimalMark): a dot there parts a date's pieces, never decimals.
+bool StatementDecimalComma = false;
+
 void ApplyAmountDotRule(const String& v)
 {
-    if (DotIsDecimalSeparator(v) && TDateHelper::IsDotConsideredAsSeparator()) {
+    if (!StatementDecimalComma && DotIsDecimalSeparator(v) &&
+        TDateHelper::IsDotConsideredAsSeparator()) {
         TDateHelper::ConsiderDotAsSeparator(false);
     }
 }
@@ -137,6 +142,61 @@ String WithoutMarks(const String& s)
 bool MayReadAsNil(const String& v)
 {
     return v.find_first_of(u"Nn") != String::npos;
+}
+
+// A day and a month of one or two digits parted by a dot, perhaps closed by one ("30.07",
+// "3.7."): a date or, where the dot may be a decimal point, an amount.
+bool DayAndMonthWithDot(const String& v)
+{
+    const size_t dot = v.find(u'.');
+    if (dot == String::npos || dot == 0 || dot > 2) {
+        return false;
+    }
+    const size_t end = !v.empty() && v.back() == u'.' && v.size() > dot + 1 ? v.size() - 1
+                                                                             : v.size();
+    if (end <= dot + 1 || end - dot - 1 > 2) {
+        return false;
+    }
+    int day = 0;
+    int month = 0;
+    for (size_t k = 0; k < end; ++k) {
+        if (k == dot) {
+            continue;
+        }
+        if (!IsDigit(v[k])) {
+            return false;
+        }
+        int& part = k < dot ? day : month;
+        part = part * 10 + (v[k] - u'0');
+    }
+    return day >= 1 && day <= 31 && month >= 1 && month <= 12;
+}
+
+// What a figure says of the statement's decimal mark: +1 a comma ("-235,74", "1.234,56 €"),
+// -1 a point ("1,234.56", "12.50"), 0 neither or open to both ("30.07" may be a day and month).
+int DecimalMarkVote(const String& value)
+{
+    String s = Trim(value);
+    while (!s.empty() && !IsDigit(s.back())) {
+        s.pop_back();
+    }
+    const char16_t mark = CentsMark(s);
+    if (mark == u',') {
+        return 1;
+    }
+    if (mark != u'.') {
+        return 0;
+    }
+    size_t start = s.size() - 3;
+    while (start > 0 && IsDigit(s[start - 1])) {
+        --start;
+    }
+    const bool grouped = start > 0 && (s[start - 1] == u',' || s[start - 1] == u' ' ||
+                                       s[start - 1] == u'\'' || s[start - 1] == u'.');
+    if (start > 0 && s[start - 1] == u'.') {
+        return 0; // "15.03.24": a date's pieces
+    }
+    return grouped || !DayAndMonthWithDot(s.substr(start)) ? -1 : 0;
 }
 
 bool HasDigitOneToNine(const String& v)
@@ -374,6 +434,11 @@ void TTextElement::Classify()
         }
         return;
     }
+    // Where the statement's money never shows a decimal point, "30.07" is the 30th of July.
+    if (StatementDecimalComma && DayAndMonthWithDot(v) && TDateHelper::IsDate(v, false)) {
+        ElementType = tedate;
+        return;
+    }
     if (TAmountHelper::isThisAmount(v)) {
         ElementType = tenumber;
         ApplyAmountDotRule(v);
@@ -540,16 +605,19 @@ bool TTextElement::CheckIfAmount(const String& s)
     {
         bool Known = false;
         char16_t Decimal = 0;
+        bool DecimalComma = false;
         String Text;
         bool Amount = false;
     };
     thread_local std::array<TAnswer, 64> answers;
     const char16_t decimal = FormatSettings().DecimalSeparator;
     TAnswer& answer = answers[std::hash<String>()(s) % answers.size()];
-    if (answer.Known && answer.Decimal == decimal && answer.Text == s) {
+    if (answer.Known && answer.Decimal == decimal && answer.DecimalComma == StatementDecimalComma &&
+        answer.Text == s) {
         return answer.Amount;
     }
-    bool amount = !BracketBetweenDigits(s) && TAmountHelper::isThisAmount(s);
+    bool amount = !BracketBetweenDigits(s) && !(StatementDecimalComma && DayAndMonthWithDot(s)) &&
+                  TAmountHelper::isThisAmount(s);
     if (amount) {
         // An amount shows cents: two digits after its first point, else after its first comma,
         // or one where the figure ends there, a Dr or Cr mark after it ("10000.0 Dr").
@@ -564,7 +632,7 @@ bool TTextElement::CheckIfAmount(const String& s)
         };
         amount = cents(dot) || cents(comma);
     }
-    answer = TAnswer{true, decimal, s, amount};
+    answer = TAnswer{true, decimal, StatementDecimalComma, s, amount};
     return amount;
 }
 
@@ -829,6 +897,40 @@ void TLine::Clear()
 int WidthShare(int width, int part, int whole)
 {
     return whole == 0 ? 0 : static_cast<int>(static_cast<int64_t>(width) * part / whole);
+}
+
+void ForgetStatementDecimalMark()
+{
+    StatementDecimalComma = false;
+}
+
+void ReadStatementDecimalMark(const TPageList& pages)
+{
+    StatementDecimalComma = false;
+    int comma = 0;
+    int point = 0;
+    for (const auto& page : pages) {
+        for (const auto& t : page->Texts) {
+            if (t && t->ElementType != tetext) {
+                const int vote = DecimalMarkVote(t->Value());
+                comma += vote > 0 ? 1 : 0;
+                point += vote < 0 ? 1 : 0;
+            }
+        }
+    }
+    if (comma == 0 || point > 0) {
+        return;
+    }
+    StatementDecimalComma = true;
+    // The texts were typed as the engine delivered them, dots switched off by the first
+    // "30.07" taken for an amount: those with a dot are typed again.
+    for (const auto& page : pages) {
+        for (const auto& t : page->Texts) {
+            if (t && t->Value().find(u'.') != String::npos) {
+                t->SetValue(t->Value());
+            }
+        }
+    }
 }
 
 char16_t CentsMark(const String& s)

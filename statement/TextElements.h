@@ -247,6 +247,14 @@ int WidthShare(int width, int part, int whole);
 // end ('.' for "2,904.55", ',' for "1.234,56"); 0 for any other text.
 char16_t CentsMark(const String& s);
 
+// Decides, before the rows are read, whether the statement prints its money with a decimal
+// comma and never a decimal point ("-235,74", "1.234,56"): then a dot parts a date's pieces
+// wherever it stands ("30.07" is a day and month, not an amount), and the texts holding one are
+// typed again. Each statement's reading starts with it.
+void ReadStatementDecimalMark(const TPageList& pages);
+// Back to no decision, as between statements.
+void ForgetStatementDecimalMark();
+
 // Words at blanks and control characters; no empty words.
 std::vector<String> SplitAtBlanks(const String& s);
 

@@ -82,8 +82,19 @@ const TDateCase DateCases[] = {
     {u"01/15/26", 0, true, 2026, 1, 15, u"m/d/y", "this year's two digits"},
     {u"15/01/24", 0, true, 2024, 1, 15, u"d/m/y", "recent two-digit year confirms"},
     {u"15/01/19", 0, true, 2019, 1, 15, u"m/d/y", "older two-digit year does not confirm"},
-    {u"August 21st, 2019", 0, false, 0, 0, 0, u"m/d/y",
-     "the ST removed is the one inside AUGUST, leaving four parts"},
+    {u"August 21st, 2019", 0, true, 2019, 8, 21, u"m/d/y",
+     "an ordinal suffix is removed after the day only, not inside AUGUST"},
+    {u"15 stycznia 2024", 0, true, 2024, 1, 15, u"d/m/y", "Polish genitive keeps its ST"},
+    {u"15. listopadu 2024", 0, true, 2024, 11, 15, u"d/m/y", "Czech genitive keeps its ST"},
+    {u"15 augusti 2024", 0, true, 2024, 8, 15, u"d/m/y", "Swedish month keeps its ST"},
+    {u"15 Ağustos 2024", 0, true, 2024, 8, 15, u"d/m/y", "Turkish month keeps its ST"},
+    {u"15 de enero de 2024", 0, true, 2024, 1, 15, u"d/m/y", "Spanish: de before the year too"},
+    {u"15 paź 2024", 0, true, 2024, 10, 15, u"d/m/y", "Polish abbreviation"},
+    {u"15 Ara 2024", 0, true, 2024, 12, 15, u"d/m/y", "Turkish abbreviation"},
+    {u"15 дек. 2024", 0, true, 2024, 12, 15, u"d/m/y",
+     "Russian abbreviation with its point"},
+    {u"15 сент.", 0, true, 2019, 9, 15, u"d/m/y",
+     "Russian abbreviation without a year"},
     {u"Aug 21, 2019", 0, true, 2019, 8, 21, u"m/d/y", "month word and comma"},
     {u"Thursday 3rd Oct 2019", 0, true, 2019, 10, 3, u"m/d/y", "weekday and ordinal removed"},
     {u"5 janvier 2019", 0, true, 2019, 1, 5, u"m/d/y", "French month name"},
@@ -193,6 +204,12 @@ TEST_F(DateHelperTest, DotSwitch)
     EXPECT_DOUBLE_EQ(date, At13(2019, 7, 16));
     EXPECT_FALSE(TDateHelper::IsDotConsideredAsSeparator()) << "the switch stays off";
     EXPECT_FALSE(TDateHelper::ConvertDate(u"1.2.3.4", date));
+    // A year of four digits first, or a time of day after a day and month: no amount either.
+    EXPECT_TRUE(TDateHelper::ConvertDate(u"2024.05.14", date, u"d/m/y", 0));
+    EXPECT_DOUBLE_EQ(date, At13(2024, 5, 14));
+    EXPECT_TRUE(TDateHelper::ConvertDate(u"02.06 20:14", date, u"d/m/y", 2020));
+    EXPECT_DOUBLE_EQ(date, At13(2020, 6, 2));
+    EXPECT_FALSE(TDateHelper::ConvertDate(u"2024.05", date, u"d/m/y", 2020));
     // The full stop of an abbreviated month's name parts nothing.
     EXPECT_TRUE(TDateHelper::ConvertDate(u"26 Apr.", date, u"d/m/y", 2020));
     EXPECT_DOUBLE_EQ(date, At13(2020, 4, 26));
@@ -308,6 +325,9 @@ TEST_F(DateHelperTest, LocateMonth)
         {u"JANUARY2019", 0, "longer than every name"},
         {u"Oktober", 10, "German"},
         {u"  mei  ", 5, "Afrikaans, trimmed"},
+        {u"lis", 11, "Polish abbreviation"},
+        {u"LISA", 0, "an abbreviation names its month only as the whole word"},
+        {u"Şub.", 2, "Turkish abbreviation with a point"},
         {u"", 0, "empty"},
     };
     for (const TMonthCase& c : cases) {

@@ -27,6 +27,7 @@ protected:
     {
         SetClock(nullptr);
         TDateHelper::ResetState();
+        ForgetStatementDecimalMark();
     }
 
     static std::unique_ptr<TTextElement> Element(const String& value, int top, int left, int height,

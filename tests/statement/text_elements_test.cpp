@@ -92,6 +92,43 @@ TEST_F(TextElementsTest, GroupedAmountDoesNotCostLaterRowsTheirDates)
     EXPECT_GT(later.DateValue(), 0);
 }
 
+// "30.07" is the 30th of July where the statement's money never shows a decimal point, and an
+// amount wherever one does (or where no figure says which mark the statement uses).
+TEST_F(TextElementsTest, StatementDecimalMarkDecidesADayAndMonthWithADot)
+{
+    struct TCase
+    {
+        std::vector<const char16_t*> Figures;
+        bool Date;
+        const char* Why;
+    };
+    const TCase Cases[] = {
+        {{u"-235,74", u"+1.836,08 \u20AC"}, true, "decimal commas only"},
+        {{u"-235,74", u"12.50"}, false, "a decimal point too"},
+        {{u"-235,74", u"1,234.50"}, false, "a point after a thousands comma"},
+        {{u"15.03", u"1.234"}, false, "no figure shows cents"},
+        {{u"-235,74", u"15.03.24"}, true, "a dotted date says nothing of the decimal mark"},
+    };
+    TDateHelper::SetPreferredDateFormat(u"d/m/y");
+    for (const TCase& c : Cases) {
+        ForgetStatementDecimalMark();
+        TPageList pages;
+        pages.push_back(std::make_unique<TPage>());
+        for (const char16_t* figure : c.Figures) {
+            pages[0]->Texts.push_back(Element(figure, 100, 900, 30, 120));
+        }
+        pages[0]->Texts.push_back(Element(u"30.07", 100, 100, 30, 90));
+        TDateHelper::ConsiderDotAsSeparator(true);
+        ReadStatementDecimalMark(pages);
+        const TTextElement& day = *pages[0]->Texts.back();
+        EXPECT_EQ(day.isDate(), c.Date) << c.Why;
+        EXPECT_EQ(day.isAmount(), !c.Date) << c.Why;
+        if (c.Date) {
+            EXPECT_EQ(day.DateValue(), EncodeDate(2019, 7, 30) + 13.0 / 24) << c.Why;
+        }
+    }
+}
+
 // Grouping skips classifying an unchanged text again only while the answer cannot change. (A
 // day and month closed by a dot or followed by a year stay dates whatever the switch: the
 // text here has a one-digit year.)
