@@ -273,7 +273,117 @@ std::optional<bool> ReadPlainAmount(const String& s, double& value)
     return true;
 }
 
+// c upper-cased for the currency words below: ASCII, Cyrillic and the few other letters
+// they hold.
+char16_t CurrencyFold(char16_t c)
+{
+    if ((c >= u'a' && c <= u'z') || (c >= u'\u0430' && c <= u'\u044F')) {
+        return static_cast<char16_t>(c - 32);
+    }
+    if (c == u'\u0142' || c == u'\u010D') { // ł, č
+        return static_cast<char16_t>(c - 1);
+    }
+    return c;
+}
+
+// The currency signs and codes banks print beside a figure, upper-cased: the signs, the local
+// words of the currencies of the languages statements are read in, and the ISO codes.
+bool IsCurrencyWord(std::u16string_view word)
+{
+    static const char16_t* const Words[] = {
+        u"$", u"US$", u"A$", u"C$", u"NZ$", u"HK$", u"S$", u"R$", u"\u20AC", u"\u00A3",
+        u"\u00A5", u"\u20B9", u"\u20BA", u"\u20BD", u"\u20A9", u"\u20AA", u"\u20AB",
+        u"\u20B1", u"\u20B4", u"\u20A6", u"\u0E3F", u"KR", u"KR.", u"RS", u"RS.", u"RP",
+        u"RP.", u"Z\u0141", u"K\u010C", u"TL", u"FT", u"LEI", u"FR.", u"SFR.", u"RM", u"DH",
+        u"\u0420\u0423\u0411", u"\u0420\u0423\u0411.", u"\u0420.", u"\u0413\u0420\u041D",
+        u"USD", u"EUR", u"GBP", u"JPY", u"CNY", u"CHF", u"SEK", u"NOK", u"DKK", u"ISK", u"PLN",
+        u"CZK", u"HUF", u"RON", u"BGN", u"TRY", u"RUB", u"UAH", u"INR", u"IDR", u"MYR", u"SGD",
+        u"HKD", u"THB", u"PHP", u"VND", u"KRW", u"AUD", u"NZD", u"CAD", u"MXN", u"BRL", u"ARS",
+        u"CLP", u"COP", u"PEN", u"ZAR", u"NGN", u"KES", u"EGP", u"MAD", u"AED", u"SAR", u"QAR",
+        u"ILS", u"PKR", u"BDT", u"LKR"};
+    if (word.empty() || word.size() > 4) {
+        return false;
+    }
+    char16_t upper[4];
+    for (size_t k = 0; k < word.size(); ++k) {
+        upper[k] = CurrencyFold(word[k]);
+    }
+    const std::u16string_view folded(upper, word.size());
+    return std::any_of(std::begin(Words), std::end(Words),
+                       [folded](const char16_t* w) { return folded == w; });
+}
+
+bool IsFigureSign(char16_t c)
+{
+    return c == u'-' || c == u'+' || c == u'(' || c == u')';
+}
+
+bool IsCurrencyBlank(char16_t c)
+{
+    return c == u' ' || c == u'\u00A0' || c == u'\u202F';
+}
+
 } // namespace
+
+String TAmountHelper::WithoutCurrency(const String& s)
+{
+    size_t begin = 0;
+    size_t end = s.size();
+    while (begin < end && s[begin] <= u' ') {
+        ++begin;
+    }
+    while (end > begin && s[end - 1] <= u' ') {
+        --end;
+    }
+    // Most texts begin and end with a digit, or hold none (words): nothing to take off.
+    if (begin == end || (IsAmountDigit(s[begin]) && IsAmountDigit(s[end - 1]))) {
+        return s;
+    }
+    auto isWordChar = [](char16_t c) {
+        return !IsAmountDigit(c) && !IsFigureSign(c) && !IsCurrencyBlank(c) && c > u' ';
+    };
+    // Signs first, then the currency's word and the blanks after it ("-kr 1490.58",
+    // "(\u00A312.50)", "\u20AC -12,50").
+    String head;
+    size_t i = begin;
+    while (i < end && (IsFigureSign(s[i]) || IsCurrencyBlank(s[i]))) {
+        ++i;
+    }
+    size_t j = i;
+    while (j < end && isWordChar(s[j])) {
+        ++j;
+    }
+    size_t figureBegin = begin;
+    if (j > i && j < end && IsCurrencyWord(std::u16string_view(s).substr(i, j - i))) {
+        head = s.substr(begin, i - begin);
+        figureBegin = j;
+        while (figureBegin < end && IsCurrencyBlank(s[figureBegin])) {
+            ++figureBegin;
+        }
+    }
+    // The same after the figure ("1 234,50 \u20BD", "12,50 z\u0142-", "+4,127.20 Rs.").
+    String tail;
+    size_t k = end;
+    while (k > figureBegin && (IsFigureSign(s[k - 1]) || IsCurrencyBlank(s[k - 1]))) {
+        --k;
+    }
+    size_t m = k;
+    while (m > figureBegin && isWordChar(s[m - 1])) {
+        --m;
+    }
+    size_t figureEnd = end;
+    if (m < k && m > figureBegin && IsCurrencyWord(std::u16string_view(s).substr(m, k - m))) {
+        tail = s.substr(k, end - k);
+        figureEnd = m;
+        while (figureEnd > figureBegin && IsCurrencyBlank(s[figureEnd - 1])) {
+            --figureEnd;
+        }
+    }
+    if (figureBegin == begin && figureEnd == end) {
+        return s;
+    }
+    return Trim(head) + s.substr(figureBegin, figureEnd - figureBegin) + Trim(tail);
+}
 
 String TAmountHelper::PrepareAmountFormat(uint8_t n)
 {
@@ -311,12 +421,13 @@ bool TAmountHelper::TryConvertAmount(const String& s, double& value, bool strict
     return GeneralRecognisers::TryConvertAmount(s, value, strict);
 }
 
-bool GeneralRecognisers::TryConvertAmount(const String& s, double& value, bool strict)
+bool GeneralRecognisers::TryConvertAmount(const String& text, double& value, bool strict)
 {
     value = 0;
-    if (Length(s) > MaxAmountLength) {
+    if (Length(text) > MaxAmountLength) {
         return false;
     }
+    const String s = TAmountHelper::WithoutCurrency(text);
     if (strict && HoldsCharactersNoAmountKeeps(s, FormatSettings().DecimalSeparator)) {
         return false;
     }

@@ -14,6 +14,10 @@ public:
 
     // "0.00;-0.00" for 2; at most 13 decimals; 0 gives "0.;-0.".
     static String PrepareAmountFormat(uint8_t n);
+    // The text without the currency sign or code printed before or after its figure, signs
+    // and brackets kept ("-kr 1490.58" -> "-1490.58", "12,50 z\u0142-" -> "12,50-"); the text
+    // itself when it holds none.
+    static String WithoutCurrency(const String& s);
     // The text normalised (signs, codes, markers, separators), not yet a number.
     static String AmountCleanup(const String& s);
     // Strict: the whole text must be an amount; lenient: the amount is taken out of words

@@ -543,6 +543,15 @@ bool GeneralRecognisers::ConvertDate(const String& s, TDateTime& aDate, const St
     const String input = s;
     String w = AnsiUpperCase(s);
     aDate = 0;
+    // The dot after a day written before its month's name ("15. M\u00C4RZ 2024", "3. MAJ") is
+    // the day's, no separator: no amount is written so, whether or not dots part dates.
+    {
+        const size_t digits = w.size() > 1 && IsDigit(w[0]) ? (IsDigit(w[1]) ? 2 : 1) : 0;
+        if (digits > 0 && w.size() > digits + 2 && w[digits] == u'.' && w[digits + 1] == u' ' &&
+            IsLetter(w[digits + 2])) {
+            w.erase(digits, 1);
+        }
+    }
 
     if (Contains(w, u"BALANCE")) {
         return false;
@@ -734,16 +743,26 @@ bool GeneralRecognisers::ConvertDate(const String& s, TDateTime& aDate, const St
         w = std::move(split);
     }
 
-    // A full stop that closes an abbreviated month's name ("26 avr.", "Sept.") parts nothing:
-    // it is no separator, also where dots part no dates.
-    if (!state.DotIsSeparator && w.size() > 1 && w.back() == u'.') {
-        size_t start = w.size() - 1;
-        while (start > 0 && IsLetter(w[start - 1])) {
-            --start;
-        }
-        if (start + 1 < w.size() &&
-            TDateHelper::LocateMonth(w.substr(start, w.size() - 1 - start)) > 0) {
-            w.pop_back();
+    // A full stop that closes an abbreviated month's name ("26 avr.", "5 Sept.") parts
+    // nothing, whether or not dots part dates; before the year it parts the month from it
+    // ("28 июн. 2025").
+    {
+        size_t dot = w.find(u'.');
+        while (dot != String::npos) {
+            size_t start = dot;
+            while (start > 0 && IsLetter(w[start - 1])) {
+                --start;
+            }
+            if (start < dot && TDateHelper::LocateMonth(w.substr(start, dot - start)) > 0) {
+                if (dot + 1 < w.size() && IsDigit(w[dot + 1])) {
+                    w[dot] = u'/';
+                } else {
+                    w.erase(dot, 1);
+                    dot = w.find(u'.', dot);
+                    continue;
+                }
+            }
+            dot = w.find(u'.', dot + 1);
         }
     }
     if (Contains(w, u".")) {
@@ -1101,6 +1120,7 @@ String TDateHelper::MonthToEnglish(const String& s)
         {u"aou", u"Aug", nullptr},
         {u"ago", u"Aug", nullptr},
         {u"d\u00E9c", u"Dec", nullptr},
+        {u"dicembre", u"December", nullptr},
         {u"dic", u"Dec", nullptr},
         {u"juin", u"Jun", nullptr},
         {u"juil", u"Jul", nullptr},
@@ -1113,7 +1133,6 @@ String TDateHelper::MonthToEnglish(const String& s)
         {u"luglio", u"July", nullptr},
         {u"settembre", u"September", nullptr},
         {u"ottobre", u"October", nullptr},
-        {u"dicembre", u"December", nullptr},
         {u"januari", u"January", nullptr},
         {u"februari", u"February", nullptr},
         // 'Januar' is a prefix of the English name and must not touch a finished 'January'.

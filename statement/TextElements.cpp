@@ -620,10 +620,12 @@ bool TTextElement::CheckIfAmount(const String& s)
                   TAmountHelper::isThisAmount(s);
     if (amount) {
         // An amount shows cents: two digits after its first point, else after its first comma,
-        // or one where the figure ends there, a Dr or Cr mark after it ("10000.0 Dr").
-        const int dot = Pos(u".", s);
-        const int comma = Pos(u",", s);
-        auto cents = [&s](int at) {
+        // or one where the figure ends there, a Dr or Cr mark after it ("10000.0 Dr"). The
+        // point of a currency's word ("Rs. 1490.58") is none of them.
+        const String figure = TAmountHelper::WithoutCurrency(s);
+        const int dot = Pos(u".", figure);
+        const int comma = Pos(u",", figure);
+        auto cents = [&s = figure](int at) {
             const String mark = Copy(s, at + 3, Length(s));
             return at > 0 &&
                    (ReadsAsNonNegativeInteger(Copy(s, at + 1, 2)) ||

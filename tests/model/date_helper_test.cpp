@@ -89,6 +89,7 @@ const TDateCase DateCases[] = {
     {u"15 augusti 2024", 0, true, 2024, 8, 15, u"d/m/y", "Swedish month keeps its ST"},
     {u"15 Ağustos 2024", 0, true, 2024, 8, 15, u"d/m/y", "Turkish month keeps its ST"},
     {u"15 de enero de 2024", 0, true, 2024, 1, 15, u"d/m/y", "Spanish: de before the year too"},
+    {u"5 Sept. 2020", 0, true, 2020, 9, 5, u"m/d/y", "the point of a shortened month's name"},
     {u"15 paź 2024", 0, true, 2024, 10, 15, u"d/m/y", "Polish abbreviation"},
     {u"15 Ara 2024", 0, true, 2024, 12, 15, u"d/m/y", "Turkish abbreviation"},
     {u"15 дек. 2024", 0, true, 2024, 12, 15, u"d/m/y",
@@ -99,6 +100,7 @@ const TDateCase DateCases[] = {
     {u"Thursday 3rd Oct 2019", 0, true, 2019, 10, 3, u"m/d/y", "weekday and ordinal removed"},
     {u"5 janvier 2019", 0, true, 2019, 1, 5, u"m/d/y", "French month name"},
     {u"5 gennaio 2019", 0, true, 2019, 1, 5, u"m/d/y", "Italian month name"},
+    {u"5 dicembre 2019", 0, true, 2019, 12, 5, u"m/d/y", "not the short 'dic' and the rest"},
     {u"5 januari 2019", 0, true, 2019, 1, 5, u"m/d/y", "Dutch month name, not German plus i"},
     {u"15 июля 2019 г.", 0, true, 2019, 7, 15, u"d/m/y", "Russian month and the word for year"},
     {u"15 июль 2019", 0, true, 2019, 7, 15, u"d/m/y", "Russian month on its own"},
@@ -210,6 +212,11 @@ TEST_F(DateHelperTest, DotSwitch)
     EXPECT_TRUE(TDateHelper::ConvertDate(u"02.06 20:14", date, u"d/m/y", 2020));
     EXPECT_DOUBLE_EQ(date, At13(2020, 6, 2));
     EXPECT_FALSE(TDateHelper::ConvertDate(u"2024.05", date, u"d/m/y", 2020));
+    // The dot after a day before its month's name, and the point of a shortened name.
+    EXPECT_TRUE(TDateHelper::ConvertDate(u"15. M\u00E4rz 2024", date, u"d/m/y", 0));
+    EXPECT_DOUBLE_EQ(date, At13(2024, 3, 15));
+    EXPECT_TRUE(TDateHelper::ConvertDate(u"28 \u0438\u044E\u043D. 2025", date, u"d/m/y", 0));
+    EXPECT_DOUBLE_EQ(date, At13(2025, 6, 28));
     // The full stop of an abbreviated month's name parts nothing.
     EXPECT_TRUE(TDateHelper::ConvertDate(u"26 Apr.", date, u"d/m/y", 2020));
     EXPECT_DOUBLE_EQ(date, At13(2020, 4, 26));

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -184,6 +185,7 @@ TEST_F(TextElementsTest, AmountAndNumberTests)
     EXPECT_TRUE(TTextElement::CheckIfAmount(u"1,234"));
     EXPECT_FALSE(TTextElement::CheckIfAmount(u"COFFEE"));
     EXPECT_TRUE(TTextElement::CheckIfAmount(u"(1,234.50)"));
+    EXPECT_TRUE(TTextElement::CheckIfAmount(u"Rs. 1490.58")) << "the point of the currency's word";
     EXPECT_FALSE(TTextElement::CheckIfAmount(u"020304(0,118€")) << "a bracket between two numbers";
 
     EXPECT_TRUE(TTextElement::CheckIfNumber(u"1234"));
