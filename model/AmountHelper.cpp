@@ -7,6 +7,7 @@
 #include <cmath>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -287,7 +288,8 @@ char16_t CurrencyFold(char16_t c)
 }
 
 // The currency signs and codes banks print beside a figure, upper-cased: the signs, the local
-// words of the currencies of the languages statements are read in, and the ISO codes.
+// words of the currencies of the languages statements are read in, and the ISO codes. Kept
+// sorted, as every text that begins or ends with a word is looked up here.
 bool IsCurrencyWord(std::u16string_view word)
 {
     static const char16_t* const Words[] = {
@@ -301,6 +303,11 @@ bool IsCurrencyWord(std::u16string_view word)
         u"HKD", u"THB", u"PHP", u"VND", u"KRW", u"AUD", u"NZD", u"CAD", u"MXN", u"BRL", u"ARS",
         u"CLP", u"COP", u"PEN", u"ZAR", u"NGN", u"KES", u"EGP", u"MAD", u"AED", u"SAR", u"QAR",
         u"ILS", u"PKR", u"BDT", u"LKR"};
+    static const std::vector<std::u16string_view> Sorted = [] {
+        std::vector<std::u16string_view> sorted(std::begin(Words), std::end(Words));
+        std::sort(sorted.begin(), sorted.end());
+        return sorted;
+    }();
     if (word.empty() || word.size() > 4) {
         return false;
     }
@@ -308,9 +315,8 @@ bool IsCurrencyWord(std::u16string_view word)
     for (size_t k = 0; k < word.size(); ++k) {
         upper[k] = CurrencyFold(word[k]);
     }
-    const std::u16string_view folded(upper, word.size());
-    return std::any_of(std::begin(Words), std::end(Words),
-                       [folded](const char16_t* w) { return folded == w; });
+    return std::binary_search(Sorted.begin(), Sorted.end(),
+                              std::u16string_view(upper, word.size()));
 }
 
 bool IsFigureSign(char16_t c)
@@ -323,9 +329,9 @@ bool IsCurrencyBlank(char16_t c)
     return c == u' ' || c == u'\u00A0' || c == u'\u202F';
 }
 
-} // namespace
-
-String TAmountHelper::WithoutCurrency(const String& s)
+// Takes the currency's sign or code off the figure into out; false, out untouched, where the
+// text holds none (most texts: no copy is made for them).
+bool StripCurrency(const String& s, String& out)
 {
     size_t begin = 0;
     size_t end = s.size();
@@ -337,7 +343,7 @@ String TAmountHelper::WithoutCurrency(const String& s)
     }
     // Most texts begin and end with a digit, or hold none (words): nothing to take off.
     if (begin == end || (IsAmountDigit(s[begin]) && IsAmountDigit(s[end - 1]))) {
-        return s;
+        return false;
     }
     auto isWordChar = [](char16_t c) {
         return !IsAmountDigit(c) && !IsFigureSign(c) && !IsCurrencyBlank(c) && c > u' ';
@@ -380,9 +386,18 @@ String TAmountHelper::WithoutCurrency(const String& s)
         }
     }
     if (figureBegin == begin && figureEnd == end) {
-        return s;
+        return false;
     }
-    return Trim(head) + s.substr(figureBegin, figureEnd - figureBegin) + Trim(tail);
+    out = Trim(head) + s.substr(figureBegin, figureEnd - figureBegin) + Trim(tail);
+    return true;
+}
+
+} // namespace
+
+String TAmountHelper::WithoutCurrency(const String& s)
+{
+    String figure;
+    return StripCurrency(s, figure) ? figure : s;
 }
 
 String TAmountHelper::PrepareAmountFormat(uint8_t n)
@@ -427,7 +442,8 @@ bool GeneralRecognisers::TryConvertAmount(const String& text, double& value, boo
     if (Length(text) > MaxAmountLength) {
         return false;
     }
-    const String s = TAmountHelper::WithoutCurrency(text);
+    String figure;
+    const String& s = StripCurrency(text, figure) ? figure : text;
     if (strict && HoldsCharactersNoAmountKeeps(s, FormatSettings().DecimalSeparator)) {
         return false;
     }

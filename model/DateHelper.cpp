@@ -984,14 +984,39 @@ int AbbreviatedMonth(const String& s)
         u"PAŹ,EKİ,EKI,ОКТ",
         u"LIS,KAS,НОЯ,НОЯБ",
         u"GRU,ARA,ДЕК"};
-    String word = Trim(s);
-    if (!word.empty() && word.back() == u'.') {
-        word.pop_back();
+    // Each abbreviation with its month, sorted once: this runs for every text tested as a month.
+    static const std::vector<std::pair<std::u16string_view, int>> Index = [] {
+        std::vector<std::pair<std::u16string_view, int>> index;
+        for (int m = 0; m < 12; ++m) {
+            std::u16string_view list(Abbreviations[m]);
+            while (!list.empty()) {
+                const size_t comma = list.find(u',');
+                index.emplace_back(list.substr(0, comma), m + 1);
+                list = comma == std::u16string_view::npos ? std::u16string_view()
+                                                          : list.substr(comma + 1);
+            }
+        }
+        std::sort(index.begin(), index.end());
+        return index;
+    }();
+    // Trimmed and measured in place, without a copy.
+    size_t begin = 0;
+    size_t end = s.size();
+    while (begin < end && s[begin] <= u' ') {
+        ++begin;
     }
-    if (word.size() < 3 || word.size() > 4) {
+    while (end > begin && s[end - 1] <= u' ') {
+        --end;
+    }
+    if (end > begin && s[end - 1] == u'.') {
+        --end;
+    }
+    if (end - begin < 3 || end - begin > 4) {
         return 0;
     }
-    for (char16_t& c : word) {
+    char16_t letters[4];
+    for (size_t k = begin; k < end; ++k) {
+        char16_t c = s[k];
         // Upper-cased by hand: these few letters, whatever the locale.
         if ((c >= u'a' && c <= u'z') || (c >= u'\u0430' && c <= u'\u044F')) {
             c = static_cast<char16_t>(c - 32);
@@ -1000,18 +1025,13 @@ int AbbreviatedMonth(const String& s)
         } else if (c == u'\u0131') {
             c = u'I';
         }
+        letters[k - begin] = c;
     }
-    for (int m = 0; m < 12; ++m) {
-        std::u16string_view list(Abbreviations[m]);
-        while (!list.empty()) {
-            const size_t comma = list.find(u',');
-            if (list.substr(0, comma) == word) {
-                return m + 1;
-            }
-            list = comma == std::u16string_view::npos ? std::u16string_view() : list.substr(comma + 1);
-        }
-    }
-    return 0;
+    const std::u16string_view word(letters, end - begin);
+    const auto found =
+        std::lower_bound(Index.begin(), Index.end(), word,
+                         [](const auto& entry, std::u16string_view w) { return entry.first < w; });
+    return found != Index.end() && found->first == word ? found->second : 0;
 }
 
 } // namespace
