@@ -333,14 +333,7 @@ bool IsCurrencyBlank(char16_t c)
 // text holds none (most texts: no copy is made for them).
 bool StripCurrency(const String& s, String& out)
 {
-    size_t begin = 0;
-    size_t end = s.size();
-    while (begin < end && s[begin] <= u' ') {
-        ++begin;
-    }
-    while (end > begin && s[end - 1] <= u' ') {
-        --end;
-    }
+    auto [begin, end] = TrimmedBounds(s);
     // Most texts begin and end with a digit, or hold none (words): nothing to take off.
     if (begin == end || (IsAmountDigit(s[begin]) && IsAmountDigit(s[end - 1]))) {
         return false;

@@ -1000,14 +1000,7 @@ int AbbreviatedMonth(const String& s)
         return index;
     }();
     // Trimmed and measured in place, without a copy.
-    size_t begin = 0;
-    size_t end = s.size();
-    while (begin < end && s[begin] <= u' ') {
-        ++begin;
-    }
-    while (end > begin && s[end - 1] <= u' ') {
-        --end;
-    }
+    auto [begin, end] = TrimmedBounds(s);
     if (end > begin && s[end - 1] == u'.') {
         --end;
     }

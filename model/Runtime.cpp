@@ -251,7 +251,7 @@ String RightStr(const String& s, int count)
 
 // ---- Case and white space ---------------------------------------------------------------
 
-String Trim(const String& s)
+std::pair<size_t, size_t> TrimmedBounds(const String& s)
 {
     size_t first = 0;
     size_t last = s.size();
@@ -261,6 +261,12 @@ String Trim(const String& s)
     while (last > first && s[last - 1] <= u' ') {
         --last;
     }
+    return {first, last};
+}
+
+String Trim(const String& s)
+{
+    const auto [first, last] = TrimmedBounds(s);
     return s.substr(first, last - first);
 }
 

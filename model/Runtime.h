@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 using String = std::u16string;
@@ -66,6 +67,8 @@ String RightStr(const String& s, int count);
 
 // Removes leading/trailing characters up to U+0020 (control characters and space).
 String Trim(const String& s);
+// Where the trimmed text stands in s: [first, last), without a copy.
+std::pair<size_t, size_t> TrimmedBounds(const String& s);
 String TrimLeft(const String& s);
 String TrimRight(const String& s);
 // a..z only.
