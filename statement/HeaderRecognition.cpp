@@ -1240,6 +1240,18 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
     }
 
     JoinHeadingLines(page, header, arena, ifirst, endIndex, groupTexts);
+    // A bare amount heading ("(USD)") printed under a money-in or money-out heading of the
+    // line above ("Deposit", refused as a heading row of its own): the word above names the
+    // column, and which way its money goes.
+    for (TTextElement* heading : header.Texts) {
+        for (const TTextElement* over : {table->DebitColumn, table->CreditColumn}) {
+            if (over && MatchExact(heading->Value(), AmountWords) && Stacked(*over, *heading) &&
+                heading->Top > over->Bottom() && heading->Top - over->Bottom() < over->Height) {
+                log(u"heading under a money heading: " + over->Value());
+                heading->SetValue(over->Value());
+            }
+        }
+    }
     SortElements(header.Texts, TextElementColumnComparer);
 
     // Header pass.
