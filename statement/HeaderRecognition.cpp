@@ -817,15 +817,18 @@ std::vector<TRenamedHeading> SettleColumnsByCells(const TPage& page, TLine& head
         }
     }
     // A description heading over codes or numbers ("Transaction ID" over transaction numbers)
-    // beside one over words is a reference: the words describe the transaction. A check number
-    // heading keeps its column.
+    // beside one over words, or beside a heading no list knows over words, is a reference: the
+    // words describe the transaction. A check number heading keeps its column.
     auto describes = [](const TTextElement* column) {
         const std::uint8_t kind = TCompleteTable::HeaderTextMap(column->Value());
         return kind == 8 || kind == 24;
     };
-    const bool wordsDescribed = std::any_of(header.Texts.begin(), header.Texts.end(), [&](auto* c) {
-        return describes(c) && evidence.Most(kinds(c).Words);
-    });
+    const bool wordsDescribed =
+        std::any_of(header.Texts.begin(), header.Texts.end(),
+                    [&](auto* c) { return describes(c) && evidence.Most(kinds(c).Words); }) ||
+        std::any_of(unknown.begin(), unknown.end(), [&](auto* c) {
+            return TCompleteTable::HeaderTextMap(c->Value()) == 0 && evidence.Most(kinds(c).Words);
+        });
     // The first line of a heading over two lines ("Transaction" over "Amount") names its
     // column with the line under it.
     auto overMoney = [&](const TTextElement* column) {
@@ -833,6 +836,7 @@ std::vector<TRenamedHeading> SettleColumnsByCells(const TPage& page, TLine& head
             return h != column && Stacked(*h, *column) && TCompleteTable::IsAmountColumn(h->Value());
         });
     };
+    bool descriptionRenamed = false;
     for (TTextElement* column : header.Texts) {
         const TCellKinds& under = kinds(column);
         if (renames && wordsDescribed && describes(column) && !overMoney(column) &&
@@ -840,6 +844,21 @@ std::vector<TRenamedHeading> SettleColumnsByCells(const TPage& page, TLine& head
             !MatchStart(column->Value(), CheckWords) &&
             !MatchStart(column->Value(), ReferenceWords)) {
             name(column, u"Reference");
+            descriptionRenamed = true;
+        }
+    }
+    // The header's columns once renamed: a description heading renamed a reference leaves the
+    // description to the words beside it. The first line of a heading over two lines
+    // ("Transaction" over "Date" or "Amount") names no description.
+    auto overHeading = [&](const TTextElement* column) {
+        return std::any_of(header.Texts.begin(), header.Texts.end(), [&](const TTextElement* h) {
+            return h != column && Stacked(*h, *column) && !describes(h);
+        });
+    };
+    if (descriptionRenamed) {
+        map = 0;
+        for (const TTextElement* h : header.Texts) {
+            map |= describes(h) && overHeading(h) ? 0 : TCompleteTable::HeaderTextMap(h->Value());
         }
     }
     // Headings not taken. One that names a column is taken where its cells agree and the
