@@ -10,7 +10,9 @@
 #include "statement/ParseArena.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <initializer_list>
 #include <optional>
 #include <vector>
@@ -575,6 +577,8 @@ struct TCellEvidence
     // The rows with an amount under one of the headings at least.
     int AmountsUnderHeadings = 0;
     std::vector<TCellKinds> Columns;
+    // Per row, the figure of each column's first amount cell; NaN where it has none.
+    std::vector<std::vector<double>> Figures;
 
     // The column's cells are of the kind in most rows.
     bool Most(int count) const { return 2 * count > Rows; }
@@ -641,11 +645,16 @@ TCellEvidence ReadCells(const TPage& page, int from, int headerBottom,
         }
         ++evidence.Rows;
         std::fill(seen.begin(), seen.end(), TCellKinds());
+        evidence.Figures.emplace_back(columns.size(), std::numeric_limits<double>::quiet_NaN());
         bool amountUnderHeading = false;
         for (size_t c = 0; c < line.size(); ++c) {
             const int column = ColumnOf(*line[c], columns);
             if (column < 0) {
                 continue;
+            }
+            if (double& figure = evidence.Figures.back()[static_cast<size_t>(column)];
+                cellKinds[c] == 2 && std::isnan(figure)) {
+                figure = line[c]->AmountValue();
             }
             amountUnderHeading = amountUnderHeading || cellKinds[c] == 2;
             TCellKinds& kinds = seen[static_cast<size_t>(column)];
@@ -727,6 +736,109 @@ std::vector<TTextElement*> UnknownHeadings(const TPage& page, const TLine& heade
     return unknown;
 }
 
+// A heading renamed by its cells, with its text as printed.
+struct TRenamedHeading
+{
+    TTextElement* Heading;
+    String Printed;
+};
+
+// The rows whose figure in the balance column is the figure of the row before changed by an
+// amount of the money columns: that row's (oldest first) or the row before's (newest first).
+// Signs aside: the balances settle them once the columns are read.
+int RowsChained(const TCellEvidence& evidence, size_t balance, const std::vector<size_t>& money)
+{
+    auto amountOf = [&](const std::vector<double>& row) {
+        for (const size_t m : money) {
+            if (!std::isnan(row[m])) {
+                return std::fabs(row[m]);
+            }
+        }
+        return std::numeric_limits<double>::quiet_NaN();
+    };
+    int chained = 0;
+    const std::vector<double>* before = nullptr;
+    for (const std::vector<double>& row : evidence.Figures) {
+        if (before != nullptr && !std::isnan(row[balance]) && !std::isnan((*before)[balance])) {
+            const double change = std::fabs(row[balance] - (*before)[balance]);
+            const bool chains = std::fabs(change - amountOf(row)) < 0.005 ||
+                                std::fabs(change - amountOf(*before)) < 0.005;
+            chained += chains ? 1 : 0;
+        }
+        before = &row;
+    }
+    return chained;
+}
+
+// A column of amounts whose heading the header did not take (a heading printed over two lines,
+// "Saldo" over "(EUR)", read as its lower line alone): where the header has money columns and
+// no balance, or a balance and no money column, the printed figures say whether the column is
+// the missing one. It is taken where its figures and the header's chain in most rows, and
+// where it is the one such column.
+void TakeColumnTheBalancesChain(const TPage& page, TLine& header, int first, int end,
+                                std::vector<TRenamedHeading>& renamed)
+{
+    std::vector<size_t> money;
+    std::vector<size_t> balances;
+    std::vector<TTextElement*> columns = header.Texts;
+    std::sort(columns.begin(), columns.end(),
+              [](const TTextElement* a, const TTextElement* b) { return a->Left < b->Left; });
+    const size_t headed = columns.size();
+    for (size_t n = 0; n < headed; ++n) {
+        if (TCompleteTable::IsAmountColumn(columns[n]->Value())) {
+            (TCompleteTable::HeaderTextMap(columns[n]->Value()) == 1 ? balances : money)
+                .push_back(n);
+        }
+    }
+    if (money.empty() == balances.empty()) {
+        return;
+    }
+    const int count = static_cast<int>(page.Texts.size());
+    for (int k = std::max(0, first - TCompleteTable::MaxCells);
+         k <= std::min(count - 1, end + TCompleteTable::MaxCells); ++k) {
+        TTextElement* t = page.Texts[static_cast<size_t>(k)].get();
+        if (!t->Crowded && t->isText() && Length(Trim(t->Value())) <= MostHeadingLineLength &&
+            std::find(columns.begin(), columns.end(), t) == columns.end() &&
+            std::any_of(header.Texts.begin(), header.Texts.end(), [t](const TTextElement* h) {
+                return OnOneLine(*h, *t) && SameSize(*h, *t) && !Stacked(*h, *t);
+            })) {
+            columns.push_back(t);
+        }
+    }
+    if (columns.size() == headed) {
+        return;
+    }
+    const TCellEvidence evidence = ReadCells(page, end, header.Bottom, columns);
+    // Two such columns are rather a pair of money columns whose words no list knows: the
+    // header made up for the rows reads them.
+    if (std::count_if(evidence.Columns.begin() + static_cast<std::ptrdiff_t>(headed),
+                      evidence.Columns.end(), [](const TCellKinds& k) { return k.Amounts > 0; }) != 1) {
+        return;
+    }
+    TTextElement* best = nullptr;
+    int bestChained = 0;
+    for (size_t c = headed; c < columns.size(); ++c) {
+        if (!evidence.Most(evidence.Columns[c].Amounts)) {
+            continue;
+        }
+        const int chained = money.empty() ? RowsChained(evidence, balances.front(), {c})
+                                          : RowsChained(evidence, c, money);
+        if (chained > bestChained) {
+            bestChained = chained;
+            best = columns[c];
+        }
+    }
+    if (best == nullptr || bestChained < 2 || 2 * bestChained < evidence.Rows - 1) {
+        return;
+    }
+    const char16_t* role = money.empty() ? u"Amount" : u"Balance";
+    log(u"the balances chain in " + IntToStr(bestChained) + u" of " + IntToStr(evidence.Rows) +
+        u" rows with " + best->Value() + u" the " + role + u" column");
+    renamed.push_back({best, best->Value()});
+    best->SetValue(role);
+    header.AddText(best);
+}
+
 // Settles what the columns of a heading row are from the cells under them: a column whose
 // cells are dates in most rows is the date column whatever its heading says, a date heading
 // over other cells is no date column, a money heading over codes is a reference, and a heading
@@ -737,12 +849,6 @@ std::vector<TTextElement*> UnknownHeadings(const TPage& page, const TLine& heade
 // part the headings whose order names them ("Card ending" between "Date" and "Transaction
 // details"). Headings taken into the header
 // are appended to it.
-// A heading renamed by its cells, with its text as printed.
-struct TRenamedHeading
-{
-    TTextElement* Heading;
-    String Printed;
-};
 
 std::vector<TRenamedHeading> SettleColumnsByCells(const TPage& page, TLine& header, int first,
                                                   int end, const std::vector<TTextElement*>& groups)
@@ -889,6 +995,7 @@ std::vector<TRenamedHeading> SettleColumnsByCells(const TPage& page, TLine& head
             name(column, u"Amount");
         }
     }
+    TakeColumnTheBalancesChain(page, header, first, end, renamed);
     return renamed;
 }
 
