@@ -5,6 +5,7 @@
 
 #include "model/Runtime.h"
 
+#include <cmath>
 #include <cstdint>
 
 class TAmountHelper
@@ -27,4 +28,12 @@ public:
     static double ConvertAmount(const String& s);
     // Strict test.
     static bool isThisAmount(const String& s);
+    // Whole cents, so that figures compare free of the rounding of sums of doubles. Amounts
+    // stay below 10^12, so this fits.
+    static long long Cents(double v) { return std::llround(v * 100); }
+    // The two figures are the same to the cent; never where either is not a number.
+    static bool SameCents(double a, double b)
+    {
+        return !std::isnan(a) && !std::isnan(b) && Cents(a) == Cents(b);
+    }
 };

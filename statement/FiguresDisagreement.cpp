@@ -1,5 +1,6 @@
 #include "statement/FiguresDisagreement.h"
 
+#include "model/AmountHelper.h"
 #include "model/ParsedTransaction.h"
 
 #include <algorithm>
@@ -9,11 +10,6 @@
 
 namespace {
 
-// Compared in cents, free of the rounding of sums of doubles.
-long long Cents(double v)
-{
-    return std::llround(v * 100);
-}
 
 // Walks the printed balances in the reading the running balance chose, the balance before the
 // period standing before the oldest row where no stated balance does; each stretch between two
@@ -49,12 +45,12 @@ void JudgeBalances(const std::vector<TBalanceRow>& printed, const TBalanceVerdic
             // change from to's balance to from's.
             const size_t first = forward ? from + 1 : from;
             const size_t last = forward ? to : to - 1;
-            const long long rise = Cents(rows[to].Balance) - Cents(rows[from].Balance);
+            const long long rise = TAmountHelper::Cents(rows[to].Balance) - TAmountHelper::Cents(rows[from].Balance);
             long long sum = 0;
             int stretch = 0;
             for (size_t j = first; j <= last; ++j) {
                 if (rows[j].Transaction != nullptr) {
-                    sum += Cents(rows[j].Transaction->Amount());
+                    sum += TAmountHelper::Cents(rows[j].Transaction->Amount());
                     ++stretch;
                 }
             }
@@ -119,7 +115,7 @@ TFiguresDisagreement FindFiguresDisagreement(const std::vector<TBalanceRow>& bal
     }
     std::map<TTotalKind, std::set<long long>> values;
     for (const TPrintedTotal& total : totals) {
-        values[total.Kind].insert(Cents(total.Value));
+        values[total.Kind].insert(TAmountHelper::Cents(total.Value));
     }
     const auto printed = [&values](TTotalKind kind) { return values[kind].size(); };
     const bool sumsAgree = printed(TTotalKind::Credits) > 0 && printed(TTotalKind::Debits) > 0 &&

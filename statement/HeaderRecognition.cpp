@@ -3,6 +3,7 @@
 
 #include "statement/PDFStatementParser.h"
 
+#include "model/AmountHelper.h"
 #include "model/AppLog.h"
 #include "model/MatchHelper.h"
 #include "statement/CompleteTable.h"
@@ -761,8 +762,8 @@ int RowsChained(const TCellEvidence& evidence, size_t balance, const std::vector
     for (const std::vector<double>& row : evidence.Figures) {
         if (before != nullptr && !std::isnan(row[balance]) && !std::isnan((*before)[balance])) {
             const double change = std::fabs(row[balance] - (*before)[balance]);
-            const bool chains = std::fabs(change - amountOf(row)) < 0.005 ||
-                                std::fabs(change - amountOf(*before)) < 0.005;
+            const bool chains = TAmountHelper::SameCents(change, amountOf(row)) ||
+                                TAmountHelper::SameCents(change, amountOf(*before));
             chained += chains ? 1 : 0;
         }
         before = &row;

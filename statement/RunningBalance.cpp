@@ -1,5 +1,6 @@
 #include "statement/RunningBalance.h"
 
+#include "model/AmountHelper.h"
 #include "model/AppLog.h"
 #include "model/ParsedTransaction.h"
 #include "model/Runtime.h"
@@ -15,16 +16,10 @@ namespace {
 // stretch a row the recogniser missed could match twice another row's amount by chance.
 constexpr size_t MaxRowsBetweenBalances = 12;
 
-// Amounts and balances compared in cents, free of the rounding of sums of doubles. Amounts
-// stay below 10^12, so this fits.
-long long Cents(double v)
-{
-    return std::llround(v * 100);
-}
 
 long long Amount(const TBalanceRow& row)
 {
-    return row.Transaction != nullptr ? Cents(row.Transaction->Amount()) : 0;
+    return row.Transaction != nullptr ? TAmountHelper::Cents(row.Transaction->Amount()) : 0;
 }
 
 String Money(double v)
@@ -70,7 +65,7 @@ TLink Judge(const std::vector<TBalanceRow>& rows, size_t from, size_t to, const 
     if (last + 1 - first > MaxRowsBetweenBalances) {
         return link;
     }
-    const long long rise = Cents(rows[to].Balance) - Cents(rows[from].Balance);
+    const long long rise = TAmountHelper::Cents(rows[to].Balance) - TAmountHelper::Cents(rows[from].Balance);
     const long long change = (reading.Forward ? rise : -rise) * reading.Sense;
     long long sum = 0;
     bool printed = true;

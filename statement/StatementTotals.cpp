@@ -464,10 +464,6 @@ bool FigureAlone(const TTextElement& e, double& value)
            Trim(label).empty();
 }
 
-long long Cents(double v)
-{
-    return std::llround(v * 100);
-}
 
 // The index of the nearest text right of the page's text at i on its line; -1 where none.
 int RightOf(const TPage& page, int i)
@@ -495,9 +491,9 @@ bool FigureOf(const TPage& page, int i, bool below, bool balance, double& value)
     const int count = static_cast<int>(page.Texts.size());
     const int right = RightOf(page, i);
     if (right >= 0 && FigureAlone(*page.Texts[right], value)) {
-        const int next = balance && Cents(value) == 0 ? RightOf(page, right) : -1;
+        const int next = balance && TAmountHelper::Cents(value) == 0 ? RightOf(page, right) : -1;
         double other = 0;
-        if (next >= 0 && FigureAlone(*page.Texts[next], other) && Cents(other) != 0) {
+        if (next >= 0 && FigureAlone(*page.Texts[next], other) && TAmountHelper::Cents(other) != 0) {
             value = other;
         }
         return true;
@@ -579,7 +575,7 @@ void CompareSum(const std::vector<TPrintedTotal>& totals, TTotalKind kind, long 
         if (total.Kind != kind) {
             continue;
         }
-        values.insert(std::llabs(Cents(total.Value)));
+        values.insert(std::llabs(TAmountHelper::Cents(total.Value)));
         const String text = Printed(total);
         if (listed.insert(text).second) {
             printed += (printed.empty() ? u"" : u", ") + text;
@@ -592,7 +588,7 @@ void CompareSum(const std::vector<TPrintedTotal>& totals, TTotalKind kind, long 
     const bool someNonZero = *values.rbegin() != 0;
     bool single = false; // one total says the rows' sum (and count, where it prints one)
     for (const TPrintedTotal& total : totals) {
-        const long long value = std::llabs(Cents(total.Value));
+        const long long value = std::llabs(TAmountHelper::Cents(total.Value));
         single = single || (total.Kind == kind && value == rows && (value != 0 || !someNonZero) &&
                             (total.Count < 0 || total.Count == count));
     }
@@ -650,7 +646,7 @@ void CompareBalances(const std::vector<TPrintedTotal>& totals, long long net, TB
                 const TBalanceSense eSense = senseOf(*e);
                 if (holds == 0 && !(s == 1 && eSense == TBalanceSense::MoneyOwed) &&
                     !(s == -1 && eSense == TBalanceSense::MoneyIn) &&
-                    Cents(o->Value) + s * net == Cents(e->Value)) {
+                    TAmountHelper::Cents(o->Value) + s * net == TAmountHelper::Cents(e->Value)) {
                     opening = o;
                     closing = e;
                     holds = s;
@@ -679,7 +675,7 @@ void CompareBalances(const std::vector<TPrintedTotal>& totals, long long net, TB
         if (holds == 0) {
             const long long sign = closingSense == TBalanceSense::MoneyIn ? 1 : -1;
             result.Disagreements.push_back(
-                {TTotalKind::Closing, closing->Value, (Cents(opening->Value) + sign * net) / 100.0});
+                {TTotalKind::Closing, closing->Value, (TAmountHelper::Cents(opening->Value) + sign * net) / 100.0});
         }
         line += (closingSense == TBalanceSense::MoneyIn ? u" plus" : u" minus") + rows +
                 (holds != 0 ? u" gives " : u" does not give ");
@@ -788,7 +784,7 @@ TTotalsComparison CompareTotals(const std::vector<TPrintedTotal>& totals,
     int creditRows = 0;
     int debitRows = 0;
     for (const double amount : amounts) {
-        const long long cents = Cents(amount);
+        const long long cents = TAmountHelper::Cents(amount);
         if (cents > 0) {
             credits += cents;
             ++creditRows;

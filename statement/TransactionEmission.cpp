@@ -841,7 +841,7 @@ TotalsTheBalancesNeed(const std::vector<TBalanceRow>& balances,
             const size_t after = next[k];
             const double change = balances[after].Balance - balances[before].Balance;
             auto closes = [&](double sum) {
-                return std::fabs(change - sum) < 0.005 || std::fabs(change + sum) < 0.005;
+                return TAmountHelper::SameCents(change, sum) || TAmountHelper::SameCents(change, -sum);
             };
             // Oldest first a balance follows its row's amount; newest first it precedes it.
             const double oldestFirst = sums[after + 1] - sums[before + 1];
