@@ -211,12 +211,17 @@ bool SplitFigure(const String& text, String& label, double& value)
         return false;
     }
     // Thousands grouped by a blank ("738 460,18", "1 396 443,20"): groups of three digits
-    // before the figure's.
+    // before the figure's, the first with its currency or sign ("€8 816,27").
     size_t group = LeadingDigits(words[end - 1]);
-    while (end > 1 && words[end - 2].size() <= 3 &&
-           std::all_of(words[end - 2].begin(), words[end - 2].end(), IsDigit) && group == 3 &&
+    const auto groupBefore = [&](const String& word) {
+        const auto digits = std::find_if(word.begin(), word.end(), IsDigit);
+        const auto count = word.end() - digits;
+        return count >= 1 && count <= 3 && std::all_of(digits, word.end(), IsDigit) &&
+               (digits == word.begin() || BesideFigure(String(word.begin(), digits)));
+    };
+    while (end > 1 && group == 3 && groupBefore(words[end - 2]) &&
            Figure(words[end - 2] + words[end - 1], value)) {
-        group = words[end - 2].size();
+        group = IsDigit(words[end - 2].front()) ? words[end - 2].size() : 0;
         words[end - 2] += words[end - 1];
         words.erase(words.begin() + static_cast<std::ptrdiff_t>(end) - 1);
         --end;

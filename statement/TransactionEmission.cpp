@@ -858,6 +858,74 @@ TotalsTheBalancesNeed(const std::vector<TBalanceRow>& balances,
     return needed;
 }
 
+// Sums printed under the rows, known by their place and their figures, whatever their words
+// ("Aankopen", "Veloitukset yhteensä", a label no list holds): a line without a date of its own
+// below the last dated row of its table that prints the sum of the rows above it of one sign,
+// of all their amounts, or their net; or two such lines, one under the other, that share the
+// rows' amounts between them (the purchases and the payments, where the signs as read do not
+// yet part them). The rows above are those of the statement, or those since the sums before (a
+// page's sums). A sum is of two rows at least.
+std::vector<TParsedTransaction*> SumsUnderRows(
+    const TParsedTransactionList& transactions, size_t firstRow,
+    const std::unordered_set<const TParsedTransaction*>& below)
+{
+    struct TRowSums
+    {
+        long long In = 0;
+        long long Out = 0;
+        int RowsIn = 0;
+        int RowsOut = 0;
+        int Rows = 0;
+        void Add(long long cents)
+        {
+            (cents > 0 ? In : Out) += std::llabs(cents);
+            ++(cents > 0 ? RowsIn : RowsOut);
+            ++Rows;
+        }
+        bool IsSum(long long a) const
+        {
+            return a != 0 && ((a == In && RowsIn >= 2) || (a == Out && RowsOut >= 2) ||
+                              (Rows >= 2 && (a == In + Out || a == std::llabs(In - Out))));
+        }
+        bool SharedBy(long long a, long long b) const { return Rows >= 2 && a + b == In + Out; }
+    };
+    const auto cents = [](const TParsedTransaction* T) {
+        return TAmountHelper::Cents(T->Amount());
+    };
+    std::vector<TParsedTransaction*> sums;
+    TRowSums all;
+    TRowSums sincePrevious;
+    bool afterSum = false;
+    bool pairedWithAbove = false;
+    for (size_t k = firstRow; k < transactions.size(); ++k) {
+        TParsedTransaction* T = transactions[k].get();
+        if (below.contains(T)) {
+            const long long a = std::llabs(cents(T));
+            bool sum = pairedWithAbove || all.IsSum(a) || sincePrevious.IsSum(a);
+            pairedWithAbove = false;
+            if (k + 1 < transactions.size() && below.contains(transactions[k + 1].get())) {
+                const long long b = std::llabs(cents(transactions[k + 1].get()));
+                pairedWithAbove = all.SharedBy(a, b) || sincePrevious.SharedBy(a, b);
+                sum = sum || pairedWithAbove;
+            }
+            if (sum) {
+                sums.push_back(T);
+                afterSum = true;
+                continue;
+            }
+        } else {
+            pairedWithAbove = false;
+        }
+        if (afterSum) {
+            sincePrevious = {};
+            afterSum = false;
+        }
+        all.Add(cents(T));
+        sincePrevious.Add(cents(T));
+    }
+    return sums;
+}
+
 } // namespace
 
 void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
@@ -893,6 +961,9 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
     // own.
     std::unordered_set<const TParsedTransaction*> printedTotalRows;
     std::vector<TParsedTransaction*> undatedRows;
+    // The rows without a date of their own printed after the last dated row of their table:
+    // where sums under the rows stand.
+    std::unordered_set<const TParsedTransaction*> undatedBelowRows;
     std::vector<TPrintedLine> printed;
     for (const std::unique_ptr<TCompleteTable>& owned : CompleteTables) {
         if (!owned->skip) {
@@ -1394,6 +1465,9 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                 }
                 if (borrowed) {
                     undatedRows.push_back(T.get());
+                    if (!amongRows) {
+                        undatedBelowRows.insert(T.get());
+                    }
                 }
                 transactions.push_back(std::move(T));
             }
@@ -1448,6 +1522,12 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
         const long long cents = std::llround(T->Amount() * 100);
         if (cents != 0 && 2 * cents == (cents > 0 ? moneyIn : moneyOut) &&
             (cents > 0 ? rowsIn : rowsOut) > 2 && !printedTotalRows.contains(T)) {
+            doubtfulTotals.push_back(T);
+            printedTotalRows.insert(T);
+        }
+    }
+    for (TParsedTransaction* T : SumsUnderRows(transactions, firstRow, undatedBelowRows)) {
+        if (!printedTotalRows.contains(T)) {
             doubtfulTotals.push_back(T);
             printedTotalRows.insert(T);
         }

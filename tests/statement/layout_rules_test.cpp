@@ -1215,6 +1215,29 @@ TEST_F(LayoutRulesTest, TotalsWithoutADate)
           "2024-06-29\t-12.40\tSNCF\tSNCF\t\t0.00",
           "2024-06-30\t-20.00\tFNAC\tFNAC\t\t0.00"},
          u"d/m/y"},
+        {"two lines under the rows, labels no list holds, that share the rows' amounts between "
+         "them are sums, also the one whose figure is a single row's; a line under the rows "
+         "that sums nothing is a row",
+         Joined(Headings({u"Amount"}), {{u"28.06.2024", 580, 100, 150},
+                                        {u"MONOPRIX", 580, 400, 160},
+                                        {u"-30,00", 580, 1360, 80},
+                                        {u"29.06.2024", 640, 100, 150},
+                                        {u"SNCF", 640, 400, 100},
+                                        {u"-12,40", 640, 1360, 80},
+                                        {u"30.06.2024", 700, 100, 150},
+                                        {u"REMBOURSEMENT", 700, 400, 250},
+                                        {u"40,00", 700, 1360, 80},
+                                        {u"FRAIS", 760, 400, 100},
+                                        {u"-2,00", 760, 1360, 80},
+                                        {u"Brotmal", 820, 400, 150},
+                                        {u"-44,40", 820, 1360, 80},
+                                        {u"Quandor", 880, 400, 150},
+                                        {u"40,00", 880, 1360, 80}}),
+         {"2024-06-28\t-30.00\tMONOPRIX\tMONOPRIX\t\t0.00",
+          "2024-06-29\t-12.40\tSNCF\tSNCF\t\t0.00",
+          "2024-06-30\t40.00\tREMBOURSEMENT\tREMBOURSEMENT\t\t0.00",
+          "2024-06-30\t-2.00\tFRAIS\tFRAIS\t\t0.00"},
+         u"d/m/y"},
     });
 }
 

@@ -72,6 +72,9 @@ TEST_F(StatementTotalsTest, LabelsAndTheirFigures)
         {"thousands grouped by blanks in the text of the label, a Dr mark after the figure",
          {{u"Closing Balance 39 369.56 Dr", 100, 100, 700}},
          {"closing Closing Balance -39369.56"}},
+        {"thousands grouped by blanks, the currency glued to the first group",
+         {{u"Solde précédent: €1 614,34", 100, 100, 700}, {u"Closing balance -$12 210.58", 200, 100, 700}},
+         {"opening Solde précédent: 1614.34", "closing Closing balance -12210.58"}},
         {"a Dr mark set right after the figure; labels of other languages, Af and Bij after "
          "their figures",
          {{u"Opening Balance", 100, 100, 300},
