@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <iterator>
 
@@ -906,6 +907,162 @@ void ForgetStatementDecimalMark()
     StatementDecimalComma = false;
 }
 
+namespace {
+
+// A day and month the statement prints with a dot ("17.02", "29.09 08:01"), where it stands.
+struct TDottedDayMonth
+{
+    TTextElement* Text;
+    size_t Page;
+    int Day; // of a year of twelve 31-day months, enough to order and compare them
+};
+
+// The day of "17.02" or "17.02." (first of its words), -1 where it is none.
+int DottedDay(const String& value)
+{
+    const String v = Trim(value);
+    const String first = v.substr(0, std::min(v.find(u' '), v.size()));
+    if (!DayAndMonthWithDot(first)) {
+        return -1;
+    }
+    const size_t dot = first.find(u'.');
+    return (StrToIntDef(first.substr(dot + 1, 2), 0) - 1) * 31 + StrToIntDef(first.substr(0, dot), 0);
+}
+
+// Days apart on the calendar, across the year's end too.
+int DaysApart(int a, int b)
+{
+    constexpr int Year = 12 * 31;
+    const int d = std::abs(a - b) % Year;
+    return std::min(d, Year - d);
+}
+
+// Under a decimal point "17.02" reads as an amount unless its column says otherwise. A column of
+// such texts, one above the other with no other figure between them, is a column of dates where
+// its days run in order (oldest or newest first, turning the year at most once), or where each
+// lies within days of the date printed on its row (a value date). Cents of money run in no
+// order and pass for a month in one case in eight.
+void ReadDottedDateColumns(const TPageList& pages)
+{
+    constexpr size_t MinRows = 4;
+    constexpr int ValueDateReach = 10;
+    std::vector<TDottedDayMonth> cells;
+    std::vector<TDottedDayMonth> dated; // dates already read, printed the same way
+    std::vector<TDottedDayMonth> figures; // the other figures (Day unused)
+    for (size_t n = 0; n < pages.size(); ++n) {
+        for (const auto& t : pages[n]->Texts) {
+            if (!t || t->ElementType == tetext) {
+                continue;
+            }
+            const int day = DottedDay(t->Value());
+            if (day < 0) {
+                if (t->ElementType == tenumber) {
+                    figures.push_back({t.get(), n, 0});
+                }
+            } else {
+                (t->ElementType == tenumber ? cells : dated).push_back({t.get(), n, day});
+            }
+        }
+    }
+    if (cells.size() < MinRows) {
+        return;
+    }
+    // Columns by their left edge, in reading order within each.
+    std::stable_sort(cells.begin(), cells.end(), [](const TDottedDayMonth& a, const TDottedDayMonth& b) {
+        return a.Text->Left < b.Text->Left;
+    });
+    auto readingOrder = [](const TDottedDayMonth& a, const TDottedDayMonth& b) {
+        return a.Page != b.Page ? a.Page < b.Page : a.Text->Top < b.Text->Top;
+    };
+    std::vector<std::vector<TDottedDayMonth>> columns;
+    for (size_t from = 0; from < cells.size();) {
+        const int tolerance = std::max(2, cells[from].Text->Height / 2);
+        size_t to = from + 1;
+        while (to < cells.size() && cells[to].Text->Left - cells[from].Text->Left <= tolerance) {
+            ++to;
+        }
+        if (to - from >= MinRows) {
+            columns.emplace_back(cells.begin() + static_cast<std::ptrdiff_t>(from),
+                                 cells.begin() + static_cast<std::ptrdiff_t>(to));
+            std::sort(columns.back().begin(), columns.back().end(), readingOrder);
+        }
+        from = to;
+    }
+    // Every step to a later day, or every step to an earlier one; a step of more than half a
+    // year is one across the year's end the other way, and a statement turns the year once.
+    auto inOrder = [](const std::vector<TDottedDayMonth>& column) {
+        constexpr int HalfYear = 6 * 31;
+        int later = 0;
+        int earlier = 0;
+        int turns = 0;
+        for (size_t k = 1; k < column.size(); ++k) {
+            const int step = column[k].Day - column[k - 1].Day;
+            const bool turn = std::abs(step) > HalfYear;
+            later += (step > 0) != turn && step != 0 ? 1 : 0;
+            earlier += (step < 0) != turn && step != 0 ? 1 : 0;
+            turns += turn ? 1 : 0;
+        }
+        return std::min(later, earlier) == 0 && turns <= 1;
+    };
+    // A figure at the column's left edge between its first and last cell of a page.
+    auto figureBeside = [&](const std::vector<TDottedDayMonth>& column) {
+        const int left = column.front().Text->Left;
+        return std::any_of(figures.begin(), figures.end(), [&](const TDottedDayMonth& f) {
+            if (std::abs(f.Text->Left - left) > std::max(2, f.Text->Height / 2)) {
+                return false;
+            }
+            bool above = false;
+            bool below = false;
+            for (const TDottedDayMonth& cell : column) {
+                above = above || (cell.Page == f.Page && cell.Text->Top < f.Text->Top);
+                below = below || (cell.Page == f.Page && cell.Text->Top > f.Text->Top);
+            }
+            return above && below;
+        });
+    };
+    // Closed by a dot, a day and month is no amount: the date readers take it so.
+    auto readAsDates = [](std::vector<TDottedDayMonth>& column) {
+        for (TDottedDayMonth& cell : column) {
+            cell.Text->SetValue(Trim(cell.Text->Value()) + u".");
+        }
+    };
+    std::vector<std::vector<TDottedDayMonth>> open;
+    for (std::vector<TDottedDayMonth>& column : columns) {
+        if (figureBeside(column)) {
+            continue;
+        }
+        if (inOrder(column)) {
+            readAsDates(column);
+            dated.insert(dated.end(), column.begin(), column.end());
+        } else {
+            open.push_back(std::move(column));
+        }
+    }
+    std::sort(dated.begin(), dated.end(), readingOrder);
+    // The date of a value date's row: the one on its line or, in rows grouped by day, the
+    // last printed above it on the page.
+    auto rowDate = [&](const TDottedDayMonth& cell) -> const TDottedDayMonth* {
+        const std::pair<size_t, int> line{cell.Page, cell.Text->Top + cell.Text->Height / 2};
+        auto after = std::upper_bound(dated.begin(), dated.end(), line,
+                                      [](const std::pair<size_t, int>& l, const TDottedDayMonth& d) {
+                                          return l.first != d.Page ? l.first < d.Page : l.second < d.Text->Top;
+                                      });
+        return after != dated.begin() && std::prev(after)->Page == cell.Page ? &*std::prev(after)
+                                                                          : nullptr;
+    };
+    for (std::vector<TDottedDayMonth>& column : open) {
+        const bool nearTheRowsDates = std::all_of(column.begin(), column.end(), [&](const TDottedDayMonth& cell) {
+            const TDottedDayMonth* date = rowDate(cell);
+            return date != nullptr && DaysApart(date->Day, cell.Day) <= ValueDateReach;
+        });
+        if (nearTheRowsDates) {
+            readAsDates(column);
+        }
+    }
+}
+
+} // namespace
+
 void ReadStatementDecimalMark(const TPageList& pages)
 {
     StatementDecimalComma = false;
@@ -921,6 +1078,7 @@ void ReadStatementDecimalMark(const TPageList& pages)
         }
     }
     if (comma == 0 || point > 0) {
+        ReadDottedDateColumns(pages);
         return;
     }
     StatementDecimalComma = true;

@@ -250,7 +250,8 @@ char16_t CentsMark(const String& s);
 // Decides, before the rows are read, whether the statement prints its money with a decimal
 // comma and never a decimal point ("-235,74", "1.234,56"): then a dot parts a date's pieces
 // wherever it stands ("30.07" is a day and month, not an amount), and the texts holding one are
-// typed again. Each statement's reading starts with it.
+// typed again. Under a decimal point, a column of such texts whose days and months run in
+// order is read as dates. Each statement's reading starts with it.
 void ReadStatementDecimalMark(const TPageList& pages);
 // Back to no decision, as between statements.
 void ForgetStatementDecimalMark();

@@ -130,6 +130,75 @@ TEST_F(TextElementsTest, StatementDecimalMarkDecidesADayAndMonthWithADot)
     }
 }
 
+// Under a decimal point "17.02" is an amount unless its column says otherwise: a column of them
+// whose days run in order is a column of dates, and so is one beside it whose days each lie
+// within days of the date its row (or its day's first row) prints. Each row is one line of
+// texts at the given left edges, 60 apart; figures with a decimal point stand at 900.
+TEST_F(TextElementsTest, ColumnsOfDottedDaysUnderADecimalPoint)
+{
+    struct TCase
+    {
+        std::vector<std::vector<std::pair<const char16_t*, int>>> Rows;
+        bool Dates;
+        const char* Why;
+    };
+    const TCase Cases[] = {
+        {{{{u"02.01", 100}, {u"12.50", 900}},
+          {{u"03.01", 100}, {u"7.25", 900}},
+          {{u"05.01", 100}, {u"1,204.10", 900}},
+          {{u"09.01", 100}, {u"88.00", 900}}},
+         true, "oldest first"},
+        {{{{u"09.01", 100}, {u"12.50", 900}},
+          {{u"03.01", 100}, {u"7.25", 900}},
+          {{u"28.12", 100}, {u"1,204.10", 900}},
+          {{u"22.12", 100}, {u"88.00", 900}}},
+         true, "newest first across the new year"},
+        {{{{u"05.01", 100}, {u"12.50", 900}},
+          {{u"12.03", 100}, {u"7.25", 900}},
+          {{u"02.11", 100}, {u"1,204.10", 900}},
+          {{u"07.02", 100}, {u"88.00", 900}}},
+         false, "in no order: money"},
+        {{{{u"02.01", 100}, {u"12.50", 900}},
+          {{u"03.01", 100}, {u"7.25", 900}},
+          {{u"05.01", 100}, {u"1,204.10", 900}}},
+         false, "three rows say too little"},
+        {{{{u"02.01", 100}, {u"12.50", 900}},
+          {{u"03.01", 100}, {u"7.25", 900}},
+          {{u"187.62", 100}},
+          {{u"05.01", 100}, {u"1,204.10", 900}},
+          {{u"09.01", 100}, {u"88.00", 900}}},
+         false, "another figure in the column"},
+        {{{{u"09.01", 100}, {u"11.01", 300}, {u"12.50", 900}},
+          {{u"10.01", 300}, {u"7.25", 900}},
+          {{u"03.01", 100}, {u"04.01", 300}, {u"1,204.10", 900}},
+          {{u"28.12", 100}, {u"02.01", 300}, {u"88.00", 900}},
+          {{u"22.12", 100}, {u"22.12", 300}, {u"3.10", 900}}},
+         true, "value dates near their rows' dates, one row under its day's"},
+    };
+    TDateHelper::SetPreferredDateFormat(u"d/m/y");
+    for (const TCase& c : Cases) {
+        ForgetStatementDecimalMark();
+        TDateHelper::ConsiderDotAsSeparator(false);
+        TPageList pages;
+        pages.push_back(std::make_unique<TPage>());
+        int top = 100;
+        for (const auto& row : c.Rows) {
+            for (const auto& [text, left] : row) {
+                pages[0]->Texts.push_back(Element(text, top, left, 30, 90));
+            }
+            top += 60;
+        }
+        ReadStatementDecimalMark(pages);
+        for (const auto& t : pages[0]->Texts) {
+            if (t->Left < 900 && Trim(t->Value()) != u"187.62") {
+                EXPECT_EQ(t->isDate(), c.Dates) << c.Why << ": " << U8(t->Value());
+            }
+        }
+    }
+    // The days read are the days printed.
+    EXPECT_EQ(TTextElement(u"28.12.").DateValue(), EncodeDate(2019, 12, 28) + 13.0 / 24);
+}
+
 // Grouping skips classifying an unchanged text again only while the answer cannot change. (A
 // day and month closed by a dot or followed by a year stay dates whatever the switch: the
 // text here has a one-digit year.)
