@@ -920,6 +920,9 @@ struct TDottedDayMonth
 // The day of "17.02" or "17.02." (first of its words), -1 where it is none.
 int DottedDay(const String& value)
 {
+    if (const size_t dot = value.find(u'.'); dot == String::npos || dot > 4) {
+        return -1; // most texts: no copy made
+    }
     const String v = Trim(value);
     const String first = v.substr(0, std::min(v.find(u' '), v.size()));
     if (!DayAndMonthWithDot(first)) {
