@@ -926,6 +926,33 @@ std::vector<TParsedTransaction*> SumsUnderRows(
     return sums;
 }
 
+// Balances carried over a page break, read as rows where their figure stands in a money column
+// ("Overført", "Transport", "Перенос" over a table whose heading was not read), known by their
+// figure whatever their words: a row that prints no balance of its own and whose figure is the
+// balance printed beside the row next to it. The balance before or after the period is no such
+// proof: a first row may well move that much (a first deposit into an empty account, a card's
+// payment of the balance before, the same figure as the opening balance printed above).
+std::vector<TParsedTransaction*> BalancesReadAsRows(const std::vector<TBalanceRow>& balances)
+{
+    const auto cents = [](double v) { return std::llabs(TAmountHelper::Cents(v)); };
+    std::vector<TParsedTransaction*> found;
+    for (size_t k = 0; k < balances.size(); ++k) {
+        const TBalanceRow& row = balances[k];
+        if (row.Transaction == nullptr || row.HasBalance) {
+            continue;
+        }
+        const long long figure = cents(row.Transaction->Amount());
+        const auto beside = [&](const TBalanceRow& other) {
+            return other.HasBalance && figure == cents(other.Balance);
+        };
+        if (figure != 0 && ((k > 0 && beside(balances[k - 1])) ||
+                            (k + 1 < balances.size() && beside(balances[k + 1])))) {
+            found.push_back(row.Transaction);
+        }
+    }
+    return found;
+}
+
 } // namespace
 
 void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
@@ -1526,7 +1553,11 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
             printedTotalRows.insert(T);
         }
     }
-    for (TParsedTransaction* T : SumsUnderRows(transactions, firstRow, undatedBelowRows)) {
+    std::vector<TParsedTransaction*> notRows = SumsUnderRows(transactions, firstRow, undatedBelowRows);
+    for (TParsedTransaction* T : BalancesReadAsRows(balances)) {
+        notRows.push_back(T);
+    }
+    for (TParsedTransaction* T : notRows) {
         if (!printedTotalRows.contains(T)) {
             doubtfulTotals.push_back(T);
             printedTotalRows.insert(T);

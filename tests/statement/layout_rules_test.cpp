@@ -1238,6 +1238,26 @@ TEST_F(LayoutRulesTest, TotalsWithoutADate)
           "2024-06-30\t40.00\tREMBOURSEMENT\tREMBOURSEMENT\t\t0.00",
           "2024-06-30\t-2.00\tFRAIS\tFRAIS\t\t0.00"},
          u"d/m/y"},
+        {"a balance read in the money column, carried under the rows or brought forward over "
+         "them, is no row: its figure is the balance beside the row next to it, whatever its "
+         "words",
+         Joined(Headings({u"Amount", u"Balance"}), {{u"01/03/2019", 580, 100, 150},
+                                                    {u"SHOP", 580, 400, 80},
+                                                    {u"-20.00", 580, 1380, 90},
+                                                    {u"980.00", 580, 1630, 100},
+                                                    {u"01/03/2019", 640, 100, 150},
+                                                    {u"Quandor", 640, 400, 150},
+                                                    {u"980.00", 640, 1360, 100},
+                                                    {u"02/03/2019", 700, 100, 150},
+                                                    {u"CAFE", 700, 400, 80},
+                                                    {u"-30.00", 700, 1380, 90},
+                                                    {u"950.00", 700, 1630, 100},
+                                                    {u"02/03/2019", 760, 100, 150},
+                                                    {u"Zorvet", 760, 400, 120},
+                                                    {u"950.00", 760, 1360, 100}}),
+         {"2019-03-01\t-20.00\tSHOP\tSHOP\t\t980.00",
+          "2019-03-02\t-30.00\tCAFE\tCAFE\t\t950.00"},
+         u"d/m/y"},
     });
 }
 
