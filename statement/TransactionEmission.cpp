@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -953,6 +954,69 @@ std::vector<TParsedTransaction*> BalancesReadAsRows(const std::vector<TBalanceRo
     return found;
 }
 
+// Rows whose sign only the table's habit gave and whose amounts stand in two columns apart (a
+// money-in and a money-out column whose headings were not read, the rows read each by its own
+// cells): where the statement's printed totals of money in and of money out are the sums of
+// the two columns, one each, the totals say which column is which, and the rows take their
+// signs from them.
+void SignsFromColumnTotals(std::vector<std::pair<TParsedTransaction*, int>> rows,
+                           const std::vector<TPrintedTotal>& totals, TOpenSigns& open)
+{
+    std::unordered_set<const TParsedTransaction*> habit(open.Habit.begin(), open.Habit.end());
+    std::erase_if(rows, [&](const auto& row) { return !habit.contains(row.first); });
+    std::set<long long> credits;
+    std::set<long long> debits;
+    for (const TPrintedTotal& total : totals) {
+        if (total.Kind == TTotalKind::Credits) {
+            credits.insert(std::llabs(TAmountHelper::Cents(total.Value)));
+        } else if (total.Kind == TTotalKind::Debits) {
+            debits.insert(std::llabs(TAmountHelper::Cents(total.Value)));
+        }
+    }
+    if (rows.size() < 2 || credits.empty() || debits.empty()) {
+        return;
+    }
+    // The two columns part where the right edges of the amounts lie furthest apart; amounts
+    // set flush right in one column end within a few units of each other.
+    std::vector<int> rights;
+    for (const auto& row : rows) {
+        rights.push_back(row.second);
+    }
+    std::sort(rights.begin(), rights.end());
+    int gap = 0;
+    int split = 0;
+    for (size_t k = 1; k < rights.size(); ++k) {
+        if (rights[k] - rights[k - 1] > gap) {
+            gap = rights[k] - rights[k - 1];
+            split = rights[k];
+        }
+    }
+    constexpr int LeastColumnGap = 40;
+    if (gap < LeastColumnGap || gap < 4 * (rights.back() - rights.front() - gap)) {
+        return;
+    }
+    long long left = 0;
+    long long right = 0;
+    for (const auto& row : rows) {
+        (row.second < split ? left : right) += std::llabs(TAmountHelper::Cents(row.first->Amount()));
+    }
+    int leftSign = 0;
+    if (credits.contains(left) && debits.contains(right)) {
+        leftSign = 1;
+    } else if (debits.contains(left) && credits.contains(right)) {
+        leftSign = -1;
+    } else {
+        return;
+    }
+    habit.clear();
+    for (const auto& row : rows) {
+        const int sign = row.second < split ? leftSign : -leftSign;
+        row.first->SetAmount(sign * std::fabs(row.first->Amount()));
+        habit.insert(row.first);
+    }
+    std::erase_if(open.Habit, [&](const TParsedTransaction* T) { return habit.contains(T); });
+}
+
 } // namespace
 
 void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
@@ -991,6 +1055,8 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
     // The rows without a date of their own printed after the last dated row of their table:
     // where sums under the rows stand.
     std::unordered_set<const TParsedTransaction*> undatedBelowRows;
+    // The rows whose sign only the table's habit gave, with the right edge of their amount.
+    std::vector<std::pair<TParsedTransaction*, int>> habitAmountRights;
     std::vector<TPrintedLine> printed;
     for (const std::unique_ptr<TCompleteTable>& owned : CompleteTables) {
         if (!owned->skip) {
@@ -1467,6 +1533,9 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                 if (amountCell != nullptr && !typed && !marked &&
                     (paired || StatementType == 2 || !signedColumn)) {
                     openSigns.Habit.push_back(T.get());
+                    if (!paired) {
+                        habitAmountRights.push_back({T.get(), amountCell->Right()});
+                    }
                 }
                 if (amountCell != nullptr && !typed && !paired && T->Amount() != 0 &&
                     std::llround(otherAmount * 100) == -std::llround(T->Amount() * 100)) {
@@ -1582,6 +1651,7 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
         std::erase_if(yearlessRows, left);
         std::erase_if(transactions, [&](const auto& T) { return left(T.get()); });
     }
+    SignsFromColumnTotals(habitAmountRights, PrintedTotals, openSigns);
     std::vector<TParsedTransaction*> parsed;
     for (size_t k = firstRow; k < transactions.size(); ++k) {
         parsed.push_back(transactions[k].get());
