@@ -310,6 +310,21 @@ bool TPDFStatementParser::SectionTitleStep(TPage& page, int& i, TRunState& state
         }
     }
 
+    // Nor is a debit title set right of a credit heading on its printed line, whatever stands
+    // between them or is read with either ("Plimsk Gandrel Deposits" before "Withdrawals
+    // Balance").
+    if (StartsWithWord(text, DebitSectionWords + u"," + ChecksSectionWords)) {
+        for (int k = i - 1; k >= 0 && k >= i - TCompleteTable::MaxCells; --k) {
+            const TTextElement* before = At(page, k);
+            if (before->Bottom() < e->Middle() || before->Top > e->Middle()) {
+                break;
+            }
+            if (before->Right() < e->Left && HoldsWord(before->Value(), CreditSectionWords)) {
+                return false;
+            }
+        }
+    }
+
     const bool e1Allows = !e1 || e1->isText() || e->Top < e1->Top;
     const bool vetoed = HoldsWord(text, VetoWords);
     if (HoldsWord(LineText(page, i), OutsideTransactionsWords)) {
