@@ -11,6 +11,7 @@
 #include "statement/ParseArena.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -569,6 +570,22 @@ struct TCellKinds
     int Codes = 0;
     // Words: a text of letters longer than a debit or credit mark.
     int Words = 0;
+    // Marks: a text of three characters at most, no figure ("D", "CR", "A").
+    int Marks = 0;
+};
+
+// The different marks of a column, up to three: a debit and credit flag prints two.
+struct TColumnMarks
+{
+    std::array<String, 3> Seen;
+    size_t Count = 0;
+    void Add(const String& mark)
+    {
+        const auto end = Seen.begin() + static_cast<std::ptrdiff_t>(Count);
+        if (Count < Seen.size() && std::find(Seen.begin(), end, mark) == end) {
+            Seen[Count++] = mark;
+        }
+    }
 };
 
 struct TCellEvidence
@@ -577,12 +594,20 @@ struct TCellEvidence
     int Rows = 0;
     // The rows with an amount under one of the headings at least.
     int AmountsUnderHeadings = 0;
+    // The rows with a cell under none of the headings (a flag column that has no heading).
+    int CellsUnderNoHeading = 0;
     std::vector<TCellKinds> Columns;
+    std::vector<TColumnMarks> Marks;
     // Per row, the figure of each column's first amount cell; NaN where it has none.
     std::vector<std::vector<double>> Figures;
 
     // The column's cells are of the kind in most rows.
     bool Most(int count) const { return 2 * count > Rows; }
+    // The column prints a debit and credit flag: marks in most rows, two different at most.
+    bool Flags(size_t column) const
+    {
+        return Most(Columns[column].Marks) && Marks[column].Count <= 2;
+    }
 };
 
 // The column whose box the cell's box overlaps most; -1 for a cell under none.
@@ -609,6 +634,7 @@ TCellEvidence ReadCells(const TPage& page, int from, int headerBottom,
 {
     TCellEvidence evidence;
     evidence.Columns.resize(columns.size());
+    evidence.Marks.resize(columns.size());
     const int count = static_cast<int>(page.Texts.size());
     std::vector<const TTextElement*> line;
     // Each cell's kind, worked out once: 1 date, 2 amount, 3 code, 4 words, 0 none of them.
@@ -648,9 +674,11 @@ TCellEvidence ReadCells(const TPage& page, int from, int headerBottom,
         std::fill(seen.begin(), seen.end(), TCellKinds());
         evidence.Figures.emplace_back(columns.size(), std::numeric_limits<double>::quiet_NaN());
         bool amountUnderHeading = false;
+        bool underNoHeading = false;
         for (size_t c = 0; c < line.size(); ++c) {
             const int column = ColumnOf(*line[c], columns);
             if (column < 0) {
+                underNoHeading = true;
                 continue;
             }
             if (double& figure = evidence.Figures.back()[static_cast<size_t>(column)];
@@ -663,13 +691,19 @@ TCellEvidence ReadCells(const TPage& page, int from, int headerBottom,
             kinds.Amounts |= cellKinds[c] == 2 ? 1 : 0;
             kinds.Codes |= cellKinds[c] == 3 ? 1 : 0;
             kinds.Words |= cellKinds[c] == 4 ? 1 : 0;
+            if (cellKinds[c] == 0 && !Trim(line[c]->Value()).empty()) {
+                kinds.Marks = 1;
+                evidence.Marks[static_cast<size_t>(column)].Add(Trim(line[c]->Value()));
+            }
         }
         evidence.AmountsUnderHeadings += amountUnderHeading ? 1 : 0;
+        evidence.CellsUnderNoHeading += underNoHeading ? 1 : 0;
         for (size_t n = 0; n < columns.size(); ++n) {
             evidence.Columns[n].Dates += seen[n].Dates;
             evidence.Columns[n].Amounts += seen[n].Amounts;
             evidence.Columns[n].Codes += seen[n].Codes;
             evidence.Columns[n].Words += seen[n].Words;
+            evidence.Columns[n].Marks += seen[n].Marks;
         }
         return true;
     };
@@ -1615,6 +1649,8 @@ bool TPDFStatementParser::FindHeaderByCells(TPage& page, int& index, bool sureRe
     // The words over each heading on the printed line just above, where that line holds
     // words alone: a heading printed over two lines ("Kelmit" over "(NOK)").
     std::vector<String> names;
+    // Per heading, whether a list knows its words or those printed over it.
+    std::vector<bool> known;
     for (TTextElement* h : line) {
         std::vector<TTextElement*> parts{h};
         for (int k = std::max(0, i - MostTextsBelowHeading); k < i; ++k) {
@@ -1635,6 +1671,8 @@ bool TPDFStatementParser::FindHeaderByCells(TPage& page, int& index, bool sureRe
                                 (!NamesColumn(h->Value()) || NamesColumn(over))
                             ? stacked
                             : h->Value());
+        known.push_back(TCompleteTable::HeaderTextMap(names.back()) != 0 ||
+                        (parts.size() > 1 && TCompleteTable::HeaderTextMap(over) != 0));
     }
 
     const TCellEvidence evidence = ReadCells(page, end, line.back()->Bottom(), line);
@@ -1644,6 +1682,9 @@ bool TPDFStatementParser::FindHeaderByCells(TPage& page, int& index, bool sureRe
     auto kinds = [&](size_t n) -> const TCellKinds& { return evidence.Columns[n]; };
     int dated = -1;
     std::vector<size_t> amounts;
+    // A column no list names that the headings do not read: amounts in some rows only (money
+    // in beside money out), or a debit and credit flag.
+    bool unread = false;
     std::uint8_t map = 0;
     bool describes = false;
     for (size_t n = 0; n < line.size(); ++n) {
@@ -1661,12 +1702,22 @@ bool TPDFStatementParser::FindHeaderByCells(TPage& page, int& index, bool sureRe
         }
         if (kind == 0 && evidence.Most(kinds(n).Amounts)) {
             amounts.push_back(n);
+        } else if (!known[n] && (kinds(n).Amounts > 0 || evidence.Flags(n))) {
+            unread = true;
         }
     }
-    // Rows that begin with their date are read without a heading row, each by its own cells
-    // (a flag column, "D/C", that no list names is read there); rows that print a code before
-    // the date need the heading row to find their columns.
-    if (dated < 1 || ((map & 6) == 0 && amounts.empty())) {
+    // Rows that print a code before the date need the heading row to find their columns, and
+    // so do rows that begin with their date: read each by its own cells, a row's balance is
+    // taken for a second amount. Rows that begin with their date are read by their own cells
+    // where the heading row leaves a column unread: amounts in some rows only or a debit and
+    // credit flag ("D", "A") under a heading no list knows, or cells under no heading (a flag
+    // column without one).
+    // Two columns of amounts that no list names, beside a named balance, are a pair of money
+    // columns the headings cannot tell apart.
+    unread = unread || ((map & 6) == 0 && amounts.size() > ((map & 1) != 0 ? 1U : 2U));
+    if (dated < 0 ||
+        (dated == 0 && (unread || evidence.Most(evidence.CellsUnderNoHeading))) ||
+        ((map & 6) == 0 && amounts.empty())) {
         return false;
     }
 
@@ -1695,6 +1746,12 @@ bool TPDFStatementParser::FindHeaderByCells(TPage& page, int& index, bool sureRe
         if (amounts.size() == 2 && (map & 1) == 0) {
             roles[amounts.back()] = u"Balance";
         }
+    }
+
+    // Rows that begin with their date under headings the lists name, over one or two lines,
+    // are read by their own cells: the cells add nothing to the heading row.
+    if (dated == 0 && std::equal(roles.begin(), roles.end(), names.begin())) {
+        return false;
     }
 
     std::vector<TRenamedHeading> renamed;
