@@ -135,7 +135,7 @@ const String DateStartWords = List(u"\"DATE\","
                                    u"\"Data operacji\","
                                    u"\"Data księgowania\","
                                    u"\"Datum zaúčtování\","
-                                   u"\"TARİH\",");
+                                   u"\"TARİH\",\"TARIH\",");
 
 const String DateHeadingWords = List(u"\"DATE\","
                                      u"\"DATUM\","
@@ -325,8 +325,8 @@ const String DateHeadingWords = List(u"\"DATE\","
                                      u"\"Valör Tarihi\","
                                      u"\"Hesap Tarihi\","
                                      u"\"İŞLEM TARİHİ\","
-                                     u"\"TARİH\","
-                                     u"\"VALÖR TARİHİ\","
+                                     u"\"TARİH\",\"TARIH\","
+                                     u"\"VALÖR TARİHİ\",\"VALÖR TARIHI\","
                                      u"\"Дата операции по счету\","
                                      u"\"Дата совершения операции\","
                                      u"\"Дата обработки\",");
@@ -652,7 +652,7 @@ const String BalanceWords = List(u"\"BALANCE\","
                                  u"\"Stan rachunku\","
                                  u"\"Saldo po operacji\","
                                  u"\"Saldo po transakcji\","
-                                 u"\"BAKİYE\","
+                                 u"\"BAKİYE\",\"BAKIYE\","
                                  u"\"Остаток по счету\",");
 
 const String DescriptionWords = List(u"\"DETAILS\","

@@ -58,6 +58,7 @@ const TLabelWords& LabelWords(size_t k)
              u"\"FORRIGE SALDO\",\"INNGÅENDE SALDO\",\"ALKUSALDO\",\"EDELLINEN SALDO\","
              u"\"TAGIHAN SEBELUMNYA\",\"SALDO POCZĄTKOWE\",\"SALDO OTWARCIA\","
              u"\"POČÁTEČNÍ ZŮSTATEK\",\"DEVREDEN BAKİYE\",\"ÖNCEKİ BAKİYE\",\"AÇILIŞ BAKİYESİ\","
+             u"\"DEVREDEN BAKIYE\",\"ÖNCEKI BAKIYE\",\"AÇILIŞ BAKIYESI\","
              u"\"ОСТАТОК НА НАЧАЛО\",\"SALDO PRIMO\","
              // What a card's holder owed before the period.
              u"\"ÖNCEKİ DÖNEM BORCU\",\"ÖNCEKI DÖNEM BORCU\",\"ПРЕЖНИЙ ДОЛГ\","
@@ -76,7 +77,8 @@ const TLabelWords& LabelWords(size_t k)
                    u"\"SALDO ATUAL\",\"NIEUW SALDO\",\"UTGÅENDE SALDO\",\"UTGÅENDE BEHÅLLNING\","
                    u"\"NYTT SALDO\",\"ULTIMOSALDO\",\"NY SALDO\",\"LOPPUSALDO\",\"UUSI SALDO\","
                    u"\"NUOVO SALDO\",\"SALDO KOŃCOWE\",\"SALDO ZAMKNIĘCIA\",\"KONEČNÝ ZŮSTATEK\","
-                   u"\"KAPANIŞ BAKİYESİ\",\"YENİ BAKİYE\",\"ОСТАТОК НА КОНЕЦ\",\"SALDO ULTIMO\""),
+                   u"\"KAPANIŞ BAKİYESİ\",\"YENİ BAKİYE\",\"KAPANIŞ BAKIYESI\",\"YENI BAKIYE\","
+                   u"\"ОСТАТОК НА КОНЕЦ\",\"SALDO ULTIMO\""),
          TKeywords(u"")},
         {TTotalKind::Credits,
          TKeywords(
