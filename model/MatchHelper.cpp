@@ -374,7 +374,18 @@ private:
         String list = AnsiUpperCase(matchesAsString);
         list = ReplaceAll(list, u" ", u"");
         list = ReplaceAll(list, u".", u"");
-        return TKeywordList(SplitKeywords(list));
+        std::vector<String> items = SplitKeywords(list);
+        // A text is compared without the signs around its words, so an item is too: "Date de
+        // l'opération" would never match its own printed heading. An item of signs alone
+        // ("#") stays as written.
+        for (String& item : items) {
+            String bare = item;
+            bare.erase(std::remove_if(bare.begin(), bare.end(), IsIgnoredSign), bare.end());
+            if (!bare.empty()) {
+                item = std::move(bare);
+            }
+        }
+        return TKeywordList(std::move(items));
     }
 
     void Clear()
