@@ -1189,8 +1189,10 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
             joined = true;
             continue;
         }
+        // Two headings whose words happen to spell a third ("Data" and "Valor", two columns'
+        // first lines) stay two.
         if (!next->Crowded && MatchExact(pair.cur + pair.nxt, SureHeadingWords) &&
-            std::abs(item->Top - next->Top) <= 1) {
+            std::abs(item->Top - next->Top) <= 1 && item->WordGapBefore(*next)) {
             JoinInto(*item, *next, false);
             arena.TakeText(page, a + 1);
             joined = true;

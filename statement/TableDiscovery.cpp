@@ -305,7 +305,9 @@ bool TPDFStatementParser::JoinNeighbours(TPage& page, int i)
             }
         }
     }
-    if (next(1) && std::abs(e->Top - next(1)->Top) < 2 &&
+    // Words of one heading printed as two texts; two headings a column gap apart whose words
+    // happen to spell a third ("Data" and "Valor", two columns' first lines) stay two.
+    if (next(1) && std::abs(e->Top - next(1)->Top) < 2 && e->WordGapBefore(*next(1)) &&
         Exactly(e->Value() + next(1)->Value(), SureHeadingWords)) {
         JoinText(page, i, true);
     }

@@ -117,6 +117,12 @@ public:
     bool FitsLineVertically(const TLine& Header) const;
     // Horizontal overlap with another element.
     bool FitsElementVertically(const TTextElement& t) const;
+    // next begins no further right of this text than a word gap (two text heights): the two
+    // may be words of one heading; a column gap parts two headings.
+    bool WordGapBefore(const TTextElement& next) const
+    {
+        return next.Left - Right() <= 2 * Height;
+    }
     bool UnderLine(const TLine& L) const;
 
     bool isDate() const { return ElementType == tedate; }
