@@ -1431,7 +1431,9 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
             continue;
         }
 
-        if (prev && MatchStart(prev->Value(), DateStartWords) &&
+        // "Transaction" after the date names the description, unless the heading under it
+        // is its own second line ("Transaction" over "Amount").
+        if (prev && MatchStart(prev->Value(), DateStartWords) && !Stacked(*heading, *next) &&
             (MatchExact(heading->Value(), u"\"TRANSACTION\",\"TRANSACTION DETAILS\"") ||
              MatchStart(heading->Value(), u"\"PAYMENTTYPE\"")) &&
             MatchStart(next->Value(), ColumnHeadingWords)) {

@@ -166,6 +166,10 @@ std::string DateOrderFor(const fs::path& relative)
 // of the text size with a blank from a tenth of it, a block as tall as its font's ascent to
 // descent.
 const std::map<std::string, const char*> EngineDifferences = {
+    {"nz_bank_statement_ocr/westpac_how_to_read_credit_card_statement_guide.pdf",
+     "a guide to reading a card statement, no statement: PDFium reads the five sample rows of "
+     "its pictured statement (\"to\" and \"your\" of a sentence a column gap apart are no "
+     "longer joined into a heading), Brisfen's text of the picture makes no table"},
     {"statement_scraper/howard_bank_checking_john_doe.pdf",
      "a payee set in a font the file does not embed, by glyph number, shows what the viewer's "
      "font gives: .;0/ 71557915 with PDFium, which takes the file's own text map (pdftotext "
