@@ -21,8 +21,10 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -420,6 +422,132 @@ const TTextElement* CellIn(const TLine& line, const std::vector<TTextElement*>& 
     const std::vector<int> columns = CellColumns(line, headings);
     const auto at = std::find(columns.begin(), columns.end(), column);
     return at == columns.end() ? nullptr : line.Texts[static_cast<size_t>(at - columns.begin())];
+}
+
+// What a column's cells hold over a table's lines: how many cells, how many of them words,
+// and how many different texts those words are (counted, never listed).
+struct TColumnWords
+{
+    int Cells = 0;
+    int Words = 0;
+    int Distinct = 0;
+    // Words on most of its cells, a different text on most of them: a description's.
+    bool ManyWords() const { return Words >= 3 && 2 * Words >= Cells && 2 * Distinct > Words; }
+    // A handful of short values repeated down the rows: a type's ("TFR", "ATM", "POS").
+    bool FewValues() const { return Words >= 4 && 3 * Distinct <= Words; }
+};
+
+// A cell of words: text with a letter that is no code of letters and digits run together
+// ("QSZY4URYFZ", a receipt number); "SHELL 4471" and "FRAIS" are words.
+bool HoldsWords(const TTextElement& cell)
+{
+    if (!cell.isText()) {
+        return false;
+    }
+    bool letter = false;
+    bool digit = false;
+    bool blank = false;
+    bool blankBefore = false;
+    for (const char16_t c : cell.Value()) {
+        if (c == u' ') {
+            blankBefore = letter || digit;
+            continue;
+        }
+        blank = blank || blankBefore;
+        if (c >= u'0' && c <= u'9') {
+            digit = true;
+        } else if (IsLetter(c)) {
+            letter = true;
+        }
+    }
+    return letter && (blank || !digit);
+}
+
+std::vector<TColumnWords> WordsOfColumns(const TCompleteTable& table)
+{
+    const std::vector<TTextElement*>& headings = table.Header.Texts;
+    std::vector<TColumnWords> words(headings.size());
+    std::vector<std::unordered_set<std::u16string_view>> texts(headings.size());
+    for (const TLine* line : table.Lines) {
+        const std::vector<int> columns = CellColumns(*line, headings);
+        for (size_t k = 0; k < columns.size(); ++k) {
+            const int column = columns[k];
+            if (column < 0 || static_cast<size_t>(column) >= words.size()) {
+                continue;
+            }
+            const TTextElement& cell = *line->Texts[k];
+            TColumnWords& w = words[static_cast<size_t>(column)];
+            ++w.Cells;
+            if (HoldsWords(cell)) {
+                ++w.Words;
+                texts[static_cast<size_t>(column)].insert(std::u16string_view(cell.Value()));
+            }
+        }
+    }
+    for (size_t c = 0; c < words.size(); ++c) {
+        words[c].Distinct = static_cast<int>(texts[c].size());
+    }
+    return words;
+}
+
+// The cells settle which text column is the description where the headings leave it open:
+// with no heading the lists take for the description ("Payment type" over "and details"), the
+// column no heading names whose cells are words, different on most rows, is it; and a
+// description column whose cells repeat a handful of short values beside a type column of
+// many different words has the two the wrong way round. What was settled, for the log; empty
+// when nothing was.
+String DescriptionByCells(const TCompleteTable& table, TColumnMap& m)
+{
+    if (m.Description != -1 && m.Type == -1) {
+        return String();
+    }
+    const std::vector<TColumnWords> words = WordsOfColumns(table);
+    const auto at = [&](int column) -> const TColumnWords& {
+        return words[static_cast<size_t>(column)];
+    };
+    if (m.Description == -1) {
+        // A money heading over cells of words ("Payment type" read as a payment's, money out)
+        // heads no money.
+        for (int* money : {&m.Debit, &m.Credit}) {
+            if (*money != -1 && at(*money).ManyWords()) {
+                *money = -1;
+            }
+        }
+        // The second and third sets of columns count where a table prints them; elsewhere
+        // their names only echo the first set's lists ("Payment type details" as a second type).
+        std::vector<int> named = {m.Date,  m.PostDate, m.Credit,    m.Debit,    m.Amount,
+                                  m.Check, m.Type,     m.Balance,   m.Reference, m.Currency,
+                                  m.Foreign};
+        if (m.Group2InUse()) {
+            named.insert(named.end(), {m.Date2, m.Check2, m.Reference2, m.Description2, m.Type2,
+                                       m.Amount2, m.Balance2});
+        }
+        if (m.Group3InUse()) {
+            named.insert(named.end(), {m.Date3, m.Check3, m.Description3, m.Type3, m.Amount3,
+                                       m.Reference3});
+        }
+        int best = -1;
+        for (int c = 0; c < static_cast<int>(words.size()); ++c) {
+            if (std::find(named.begin(), named.end(), c) == named.end() &&
+                at(c).ManyWords() && (best == -1 || at(c).Distinct > at(best).Distinct)) {
+                best = c;
+            }
+        }
+        const bool money = m.Amount != -1 || m.Credit != -1 || m.Debit != -1;
+        if (best == -1 || !money) {
+            return String();
+        }
+        m.Description = best;
+        return u"cells of many different words make " + table.Header.Texts[best]->Value() +
+               u" the description column";
+    }
+    if (at(m.Description).FewValues() && at(m.Type).ManyWords()) {
+        std::swap(m.Description, m.Type);
+        return u"cells of a few repeated values make " + table.Header.Texts[m.Type]->Value() +
+               u" the type column, and " + table.Header.Texts[m.Description]->Value() +
+               u" the description";
+    }
+    return String();
 }
 
 // A pair of money columns whose unused cell prints 0.00 holds one amount: out on the left, in
@@ -1091,6 +1219,9 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
             table.credits = false;
         }
         maps.push_back(TColumnMapper(table).Map());
+        if (const String settled = DescriptionByCells(table, maps.back()); !settled.empty()) {
+            log(settled);
+        }
         const TColumnSigns signs = ColumnSigns(table, maps.back().Amount);
         printedSigns.Add(signs);
         if (!table.debits && !table.credits) {
