@@ -62,6 +62,10 @@ std::uint8_t TCompleteTable::HeaderTextMapPrecise(const String& s, bool fullmatc
     auto matches = [&](const String& words) {
         return TMatchHelper::Match(s, words, fullmatch, startOnly);
     };
+    // A flag column holds the type of each row, not its money.
+    if (IsFlagHeading(s)) {
+        return 8;
+    }
     if (fullmatch) {
         if (MatchExact(s, DescriptionExactWords) && !MatchAnywhere(s, DateWords)) {
             return 24;
@@ -147,10 +151,26 @@ bool TCompleteTable::IsAmountColumn(const String& s)
         Joined(Joined(Joined(DebitWords, CreditWords), AmountWords), BalanceWords);
     thread_local TColumnAnswers answers;
     return answers.Get(s, [](const String& text) {
-        return MatchAnywhere(text, moneyWords) && !MatchAnywhere(text, DescriptionWords) &&
+        return MatchAnywhere(text, moneyWords) && !IsFlagHeading(text) &&
+               !MatchAnywhere(text, DescriptionWords) &&
                !MatchAnywhere(text, ReferenceWords) && !MatchAnywhere(text, ForeignAmountWords) &&
                !IsDateColumn(text);
     }) != 0;
+}
+
+bool TCompleteTable::IsFlagHeading(const String& s)
+{
+    const size_t slash = s.find(u'/');
+    if (slash == String::npos || s.find(u'/', slash + 1) != String::npos || s.size() > 24) {
+        return false;
+    }
+    const String first = Trim(s.substr(0, slash));
+    const String second = Trim(s.substr(slash + 1));
+    if (first.empty() || second.empty()) {
+        return false;
+    }
+    return (MatchExact(first, DebitFlagWords) && MatchExact(second, CreditFlagWords)) ||
+           (MatchExact(first, CreditFlagWords) && MatchExact(second, DebitFlagWords));
 }
 
 bool TCompleteTable::IsAmountUnder(const TTextElement& e, const TTextElement& heading,

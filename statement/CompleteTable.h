@@ -96,6 +96,10 @@ public:
     bool HeaderFound() const;
     static bool IsDateColumn(const String& s);
     static bool IsAmountColumn(const String& s);
+    // A flag column's heading: a flag of money out and one of money in, parted by a slash
+    // ("Soll/Haben", "Dr/Cr", "Wn/Ma"). It names no money column, though one of its words may
+    // ("Haben" over money in).
+    static bool IsFlagHeading(const String& s);
     // e is an amount under the money column heading: an amount, or, with wholeAmounts, a
     // whole amount ("642") printed under the heading.
     static bool IsAmountUnder(const TTextElement& e, const TTextElement& heading,

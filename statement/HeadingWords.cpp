@@ -939,6 +939,10 @@ const String ReferenceWords = List(u"\"REF NUMBER\","
 
 const String DebitMarkWords = List(u"\"S\",\"Soll\",\"Af\",\"Debe\",\"Dare\",");
 const String CreditMarkWords = List(u"\"H\",\"Haben\",\"Bij\",\"Haber\",\"Avere\",");
+const String DebitFlagWords =
+    Joined({&DebitMarkWords}, List(u"\"DR\",\"DB\",\"D\",\"DEBIT\",\"Wn\",\"B\","));
+const String CreditFlagWords =
+    Joined({&CreditMarkWords}, List(u"\"CR\",\"C\",\"CREDIT\",\"Ma\",\"A\",\"K\","));
 
 // Written without apostrophes, which the matcher leaves out of the text it compares.
 const String ForeignAmountWords = List(u"\"FOREIGN CURRENCY\","
@@ -1302,6 +1306,8 @@ const bool ListsKeptConstant = [] {
                                &ReferenceWords,
                                &DebitMarkWords,
                                &CreditMarkWords,
+                               &DebitFlagWords,
+                               &CreditFlagWords,
                                &ForeignAmountWords,
                                &HeadingWords,
                                &DateLeadWords,

@@ -24,6 +24,13 @@ extern const String ReferenceWords;
 // Haben, "Af" and "Bij").
 extern const String DebitMarkWords;
 extern const String CreditMarkWords;
+// The flags a flag column prints for money out and for money in, in the languages banks print
+// in: the marks above and the letters and short words ("D" and "C", "Dr" and "Cr", "Wn" and
+// "Ma" for Winien and Ma, "B" and "A" for Borç and Alacak, "D" and "K" for Debet and Kredit,
+// "D" and "A" for Dare and Avere, "D" and "H" for Debe and Haber). Only a cell in a flag's place
+// is read by them: alone, such a letter says nothing.
+extern const String DebitFlagWords;
+extern const String CreditFlagWords;
 // A money column in a currency other than the account's (the amount as charged abroad): no
 // amount of the account's, its cells belong to the description.
 extern const String ForeignAmountWords;

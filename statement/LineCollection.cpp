@@ -73,6 +73,7 @@ struct TLineWords
     TKeywords SignMarks{u"\"CR\",\"DB\",\"DR\"," + DebitMarkWords + u"," + CreditMarkWords};
     TKeywords DebitMarks{DebitMarkWords};
     TKeywords CreditMarks{CreditMarkWords};
+    TKeywords Flags{DebitFlagWords + u"," + CreditFlagWords};
     TKeywords MonthShort{MonthShortWords};
     TKeywords LowerLine{SectionTitleWords + u"," + FromUtf8(TotalLineWordsHead)};
     TKeywords Total{u"\"TOTAL\""};
@@ -109,6 +110,16 @@ bool LastColumnValue(const TLine& line, const TTextElement& t, const TTextElemen
     }
     return std::none_of(line.Texts.begin(), line.Texts.end(),
                         [&](const TTextElement* e) { return e->Right() >= last.Left; });
+}
+
+// t, right of the last heading, is the flag of the line's amount ("D", "C") in a flag column
+// whose heading the header did not take: short, on the amount's row, right of it.
+bool FlagOfTheAmount(const TLine& line, const TTextElement& t, const TKeywords& flags)
+{
+    const TTextElement* amount = line.AmountText;
+    return amount != nullptr && t.isText() && t.Left > amount->Right() &&
+           t.Top <= amount->Bottom() && t.Bottom() >= amount->Top && Length(Trim(t.Value())) <= 5 &&
+           MatchExact(Trim(t.Value()), flags);
 }
 
 // The longest text taken for two amounts run together.
@@ -579,7 +590,8 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
                 break;
             }
             if (hl()->Right() < t->Left && MatchAnywhere(hl()->Value(), words.AmountOrBalance) &&
-                line->AmountText && !LastColumnValue(*line, *t, *hl())) {
+                line->AmountText && !LastColumnValue(*line, *t, *hl()) &&
+                !FlagOfTheAmount(*line, *t, words.Flags)) {
                 continue;
             }
         }

@@ -39,8 +39,6 @@ const String DebitTypeWords = u"\"DIRECT DEBIT\",\"DEBIT\",\"DR\",\"DB\",\"D\",\
                               u"\"DŽBITO\",\"D_BITO\",\"DBITO\",\"DÉBITO\"";
 const String CreditTypeWords = u"\"CREDIT\",\"CR\",\"KREDIT\",\"C\",\"1\",\"CRŽDITO\","
                                u"\"CR_DITO\",\"CRDITO\",\"CRÉDITO\"";
-// The words of a debit and credit flag column: money out, money in.
-const String FlagWords[2] = {u"\"DR\",\"DB\",\"D\",\"DEBIT\"", u"\"CR\",\"C\",\"CREDIT\""};
 const String BalanceLineWords =
     u"\"START BALANCE\",\"CLOSING TOTAL\",\"TOTAL OF\",\"SUBTOTAL\",\"SALDO AWAL\","
     u"\"SALDO AKHIR\",\"CLOSING BALANCE\",\"NEW BALANCE\",\"OPENING BALANCE\","
@@ -184,6 +182,16 @@ private:
             FClaimed.Add(UpperCase(AnsiUpperCase(FHeadings[m.Date + 1])));
             m.PostDate = m.Date + 1;
         }
+        // A flag column's heading may hold a money word ("Soll/Haben"): its cells are no money
+        // but each row's type, where no type column's heading says so ("Dr/Cr" does).
+        int flags = -1;
+        for (int n = 0; n < FHeadings.Count(); ++n) {
+            if (Unclaimed(n) && TCompleteTable::IsFlagHeading(FHeadings[n]) &&
+                !MatchExact(FHeadings[n], TypeWords)) {
+                FClaimed.Add(UpperCase(AnsiUpperCase(FHeadings[n])));
+                flags = flags < 0 ? n : flags;
+            }
+        }
         Search(m.Credit, CreditWords);
         Search(m.Debit, DebitWords);
         if (m.Credit == -1 && m.Debit == -1) {
@@ -195,6 +203,9 @@ private:
         }
         Search(m.Description, DescriptionWords);
         Search(m.Type, TypeWords);
+        if (m.Type == -1) {
+            m.Type = flags;
+        }
         Search(m.Balance, BalanceWords);
         Search(m.Reference, ReferenceWords);
         Search(m.Currency, CurrencyWords);
@@ -294,15 +305,13 @@ double SignedAmount(double v, const String& text, const TCompleteTable& table,
 }
 
 // The transaction type a debit or credit flag names, in the languages banks print in ("Dr",
-// "Cr", "S" and "H" for Soll and Haben, "Af" and "Bij"): 1 money out, 2 money in, 0 no flag.
+// "Cr", "S" and "H" for Soll and Haben, "Wn" and "Ma"): 1 money out, 2 money in, 0 no flag.
 int FlagOf(const String& flag)
 {
-    static const String debit = FlagWords[0] + u"," + DebitMarkWords;
-    static const String credit = FlagWords[1] + u"," + CreditMarkWords;
-    if (TMatchHelper::Match(flag, debit, true, true)) {
+    if (MatchExact(flag, DebitFlagWords)) {
         return 1;
     }
-    return TMatchHelper::Match(flag, credit, true, true) ? 2 : 0;
+    return MatchExact(flag, CreditFlagWords) ? 2 : 0;
 }
 
 // The transaction type a type cell names: 1 money out, 2 money in, 0 neither. A flag column

@@ -600,7 +600,14 @@ TEST_F(LayoutRulesTest, FlagColumnGivesTheSign)
          {"Af and Bij under Af/Bij", grid(u"Af/Bij", u"Af", u"Bij", false), read("Af", "Bij"),
           u"d/m/y"},
          {"S and H (Soll, Haben) after the amount: marks of the amount",
-          grid(u"S/H", u"S", u"H", true), read("", ""), u"d/m/y"}});
+          grid(u"S/H", u"S", u"H", true), read("", ""), u"d/m/y"},
+         // "Haben" alone heads a money-in column; with "Soll" it heads the flags.
+         {"Soll and Haben under Soll/Haben", grid(u"Soll/Haben", u"Soll", u"Haben", true),
+          read("", ""), u"d/m/y"},
+         {"Wn and Ma (Winien, Ma) after the amount", grid(u"Wn/Ma", u"Wn", u"Ma", true),
+          read("", ""), u"d/m/y"},
+         {"B and A (Borç, Alacak) after the amount", grid(u"B/A", u"B", u"A", true),
+          read("", ""), u"d/m/y"}});
 }
 
 TEST_F(LayoutRulesTest, FlagWithoutAHeadingRightOfTheAmountGivesTheSign)
@@ -656,6 +663,12 @@ TEST_F(LayoutRulesTest, FlagRightOfTheLastMoneyHeadingGivesTheSign)
         }
         return runs;
     };
+    // The flag a column right of the amount's, under a heading the header does not take.
+    auto underAHeadingNotTaken = [](const char16_t* debit, const char16_t* credit) {
+        return Joined(MoneyRows(Headings({u"Amount"}),
+                                {{u"Rent", u"100.00", 1320}, {u"Salary", u"2,802.42", 1320}}),
+                      {{u"Sens", 500, 1530, 70}, {debit, 580, 1560, 20}, {credit, 640, 1560, 20}});
+    };
     const std::vector<std::string> readBeforeBalance{
         "2023-01-02\t-100.00\tRent\tRent\t\t900.00",
         "2023-01-03\t2802.42\tSalary\tSalary\t\t3702.42"};
@@ -666,7 +679,9 @@ TEST_F(LayoutRulesTest, FlagRightOfTheLastMoneyHeadingGivesTheSign)
            {"D and C without a heading before the balance", flagBeforeBalance(nullptr),
             readBeforeBalance},
            {"the same with a currency apart from the amount", flagBeforeBalance(u"Rs."),
-            readBeforeBalance}});
+            readBeforeBalance},
+           {"D and C under a heading not taken", underAHeadingNotTaken(u"D", u"C"), read},
+           {"Wn and Ma under a heading not taken", underAHeadingNotTaken(u"Wn", u"Ma"), read}});
 }
 
 TEST_F(LayoutRulesTest, TheStatementsSumsUnderItsRowsAreNoRows)
