@@ -123,6 +123,29 @@ void ApplyAmountDotRule(const String& v)
     }
 }
 
+// An amount whose cell ends with a debit or credit mark of the languages that print one in
+// words or letters of their own ("€787,47 H", "12 210,58 S", "1.000,00 Haben"): the amount
+// as the amount recogniser reads it, the mark written "DR" or "CR"; empty for any other text.
+String AmountWithItsMark(const String& v)
+{
+    const size_t blank = v.find_last_of(u' ');
+    auto letter = [](char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); };
+    if (blank == String::npos || blank == 0 || v.size() - blank - 1 > 5 || !letter(v.back()) ||
+        !std::any_of(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(blank),
+                     [](char16_t c) { return c >= u'0' && c <= u'9'; })) {
+        return String();
+    }
+    static const TKeywords debit{DebitMarkWords};
+    static const TKeywords credit{CreditMarkWords};
+    const String mark = v.substr(blank + 1);
+    const bool out = MatchExact(mark, debit);
+    if (!out && !MatchExact(mark, credit)) {
+        return String();
+    }
+    const String amount = TrimRight(v.substr(0, blank));
+    return TAmountHelper::isThisAmount(amount) ? amount + (out ? u" DR" : u" CR") : String();
+}
+
 bool ReadsAsNonNegativeInteger(const String& s)
 {
     return StrToIntDef(s, -1) >= 0;
@@ -449,6 +472,12 @@ void TTextElement::Classify()
     if (v.size() > 1 && TAmountHelper::isThisAmount(v.substr(1))) {
         ElementType = tenumber;
         ApplyAmountDotRule(v);
+        return;
+    }
+    if (String marked = AmountWithItsMark(v); !marked.empty()) {
+        FValue = std::move(marked);
+        ElementType = tenumber;
+        ApplyAmountDotRule(FValue);
         return;
     }
     ElementType = tetext;

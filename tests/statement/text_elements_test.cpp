@@ -39,6 +39,29 @@ TEST_F(TextElementsTest, ClassifiesOnAssignment)
     }
 }
 
+TEST_F(TextElementsTest, AMarkInTheAmountsCellReadsAsDebitOrCredit)
+{
+    // The marks of money out and in that some languages print after the amount in its cell
+    // are written as the recogniser reads them; words or codes that end with such a letter
+    // stay words.
+    const struct
+    {
+        const char16_t* Printed;
+        const char16_t* Read; // nullptr: a text
+    } Cases[] = {
+        {u"€787,47 H", u"€787,47 CR"},       {u"12 210,58 S", u"12 210,58 DR"},
+        {u"1.000,00 Haben", u"1.000,00 CR"}, {u"55.28 Soll", u"55.28 DR"},
+        {u"€40,15 Af", u"€40,15 DR"},        {u"Gehalt H", nullptr},
+        {u"Karte 4921 S", nullptr},          {u"12.50 X", nullptr},
+    };
+    for (const auto& c : Cases) {
+        TDateHelper::ConsiderDotAsSeparator(true);
+        const TTextElement e(c.Printed);
+        EXPECT_EQ(e.ElementType, c.Read ? tenumber : tetext) << U8(c.Printed);
+        EXPECT_EQ(e.Value(), c.Read ? String(c.Read) : String(c.Printed)) << U8(c.Printed);
+    }
+}
+
 TEST_F(TextElementsTest, ShapeRulesKeepNumbersFromBeingDates)
 {
     // Six digits without separators are never a date, whatever the date recogniser says.
