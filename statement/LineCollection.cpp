@@ -238,6 +238,27 @@ bool JoinDescriptionLine(TParseArena& arena, TPage& page, TTextElement* t, int i
     return true;
 }
 
+// The line opens with a code (a reference or receipt number: one word with a digit, no figure
+// with decimals) printed on the printed line of its first date, left of it, with nothing
+// between.
+bool OpensWithCode(const TLine& line, const TTextElement& first)
+{
+    const TTextElement* date = line.DateText;
+    if (date == nullptr || date->IsArtificial || first.isDate() || first.Right() >= date->Left ||
+        first.Top > date->Middle() || date->Top > first.Middle()) {
+        return false;
+    }
+    const String code = Trim(first.Value());
+    if (code.find_first_of(u" .,") != String::npos ||
+        std::none_of(code.begin(), code.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; })) {
+        return false;
+    }
+    return std::none_of(line.Texts.begin(), line.Texts.end(), [&](const TTextElement* t) {
+        return t != &first && t != date && t->Left > first.Right() && t->Right() < date->Left &&
+               t->Top <= date->Middle() && t->Bottom() >= date->Top;
+    });
+}
+
 // t, a text on a printed line below the line so far, lies within a blank line of it, in the
 // row's description (right of its date) and short of any date of its own, and its printed line
 // holds an amount: the line, which holds a description but no amount yet, runs on to it. A
@@ -863,6 +884,28 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
     if (HeaderFound()) {
         LeaveLinesBelowZeroRow(Arena(), line, page, ifirst, i);
     }
+    // The text that opens the row's dates: the line's first, or, where the line opens with a
+    // code printed before the date column (a reference or receipt number), its first date.
+    TTextElement* opener = first;
+    if (madeUpDate == nullptr && !first->isDate() && OpensWithCode(*line, *first)) {
+        opener = line->DateText;
+    }
+    // Such a row that prints only the second date is of the day above, as a row that opens
+    // with that date is.
+    const bool codeThenSecondDate = opener != first && PrintsOnlyASecondDate(*opener);
+    if (codeThenSecondDate && DatesSeen.WithoutOwn++ > 0) {
+        TTextElement* day = Arena().NewElement(DatesSeen.LastOwn, opener->Top, DatesSeen.OwnLeft,
+                                               opener->Height, 1);
+        day->Year = StatementYear;
+        day->IsArtificial = true;
+        LastDate = DatesSeen.LastOwn;
+        log(u"a value date without the row's own date: " + opener->Value());
+        // The day's date takes the value date's place: the heading row may have no column
+        // for the value date, and the date column would take it.
+        std::replace(line->Texts.begin(), line->Texts.end(), opener, day);
+        line->DateText = day;
+        line->PrintsValueDateOnly = true;
+    }
     // A row with an amount where the dated rows print theirs and no date of its own shows the
     // table groups its rows by day; a line under a row (a foreign amount and its rate, under
     // the description) shows nothing.
@@ -874,24 +917,25 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
     }
     if (line->PrintsValueDateOnly) {
         DateSecondOnlyRowByDay();
-    } else if (secondDateOnly && madeUpDate == nullptr && line->DateText == first) {
+    } else if ((secondDateOnly || codeThenSecondDate) && madeUpDate == nullptr &&
+               line->DateText == opener) {
         DatesSeen.SecondOnlyLine = line;
-        DatesSeen.SecondOnlyCell = first;
+        DatesSeen.SecondOnlyCell = opener;
         DatesSeen.SecondOnlyDay = DatesSeen.LastOwn;
         DatesSeen.SecondOnlyDayLeft = DatesSeen.OwnLeft;
     }
     // A row that opens with its own date shows where the table's rows print their dates.
-    if (madeUpDate == nullptr && line->DateText == first && !first->IsArtificial &&
-        !secondDateOnly) {
-        DatesSeen.LastOwn = first->Value();
-        DatesSeen.OwnLeft = first->Left;
+    if (madeUpDate == nullptr && line->DateText == opener && !opener->IsArtificial &&
+        !secondDateOnly && !codeThenSecondDate) {
+        DatesSeen.LastOwn = opener->Value();
+        DatesSeen.OwnLeft = opener->Left;
         if (line->AmountText != nullptr && (DatesSeen.AmountRight == 0 ||
                                             line->AmountText->Right() < DatesSeen.AmountRight)) {
             DatesSeen.AmountRight = line->AmountText->Right();
         }
         for (const TTextElement* e : line->Texts) {
-            if (e != first && e->isDate() && !e->IsArtificial && e->Left > first->Right() &&
-                e->Top <= first->Bottom() && e->Bottom() >= first->Top) {
+            if (e != opener && e->isDate() && !e->IsArtificial && e->Left > opener->Right() &&
+                e->Top <= opener->Bottom() && e->Bottom() >= opener->Top) {
                 DatesSeen.Second = true;
                 DatesSeen.SecondLeft = e->Left;
                 DatesSeen.SecondRight = e->Right();
@@ -900,9 +944,9 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
         }
     }
     // A row that opens with its own date shows where the table's rows print their amount.
-    if (madeUpDate == nullptr && line->DateText == first && line->AmountText != nullptr) {
+    if (madeUpDate == nullptr && line->DateText == opener && line->AmountText != nullptr) {
         const TTextElement* amount = line->AmountText;
-        if (amount->Top > first->Bottom()) {
+        if (amount->Top > opener->Bottom()) {
             AmountLineHabit = 1;
         } else if (line->Bottom > amount->Bottom() + amount->Height / 2) {
             AmountLineHabit = -1;

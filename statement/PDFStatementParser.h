@@ -44,6 +44,21 @@ struct TRunState
     bool dateHeadingSeen = false;
     // Date elements met so far on page 1.
     int dateCount = 0;
+    // The last row read without a heading row: where it prints its date and its amounts. A
+    // line under it that prints amounts in the same places and no date is a row of its day.
+    struct TUnheadedRow
+    {
+        String Date;
+        int DateLeft = 0;
+        int DateRight = 0;
+        int DateYear = 0;
+        int Bottom = 0;
+        int PageNumber = 0;
+        std::vector<int> AmountRights;
+        // Where a row that prints two amounts or more prints its last, the balance; 0 until
+        // one did.
+        int BalanceRight = 0;
+    } unheadedRow;
 };
 
 class TPDFStatementParser
@@ -192,6 +207,12 @@ public:
     // The dispatch of the element at i; each returns where the walk goes on.
     int DispatchUnderHeader(TPage& page, int i);
     int DispatchWithoutHeader(TPage& page, int i, TRunState& state);
+    // Rows grouped by day read without a heading row: the text at i begins a printed line
+    // that prints no date, and amounts each where the rows above (state.unheadedRow) print
+    // one, one of them where they print their money, not their balance (a line of the
+    // balance carried over prints that alone). The day's date, printed once on its first
+    // row, is then put before the text, and true returned.
+    bool DateRowOfTheDay(TPage& page, int i, const TRunState& state);
     // A date without a year that only the later year of the current table's period has
     // (29 February) reads as text while the statement year is the earlier one; under such a
     // period it is read as a date.

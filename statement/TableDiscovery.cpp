@@ -9,6 +9,7 @@
 #include "statement/CompleteTable.h"
 #include "statement/HeadingWords.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -136,6 +137,48 @@ int LineBelow(TPage& page, int i)
         }
     }
     return -1;
+}
+
+// The amount columns kept for rows read without a heading row: money out, money in, balance
+// and a few more.
+constexpr size_t MostAmountColumns = 6;
+
+// Where the rows read without a heading print their dates and amounts. The places of the
+// amounts are kept over the rows: a day's debit and a credit under it stand in two columns.
+void RememberUnheadedRow(const TLine& line, TRunState::TUnheadedRow& row)
+{
+    const auto date =
+        std::find_if(line.Texts.begin(), line.Texts.end(), [](auto* t) { return t->isDate(); });
+    if (date == line.Texts.end()) {
+        return;
+    }
+    if (!(*date)->IsArtificial) {
+        row.Date = (*date)->Value();
+        row.DateLeft = (*date)->Left;
+        row.DateRight = (*date)->Right();
+        row.DateYear = (*date)->Year;
+    }
+    row.Bottom = line.Bottom;
+    row.PageNumber = line.PageNumber;
+    const TTextElement* last = nullptr;
+    int amounts = 0;
+    for (const TTextElement* t : line.Texts) {
+        if (t->isAmount()) {
+            ++amounts;
+            if (last == nullptr || t->Left > last->Left) {
+                last = t;
+            }
+        }
+        if (!t->isAmount() || row.AmountRights.size() >= MostAmountColumns ||
+            std::any_of(row.AmountRights.begin(), row.AmountRights.end(),
+                        [t](int right) { return std::abs(right - t->Right()) <= t->Height; })) {
+            continue;
+        }
+        row.AmountRights.push_back(t->Right());
+    }
+    if (amounts >= 2) {
+        row.BalanceRight = last->Right();
+    }
 }
 
 } // namespace
@@ -578,6 +621,12 @@ int TPDFStatementParser::DispatchWithoutHeader(TPage& page, int i, TRunState& st
         e1 = At(page, i + 1);
     }
 
+    // A row of the day above, printed without its date, takes the day's; its first word may
+    // be a heading's ("Uttak" in a type column), but a heading row prints no figure.
+    if (DateRowOfTheDay(page, i, state)) {
+        e = page.Texts[static_cast<size_t>(i)].get();
+        e1 = At(page, i + 1);
+    }
     const int start = i;
     if ((!state.headerNeedsChecks || table->checks) && e1 &&
         SureHeading(e->Value(), e1->Value(), table->HeaderText)) {
@@ -616,6 +665,7 @@ int TPDFStatementParser::DispatchWithoutHeader(TPage& page, int i, TRunState& st
         return start + 1;
     }
     table->Lines.push_back(line);
+    RememberUnheadedRow(*line, state.unheadedRow);
     if (!table->HeaderText.empty()) {
         LastGoodTable = table;
     } else if (LastGoodTable && !LastGoodTable->skip) {
@@ -635,4 +685,51 @@ int TPDFStatementParser::DispatchWithoutHeader(TPage& page, int i, TRunState& st
     CurrentTable->CreditColumn = table->CreditColumn;
     CurrentTable->BalanceHeading = table->BalanceHeading;
     return i;
+}
+
+bool TPDFStatementParser::DateRowOfTheDay(TPage& page, int i, const TRunState& state)
+{
+    const TRunState::TUnheadedRow& row = state.unheadedRow;
+    const TTextElement* e = At(page, i);
+    // The line follows the row (or the day's row before it) on its page, a line's gap at most
+    // below, and its text starts right of the row's date: its date cell is empty.
+    if (row.AmountRights.empty() || e == nullptr || e->Crowded || !e->isText() ||
+        page.Number != row.PageNumber || e->Top <= row.Bottom ||
+        e->Top - row.Bottom > 2 * e->Height || e->Left <= row.DateRight ||
+        (i > 0 && At(page, i - 1)->Middle() >= e->Top)) {
+        return false;
+    }
+    int money = 0;
+    for (int k = i; k < TextCount(page) && k < i + TCompleteTable::MaxCells; ++k) {
+        const TTextElement* t = At(page, k);
+        if (t->Top > e->Middle()) {
+            break;
+        }
+        if (t->isDate()) {
+            return false;
+        }
+        if (t->isAmount()) {
+            if (std::none_of(row.AmountRights.begin(), row.AmountRights.end(), [t](int right) {
+                    return std::abs(right - t->Right()) <= t->Height;
+                })) {
+                return false;
+            }
+            money += row.BalanceRight == 0 || std::abs(row.BalanceRight - t->Right()) > t->Height
+                         ? 1
+                         : 0;
+        }
+    }
+    if (money == 0) {
+        return false;
+    }
+    auto date = std::make_unique<TTextElement>(row.Date, e->Top, row.DateLeft, e->Height,
+                                               row.DateRight - row.DateLeft + 1);
+    if (!date->isDate()) {
+        return false;
+    }
+    date->Year = row.DateYear;
+    date->IsArtificial = true;
+    log(u"a row of the day above, its date printed once: " + e->Value());
+    page.Texts.insert(page.Texts.begin() + i, std::move(date));
+    return true;
 }

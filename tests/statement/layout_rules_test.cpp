@@ -999,7 +999,8 @@ TEST_F(LayoutRulesTest, DescriptionLinesWithFigures)
 {
     Check({
         {"a foreign amount and an exchange rate under a card row, at the pitch of the "
-         "description's lines though farther apart than its words are high",
+         "description's lines though farther apart than its words are high; a line under a "
+         "row with its amount in the row's column is a row of that day",
          {{u"07/15", 580, 100, 80, 20},
           {u"BOOK DEPOT", 580, 400, 180, 20},
           {u"4.01", 576, 1380, 70, 28},
@@ -1015,7 +1016,8 @@ TEST_F(LayoutRulesTest, DescriptionLinesWithFigures)
           {u"2.50", 782, 1380, 70, 20}},
          {"2019-07-15\t4.01\tBOOK DEPOT FOREIGN CURRENCY @ EXCHANGE RATE\tBOOK DEPOT FOREIGN "
           "CURRENCY 3.01 USD @ EXCHANGE RATE 1.33222\t\t0.00",
-          "2019-07-19\t77.01\tWIND MOBILE\tWIND MOBILE\t\t0.00"}},
+          "2019-07-19\t77.01\tWIND MOBILE\tWIND MOBILE\t\t0.00",
+          "2019-07-19\t2.50\tTOP UP\tTOP UP\t\t0.00"}},
         {"a date-like word after the description's first words, before the amount",
          {{u"18/12", 580, 100, 80},
           {u"MAGAZINE LUIZA", 580, 400, 240},
@@ -1355,8 +1357,21 @@ TEST_F(LayoutRulesTest, RowsGroupedByDayWithValueDates)
     opened.insert(opened.end(), days.begin(), days.end());
     std::vector<TRun> unopened = headings;
     unopened.insert(unopened.end(), days.begin(), days.end());
+    // The same rows, each opened by a reference printed before the dates.
+    std::vector<TRun> coded{{u"Reference", 500, 100, 160}};
+    for (TRun run : unopened) {
+        run.Left += 300;
+        coded.push_back(run);
+    }
+    for (const auto& [code, top] : {std::pair{u"A1234567", 620}, std::pair{u"B2345678", 680},
+                                    std::pair{u"C3456789", 740}, std::pair{u"D4567890", 800}}) {
+        coded.push_back({code, top, 100, 160});
+    }
     Check({
         {"a dateless line opens the table", opened, dayRows, u"d/m/y"},
+        {"a reference before the dates: a row that prints only its value date after it is of "
+         "the day above as well",
+         coded, dayRows, u"d/m/y"},
         {"the day's second row, printing its value date only, comes before the table shows "
          "that it groups its rows by day: the next day's such row shows it",
          unopened, dayRows, u"d/m/y"},
@@ -1431,6 +1446,33 @@ TEST_F(LayoutRulesTest, RowsGroupedByDayWithValueDates)
                  {u"-15.00", 700, 1320, 100}}),
          {"2019-05-02\t-10.00\tGROCER\tCARD GROCER\t\t990.00",
           "2019-05-02\t-5.00\tBOOKSHOP\tCARD BOOKSHOP\t\t985.00"},
+         u"d/m/y"},
+    });
+}
+
+// Rows grouped by day in a table read without a heading row: a line without a date that prints
+// its amount where the rows print theirs is a row of the day above; one that prints a figure
+// only where the rows print their balance (the balance carried over) is none.
+TEST_F(LayoutRulesTest, RowsGroupedByDayWithoutAHeadingRow)
+{
+    Check({
+        {"a day's later row under no heading row, and the balance carried under the rows",
+         {{u"01/03/2019", 580, 100, 150},
+          {u"COFFEE SHOP", 580, 400, 200},
+          {u"-4.50", 580, 1390, 80},
+          {u"995.50", 580, 1940, 100},
+          {u"BOOK SHOP", 640, 400, 180},
+          {u"-10.00", 640, 1380, 90},
+          {u"985.50", 640, 1940, 100},
+          {u"02/03/2019", 700, 100, 150},
+          {u"TRAIN", 700, 400, 100},
+          {u"-9.90", 700, 1390, 80},
+          {u"975.60", 700, 1940, 100},
+          {u"Carried forward", 760, 400, 250},
+          {u"975.60", 760, 1940, 100}},
+         {"2019-03-01\t-4.50\tCOFFEE SHOP\tCOFFEE SHOP\t\t0.00",
+          "2019-03-01\t-10.00\tBOOK SHOP\tBOOK SHOP\t\t0.00",
+          "2019-03-02\t-9.90\tTRAIN\tTRAIN\t\t0.00"},
          u"d/m/y"},
     });
 }
