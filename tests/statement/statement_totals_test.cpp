@@ -81,7 +81,8 @@ TEST_F(StatementTotalsTest, LabelsAndTheirFigures)
         {"thousands grouped by blanks, the currency glued to the first group",
          {{u"Solde précédent: €1 614,34", 100, 100, 700}, {u"Closing balance -$12 210.58", 200, 100, 700}},
          {"opening Solde précédent: 1614.34", "closing Closing balance -12210.58"}},
-        {"a Dr mark set right after the figure; labels of other languages, Af and Bij after "
+        {"a Dr mark set right after the figure; labels of other languages, Af (a debit mark, as Dr "
+         "is) and Bij after "
          "their figures",
          {{u"Opening Balance", 100, 100, 300},
           {u"1 250.40Dr", 100, 900, 160},
@@ -89,7 +90,7 @@ TEST_F(StatementTotalsTest, LabelsAndTheirFigures)
           {u"Totaal af", 300, 100, 200},
           {u"633,49 Af", 300, 900, 160}},
          {"opening Opening Balance -1250.40", "opening Beginsaldo 1843.27",
-          "debits Totaal af 633.49"}},
+          "debits Totaal af -633.49"}},
         {"a box of figures: each under its label",
          {{u"Beginning Balance", 100, 100, 300},
           {u"Total Withdrawals", 100, 600, 300},
