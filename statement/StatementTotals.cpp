@@ -229,8 +229,9 @@ bool SplitFigure(const String& text, String& label, double& value)
         --end;
     }
     --end;
+    // A minus before the figure, alone or glued to its currency ("- 230,47", "-TL 230,47").
     while (end > 0 && BesideFigure(words[end - 1])) {
-        if (words[end - 1] == u"-") {
+        if (words[end - 1].front() == u'-' || words[end - 1].front() == u'\u2212') {
             sign = -sign;
         }
         --end;

@@ -81,6 +81,9 @@ TEST_F(StatementTotalsTest, LabelsAndTheirFigures)
         {"thousands grouped by blanks, the currency glued to the first group",
          {{u"Solde précédent: €1 614,34", 100, 100, 700}, {u"Closing balance -$12 210.58", 200, 100, 700}},
          {"opening Solde précédent: 1614.34", "closing Closing balance -12210.58"}},
+        {"a minus before the currency, apart from the figure",
+         {{u"Kapanış Bakiyesi -TL 230,47", 100, 100, 700}, {u"Closing balance - 12.50", 200, 100, 700}},
+         {"closing Kapanış Bakiyesi -230.47", "closing Closing balance -12.50"}},
         {"a Dr mark set right after the figure; labels of other languages, Af (a debit mark, as Dr "
          "is) and Bij after "
          "their figures",
