@@ -274,19 +274,6 @@ std::optional<bool> ReadPlainAmount(const String& s, double& value)
     return true;
 }
 
-// c upper-cased for the currency words below: ASCII, Cyrillic and the few other letters
-// they hold.
-char16_t CurrencyFold(char16_t c)
-{
-    if ((c >= u'a' && c <= u'z') || (c >= u'\u0430' && c <= u'\u044F')) {
-        return static_cast<char16_t>(c - 32);
-    }
-    if (c == u'\u0142' || c == u'\u010D') { // ł, č
-        return static_cast<char16_t>(c - 1);
-    }
-    return c;
-}
-
 // The currency signs and codes banks print beside a figure, upper-cased: the signs, the local
 // words of the currencies of the languages statements are read in, and the ISO codes. Kept
 // sorted, as every text that begins or ends with a word is looked up here.
@@ -313,7 +300,7 @@ bool IsCurrencyWord(std::u16string_view word)
     }
     char16_t upper[4];
     for (size_t k = 0; k < word.size(); ++k) {
-        upper[k] = CurrencyFold(word[k]);
+        upper[k] = FoldForLookup(word[k]);
     }
     return std::binary_search(Sorted.begin(), Sorted.end(),
                               std::u16string_view(upper, word.size()));

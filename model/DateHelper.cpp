@@ -1009,16 +1009,7 @@ int AbbreviatedMonth(const String& s)
     }
     char16_t letters[4];
     for (size_t k = begin; k < end; ++k) {
-        char16_t c = s[k];
-        // Upper-cased by hand: these few letters, whatever the locale.
-        if ((c >= u'a' && c <= u'z') || (c >= u'\u0430' && c <= u'\u044F')) {
-            c = static_cast<char16_t>(c - 32);
-        } else if (c == u'\u015F' || c == u'\u011F' || c == u'\u017A') {
-            c = static_cast<char16_t>(c - 1);
-        } else if (c == u'\u0131') {
-            c = u'I';
-        }
-        letters[k - begin] = c;
+        letters[k - begin] = FoldForLookup(s[k]);
     }
     const std::u16string_view word(letters, end - begin);
     const auto found =

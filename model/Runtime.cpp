@@ -433,6 +433,25 @@ bool IsLetter(char16_t c)
     return u_isalpha(c) != 0;
 }
 
+char16_t FoldForLookup(char16_t c)
+{
+    if ((c >= u'a' && c <= u'z') || (c >= u'\u0430' && c <= u'\u044F')) {
+        return static_cast<char16_t>(c - 32);
+    }
+    switch (c) {
+    case u'\u0142': // ł
+    case u'\u010D': // č
+    case u'\u015F': // ş
+    case u'\u011F': // ğ
+    case u'\u017A': // ź
+        return static_cast<char16_t>(c - 1);
+    case u'\u0131': // ı
+        return u'I';
+    default:
+        return c;
+    }
+}
+
 bool IsWhiteSpace(char16_t c)
 {
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == 0xA0 || u_isspace(c);

@@ -90,6 +90,10 @@ bool EndsText(const String& sub, const String& s);
 bool ContainsText(const String& s, const String& sub);
 bool IsDigit(char16_t c);
 bool IsLetter(char16_t c);    // Unicode letter
+// c upper-cased whatever the locale, for looking up the short words of fixed lists (currency
+// words, month abbreviations): ASCII, Cyrillic and the few other letters those lists hold
+// (ł, č, ş, ğ, ź; the dotless ı to I). Any other character stays as it is.
+char16_t FoldForLookup(char16_t c);
 bool IsWhiteSpace(char16_t c);
 
 enum TReplaceFlag : unsigned { rfReplaceAll = 1, rfIgnoreCase = 2 };

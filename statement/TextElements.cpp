@@ -169,8 +169,9 @@ bool MayReadAsNil(const String& v)
 }
 
 // A day and a month of one or two digits parted by a dot, perhaps closed by one ("30.07",
-// "3.7."): a date or, where the dot may be a decimal point, an amount.
-bool DayAndMonthWithDot(const String& v)
+// "3.7."): a date or, where the dot may be a decimal point, an amount. The day and month
+// read go to *dayOut and *monthOut where given.
+bool DayAndMonthWithDot(const String& v, int* dayOut = nullptr, int* monthOut = nullptr)
 {
     const size_t dot = v.find(u'.');
     if (dot == String::npos || dot == 0 || dot > 2) {
@@ -193,7 +194,14 @@ bool DayAndMonthWithDot(const String& v)
         int& part = k < dot ? day : month;
         part = part * 10 + (v[k] - u'0');
     }
-    return day >= 1 && day <= 31 && month >= 1 && month <= 12;
+    if (day < 1 || day > 31 || month < 1 || month > 12) {
+        return false;
+    }
+    if (dayOut != nullptr && monthOut != nullptr) {
+        *dayOut = day;
+        *monthOut = month;
+    }
+    return true;
 }
 
 // What a figure says of the statement's decimal mark: +1 a comma ("-235,74", "1.234,56 €"),
@@ -953,12 +961,12 @@ int DottedDay(const String& value)
         return -1; // most texts: no copy made
     }
     const String v = Trim(value);
-    const String first = v.substr(0, std::min(v.find(u' '), v.size()));
-    if (!DayAndMonthWithDot(first)) {
+    int day = 0;
+    int month = 0;
+    if (!DayAndMonthWithDot(v.substr(0, std::min(v.find(u' '), v.size())), &day, &month)) {
         return -1;
     }
-    const size_t dot = first.find(u'.');
-    return (StrToIntDef(first.substr(dot + 1, 2), 0) - 1) * 31 + StrToIntDef(first.substr(0, dot), 0);
+    return (month - 1) * 31 + day;
 }
 
 // Days apart on the calendar, across the year's end too.
