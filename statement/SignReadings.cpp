@@ -133,6 +133,12 @@ std::vector<TSignReading> OpenReadings(const TOpenSigns& open, bool card)
         readings.push_back(
             {u"with the unsigned amounts turned", open.Habit, TBalanceSense::Unknown, typeSense});
     }
+    if (!open.LeftColumn.empty() && !open.RightColumn.empty()) {
+        readings.push_back({u"with the left amount column's amounts turned", open.LeftColumn,
+                            TBalanceSense::Unknown, typeSense});
+        readings.push_back({u"with the right amount column's amounts turned", open.RightColumn,
+                            TBalanceSense::Unknown, typeSense});
+    }
     if (!open.MoneyColumns.empty()) {
         readings.push_back({u"with money in and out swapped", open.MoneyColumns,
                             TBalanceSense::Unknown, typeSense});

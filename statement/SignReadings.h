@@ -39,10 +39,16 @@ struct TOpenSigns
     std::vector<TParsedTransaction*> Type;
     // A money-in or a money-out column gave it (its heading's words, or its place).
     std::vector<TParsedTransaction*> MoneyColumns;
+    // Of the rows only the habit signed, those whose amounts stand in the left and in the right
+    // of two columns apart (a money-in and a money-out column whose headings did not say which
+    // is which): one column turned gives one its money in, the other its money out.
+    std::vector<TParsedTransaction*> LeftColumn;
+    std::vector<TParsedTransaction*> RightColumn;
 };
 
 // The readings the open signs leave, the one the words gave first: as read; with the amounts
-// no print signed turned; with money in and out swapped; as the other statement type's (a
+// no print signed turned; with the left or the right of two unsigned amount columns turned;
+// with money in and out swapped; as the other statement type's (a
 // card's balance is money owed, any other account's money in, unless its printed signs show
 // otherwise), which changes most and comes last.
 std::vector<TSignReading> OpenReadings(const TOpenSigns& open, bool card);

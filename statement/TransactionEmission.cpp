@@ -1095,9 +1095,10 @@ std::vector<TParsedTransaction*> BalancesReadAsRows(const std::vector<TBalanceRo
 // money-in and a money-out column whose headings were not read, the rows read each by its own
 // cells): where the statement's printed totals of money in and of money out are the sums of
 // the two columns, one each, the totals say which column is which, and the rows take their
-// signs from them.
-void SignsFromColumnTotals(std::vector<std::pair<TParsedTransaction*, int>> rows,
-                           const std::vector<TPrintedTotal>& totals, TOpenSigns& open)
+// signs from them; else each column's rows are left open as one, for the printed balances to
+// say which column is money in.
+void SignsOfTwoColumns(std::vector<std::pair<TParsedTransaction*, int>> rows,
+                       const std::vector<TPrintedTotal>& totals, TOpenSigns& open)
 {
     std::unordered_set<const TParsedTransaction*> habit(open.Habit.begin(), open.Habit.end());
     std::erase_if(rows, [&](const auto& row) { return !habit.contains(row.first); });
@@ -1110,7 +1111,7 @@ void SignsFromColumnTotals(std::vector<std::pair<TParsedTransaction*, int>> rows
             debits.insert(std::llabs(TAmountHelper::Cents(total.Value)));
         }
     }
-    if (rows.size() < 2 || credits.empty() || debits.empty()) {
+    if (rows.size() < 2) {
         return;
     }
     // The two columns part where the right edges of the amounts lie furthest apart; amounts
@@ -1143,6 +1144,9 @@ void SignsFromColumnTotals(std::vector<std::pair<TParsedTransaction*, int>> rows
     } else if (debits.contains(left) && credits.contains(right)) {
         leftSign = -1;
     } else {
+        for (const auto& row : rows) {
+            (row.second < split ? open.LeftColumn : open.RightColumn).push_back(row.first);
+        }
         return;
     }
     habit.clear();
@@ -1322,8 +1326,11 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
         // on some of its amounts, or a section that says which money it holds.
         const bool signedColumn = signs.Minus > 0 || unmarked != 0 || table.debits || table.credits;
         const int pair = PairedAmountColumn(m, headings);
+        // A column of check numbers makes a table of checks written, money out, unless its
+        // amounts print signs of both kinds (a card's payments with a minus beside its
+        // charges): those stand as printed.
         if (m.Check != -1 && !table.credits) {
-            table.debits = true;
+            table.debits = !(table.HasNegatives && table.HasPositives);
             table.checks = true;
         }
         if (m.Check != -1 && table.credits) {
@@ -1791,7 +1798,7 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
         std::erase_if(yearlessRows, left);
         std::erase_if(transactions, [&](const auto& T) { return left(T.get()); });
     }
-    SignsFromColumnTotals(habitAmountRights, PrintedTotals, openSigns);
+    SignsOfTwoColumns(habitAmountRights, PrintedTotals, openSigns);
     std::vector<TParsedTransaction*> parsed;
     for (size_t k = firstRow; k < transactions.size(); ++k) {
         parsed.push_back(transactions[k].get());

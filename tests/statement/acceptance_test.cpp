@@ -390,6 +390,30 @@ TEST_F(StatementAcceptance, CheckColumn)
     ExpectTransactions("check_column", pdf);
 }
 
+TEST_F(StatementAcceptance, NumberColumnBesideAmountsSignedBothWays)
+{
+    TTestPdf pdf;
+    pdf.AddPage();
+    pdf.TextAt300(150, 150, "Example Credit Card Statement", 14);
+    // A card's receipt numbers stand where check numbers would; its payment prints a minus
+    // beside the unsigned charges, so the signs are the card's, not a table of checks written.
+    const int cNumber = 450, cDesc2 = 750, cAmount = 1500;
+    Row(pdf, 350,
+        {{cDate, "Date"}, {cNumber, "Number"}, {cDesc2, "Description"},
+         {cAmount, "Amount"}});
+    int top = 350 + RowStep;
+    Row(pdf, top,
+        {{cDate, "06/03/2019"}, {cNumber, "1234"}, {cDesc2, "BOOK STORE"}, {cAmount, "120.00"}});
+    Row(pdf, top += RowStep,
+        {{cDate, "06/04/2019"},
+         {cNumber, "1235"},
+         {cDesc2, "PAYMENT THANK YOU"},
+         {cAmount, "-300.00"}});
+    Row(pdf, top += RowStep,
+        {{cDate, "06/05/2019"}, {cNumber, "1236"}, {cDesc2, "GROCERY MART"}, {cAmount, "35.00"}});
+    ExpectTransactions("number_column_signed_both_ways", pdf);
+}
+
 TEST_F(StatementAcceptance, ChecksSectionWithoutHeading)
 {
     TTestPdf pdf;

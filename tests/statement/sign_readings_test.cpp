@@ -26,7 +26,8 @@ protected:
 };
 
 // How a row's sign was left open: by the table's habit (H), by the statement type (T), by a
-// money-in or money-out column (M).
+// money-in or money-out column (M); an unsigned amount in the left (L) or right (R) of two
+// amount columns apart.
 struct TRowCase
 {
     double Amount;
@@ -123,6 +124,33 @@ TEST_F(SignReadingsTest, TheFiguresChooseTheReadingTheWordsOnlyWhereTheyTie)
          u"with money in and out swapped",
          {50, 25, -1000},
          u": 2 printed totals agree so, 0 "},
+        {"two unsigned amount columns: the balances before and after the period say the left "
+         "one is money out",
+         false,
+         {{100, none, "HL"}, {40, none, "HR"}, {30, none, "HR"}},
+         {Total(before, u"Opening balance", 1000), Total(after, u"Closing balance", 970)},
+         none,
+         u"with the left amount column's amounts turned",
+         {-100, 40, 30},
+         u": 1 printed total agrees so, 0 as read"},
+        {"two unsigned amount columns: the running balance says the right one is money out, "
+         "more rows than all amounts turned",
+         false,
+         {{100, 1100, "HL"}, {40, 1060, "HR"}, {30, 1030, "HR"}, {5, 1035, "HL"}},
+         {},
+         1000.0,
+         u"with the right amount column's amounts turned",
+         {100, -40, -30, 5},
+         u": the printed balances confirm 4 rows so, 2 as read"},
+        {"two unsigned amount columns and only the balance after the period: the figures do "
+         "not say which is which, the rows stand as read",
+         false,
+         {{100, none, "HL"}, {40, none, "HR"}},
+         {Total(after, u"Closing balance", 970)},
+         none,
+         u"as read",
+         {100, 40},
+         u"and the words decide"},
         {"a card statement by its words whose balances before and after fit either way",
          true,
          {{-120, none, "HT"}, {-80, none, "HT"}, {500, none, "HT"}},
@@ -152,6 +180,12 @@ TEST_F(SignReadingsTest, TheFiguresChooseTheReadingTheWordsOnlyWhereTheyTie)
             }
             if (kinds.find('M') != std::string::npos) {
                 open.MoneyColumns.push_back(T.get());
+            }
+            if (kinds.find('L') != std::string::npos) {
+                open.LeftColumn.push_back(T.get());
+            }
+            if (kinds.find('R') != std::string::npos) {
+                open.RightColumn.push_back(T.get());
             }
             balances.push_back({T.get(), r.Balance.has_value(), r.Balance.value_or(0), false});
             rows.push_back(T.get());
