@@ -37,6 +37,10 @@ struct TDateState
     bool DefaultFormatsBuilt = false;
     TStringList Separators;
     bool SeparatorsBuilt = false;
+    // Counted by ReadInOrders, so that a remembered reading confirms the order it confirmed
+    // when it was made, and one the clock had a say in is not remembered.
+    unsigned Confirmations = 0;
+    unsigned ClockReads = 0;
 };
 
 void StartUp(TDateState& state)
@@ -356,6 +360,7 @@ bool ReadInOrders(const TDateParts& parts, std::u16string_view w, std::u16string
             const auto thisYear = [&clockYear] {
                 if (!clockYear) {
                     clockYear = YearOf(Now());
+                    ++State().ClockReads;
                 }
                 return *clockYear;
             };
@@ -365,6 +370,7 @@ bool ReadInOrders(const TDateParts& parts, std::u16string_view w, std::u16string
                 (written > 2000 ||
                  (thisYear() % 100 - 5 < written && written <= thisYear() % 100))) {
                 TDateHelper::SetConfirmedDateFormat(order);
+                ++State().Confirmations;
             }
         }
         break;
@@ -815,17 +821,102 @@ bool GeneralRecognisers::ConvertDate(const String& s, TDateTime& aDate, const St
     return ReadInOrders({parts[0], parts[1], parts[2]}, w, input, dateFormat, state, aDate);
 }
 
+namespace {
+
+// The readings TReadingMemo keeps. A reading on the general path costs thousands of steps
+// (upper-casing, month names in many languages, a dozen rewrites of the text) and the
+// recogniser reads each cell several times (classifying, breaking and joining it). Within one
+// statement the locale does not change, so the reading follows from the text and the state
+// in the entry. A table of fixed size, one entry per slot of the text's hash: a text that
+// meets another in its slot pushes it out, so page text cannot make it grow.
+struct TMemoEntry
+{
+    bool Used = false;
+    String Text;
+    String Format;
+    int Year = 0;
+    int CurrentYear = 0;
+    int CenturyYear = 0;
+    bool DotIsSeparator = false;
+    bool Result = false;
+    TDateTime Date = 0;
+    // The order the reading confirmed; empty when it confirmed none.
+    String Confirmed;
+};
+
+struct TMemo
+{
+    int Holders = 0;
+    std::array<TMemoEntry, 1024> Entries;
+};
+
+TMemo& Memo()
+{
+    static TMemo memo;
+    return memo;
+}
+
+void ClearMemo(TMemo& memo)
+{
+    for (TMemoEntry& entry : memo.Entries) {
+        entry = TMemoEntry();
+    }
+}
+
+} // namespace
+
+TDateHelper::TReadingMemo::TReadingMemo()
+{
+    ++Memo().Holders;
+}
+
+TDateHelper::TReadingMemo::~TReadingMemo()
+{
+    TMemo& memo = Memo();
+    if (--memo.Holders == 0) {
+        ClearMemo(memo);
+    }
+}
+
 bool TDateHelper::ConvertDate(const String& s, TDateTime& aDate, const String& aDateFormat,
                               int YearToUse)
 {
-    const TDateState& state = State();
+    TDateState& state = State();
     aDate = 0;
 
     const String& dateFormat = aDateFormat.empty() ? state.Preferred : aDateFormat;
     if (const std::optional<bool> plain = ReadPlainDate(s, dateFormat, state, aDate)) {
         return *plain;
     }
-    return GeneralRecognisers::ConvertDate(s, aDate, aDateFormat, YearToUse);
+    TMemo& memo = Memo();
+    if (memo.Holders == 0) {
+        return GeneralRecognisers::ConvertDate(s, aDate, aDateFormat, YearToUse);
+    }
+    const int year = YearToUse == 0 ? StatementYear : YearToUse;
+    TMemoEntry& entry = memo.Entries[std::hash<String>()(s) % memo.Entries.size()];
+    if (entry.Used && entry.Year == year && entry.DotIsSeparator == state.DotIsSeparator &&
+        entry.CurrentYear == state.CurrentYear && entry.CenturyYear == state.CenturyYear &&
+        entry.Text == s && entry.Format == dateFormat) {
+        aDate = entry.Date;
+        if (!entry.Confirmed.empty()) {
+            SetConfirmedDateFormat(entry.Confirmed);
+        }
+        return entry.Result;
+    }
+    // The key is taken before reading: the reading may confirm an order, nothing else.
+    const String format = dateFormat;
+    const bool dotIsSeparator = state.DotIsSeparator;
+    const int currentYear = state.CurrentYear;
+    const int centuryYear = state.CenturyYear;
+    const unsigned confirmations = state.Confirmations;
+    const unsigned clockReads = state.ClockReads;
+    const bool result = GeneralRecognisers::ConvertDate(s, aDate, aDateFormat, YearToUse);
+    if (state.ClockReads == clockReads) {
+        entry = TMemoEntry{true,         s,     format, year, currentYear, centuryYear,
+                           dotIsSeparator, result, aDate,
+                           state.Confirmations != confirmations ? state.Confirmed : String()};
+    }
+    return result;
 }
 
 bool TDateHelper::ConvertDate(const String& s, TDateTime& aDate, int YearToUse)
@@ -1559,6 +1650,7 @@ void TDateHelper::SetCenturyYear(int y)
 void TDateHelper::ResetState()
 {
     StartUp(State());
+    ClearMemo(Memo());
     StatementYear = YearOf(Now());
     const String shortFormat = FormatSettings().ShortDateFormat;
     SetPreferredDateFormat(StartsText(u"Y", shortFormat) ? String(u"M/D/Y") : shortFormat);

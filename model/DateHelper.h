@@ -79,4 +79,17 @@ public:
     // current year from the clock, no century year, the preferred and confirmed orders from the locale's short
     // date format, the dot switch on, both lists rebuilt on next use.
     static void ResetState();
+
+    // While one lives, the readings of texts that the plain numeric forms do not cover are
+    // remembered: the statement recogniser asks about the same cells many times over while
+    // the locale stays as it is. Kept for the reading of one statement; the memo is emptied
+    // when the last one ends (and by ResetState).
+    class TReadingMemo
+    {
+    public:
+        TReadingMemo();
+        ~TReadingMemo();
+        TReadingMemo(const TReadingMemo&) = delete;
+        TReadingMemo& operator=(const TReadingMemo&) = delete;
+    };
 };

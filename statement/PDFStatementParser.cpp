@@ -54,6 +54,8 @@ bool TPDFStatementParser::Parse(const String& filename, TParsedTransactionList& 
 
 void TPDFStatementParser::Run(TPageList& pages, TParsedTransactionList& transactions)
 {
+    // Cells are read as dates many times over while one statement is read.
+    TDateHelper::TReadingMemo dateReadings;
     TDateHelper::ConsiderDotAsSeparator(true);
     StatementOption = 0;
     StatementType = 0;

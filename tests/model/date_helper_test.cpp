@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -154,6 +155,60 @@ TEST_F(DateHelperTest, ConvertDateTable)
         }
         EXPECT_EQ(TDateHelper::ConfirmedDateFormat(), String(c.Confirms)) << c.Why;
         EXPECT_EQ(TDateHelper::PreferredDateFormat(), u"m/d/y") << c.Why;
+    }
+}
+
+// While a statement is read its readings are remembered. A remembered reading answers as a
+// fresh one does: the same text under another year, order, dot switch or century is read
+// again, and a reading that confirmed an order confirms it again when it is remembered.
+TEST_F(DateHelperTest, RememberedReadingsAnswerAsFreshOnes)
+{
+    struct TState
+    {
+        int Year;
+        const char16_t* Order;
+        bool Dots;
+        int Century;
+    };
+    const TState states[] = {{2019, u"m/d/y", true, 0},
+                             {2020, u"m/d/y", true, 0},
+                             {2019, u"d/m/y", true, 0},
+                             {2019, u"m/d/y", false, 0},
+                             {2019, u"m/d/y", true, 1950}};
+    struct TAnswer
+    {
+        bool Ok = false;
+        TDateTime Date = -1;
+        String Confirmed;
+    };
+    const auto read = [](const TDateCase& c, const TState& state) {
+        StatementYear = state.Year;
+        TDateHelper::SetPreferredDateFormat(state.Order);
+        TDateHelper::ConsiderDotAsSeparator(state.Dots);
+        TDateHelper::SetCenturyYear(state.Century);
+        TAnswer answer;
+        answer.Ok = TDateHelper::ConvertDate(c.Text, answer.Date, c.YearToUse);
+        answer.Confirmed = TDateHelper::ConfirmedDateFormat();
+        return answer;
+    };
+    std::vector<TAnswer> fresh;
+    for (const TState& state : states) {
+        for (const TDateCase& c : DateCases) {
+            fresh.push_back(read(c, state));
+        }
+    }
+    TDateHelper::TReadingMemo memo;
+    for (int pass = 0; pass < 2; ++pass) {
+        size_t k = 0;
+        for (const TState& state : states) {
+            for (const TDateCase& c : DateCases) {
+                const TAnswer answer = read(c, state);
+                const TAnswer& expected = fresh[k++];
+                EXPECT_EQ(answer.Ok, expected.Ok) << c.Why << ", pass " << pass;
+                EXPECT_DOUBLE_EQ(answer.Date, expected.Date) << c.Why << ", pass " << pass;
+                EXPECT_EQ(answer.Confirmed, expected.Confirmed) << c.Why << ", pass " << pass;
+            }
+        }
     }
 }
 
