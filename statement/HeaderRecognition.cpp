@@ -1627,7 +1627,10 @@ bool TPDFStatementParser::FindHeaderByCells(TPage& page, int& index, bool sureRe
         return false;
     }
     // The rows begin right under the heading row: within a few printed lines (an opening
-    // balance may stand between), each no more than a line's gap below the one before.
+    // balance may stand between), each no more than a line's gap below the one before. A
+    // row is a date and an amount, or an amount beside words: on a page that goes on with
+    // the day of the page before, the day's rows print no date under the repeated heading
+    // row. A line of figures alone is a summary box's, under its labels.
     bool rowsFollow = false;
     int bottom = e->Bottom();
     for (int k = end, lines = 0; k < count && lines < 3 && !rowsFollow; ++lines) {
@@ -1637,12 +1640,16 @@ bool TPDFStatementParser::FindHeaderByCells(TPage& page, int& index, bool sureRe
         }
         bool date = false;
         bool amount = false;
+        bool words = false;
         for (; k < count && at(k)->Top <= first->Bottom(); ++k) {
-            date = date || at(k)->isDate();
-            amount = amount || at(k)->isAmount();
-            bottom = std::max(bottom, at(k)->Bottom());
+            const TTextElement* t = at(k);
+            date = date || t->isDate();
+            amount = amount || t->isAmount();
+            words = words || (t->isText() && std::any_of(t->Value().begin(), t->Value().end(),
+                                                         [](char16_t c) { return IsLetter(c); }));
+            bottom = std::max(bottom, t->Bottom());
         }
-        rowsFollow = date && amount;
+        rowsFollow = amount && (date || words);
     }
     if (!rowsFollow) {
         return false;

@@ -528,11 +528,13 @@ void TPDFStatementParser::WalkPage(TPage& page, TRunState& state)
         TTextElement* e1 = At(page, i + 1);
         // A heading row further down starts a table of its own, with its own columns, also
         // where its first heading starts no table ("N° de compte", "Libellé", "Montant euros").
+        // A line that prints a figure is a row, whatever its words begin with (a type
+        // "Lastschrift" before the payee "NETFLIX.COM" on a row without its date).
         if (CurrentTable->HeaderFound() && StatementOption != 3 && e1 &&
             ((SureHeading(e->Value(), e1->Value(), CurrentTable->HeaderText) &&
               (SureHeading(e1->Value(), String(), CurrentTable->HeaderText) ||
                HeadingRowAt(page, i)) &&
-              !TitleOverHeadingRow(page, i)) ||
+              !TitleOverHeadingRow(page, i) && !LineHoldsFigure(page, i)) ||
              OtherTablesHeadingRowAt(page, i))) {
             FlushTable(false, CurrentTable->HeaderText, false);
             log(u"non td new header found flush");

@@ -1617,4 +1617,102 @@ TEST_F(LayoutRulesTest, RunningHeadOfALaterPage)
     FreeParsedAccounts();
 }
 
+// A day's rows that go on over a page break: the later page repeats the heading row of words
+// no list knows, and its first rows print no date. The cells name the columns on each page,
+// and the undated rows keep the day of the page before.
+TEST_F(LayoutRulesTest, DayGoesOnUnderTheRepeatedHeadingRow)
+{
+    const std::vector<TRun> headings{{u"Receipt", -40, 100, 130}, {u"Balance", -40, 1700, 130},
+                                     {u"Number", 0, 100, 130},    {u"Zorvet", 0, 400, 100},
+                                     {u"Ulvenk", 0, 700, 100},    {u"Kelmit", 0, 1400, 100},
+                                     {u"(EUR)", 0, 1700, 90}};
+    TPageList pages;
+    TPage& first = AddRunPage(pages);
+    for (TRun run : headings) {
+        run.Top += 500;
+        AddRawRun(first, run);
+    }
+    for (const TRun& run : std::vector<TRun>{{u"E2A5G1EP94", 580, 100, 220},
+                                             {u"02/01/2019", 580, 400, 150},
+                                             {u"RENT", 580, 700, 100},
+                                             {u"-750.00", 580, 1380, 120},
+                                             {u"1,250.00", 580, 1670, 150},
+                                             {u"HWMU2T4WXS", 640, 100, 220},
+                                             {u"03/01/2019", 640, 400, 150},
+                                             {u"SALARY", 640, 700, 120},
+                                             {u"2,500.00", 640, 1360, 140},
+                                             {u"3,750.00", 640, 1670, 150}}) {
+        AddRawRun(first, run);
+    }
+    TPage& second = AddRunPage(pages);
+    for (TRun run : headings) {
+        run.Top += 180;
+        AddRawRun(second, run);
+    }
+    for (const TRun& run : std::vector<TRun>{{u"K3PMENJ8AQ", 260, 100, 220},
+                                             {u"BOOKSHOP", 260, 700, 150},
+                                             {u"-20.00", 260, 1400, 100},
+                                             {u"3,730.00", 260, 1670, 150},
+                                             {u"CARD 4921", 300, 700, 150},
+                                             {u"P6AWM6LK0Y", 360, 100, 220},
+                                             {u"CAFE", 360, 700, 100},
+                                             {u"-5.00", 360, 1420, 80},
+                                             {u"3,725.00", 360, 1670, 150},
+                                             {u"ZML3MSULAN", 420, 100, 220},
+                                             {u"04/01/2019", 420, 400, 150},
+                                             {u"GROCER", 420, 700, 120},
+                                             {u"-80.00", 420, 1400, 100},
+                                             {u"3,645.00", 420, 1670, 150},
+                                             {u"A10ZK1CB94", 480, 100, 220},
+                                             {u"05/01/2019", 480, 400, 150},
+                                             {u"REFUND", 480, 700, 120},
+                                             {u"100.00", 480, 1400, 100},
+                                             {u"3,745.00", 480, 1670, 150}}) {
+        AddRawRun(second, run);
+    }
+    TDateHelper::SetPreferredDateFormat(u"d/m/y");
+    EXPECT_EQ(RecogniseRuns(pages),
+              (std::vector<std::string>{"2019-01-02\t-750.00\tRENT\tRENT\t\t1250.00",
+                                        "2019-01-03\t2500.00\tSALARY\tSALARY\t\t3750.00",
+                                        "2019-01-03\t-20.00\tBOOKSHOP\tBOOKSHOP CARD 4921\t\t3730.00",
+                                        "2019-01-03\t-5.00\tCAFE\tCAFE\t\t3725.00",
+                                        "2019-01-04\t-80.00\tGROCER\tGROCER\t\t3645.00",
+                                        "2019-01-05\t100.00\tREFUND\tREFUND\t\t3745.00"}))
+        << LogText();
+    FreeParsedAccounts();
+}
+
+// A row without its date whose type and payee begin like headings ("Lastschrift" before
+// "NETFLIX.COM", read as a money-out and an amount heading) prints its figures: it is a row of
+// the day above, not a heading row that opens another table.
+TEST_F(LayoutRulesTest, UndatedRowOfHeadingLikeWordsIsARow)
+{
+    Check({
+        {"a type and a payee that begin like headings, on a row of the day above",
+         {{u"Date", 500, 100, 60},
+          {u"Type", 500, 300, 80},
+          {u"Description", 500, 600, 160},
+          {u"Amount", 500, 1300, 120},
+          {u"Balance", 500, 1600, 120},
+          {u"02/05/2019", 580, 100, 150},
+          {u"Gutschrift", 580, 300, 140},
+          {u"SALARY", 580, 600, 120},
+          {u"500.00", 580, 1330, 90},
+          {u"1,500.00", 580, 1610, 110},
+          {u"Lastschrift", 640, 300, 140},
+          {u"NETFLIX.COM", 640, 600, 180},
+          {u"-12.00", 640, 1340, 80},
+          {u"1,488.00", 640, 1610, 110},
+          {u"03/05/2019", 700, 100, 150},
+          {u"Lastschrift", 700, 300, 140},
+          {u"GROCER", 700, 600, 120},
+          {u"-10.00", 700, 1340, 80},
+          {u"1,478.00", 700, 1610, 110}},
+         {"2019-05-02\t500.00\tSALARY Gutschrift\tSALARY Gutschrift\t\t1500.00",
+          "2019-05-02\t-12.00\tNETFLIX.COM Lastschrift\tNETFLIX.COM Lastschrift\t\t1488.00",
+          "2019-05-03\t-10.00\tGROCER Lastschrift\tGROCER Lastschrift\t\t1478.00"},
+         u"d/m/y"},
+    });
+}
+
 } // namespace
