@@ -135,9 +135,9 @@ std::vector<TSignReading> OpenReadings(const TOpenSigns& open, bool card)
     }
     if (!open.LeftColumn.empty() && !open.RightColumn.empty()) {
         readings.push_back({u"with the left amount column's amounts turned", open.LeftColumn,
-                            TBalanceSense::Unknown, typeSense});
+                            TBalanceSense::Unknown, typeSense, false, true});
         readings.push_back({u"with the right amount column's amounts turned", open.RightColumn,
-                            TBalanceSense::Unknown, typeSense});
+                            TBalanceSense::Unknown, typeSense, false, true});
     }
     if (!open.MoneyColumns.empty()) {
         readings.push_back({u"with money in and out swapped", open.MoneyColumns,
@@ -193,12 +193,24 @@ TReadingChoice ChooseReading(const std::vector<TSignReading>& readings,
     std::vector<TParsedTransaction*> turned = readings[best].Turned;
     if (scores[best].Confirmed != scores[best == 0 ? next : 0].Confirmed) {
         std::set<const TParsedTransaction*> confirmed;
+        std::set<const TParsedTransaction*> confirmedAsRead;
         for (size_t k = 0; k < balances.size(); ++k) {
             if (scores[best].ConfirmedRows[k]) {
                 confirmed.insert(balances[k].Transaction);
             }
+            if (scores[0].ConfirmedRows[k]) {
+                confirmedAsRead.insert(balances[k].Transaction);
+            }
         }
-        std::erase_if(turned, [&](const TParsedTransaction* T) { return !confirmed.contains(T); });
+        const bool wholeColumn =
+            readings[best].WholeColumn &&
+            std::none_of(turned.begin(), turned.end(), [&](const TParsedTransaction* T) {
+                return confirmedAsRead.contains(T);
+            });
+        if (!wholeColumn) {
+            std::erase_if(turned,
+                          [&](const TParsedTransaction* T) { return !confirmed.contains(T); });
+        }
     }
     Turn(turned);
     log(choice.Sentence);

@@ -28,6 +28,8 @@ struct TSignReading
     TBalanceSense TotalsSense = TBalanceSense::MoneyIn;
     // The reading takes the statement for the other type's than its words did.
     bool OtherType = false;
+    // The reading is of one of two amount columns as a whole: its rows are of one kind.
+    bool WholeColumn = false;
 };
 
 // The rows whose sign the reading of a statement left open, as emission read them.
@@ -66,9 +68,11 @@ struct TReadingChoice
 // a card's reading where the statement has a card's figures (no row prints a balance, a total
 // due printed or the rows reaching a printed balance after the period, payments fewer than
 // charges), else the one listed
-// first. Turns the signs of the chosen reading's rows (where the balances chose it, of those
-// they confirm: they say nothing of the others), and logs the choice. Linear in the rows for
-// each reading.
+// first. Turns the signs of the chosen reading's rows; where the balances chose it, of those
+// they confirm (they say nothing of the others), unless the reading is of a whole column and
+// they confirm none of its rows as read: a row of that column the balances say nothing of
+// (beside a row not read, or before the first balance) is of its column's kind. Logs the
+// choice. Linear in the rows for each reading.
 TReadingChoice ChooseReading(const std::vector<TSignReading>& readings,
                              const std::vector<TBalanceRow>& balances,
                              std::optional<double> opening,

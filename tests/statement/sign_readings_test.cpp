@@ -133,15 +133,15 @@ TEST_F(SignReadingsTest, TheFiguresChooseTheReadingTheWordsOnlyWhereTheyTie)
          u"with the left amount column's amounts turned",
          {-100, 40, 30},
          u": 1 printed total agrees so, 0 as read"},
-        {"two unsigned amount columns: the running balance says the right one is money out, "
-         "more rows than all amounts turned",
+        {"two unsigned amount columns: the running balance says the right one is money out; "
+         "its first row, with no balance before it, is of its column's kind",
          false,
-         {{100, 1100, "HL"}, {40, 1060, "HR"}, {30, 1030, "HR"}, {5, 1035, "HL"}},
+         {{40, 960, "HR"}, {100, 1060, "HL"}, {30, 1030, "HR"}, {5, 1035, "HL"}},
          {},
-         1000.0,
+         none,
          u"with the right amount column's amounts turned",
-         {100, -40, -30, 5},
-         u": the printed balances confirm 4 rows so, 2 as read"},
+         {-40, 100, -30, 5},
+         u": the printed balances confirm 3 rows so, 2 as read"},
         {"two unsigned amount columns and only the balance after the period: the figures do "
          "not say which is which, the rows stand as read",
          false,
