@@ -885,10 +885,26 @@ void TakeColumnTheBalancesChain(const TPage& page, TLine& header, int first, int
 // details"). Headings taken into the header
 // are appended to it.
 
+// The heading row's columns as printed, left to right.
+std::vector<String> PrintedHeadings(const std::vector<TTextElement*>& columns)
+{
+    std::vector<String> printed;
+    printed.reserve(columns.size());
+    for (const TTextElement* column : columns) {
+        printed.push_back(column->Value());
+    }
+    return printed;
+}
+
+// before: the heading row whose columns the cells named on an earlier page; settled: this
+// heading row and the names its cells gave, for the caller to keep once the row is taken.
 std::vector<TRenamedHeading> SettleColumnsByCells(const TPage& page, TLine& header, int first,
-                                                  int end, const std::vector<TTextElement*>& groups)
+                                                  int end, const std::vector<TTextElement*>& groups,
+                                                  const TNamedHeadingRow& before,
+                                                  TNamedHeadingRow& settled)
 {
     std::vector<TRenamedHeading> renamed;
+    settled.Clear();
     if (header.Texts.size() < 2) {
         return renamed;
     }
@@ -897,7 +913,28 @@ std::vector<TRenamedHeading> SettleColumnsByCells(const TPage& page, TLine& head
     columns.insert(columns.end(), unknown.begin(), unknown.end());
     std::sort(columns.begin(), columns.end(),
               [](const TTextElement* a, const TTextElement* b) { return a->Left < b->Left; });
+    settled.Printed = PrintedHeadings(columns);
     const TCellEvidence evidence = ReadCells(page, end, header.Bottom, columns);
+    // The same heading row printed again over too few rows to name its columns (the last
+    // rows of the statement on a page of their own): its columns are what the cells under it
+    // named on the page before.
+    if (evidence.Rows < 2 && !before.Roles.empty() && settled.Printed == before.Printed) {
+        for (size_t n = 0; n < columns.size(); ++n) {
+            TTextElement* column = columns[n];
+            const String& role = before.Roles[n];
+            if (role.empty()) {
+                continue;
+            }
+            log(u"as on the page before, " + column->Value() + u" is the " + role + u" column");
+            renamed.push_back({column, column->Value()});
+            column->SetValue(role);
+            if (std::find(unknown.begin(), unknown.end(), column) != unknown.end()) {
+                header.AddText(column);
+            }
+        }
+        settled.Roles = before.Roles;
+        return renamed;
+    }
     // Rows whose amounts stand under none of the headings are not this heading row's: a
     // summary box's labels over the figures of the period, with the table's own heading row
     // unread below them.
@@ -1031,7 +1068,104 @@ std::vector<TRenamedHeading> SettleColumnsByCells(const TPage& page, TLine& head
         }
     }
     TakeColumnTheBalancesChain(page, header, first, end, renamed);
+    if (!renamed.empty()) {
+        settled.Roles.resize(columns.size());
+        for (const TRenamedHeading& r : renamed) {
+            const auto at = std::find(columns.begin(), columns.end(), r.Heading) - columns.begin();
+            if (static_cast<size_t>(at) < columns.size()) {
+                settled.Roles[static_cast<size_t>(at)] = r.Heading->Value();
+            }
+        }
+    }
     return renamed;
+}
+
+// The columns of a heading row of words no list knows, named by the cells under them (one
+// role per heading, its own name where the cells add nothing); false where the cells do not
+// show the rows of a table under it.
+bool ReadRolesFromCells(const TCellEvidence& evidence, const std::vector<TTextElement*>& line,
+                        const std::vector<String>& names, const std::vector<bool>& known,
+                        std::vector<String>& roles)
+{
+    if (evidence.Rows < 2 || !evidence.Most(evidence.AmountsUnderHeadings)) {
+        return false;
+    }
+    auto kinds = [&](size_t n) -> const TCellKinds& { return evidence.Columns[n]; };
+    int dated = -1;
+    std::vector<size_t> amounts;
+    // A column no list names that the headings do not read: amounts in some rows only (money
+    // in beside money out), or a debit and credit flag.
+    bool unread = false;
+    std::uint8_t map = 0;
+    bool describes = false;
+    for (size_t n = 0; n < line.size(); ++n) {
+        // A money or date heading over other cells ("Receipt no." over codes) names no such
+        // column here; FindHeader renames it by its cells.
+        std::uint8_t kind = TCompleteTable::HeaderTextMap(names[n]);
+        if (((kind & 16) != 0 && !evidence.Most(kinds(n).Dates)) ||
+            ((kind & 16) == 0 && (kind & 7) != 0 && !evidence.Most(kinds(n).Amounts))) {
+            kind = 0;
+        }
+        map |= kind;
+        describes = describes || ((kind & 8) != 0 && MatchAnywhere(names[n], DescriptionWords));
+        if (dated < 0 && evidence.Most(kinds(n).Dates)) {
+            dated = static_cast<int>(n);
+        }
+        if (kind == 0 && evidence.Most(kinds(n).Amounts)) {
+            amounts.push_back(n);
+        } else if (!known[n] && (kinds(n).Amounts > 0 || evidence.Flags(n))) {
+            unread = true;
+        }
+    }
+    // Rows that print a code before the date need the heading row to find their columns, and
+    // so do rows that begin with their date: read each by its own cells, a row's balance is
+    // taken for a second amount. Rows that begin with their date are read by their own cells
+    // where the heading row leaves a column unread: amounts in some rows only or a debit and
+    // credit flag ("D", "A") under a heading no list knows, or cells under no heading (a flag
+    // column without one).
+    // Two columns of amounts that no list names, beside a named balance, are a pair of money
+    // columns the headings cannot tell apart.
+    unread = unread || ((map & 6) == 0 && amounts.size() > ((map & 1) != 0 ? 1U : 2U));
+    if (dated < 0 ||
+        (dated == 0 && (unread || evidence.Most(evidence.CellsUnderNoHeading))) ||
+        ((map & 6) == 0 && amounts.empty())) {
+        return false;
+    }
+
+    // Names from the cells for the headings no list knows.
+    roles = names;
+    auto unknown = [&](size_t n) { return TCompleteTable::HeaderTextMap(names[n]) == 0; };
+    if (unknown(static_cast<size_t>(dated)) && (map & 16) == 0) {
+        roles[static_cast<size_t>(dated)] = u"Date";
+    }
+    if (!describes) {
+        int wordy = -1;
+        for (size_t n = 0; n < line.size(); ++n) {
+            if (unknown(n) && static_cast<int>(n) != dated && evidence.Most(kinds(n).Words) &&
+                (wordy < 0 || kinds(n).Words > kinds(static_cast<size_t>(wordy)).Words)) {
+                wordy = static_cast<int>(n);
+            }
+        }
+        if (wordy >= 0) {
+            roles[static_cast<size_t>(wordy)] = u"Description";
+        }
+    }
+    // The money column: one column of amounts that no heading names; of two, the right one
+    // is the balance where no heading names one (a running balance stands last).
+    if ((map & 6) == 0) {
+        roles[amounts.front()] = u"Amount";
+        if (amounts.size() == 2 && (map & 1) == 0) {
+            roles[amounts.back()] = u"Balance";
+        }
+    }
+
+    // Rows that begin with their date under headings the lists name, over one or two lines,
+    // are read by their own cells: the cells add nothing to the heading row.
+    if (dated == 0 && std::equal(roles.begin(), roles.end(), names.begin())) {
+        return false;
+    }
+
+    return true;
 }
 
 void RenamePair(TTextElement& out, TTextElement& in)
@@ -1362,8 +1496,9 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
         }
     }
 
+    TNamedHeadingRow settled;
     const std::vector<TRenamedHeading> renamed =
-        SettleColumnsByCells(page, header, ifirst, endIndex, groupTexts);
+        SettleColumnsByCells(page, header, ifirst, endIndex, groupTexts, NamedByCells, settled);
 
     // Acceptance.
     bool accepted = table->HeaderComplete();
@@ -1402,6 +1537,9 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
         return false;
     }
 
+    if (!settled.Roles.empty()) {
+        NamedByCells = std::move(settled);
+    }
     JoinHeadingLines(page, header, arena, ifirst, endIndex, groupTexts);
     // A bare amount heading ("(USD)") printed under a money-in or money-out heading of the
     // line above ("Deposit", refused as a heading row of its own): the word above names the
@@ -1686,82 +1824,15 @@ bool TPDFStatementParser::FindHeaderByCells(TPage& page, int& index, bool sureRe
                         (parts.size() > 1 && TCompleteTable::HeaderTextMap(over) != 0));
     }
 
+    const std::vector<String> printed = PrintedHeadings(line);
     const TCellEvidence evidence = ReadCells(page, end, line.back()->Bottom(), line);
-    if (evidence.Rows < 2 || !evidence.Most(evidence.AmountsUnderHeadings)) {
-        return false;
-    }
-    auto kinds = [&](size_t n) -> const TCellKinds& { return evidence.Columns[n]; };
-    int dated = -1;
-    std::vector<size_t> amounts;
-    // A column no list names that the headings do not read: amounts in some rows only (money
-    // in beside money out), or a debit and credit flag.
-    bool unread = false;
-    std::uint8_t map = 0;
-    bool describes = false;
-    for (size_t n = 0; n < line.size(); ++n) {
-        // A money or date heading over other cells ("Receipt no." over codes) names no such
-        // column here; FindHeader renames it by its cells.
-        std::uint8_t kind = TCompleteTable::HeaderTextMap(names[n]);
-        if (((kind & 16) != 0 && !evidence.Most(kinds(n).Dates)) ||
-            ((kind & 16) == 0 && (kind & 7) != 0 && !evidence.Most(kinds(n).Amounts))) {
-            kind = 0;
-        }
-        map |= kind;
-        describes = describes || ((kind & 8) != 0 && MatchAnywhere(names[n], DescriptionWords));
-        if (dated < 0 && evidence.Most(kinds(n).Dates)) {
-            dated = static_cast<int>(n);
-        }
-        if (kind == 0 && evidence.Most(kinds(n).Amounts)) {
-            amounts.push_back(n);
-        } else if (!known[n] && (kinds(n).Amounts > 0 || evidence.Flags(n))) {
-            unread = true;
-        }
-    }
-    // Rows that print a code before the date need the heading row to find their columns, and
-    // so do rows that begin with their date: read each by its own cells, a row's balance is
-    // taken for a second amount. Rows that begin with their date are read by their own cells
-    // where the heading row leaves a column unread: amounts in some rows only or a debit and
-    // credit flag ("D", "A") under a heading no list knows, or cells under no heading (a flag
-    // column without one).
-    // Two columns of amounts that no list names, beside a named balance, are a pair of money
-    // columns the headings cannot tell apart.
-    unread = unread || ((map & 6) == 0 && amounts.size() > ((map & 1) != 0 ? 1U : 2U));
-    if (dated < 0 ||
-        (dated == 0 && (unread || evidence.Most(evidence.CellsUnderNoHeading))) ||
-        ((map & 6) == 0 && amounts.empty())) {
-        return false;
-    }
-
-    // Names from the cells for the headings no list knows.
-    std::vector<String> roles = names;
-    auto unknown = [&](size_t n) { return TCompleteTable::HeaderTextMap(names[n]) == 0; };
-    if (unknown(static_cast<size_t>(dated)) && (map & 16) == 0) {
-        roles[static_cast<size_t>(dated)] = u"Date";
-    }
-    if (!describes) {
-        int wordy = -1;
-        for (size_t n = 0; n < line.size(); ++n) {
-            if (unknown(n) && static_cast<int>(n) != dated && evidence.Most(kinds(n).Words) &&
-                (wordy < 0 || kinds(n).Words > kinds(static_cast<size_t>(wordy)).Words)) {
-                wordy = static_cast<int>(n);
-            }
-        }
-        if (wordy >= 0) {
-            roles[static_cast<size_t>(wordy)] = u"Description";
-        }
-    }
-    // The money column: one column of amounts that no heading names; of two, the right one
-    // is the balance where no heading names one (a running balance stands last).
-    if ((map & 6) == 0) {
-        roles[amounts.front()] = u"Amount";
-        if (amounts.size() == 2 && (map & 1) == 0) {
-            roles[amounts.back()] = u"Balance";
-        }
-    }
-
-    // Rows that begin with their date under headings the lists name, over one or two lines,
-    // are read by their own cells: the cells add nothing to the heading row.
-    if (dated == 0 && std::equal(roles.begin(), roles.end(), names.begin())) {
+    // The same heading row printed again over too few rows: named as on the page before.
+    std::vector<String> roles;
+    if (evidence.Rows < 2 && !NamedLineByCells.Roles.empty() &&
+        printed == NamedLineByCells.Printed) {
+        roles = NamedLineByCells.Roles;
+        log(u"the heading row of the page before");
+    } else if (!ReadRolesFromCells(evidence, line, names, known, roles)) {
         return false;
     }
 
@@ -1779,6 +1850,8 @@ bool TPDFStatementParser::FindHeaderByCells(TPage& page, int& index, bool sureRe
         ++first;
     }
     if (first < end && FindHeader(page, at(first), first) && CurrentTable->HeaderFound()) {
+        NamedLineByCells.Printed = printed;
+        NamedLineByCells.Roles = roles;
         index = first;
         return true;
     }

@@ -60,6 +60,8 @@ void TPDFStatementParser::Run(TPageList& pages, TParsedTransactionList& transact
     StatementOption = 0;
     StatementType = 0;
     PrintedTotals.clear();
+    NamedByCells.Clear();
+    NamedLineByCells.Clear();
     TRunState state;
     // The decimal mark is this statement's alone: the next one's text is typed without it.
     struct TDecimalMarkForgotten

@@ -32,6 +32,20 @@ using TPDFParserCallback = std::function<void(int stage, const String& stext)>;
 extern int PDFiumIndex;
 
 // Phase-1 working state of one Run, passed to the steps that read or change it.
+// A heading row as printed (its headings left to right) and the name the cells under it gave
+// each heading (empty where they gave none).
+struct TNamedHeadingRow
+{
+    std::vector<String> Printed;
+    std::vector<String> Roles;
+
+    void Clear()
+    {
+        Printed.clear();
+        Roles.clear();
+    }
+};
+
 struct TRunState
 {
     // keepheader argument of most flushes caused by section titles.
@@ -244,6 +258,11 @@ public:
     String LastDate;
     // The last table that held transaction lines; not owned.
     TCompleteTable* LastGoodTable = nullptr;
+    // The columns the cells named on the last heading row that needed them, for the same
+    // heading row printed again on a later page: a page that ends the statement may hold too
+    // few rows under it to name them again.
+    TNamedHeadingRow NamedByCells;
+    TNamedHeadingRow NamedLineByCells;
     // The table being filled; not owned.
     TCompleteTable* CurrentTable = nullptr;
     int Height = 0;

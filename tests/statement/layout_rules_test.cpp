@@ -1617,69 +1617,90 @@ TEST_F(LayoutRulesTest, RunningHeadOfALaterPage)
     FreeParsedAccounts();
 }
 
-// A day's rows that go on over a page break: the later page repeats the heading row of words
-// no list knows, and its first rows print no date. The cells name the columns on each page,
-// and the undated rows keep the day of the page before.
-TEST_F(LayoutRulesTest, DayGoesOnUnderTheRepeatedHeadingRow)
+// A later page repeats the heading row of words no list knows that the cells named on the
+// first page. Its rows are read under it: rows that go on with the day of the page before
+// (no date on the first of them), and the statement's last row alone on its page, too few
+// for the cells to name the columns again.
+TEST_F(LayoutRulesTest, RowsUnderTheRepeatedHeadingRow)
 {
     const std::vector<TRun> headings{{u"Receipt", -40, 100, 130}, {u"Balance", -40, 1700, 130},
                                      {u"Number", 0, 100, 130},    {u"Zorvet", 0, 400, 100},
                                      {u"Ulvenk", 0, 700, 100},    {u"Kelmit", 0, 1400, 100},
                                      {u"(EUR)", 0, 1700, 90}};
-    TPageList pages;
-    TPage& first = AddRunPage(pages);
-    for (TRun run : headings) {
-        run.Top += 500;
-        AddRawRun(first, run);
-    }
-    for (const TRun& run : std::vector<TRun>{{u"E2A5G1EP94", 580, 100, 220},
-                                             {u"02/01/2019", 580, 400, 150},
-                                             {u"RENT", 580, 700, 100},
-                                             {u"-750.00", 580, 1380, 120},
-                                             {u"1,250.00", 580, 1670, 150},
-                                             {u"HWMU2T4WXS", 640, 100, 220},
-                                             {u"03/01/2019", 640, 400, 150},
-                                             {u"SALARY", 640, 700, 120},
-                                             {u"2,500.00", 640, 1360, 140},
-                                             {u"3,750.00", 640, 1670, 150}}) {
-        AddRawRun(first, run);
-    }
-    TPage& second = AddRunPage(pages);
-    for (TRun run : headings) {
-        run.Top += 180;
-        AddRawRun(second, run);
-    }
-    for (const TRun& run : std::vector<TRun>{{u"K3PMENJ8AQ", 260, 100, 220},
-                                             {u"BOOKSHOP", 260, 700, 150},
-                                             {u"-20.00", 260, 1400, 100},
-                                             {u"3,730.00", 260, 1670, 150},
-                                             {u"CARD 4921", 300, 700, 150},
-                                             {u"P6AWM6LK0Y", 360, 100, 220},
-                                             {u"CAFE", 360, 700, 100},
-                                             {u"-5.00", 360, 1420, 80},
-                                             {u"3,725.00", 360, 1670, 150},
-                                             {u"ZML3MSULAN", 420, 100, 220},
-                                             {u"04/01/2019", 420, 400, 150},
-                                             {u"GROCER", 420, 700, 120},
-                                             {u"-80.00", 420, 1400, 100},
-                                             {u"3,645.00", 420, 1670, 150},
-                                             {u"A10ZK1CB94", 480, 100, 220},
-                                             {u"05/01/2019", 480, 400, 150},
-                                             {u"REFUND", 480, 700, 120},
-                                             {u"100.00", 480, 1400, 100},
-                                             {u"3,745.00", 480, 1670, 150}}) {
-        AddRawRun(second, run);
-    }
+    const std::vector<std::string> firstPageRows{"2019-01-02\t-750.00\tRENT\tRENT\t\t1250.00",
+                                                 "2019-01-03\t2500.00\tSALARY\tSALARY\t\t3750.00"};
+    struct TCase
+    {
+        const char* Why;
+        std::vector<TRun> SecondPageRows;
+        std::vector<std::string> Rows;
+    };
+    const TCase cases[] = {
+        {"the day goes on, its rows without their date",
+         {{u"K3PMENJ8AQ", 260, 100, 220},
+          {u"BOOKSHOP", 260, 700, 150},
+          {u"-20.00", 260, 1400, 100},
+          {u"3,730.00", 260, 1670, 150},
+          {u"CARD 4921", 300, 700, 150},
+          {u"P6AWM6LK0Y", 360, 100, 220},
+          {u"CAFE", 360, 700, 100},
+          {u"-5.00", 360, 1420, 80},
+          {u"3,725.00", 360, 1670, 150},
+          {u"ZML3MSULAN", 420, 100, 220},
+          {u"04/01/2019", 420, 400, 150},
+          {u"GROCER", 420, 700, 120},
+          {u"-80.00", 420, 1400, 100},
+          {u"3,645.00", 420, 1670, 150},
+          {u"A10ZK1CB94", 480, 100, 220},
+          {u"05/01/2019", 480, 400, 150},
+          {u"REFUND", 480, 700, 120},
+          {u"100.00", 480, 1400, 100},
+          {u"3,745.00", 480, 1670, 150}},
+         {"2019-01-03\t-20.00\tBOOKSHOP\tBOOKSHOP CARD 4921\t\t3730.00",
+          "2019-01-03\t-5.00\tCAFE\tCAFE\t\t3725.00",
+          "2019-01-04\t-80.00\tGROCER\tGROCER\t\t3645.00",
+          "2019-01-05\t100.00\tREFUND\tREFUND\t\t3745.00"}},
+        {"the last row alone on its page",
+         {{u"ZML3MSULAN", 260, 100, 220},
+          {u"04/01/2019", 260, 400, 150},
+          {u"GROCER", 260, 700, 120},
+          {u"-80.00", 260, 1400, 100},
+          {u"3,670.00", 260, 1670, 150}},
+         {"2019-01-04\t-80.00\tGROCER\tGROCER\t\t3670.00"}},
+    };
     TDateHelper::SetPreferredDateFormat(u"d/m/y");
-    EXPECT_EQ(RecogniseRuns(pages),
-              (std::vector<std::string>{"2019-01-02\t-750.00\tRENT\tRENT\t\t1250.00",
-                                        "2019-01-03\t2500.00\tSALARY\tSALARY\t\t3750.00",
-                                        "2019-01-03\t-20.00\tBOOKSHOP\tBOOKSHOP CARD 4921\t\t3730.00",
-                                        "2019-01-03\t-5.00\tCAFE\tCAFE\t\t3725.00",
-                                        "2019-01-04\t-80.00\tGROCER\tGROCER\t\t3645.00",
-                                        "2019-01-05\t100.00\tREFUND\tREFUND\t\t3745.00"}))
-        << LogText();
-    FreeParsedAccounts();
+    for (const TCase& c : cases) {
+        TPageList pages;
+        TPage& first = AddRunPage(pages);
+        for (TRun run : headings) {
+            run.Top += 500;
+            AddRawRun(first, run);
+        }
+        for (const TRun& run : std::vector<TRun>{{u"E2A5G1EP94", 580, 100, 220},
+                                                 {u"02/01/2019", 580, 400, 150},
+                                                 {u"RENT", 580, 700, 100},
+                                                 {u"-750.00", 580, 1380, 120},
+                                                 {u"1,250.00", 580, 1670, 150},
+                                                 {u"HWMU2T4WXS", 640, 100, 220},
+                                                 {u"03/01/2019", 640, 400, 150},
+                                                 {u"SALARY", 640, 700, 120},
+                                                 {u"2,500.00", 640, 1360, 140},
+                                                 {u"3,750.00", 640, 1670, 150}}) {
+            AddRawRun(first, run);
+        }
+        TPage& second = AddRunPage(pages);
+        for (TRun run : headings) {
+            run.Top += 180;
+            AddRawRun(second, run);
+        }
+        for (const TRun& run : c.SecondPageRows) {
+            AddRawRun(second, run);
+        }
+        std::vector<std::string> expected = firstPageRows;
+        expected.insert(expected.end(), c.Rows.begin(), c.Rows.end());
+        EXPECT_EQ(RecogniseRuns(pages), expected) << c.Why << "\n" << LogText();
+        FreeParsedAccounts();
+    }
 }
 
 // A row without its date whose type and payee begin like headings ("Lastschrift" before
