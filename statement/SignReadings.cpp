@@ -122,6 +122,32 @@ String Why(const TScore& a, const TSignReading& other, const TScore& b, bool& pa
     return u"the figures fit them as well " + other.Name + u", and the words decide";
 }
 
+// Of two amount columns' readings that the figures do not part from the reading taken, the
+// one that turns a card's smaller column (its charges read as money out, the turned rows its
+// payments); the reading taken where there are no such two, or the columns are as large.
+size_t CardPaymentsColumn(const std::vector<TSignReading>& readings,
+                          const std::vector<TScore>& scores, size_t best)
+{
+    std::vector<size_t> columns;
+    for (size_t k = 0; k < readings.size(); ++k) {
+        if (readings[k].WholeColumn) {
+            columns.push_back(k);
+        }
+    }
+    if (columns.size() != 2 || readings[best].WholeColumn ||
+        readings[best].TotalsSense != TBalanceSense::MoneyOwed) {
+        return best;
+    }
+    for (const size_t k : columns) {
+        if (Compare(scores[k], scores[best]) != 0) {
+            return best;
+        }
+    }
+    const size_t left = readings[columns[0]].Turned.size();
+    const size_t right = readings[columns[1]].Turned.size();
+    return left == right ? best : left < right ? columns[0] : columns[1];
+}
+
 } // namespace
 
 std::vector<TSignReading> OpenReadings(const TOpenSigns& open, bool card)
@@ -178,15 +204,26 @@ TReadingChoice ChooseReading(const std::vector<TSignReading>& readings,
             next = k;
         }
     }
+    // Rows in two amount columns apart are of two kinds, not one. Where the figures part
+    // neither column's reading from the one taken, a card's payments are the fewer rows: the
+    // smaller column is turned to money in.
+    const size_t payments = CardPaymentsColumn(readings, scores, best);
+    const bool byColumns = payments != best;
+    best = payments;
     choice.Chosen = best;
     // Why the reading taken stands before the rows as read, and before the next best where
     // only a card's figures or the words part them.
     bool parted = true;
     choice.Sentence = u"signs " + readings[best].Name;
-    if (best != 0) {
+    if (byColumns) {
+        choice.Sentence += u": the rows stand in two amount columns apart and the figures do not "
+                           u"say which is which; a card's payments are the fewer rows, " +
+                           IntToStr(static_cast<int>(readings[best].Turned.size())) +
+                           (readings[best].Turned.size() == 1 ? u" row" : u" rows");
+    } else if (best != 0) {
         choice.Sentence += u": " + Why(scores[best], readings[0], scores[0], parted);
     }
-    if (best == 0 || (next != 0 && Compare(scores[best], scores[next]) == 0)) {
+    if (!byColumns && (best == 0 || (next != 0 && Compare(scores[best], scores[next]) == 0))) {
         const String why = Why(scores[best], readings[next], scores[next], parted);
         choice.Sentence += (best == 0 && parted ? u": " : u"; ") + why;
     }
