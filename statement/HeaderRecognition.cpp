@@ -1065,6 +1065,14 @@ std::vector<TRenamedHeading> SettleColumnsByCells(const TPage& page, TLine& head
             name(column, u"Description");
         } else if ((map & 6) == 0 && amountColumns == 1 && evidence.Most(under.Amounts)) {
             name(column, u"Amount");
+        } else if (((map & 6) == 2 || (map & 6) == 4) && amountColumns == 1 &&
+                   under.Amounts > 0 && under.Words + under.Codes + under.Dates == 0 &&
+                   ((map & 1) != 0 || !evidence.Most(under.Amounts))) {
+            // Amounts and nothing else under a heading no list knows, beside a heading that
+            // names one way of the money: the other way ("Příchozí" beside "Odchozí", a
+            // card's payment the one row in it). Without a named balance, a column of
+            // amounts in most rows may be the balance: it stays out.
+            name(column, (map & 6) == 2 ? u"MONEY IN" : u"MONEY OUT");
         }
     }
     TakeColumnTheBalancesChain(page, header, first, end, renamed);

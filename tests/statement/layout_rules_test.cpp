@@ -309,6 +309,15 @@ TEST_F(LayoutRulesTest, CellsSayWhatAColumnIs)
                 {{u"03/08/2019", 100}, {u"SALARY", 500}, {u"900.00", 1500}}}),
          {"2019-03-07\t-12.00\tGROCER\tGROCER\t\t0.00",
           "2019-03-08\t900.00\tSALARY\tSALARY\t\t0.00"}},
+        {"an unknown heading over amounts in some rows beside a money-out heading is money in: "
+         "a card's payment, its one row",
+         Table({{u"Date", 100}, {u"Details", 500}, {u"Quantum", 1500}, {u"Debit", 1800}},
+               {{{u"03/07/2019", 100}, {u"GROCER", 500}, {u"12.00", 1800}},
+                {{u"03/08/2019", 100}, {u"PAYMENT THANK YOU", 500}, {u"900.00", 1500}},
+                {{u"03/09/2019", 100}, {u"BAKERY", 500}, {u"3.40", 1800}}}),
+         {"2019-03-07\t-12.00\tGROCER\tGROCER\t\t0.00",
+          "2019-03-08\t900.00\tPAYMENT THANK YOU\tPAYMENT THANK YOU\t\t0.00",
+          "2019-03-09\t-3.40\tBAKERY\tBAKERY\t\t0.00"}},
     });
 }
 
