@@ -681,6 +681,23 @@ TColumnSigns ColumnSigns(const TCompleteTable& table, int column)
     return signs;
 }
 
+// A money-in column without a money-out column beside it whose amounts print a minus holds
+// both kinds, signed as printed (a minus in money in is no money in), as does a money-out
+// column alone that prints a minus on some amounts and none on others: either is the table's
+// signed amount column, whatever its heading's words said.
+void SignedLoneMoneyColumn(const TCompleteTable& table, TColumnMap& m)
+{
+    if (m.Amount != -1 || (m.Credit == -1) == (m.Debit == -1)) {
+        return;
+    }
+    int& column = m.Credit != -1 ? m.Credit : m.Debit;
+    const TColumnSigns signs = ColumnSigns(table, column);
+    if (signs.Minus > 0 && (m.Credit != -1 || signs.Positives > 0)) {
+        m.Amount = column;
+        column = -1;
+    }
+}
+
 bool HasPeriod(const TCompleteTable& table)
 {
     return table.fromdate > 0 && table.todate > 0;
@@ -1232,6 +1249,7 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
             table.credits = false;
         }
         maps.push_back(TColumnMapper(table).Map());
+        SignedLoneMoneyColumn(table, maps.back());
         if (const String settled = DescriptionByCells(table, maps.back()); !settled.empty()) {
             log(settled);
         }

@@ -414,6 +414,23 @@ TEST_F(StatementAcceptance, NumberColumnBesideAmountsSignedBothWays)
     ExpectTransactions("number_column_signed_both_ways", pdf);
 }
 
+TEST_F(StatementAcceptance, MoneyInColumnAlonePrintingMinusSigns)
+{
+    TTestPdf pdf;
+    pdf.AddPage();
+    pdf.TextAt300(150, 150, "Sixth Example Bank", 14);
+    // The one money column is headed as money in, yet prints a minus on its payments: its
+    // amounts are signed as printed, not all money in.
+    Row(pdf, 350, {{cDate, "Date"}, {cDesc, "Description"}, {cIn, "Credit"}, {cBal, "Balance"}});
+    int top = 350 + RowStep;
+    Row(pdf, top, {{cDate, "06/03/2019"}, {cDesc, "GROCERY MART"}, {cIn, "-12.50"}, {cBal, "987.50"}});
+    Row(pdf, top += RowStep,
+        {{cDate, "06/04/2019"}, {cDesc, "SALARY"}, {cIn, "100.00"}, {cBal, "1,087.50"}});
+    Row(pdf, top += RowStep,
+        {{cDate, "06/05/2019"}, {cDesc, "BOOK STORE"}, {cIn, "-30.00"}, {cBal, "1,057.50"}});
+    ExpectTransactions("money_in_column_alone_signed", pdf);
+}
+
 TEST_F(StatementAcceptance, ChecksSectionWithoutHeading)
 {
     TTestPdf pdf;
