@@ -1166,6 +1166,26 @@ bool ReadRolesFromCells(const TCellEvidence& evidence, const std::vector<TTextEl
             roles[amounts.back()] = u"Balance";
         }
     }
+    // Beside a named balance, the one column of amounts in most rows and one of amounts in
+    // some rows only, nothing else, under headings no list knows: money out and money in. The
+    // rows in two columns are of two kinds, and an account's payments outnumber what comes
+    // in; the printed balances may still say otherwise.
+    if ((map & 7) == 1 && amounts.size() == 1) {
+        int partial = -1;
+        int partials = 0;
+        for (size_t n = 0; n < line.size(); ++n) {
+            const TCellKinds& k = kinds(n);
+            if (n != amounts.front() && !known[n] && k.Amounts > 0 && !evidence.Most(k.Amounts) &&
+                k.Words + k.Codes + k.Dates == 0 && !evidence.Flags(n)) {
+                partial = static_cast<int>(n);
+                ++partials;
+            }
+        }
+        if (partials == 1) {
+            roles[amounts.front()] = u"MONEY OUT";
+            roles[static_cast<size_t>(partial)] = u"MONEY IN";
+        }
+    }
 
     // Rows that begin with their date under headings the lists name, over one or two lines,
     // are read by their own cells: the cells add nothing to the heading row.
