@@ -1131,29 +1131,53 @@ void SignsOfTwoColumns(std::vector<std::pair<TParsedTransaction*, int>> rows,
     if (rows.size() < 2) {
         return;
     }
-    // The two columns part where the right edges of the amounts lie furthest apart; amounts
-    // set flush right in one column end within a few units of each other.
+    // The amounts' right edges fall into columns: amounts set flush right in one column end
+    // within a few units of each other, and columns stand LeastColumnGap apart or more. The two
+    // columns that hold the most rows are the pair; a few amounts elsewhere (a balance line
+    // read as a row) are of neither.
     std::vector<int> rights;
     for (const auto& row : rows) {
         rights.push_back(row.second);
     }
     std::sort(rights.begin(), rights.end());
-    int gap = 0;
-    int split = 0;
-    for (size_t k = 1; k < rights.size(); ++k) {
-        if (rights[k] - rights[k - 1] > gap) {
-            gap = rights[k] - rights[k - 1];
-            split = rights[k];
-        }
-    }
     constexpr int LeastColumnGap = 40;
-    if (gap < LeastColumnGap || gap < 4 * (rights.back() - rights.front() - gap)) {
+    struct TEdges
+    {
+        int From = 0;
+        int To = 0;
+        size_t Rows = 0;
+    };
+    std::vector<TEdges> columns;
+    for (size_t k = 0; k < rights.size(); ++k) {
+        if (k == 0 || rights[k] - rights[k - 1] >= LeastColumnGap) {
+            columns.push_back({rights[k], rights[k], 0});
+        }
+        columns.back().To = rights[k];
+        ++columns.back().Rows;
+    }
+    if (columns.size() < 2) {
         return;
     }
+    std::stable_sort(columns.begin(), columns.end(),
+                     [](const TEdges& a, const TEdges& b) { return a.Rows > b.Rows; });
+    const TEdges& first = columns[0].From < columns[1].From ? columns[0] : columns[1];
+    const TEdges& second = columns[0].From < columns[1].From ? columns[1] : columns[0];
+    const int gap = second.From - first.To;
+    if ((first.Rows + second.Rows) * 10 < rows.size() * 9 ||
+        gap < 4 * ((first.To - first.From) + (second.To - second.From))) {
+        return;
+    }
+    // -1: the left column's, +1: the right column's, 0: neither's.
+    auto side = [&](int right) {
+        return right >= first.From && right <= first.To     ? -1
+               : right >= second.From && right <= second.To ? 1
+                                                            : 0;
+    };
+    std::erase_if(rows, [&](const auto& row) { return side(row.second) == 0; });
     long long left = 0;
     long long right = 0;
     for (const auto& row : rows) {
-        (row.second < split ? left : right) += std::llabs(TAmountHelper::Cents(row.first->Amount()));
+        (side(row.second) < 0 ? left : right) += std::llabs(TAmountHelper::Cents(row.first->Amount()));
     }
     int leftSign = 0;
     if (credits.contains(left) && debits.contains(right)) {
@@ -1162,13 +1186,13 @@ void SignsOfTwoColumns(std::vector<std::pair<TParsedTransaction*, int>> rows,
         leftSign = -1;
     } else {
         for (const auto& row : rows) {
-            (row.second < split ? open.LeftColumn : open.RightColumn).push_back(row.first);
+            (side(row.second) < 0 ? open.LeftColumn : open.RightColumn).push_back(row.first);
         }
         return;
     }
     habit.clear();
     for (const auto& row : rows) {
-        const int sign = row.second < split ? leftSign : -leftSign;
+        const int sign = side(row.second) < 0 ? leftSign : -leftSign;
         row.first->SetAmount(sign * std::fabs(row.first->Amount()));
         habit.insert(row.first);
     }
