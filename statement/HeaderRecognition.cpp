@@ -1166,11 +1166,12 @@ bool ReadRolesFromCells(const TCellEvidence& evidence, const std::vector<TTextEl
             roles[amounts.back()] = u"Balance";
         }
     }
-    // Beside a named balance, the one column of amounts in most rows and one of amounts in
-    // some rows only, nothing else, under headings no list knows: money out and money in. The
-    // rows in two columns are of two kinds, and an account's payments outnumber what comes
-    // in; the printed balances may still say otherwise.
-    if ((map & 7) == 1 && amounts.size() == 1) {
+    // Beside a named balance or none, the one column of amounts in most rows and one of
+    // amounts in some rows only, nothing else, under headings no list knows: money out and
+    // money in (a card's payments, an account's credits). The rows in two columns are of two
+    // kinds, and payments outnumber what comes in; the printed balances may still say
+    // otherwise.
+    if (((map & 7) == 1 || (map & 7) == 0) && amounts.size() == 1) {
         int partial = -1;
         int partials = 0;
         for (size_t n = 0; n < line.size(); ++n) {

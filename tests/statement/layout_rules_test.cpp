@@ -344,6 +344,14 @@ TEST_F(LayoutRulesTest, CellsSayWhatAColumnIs)
          {"2019-03-07\t-12.00\tGROCER\tGROCER\t\t88.00",
           "2019-03-08\t500.00\tSALARY\tSALARY\t\t588.00",
           "2019-03-09\t-3.40\tBAKERY\tBAKERY\t\t584.60"}},
+        {"the same without a balance column: the column of fewer rows is money in",
+         Table({{u"Ident", 100}, {u"Zorvet", 400}, {u"Ulvenk", 700}, {u"Kelmit", 1300}, {u"Plon", 1600}},
+               {{{u"AB12CD34", 100}, {u"03/07/2019", 400}, {u"GROCER", 700}, {u"12.00", 1600}},
+                {{u"ZX98YU76", 100}, {u"03/08/2019", 400}, {u"PAYMENT", 700}, {u"500.00", 1300}},
+                {{u"QW45ER67", 100}, {u"03/09/2019", 400}, {u"BAKERY", 700}, {u"3.40", 1600}}}),
+         {"2019-03-07\t-12.00\tGROCER\tGROCER\t\t0.00",
+          "2019-03-08\t500.00\tPAYMENT\tPAYMENT\t\t0.00",
+          "2019-03-09\t-3.40\tBAKERY\tBAKERY\t\t0.00"}},
     });
 }
 
