@@ -665,7 +665,14 @@ TCellEvidence ReadCells(const TPage& page, int from, int headerBottom,
             const auto headings = std::count_if(line.begin(), line.end(), [](auto* cell) {
                 return TPDFStatementParser::HeaderMatch(cell->Value());
             });
-            return headings < 2;
+            // Another table's heading row, in words no list knows ("Vexlo", "Quandor", "Molvis"
+            // under a summary box's labels): three texts or more and no figure.
+            const bool wordsOnly =
+                line.size() >= 3 && std::none_of(line.begin(), line.end(), [](auto* cell) {
+                    return HoldsDigit(cell->Value()) ||
+                           Length(Trim(cell->Value())) > MostHeadingLineLength;
+                });
+            return headings < 2 && !wordsOnly;
         }
         if (!date || !amount) {
             return true;
@@ -735,8 +742,16 @@ TCellEvidence ReadCells(const TPage& page, int from, int headerBottom,
 // heading's printed line, no part of a heading printed over two lines (a text of words set
 // close over or under it). Texts of the list left
 // of the first sure heading ("Concepto" before "Fecha") are among them.
+// A heading row printed over two lines names some columns on one line only. Where the header
+// is complete without them, a text no list knows on the line set close under the header's,
+// under none of its headings ("Zorvet" under the blank over the dates, beside "Number" under
+// "Receipt"), heads a column of its own; the lower line holds no figure, it is no row (a known
+// heading there makes a heading row of its own, read as before). Where the header has no date
+// column, a text of its line under a line that no heading took ("l'opération" under "Date
+// de") is one too: its cells may be the dates.
 std::vector<TTextElement*> UnknownHeadings(const TPage& page, const TLine& header, int first,
-                                           int end, const std::vector<TTextElement*>& groups)
+                                           int end, const std::vector<TTextElement*>& groups,
+                                           bool complete)
 {
     const int count = static_cast<int>(page.Texts.size());
     const int from = std::max(0, first - TCompleteTable::MaxCells);
@@ -744,16 +759,35 @@ std::vector<TTextElement*> UnknownHeadings(const TPage& page, const TLine& heade
     auto listed = [](const std::vector<TTextElement*>& list, const TTextElement* t) {
         return std::find(list.begin(), list.end(), t) != list.end();
     };
+    auto headingLine = [&](const TTextElement* t) {
+        return std::any_of(header.Texts.begin(), header.Texts.end(), [t](const TTextElement* h) {
+            return OnOneLine(*h, *t) && SameSize(*h, *t);
+        });
+    };
+    auto lineUnder = [&](const TTextElement* t) {
+        return t->Top > header.Bottom && t->Top - header.Bottom <= t->Height / 2 &&
+               std::any_of(header.Texts.begin(), header.Texts.end(),
+                           [t](const TTextElement* h) { return SameSize(*h, *t); }) &&
+               std::none_of(header.Texts.begin(), header.Texts.end(),
+                            [t](const TTextElement* h) { return Stacked(*h, *t); });
+    };
+    const bool dated = std::any_of(header.Texts.begin(), header.Texts.end(), [](auto* h) {
+        return TCompleteTable::IsDateColumn(h->Value());
+    });
     std::vector<TTextElement*> unknown;
     for (int k = from; k <= last; ++k) {
         TTextElement* t = page.Texts[static_cast<size_t>(k)].get();
         const String text = Trim(t->Value());
         if (t->Crowded || !t->isText() || text.empty() || !IsLetter(text[0]) || HoldsDigit(text) ||
-            Length(text) > MostHeadingLineLength ||
-            std::none_of(
-                header.Texts.begin(), header.Texts.end(),
-                [t](const TTextElement* h) { return OnOneLine(*h, *t) && SameSize(*h, *t); }) ||
-            listed(header.Texts, t) || listed(groups, t) || MatchStart(text, SectionTitleWords)) {
+            Length(text) > MostHeadingLineLength || listed(header.Texts, t) || listed(groups, t) ||
+            MatchStart(text, SectionTitleWords)) {
+            continue;
+        }
+        const bool onHeadingLine = headingLine(t);
+        const bool under = !onHeadingLine && complete && lineUnder(t) &&
+                           TCompleteTable::HeaderTextMap(text) == 0 &&
+                           !TPDFStatementParser::LineHoldsFigure(page, k);
+        if (!onHeadingLine && !under) {
             continue;
         }
         bool stacked = false;
@@ -762,7 +796,8 @@ std::vector<TTextElement*> UnknownHeadings(const TPage& page, const TLine& heade
             const TTextElement* u = page.Texts[static_cast<size_t>(j)].get();
             const int gap = std::max(u->Top - t->Bottom(), t->Top - u->Bottom());
             stacked = j != k && u->isText() && Stacked(*t, *u) && gap <= t->Height / 2 &&
-                      !TPDFStatementParser::LineHoldsFigure(page, j);
+                      !TPDFStatementParser::LineHoldsFigure(page, j) &&
+                      (under || dated || listed(header.Texts, u) || headingLine(u));
         }
         if (!stacked) {
             unknown.push_back(t);
@@ -901,20 +936,26 @@ std::vector<String> PrintedHeadings(const std::vector<TTextElement*>& columns)
 std::vector<TRenamedHeading> SettleColumnsByCells(const TPage& page, TLine& header, int first,
                                                   int end, const std::vector<TTextElement*>& groups,
                                                   const TNamedHeadingRow& before,
-                                                  TNamedHeadingRow& settled)
+                                                  TNamedHeadingRow& settled, bool complete)
 {
     std::vector<TRenamedHeading> renamed;
     settled.Clear();
     if (header.Texts.size() < 2) {
         return renamed;
     }
-    std::vector<TTextElement*> unknown = UnknownHeadings(page, header, first, end, groups);
+    std::vector<TTextElement*> unknown =
+        UnknownHeadings(page, header, first, end, groups, complete);
     std::vector<TTextElement*> columns = header.Texts;
     columns.insert(columns.end(), unknown.begin(), unknown.end());
     std::sort(columns.begin(), columns.end(),
               [](const TTextElement* a, const TTextElement* b) { return a->Left < b->Left; });
     settled.Printed = PrintedHeadings(columns);
-    const TCellEvidence evidence = ReadCells(page, end, header.Bottom, columns);
+    // The rows begin under the heading row's lowest line.
+    int headingBottom = header.Bottom;
+    for (const TTextElement* t : unknown) {
+        headingBottom = std::max(headingBottom, t->Bottom());
+    }
+    const TCellEvidence evidence = ReadCells(page, end, headingBottom, columns);
     // The same heading row printed again over too few rows to name its columns (the last
     // rows of the statement on a page of their own): its columns are what the cells under it
     // named on the page before.
@@ -986,12 +1027,21 @@ std::vector<TRenamedHeading> SettleColumnsByCells(const TPage& page, TLine& head
         }
         name(dated, u"Date");
     }
-    // Money headings over codes.
+    // Money headings over codes, and over the dates of a second date column right of the date
+    // column ("valor", a value date, after "Fecha contable").
     for (TTextElement* column : header.Texts) {
         const TCellKinds& under = kinds(column);
         if (renames && TCompleteTable::IsAmountColumn(column->Value()) &&
-            4 * under.Amounts <= evidence.Rows && evidence.Most(under.Codes)) {
-            name(column, u"Reference");
+            4 * under.Amounts <= evidence.Rows) {
+            if (evidence.Most(under.Codes)) {
+                name(column, u"Reference");
+            } else if (evidence.Most(under.Dates) &&
+                       std::any_of(header.Texts.begin(), header.Texts.end(), [&](auto* h) {
+                           return h->Right() < column->Left &&
+                                  TCompleteTable::IsDateColumn(h->Value());
+                       })) {
+                name(column, u"Value Date");
+            }
         }
     }
     // A description heading over codes or numbers ("Transaction ID" over transaction numbers)
@@ -1526,8 +1576,15 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
     }
 
     TNamedHeadingRow settled;
+    const int headerBottom = header.Bottom;
     const std::vector<TRenamedHeading> renamed =
-        SettleColumnsByCells(page, header, ifirst, endIndex, groupTexts, NamedByCells, settled);
+        SettleColumnsByCells(page, header, ifirst, endIndex, groupTexts, NamedByCells, settled,
+                             table->HeaderComplete());
+    // A heading taken from the line under the header's: the heading row is printed over two
+    // lines, and its rows begin under the lower one.
+    const bool lowerLineTaken = std::any_of(renamed.begin(), renamed.end(), [&](auto& r) {
+        return r.Heading->Top > headerBottom;
+    });
 
     // Acceptance.
     bool accepted = table->HeaderComplete();
@@ -1570,6 +1627,20 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
         NamedByCells = std::move(settled);
     }
     JoinHeadingLines(page, header, arena, ifirst, endIndex, groupTexts);
+    // The lower heading line's texts under the headings ("Number" under "Receipt", "(USD)")
+    // are no row; one under no heading ("Balance" under "Running") is read as before.
+    for (int k = endIndex; lowerLineTaken && k < count() && k - endIndex < TCompleteTable::MaxCells;
+         ++k) {
+        const TTextElement* t = at(k);
+        const bool underHeading =
+            std::any_of(header.Texts.begin(), header.Texts.end(), [t](const TTextElement* h) {
+                return h == t || (h->Top < t->Top && Stacked(*h, *t));
+            });
+        if (t->Top > header.Bottom || t->isDate() || t->isAmount() || !underHeading) {
+            break;
+        }
+        endIndex = k + 1;
+    }
     // A bare amount heading ("(USD)") printed under a money-in or money-out heading of the
     // line above ("Deposit", refused as a heading row of its own): the word above names the
     // column, and which way its money goes.

@@ -504,9 +504,11 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
             madeUpDate->Year = StatementYear;
             madeUpDate->IsArtificial = true;
             line->AddText(madeUpDate);
-        } else if (first->isDate() && headings.size() >= 2 &&
+        } else if (first->isDate() && headings.size() >= 2 && first->Left <= h0()->Right() &&
                    MatchExact(h0()->Value(), DescriptionExactWords)) {
-            // Dates printed left of a description heading get a date column of their own.
+            // Dates printed left of a description heading get a date column of their own; a
+            // date under a later heading (a balance carried forward under "Date", right of
+            // "Transaction" over "ID") is in its own column already.
             TTextElement* description = h0();
             Header.Texts.insert(Header.Texts.begin(),
                                 Arena().NewElement(u"DATE", description->Top, description->Left,
