@@ -610,6 +610,27 @@ struct TCellEvidence
     }
 };
 
+// The column of the rows' own (booking) date, of columns sorted by Left: the first whose cells
+// are dates in most rows. Rows grouped by day print the booking date on a day's first row only
+// and a value date beside it on every row: a column left of that one whose cells, on two rows
+// at least, are dates and nothing else is the booking date's. -1 where no column is dated.
+int BookingDateColumn(const TCellEvidence& evidence)
+{
+    const auto& columns = evidence.Columns;
+    const auto dated = std::find_if(columns.begin(), columns.end(),
+                                    [&](const TCellKinds& c) { return evidence.Most(c.Dates); });
+    if (dated == columns.end()) {
+        return -1;
+    }
+    const auto once = std::find_if(columns.begin(), dated, [](const TCellKinds& c) {
+        return c.Dates >= 2 && c.Amounts + c.Codes + c.Words + c.Marks == 0;
+    });
+    if (once != dated) {
+        log(u"dates printed once a day left of the dates of every row: the booking dates");
+    }
+    return static_cast<int>(once - columns.begin());
+}
+
 // The column whose box the cell's box overlaps most; -1 for a cell under none.
 int ColumnOf(const TTextElement& cell, const std::vector<TTextElement*>& columns)
 {
@@ -1006,15 +1027,13 @@ std::vector<TRenamedHeading> SettleColumnsByCells(const TPage& page, TLine& head
 
     // The date column.
     TTextElement* named = nullptr;
-    TTextElement* dated = nullptr;
     for (TTextElement* column : columns) {
         if (!named && !isUnknown(column) && TCompleteTable::IsDateColumn(column->Value())) {
             named = column;
         }
-        if (!dated && evidence.Most(kinds(column).Dates)) {
-            dated = column;
-        }
     }
+    const int booking = BookingDateColumn(evidence);
+    TTextElement* dated = booking < 0 ? nullptr : columns[static_cast<size_t>(booking)];
     // A date heading gives way only to cells that show what else its column is: a date split
     // into day and month texts is no date cell yet, and no code or words either.
     // A heading of the lists is renamed on two rows at least: one row may stand askew.
@@ -1149,7 +1168,7 @@ bool ReadRolesFromCells(const TCellEvidence& evidence, const std::vector<TTextEl
         return false;
     }
     auto kinds = [&](size_t n) -> const TCellKinds& { return evidence.Columns[n]; };
-    int dated = -1;
+    const int dated = BookingDateColumn(evidence);
     std::vector<size_t> amounts;
     // A column no list names that the headings do not read: amounts in some rows only (money
     // in beside money out), or a debit and credit flag.
@@ -1166,9 +1185,6 @@ bool ReadRolesFromCells(const TCellEvidence& evidence, const std::vector<TTextEl
         }
         map |= kind;
         describes = describes || ((kind & 8) != 0 && MatchAnywhere(names[n], DescriptionWords));
-        if (dated < 0 && evidence.Most(kinds(n).Dates)) {
-            dated = static_cast<int>(n);
-        }
         if (kind == 0 && evidence.Most(kinds(n).Amounts)) {
             amounts.push_back(n);
         } else if (!known[n] && (kinds(n).Amounts > 0 || evidence.Flags(n))) {
