@@ -1045,6 +1045,12 @@ std::vector<TRenamedHeading> SettleColumnsByCells(const TPage& page, TLine& head
             name(named, under.Codes >= under.Words ? u"Reference" : u"Memo");
         }
         name(dated, u"Date");
+    } else if (dated && named && dated->Left < named->Left && isUnknown(dated) && renames &&
+               evidence.Most(kinds(named).Dates)) {
+        // Dates under a heading no list names left of the named date column's dates ("Data
+        // contabile" beside "Data valuta", the first line's word read apart): two date columns,
+        // both taken; their cells settle which holds the booking date.
+        name(dated, u"Date");
     }
     // Money headings over codes, and over the dates of a second date column right of the date
     // column ("valor", a value date, after "Fecha contable").

@@ -559,6 +559,104 @@ String DescriptionByCells(const TCompleteTable& table, TColumnMap& m)
     return String();
 }
 
+// The text of a date cell to read the date from: the cell's text, or, when that is no date
+// but begins with one, the date it begins with: the next column's text can be merged into the
+// cell ("1/27 90639420" under a heading "Date Reference").
+String DateOfCell(const TTextElement& cell)
+{
+    String date;
+    String rest;
+    if (!cell.isDate() && cell.ExtractDate(date, rest)) {
+        return date;
+    }
+    return cell.Value();
+}
+
+// Of two date columns side by side the cells settle which holds the rows' own (booking) date
+// where the heading words took the right one for it ("Valör Tarihi", a heading the lists name,
+// beside "Tarihi" read apart from the word over it): a column that prints its date on a day's
+// first row only, beside one that prints a date on every row, is the booking date's; of two
+// printed on every row, the value date is the one after the other on most rows that differ.
+// The left column then becomes the date column and the right one the second date column; of
+// two columns the words leave in that order, the first gives the date as before. What was
+// settled, for the log; empty when the cells leave it open.
+String DateByCells(const TCompleteTable& table, TColumnMap& m)
+{
+    const std::vector<TTextElement*>& headings = table.Header.Texts;
+    const int count = static_cast<int>(headings.size());
+    if (m.Date <= 0 || m.Date >= count) {
+        return String();
+    }
+    // The column left of the date column: the second date column, or one no heading named.
+    const int left = m.Date - 1;
+    const int right = m.Date;
+    const int named[] = {m.Credit, m.Debit,   m.Amount,    m.Check,    m.Description,
+                         m.Type,   m.Balance, m.Reference, m.Currency, m.Foreign};
+    const bool leftNamed = std::find(std::begin(named), std::end(named), left) != std::end(named);
+    if (m.PostDate != left && (m.PostDate != -1 || leftNamed)) {
+        return String();
+    }
+    // Printed dates per column, the rows printing either, texts that are no dates, and the
+    // rows printing both by which is the later.
+    int leftDates = 0;
+    int rightDates = 0;
+    int rows = 0;
+    int notDates = 0;
+    int rightLater = 0;
+    int leftLater = 0;
+    for (const TLine* line : table.Lines) {
+        const std::vector<int> columns = CellColumns(*line, headings);
+        TDateTime dates[2] = {0, 0};
+        for (size_t k = 0; k < columns.size(); ++k) {
+            if (columns[k] != left && columns[k] != right) {
+                continue;
+            }
+            const TTextElement& cell = *line->Texts[k];
+            if (cell.IsArtificial || Trim(cell.Value()).empty()) {
+                continue;
+            }
+            TDateTime d = 0;
+            if (!TDateHelper::ConvertDate(DateOfCell(cell), d, cell.Year)) {
+                ++notDates;
+                continue;
+            }
+            dates[columns[k] == left ? 0 : 1] = std::floor(d);
+        }
+        leftDates += dates[0] > 0 ? 1 : 0;
+        rightDates += dates[1] > 0 ? 1 : 0;
+        rows += dates[0] > 0 || dates[1] > 0 ? 1 : 0;
+        if (dates[0] > 0 && dates[1] > 0) {
+            // Days apart; dates printed without their year, a day apart across the new year,
+            // read in one year, stand most of a year apart.
+            double apart = dates[1] - dates[0];
+            apart += apart > 183 ? -365 : apart < -183 ? 365 : 0;
+            rightLater += apart > 0 ? 1 : 0;
+            leftLater += apart < 0 ? 1 : 0;
+        }
+    }
+    if (leftDates < 2 || rightDates < 2 || 4 * notDates > rows) {
+        return String();
+    }
+    // On every row: a row or so in ten may stand askew.
+    const auto everyRow = [&](int dates) { return 10 * dates >= 9 * rows; };
+    String why;
+    // A day of several rows shows more than once: a single row without the first date (a fee
+    // dated only when processed) groups nothing.
+    if (everyRow(rightDates) && leftDates + 2 <= rightDates) {
+        why = u"dates printed once a day beside dates on every row";
+    } else if (everyRow(leftDates) && everyRow(rightDates) && rightLater > 3 * leftLater) {
+        why = u"value dates after them on " + IntToStr(rightLater) + u" rows, before them on " +
+              IntToStr(leftLater);
+    } else {
+        return String();
+    }
+    m.Date = left;
+    m.PostDate = right;
+    return why + u" make " + headings[static_cast<size_t>(left)]->Value() +
+           u" the booking date column, " + headings[static_cast<size_t>(right)]->Value() +
+           u" the value date's";
+}
+
 // A pair of money columns whose unused cell prints 0.00 holds one amount: out on the left, in
 // on the right (the balances, where printed, settle which side is which). True when the
 // pair's cells gave T its amount.
@@ -784,19 +882,6 @@ bool StartsWithFailedDate(const TLine& line)
         return !TDateHelper::ConvertDate(word, d, 0) && TDateHelper::ConvertDate(word, d, 2000);
     }
     return false;
-}
-
-// The text of a date cell to read the date from: the cell's text, or, when that is no date
-// but begins with one, the date it begins with: the next column's text can be merged into the
-// cell ("1/27 90639420" under a heading "Date Reference").
-String DateOfCell(const TTextElement& cell)
-{
-    String date;
-    String rest;
-    if (!cell.isDate() && cell.ExtractDate(date, rest)) {
-        return date;
-    }
-    return cell.Value();
 }
 
 // The left edge of the line's leftmost printed text; INT_MAX when it prints none.
@@ -1277,6 +1362,9 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
         if (const String settled = DescriptionByCells(table, maps.back()); !settled.empty()) {
             log(settled);
         }
+        if (const String settled = DateByCells(table, maps.back()); !settled.empty()) {
+            log(settled);
+        }
         const TColumnSigns signs = ColumnSigns(table, maps.back().Amount);
         printedSigns.Add(signs);
         if (!table.debits && !table.credits) {
@@ -1313,6 +1401,11 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
         repeatedRows = RepeatedRows(rowLines);
     }
 
+    // Rows grouped by day anywhere in the statement: a row without its first date is of the
+    // day above, on the pages after too.
+    const bool groupedByDay = std::any_of(
+        CompleteTables.begin(), CompleteTables.end(),
+        [](const std::unique_ptr<TCompleteTable>& t) { return t->DatesSeen.WithoutOwn >= 2; });
     size_t tableAt = 0;
     for (const std::unique_ptr<TCompleteTable>& owned : CompleteTables) {
         TCompleteTable& table = *owned;
@@ -1477,6 +1570,20 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                     }
                     if (logging) {
                         log(u"Date:" + text + u"::" + FormatDateTime(u"yyyy/mmm/dd", T->Date()));
+                    }
+                } else if (i == m.PostDate && dateSource == dsBorrowed && !cell.IsArtificial &&
+                           !groupedByDay && cell.isDate()) {
+                    // A row without its first date in a statement that does not group its rows
+                    // by day (a fee dated only when processed) is of its second date, not of
+                    // the row above.
+                    TDateTime d = 0;
+                    if (TDateHelper::ConvertDate(DateOfCell(cell), d, cell.Year) && d > 0) {
+                        T->SetDate(d);
+                        lastDate = d;
+                        yearless = PrintedWithoutYear(DateOfCell(cell));
+                        lastDateYearless = yearless;
+                        dateSource = dsCell;
+                        log(u"a row without its first date takes its second: " + text);
                     }
                 } else if (i == m.Debit && TCompleteTable::IsAmountCell(cell)) {
                     T->SetAmountOut(std::fabs(cell.AmountValue()));
