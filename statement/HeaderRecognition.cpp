@@ -1269,6 +1269,17 @@ bool ReadRolesFromCells(const TCellEvidence& evidence, const std::vector<TTextEl
     return true;
 }
 
+// Two heading rows name the same columns at the same places.
+bool SameColumns(const TLine& a, const TLine& b)
+{
+    return a.Texts.size() == b.Texts.size() &&
+           std::equal(a.Texts.begin(), a.Texts.end(), b.Texts.begin(),
+                      [](const TTextElement* x, const TTextElement* y) {
+                          return x->Value() == y->Value() &&
+                                 std::abs(x->Left - y->Left) <= std::max(x->Height, y->Height);
+                      });
+}
+
 void RenamePair(TTextElement& out, TTextElement& in)
 {
     out.SetValue(u"MONEY OUT");
@@ -1832,6 +1843,16 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
     ifirst = std::min(endIndex, count() - 1);
     if (header.HasText(u"DUE DATE", -1)) {
         table->skip = true;
+    }
+    // The same heading row printed again on a later page goes on with the table before it:
+    // rows grouped by day carry their day over the page break, the page's first row printing
+    // only its value date when the day goes on.
+    if (const TCompleteTable* before = LastGoodTable;
+        before != nullptr && before != table && !before->Lines.empty() &&
+        before->Lines.back()->PageNumber < page.Number && SameColumns(before->Header, header)) {
+        log(u"the heading row of the page before: its days go on");
+        table->DatesSeen = before->DatesSeen;
+        table->DatesSeen.SecondOnlyLine = nullptr;
     }
     return true;
 }
