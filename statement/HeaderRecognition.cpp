@@ -294,7 +294,14 @@ std::vector<TTextElement*> SplitJoinedHeading(TTextElement& heading, TParseArena
             to = text.size();
         }
         if (to > from) {
-            words.push_back(text.substr(from, to - from));
+            // A word in parentheses qualifies the heading before it ("Balance (USD)"): the
+            // currency of that column, no column of its own.
+            const String word = text.substr(from, to - from);
+            if (word.front() == u'(' && word.back() == u')' && !words.empty()) {
+                words.back() += u" " + word;
+            } else {
+                words.push_back(word);
+            }
         }
         from = to + 1;
     }
@@ -303,10 +310,11 @@ std::vector<TTextElement*> SplitJoinedHeading(TTextElement& heading, TParseArena
     }
     bool columns = true;
     bool kindsDiffer = false;
-    const std::uint8_t firstKind = TCompleteTable::HeaderTextMap(words[0]);
+    const auto named = [](const String& word) { return word.substr(0, word.find(u" (")); };
+    const std::uint8_t firstKind = TCompleteTable::HeaderTextMap(named(words[0]));
     for (const String& word : words) {
-        columns = columns && MatchExact(word, ColumnHeadingWords);
-        kindsDiffer = kindsDiffer || TCompleteTable::HeaderTextMap(word) != firstKind;
+        columns = columns && MatchExact(named(word), ColumnHeadingWords);
+        kindsDiffer = kindsDiffer || TCompleteTable::HeaderTextMap(named(word)) != firstKind;
     }
     if (!columns || !kindsDiffer) {
         return {};

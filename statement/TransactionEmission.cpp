@@ -507,13 +507,21 @@ std::vector<TColumnWords> WordsOfColumns(const TCompleteTable& table)
 // when nothing was.
 String DescriptionByCells(const TCompleteTable& table, TColumnMap& m)
 {
-    if (m.Description != -1 && m.Type == -1) {
-        return String();
-    }
     const std::vector<TColumnWords> words = WordsOfColumns(table);
     const auto at = [&](int column) -> const TColumnWords& {
         return words[static_cast<size_t>(column)];
     };
+    // A description column whose cells are hardly ever words (dates, codes, numbers: a column
+    // the header made up beside its first heading, "Transaction" over "ID") is open to the
+    // cells too.
+    const int headed = m.Description;
+    const bool wordless = headed != -1 && 5 * at(headed).Words < at(headed).Cells;
+    if (headed != -1 && !wordless && m.Type == -1) {
+        return String();
+    }
+    if (wordless) {
+        m.Description = -1;
+    }
     if (m.Description == -1) {
         // A money heading over cells of words ("Payment type" read as a payment's, money out)
         // heads no money.
@@ -542,13 +550,21 @@ String DescriptionByCells(const TCompleteTable& table, TColumnMap& m)
                 best = c;
             }
         }
+        // Else a type column of many different words is the description ("Payment type" over
+        // "and details" names a payment's details).
+        if (best == -1 && headed != -1 && m.Type != -1 && at(m.Type).ManyWords()) {
+            best = m.Type;
+            m.Type = -1;
+        }
         const bool money = m.Amount != -1 || m.Credit != -1 || m.Debit != -1;
         if (best == -1 || !money) {
+            m.Description = headed;
             return String();
         }
         m.Description = best;
         return u"cells of many different words make " + table.Header.Texts[best]->Value() +
-               u" the description column";
+               u" the description column" +
+               (headed != -1 ? u", not " + table.Header.Texts[headed]->Value() : String());
     }
     if (at(m.Description).FewValues() && at(m.Type).ManyWords()) {
         std::swap(m.Description, m.Type);
@@ -1735,6 +1751,11 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                 borrowed && (TCompleteTable::SaysTotal(PrintedWords(*line)) ||
                              (T->Amount() != 0 && PrintsUnderDateHeading(*line, m.Date, headings)));
 
+            // The words a line prints of the row's description: in a table without a
+            // description column, its type column holds them.
+            const String words = !T->RawMemo().empty() || m.Description >= 0
+                                     ? T->RawMemo()
+                                     : Trim(T->TransType());
             // A description carried over to a line of its own belongs to the line above, and
             // so do its further lines; a closing-balance or total line does not, nor text that
             // reaches into the row's date column (a footer at the margin), nor text set more
@@ -1747,13 +1768,13 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                 openingText = Trim(openingText + u" " + description);
                 openingFor = printed[lineAt + 1].Line;
                 carriedOver = true;
-            } else if (previous && T->Amount() == 0 && T->Date() > 0 && !T->RawMemo().empty() &&
+            } else if (previous && T->Amount() == 0 && T->Date() > 0 && !words.empty() &&
                        !(balanceLine && !creditDebitBalance) && !totalLine &&
                        PrintedLeft(*line) > previousDateRight &&
                        (previousBefore
                             ? line->Top < previousTop
                             : line->Top - previousBottom <= 3 * PrintedTextHeight(*line))) {
-                previous->SetRawMemo(previous->RawMemo() + u" " + T->RawMemo());
+                previous->SetRawMemo(previous->RawMemo() + u" " + words);
                 previousBottom = std::max(previousBottom, line->Bottom);
                 carriedOver = true;
             }
