@@ -1531,6 +1531,32 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
                     heading = HeaderMatch(item->Value());
                 }
             }
+            // A heading's word in parentheses printed on the line under it ("Balance" over
+            // "(USD)") is its qualifier, the currency of that column: no column of its own.
+            // Where the line above is no part of this header, the word above names the column.
+            if (heading && Trim(item->Value()).front() == u'(') {
+                const auto over =
+                    std::find_if(header.Texts.begin(), header.Texts.end(), [&](auto* h) {
+                        return Stacked(*h, *item) && h->Top < item->Top;
+                    });
+                if (over != header.Texts.end()) {
+                    log(u"header " + (*over)->Value() + u" is qualified by " + item->Value());
+                    JoinInto(**over, *item, true);
+                    endIndex = a + 1;
+                    heading = false;
+                } else {
+                    for (int k = a - 1; k >= 0 && k >= a - 2 * TCompleteTable::MaxCells; --k) {
+                        const TTextElement* above = at(k);
+                        if (above && Stacked(*above, *item) && above->Top < item->Top &&
+                            item->Top - above->Bottom() < item->Height &&
+                            MatchExact(above->Value(), ColumnHeadingWords)) {
+                            log(u"header " + item->Value() + u" is named by " + above->Value());
+                            item->SetValue(Trim(above->Value()) + u" " + Trim(item->Value()));
+                            break;
+                        }
+                    }
+                }
+            }
             if (heading && (rightLimit == 0 || item->Left < rightLimit)) {
                 log(u"header " + item->Value() + u" is found");
                 if (const String inner = HeadingInParentheses(item->Value()); !inner.empty()) {
