@@ -912,9 +912,17 @@ bool TDateHelper::ConvertDate(const String& s, TDateTime& aDate, const String& a
     const unsigned clockReads = state.ClockReads;
     const bool result = GeneralRecognisers::ConvertDate(s, aDate, aDateFormat, YearToUse);
     if (state.ClockReads == clockReads) {
-        entry = TMemoEntry{true,         s,     format, year, currentYear, centuryYear,
-                           dotIsSeparator, result, aDate,
-                           state.Confirmations != confirmations ? state.Confirmed : String()};
+        entry = TMemoEntry{.Used = true,
+                           .Text = s,
+                           .Format = format,
+                           .Year = year,
+                           .CurrentYear = currentYear,
+                           .CenturyYear = centuryYear,
+                           .DotIsSeparator = dotIsSeparator,
+                           .Result = result,
+                           .Date = aDate,
+                           .Confirmed =
+                               state.Confirmations != confirmations ? state.Confirmed : String()};
     }
     return result;
 }

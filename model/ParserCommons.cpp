@@ -4,6 +4,9 @@
 #include "model/MatchHelper.h"
 #include "model/ParsedTransaction.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 bool IsAsciiLetter(char16_t c)
@@ -362,9 +365,23 @@ String RemoveLeftovers(String r)
 
 String CleanupMemoForPayee(const String& s)
 {
+    // Every row's memo passes here: the text is upper-cased once for all the phrases, not
+    // once per phrase, and again only when a phrase went.
+    static const std::vector<String> upperPhrases = [] {
+        std::vector<String> phrases;
+        for (const char16_t* phrase : MemoPhrases) {
+            phrases.push_back(UpperCase(phrase));
+        }
+        return phrases;
+    }();
     String r = s;
-    for (const char16_t* phrase : MemoPhrases) {
-        r = RemoveAllIgnoreCase(r, phrase, true);
+    String upper = UpperCase(r);
+    for (size_t k = 0; k < upperPhrases.size(); ++k) {
+        if (Find(upper, upperPhrases[k], 0, true) == String::npos) {
+            continue;
+        }
+        r = RemoveAllIgnoreCase(r, MemoPhrases[k], true);
+        upper = UpperCase(r);
     }
     r = RemoveAll(r, u"^");
     // A number sign before a number ("#55") goes; one inside a word joins the parts of a
@@ -430,6 +447,12 @@ String ExtractCheckFromMemo(const String& memo)
     String result;
     String w = UpperCase(memo);
     if (Pos(u" FOR CHE", w) > 0) {
+        return result;
+    }
+    // Most memos name no check. The noise taken out below turns characters into blanks, so
+    // it never makes a check word that the memo does not print: such a memo is done here.
+    if (std::none_of(CheckWords().begin(), CheckWords().end(),
+                     [&w](const String& word) { return w.find(word) != String::npos; })) {
         return result;
     }
     for (const char16_t* noise :

@@ -158,6 +158,17 @@ bool TCompleteTable::IsAmountColumn(const String& s)
     }) != 0;
 }
 
+std::uint8_t TCompleteTable::LineHeadingKinds(const String& s)
+{
+    thread_local TColumnAnswers answers;
+    return answers.Get(s, [](const String& text) {
+        return static_cast<std::uint8_t>(
+            (MatchExact(text, AmountWords) ? HeadsAmount : 0) |
+            (MatchExact(text, DescriptionWords) ? HeadsDescription : 0) |
+            (MatchAnywhere(text, ColumnHeadingWords) ? HeadsColumn : 0));
+    });
+}
+
 bool TCompleteTable::IsFlagHeading(const String& s)
 {
     const size_t slash = s.find(u'/');

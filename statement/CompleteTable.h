@@ -96,6 +96,16 @@ public:
     bool HeaderFound() const;
     static bool IsDateColumn(const String& s);
     static bool IsAmountColumn(const String& s);
+    // What line collection asks of the headings for every row, as bits: the heading is a money
+    // heading (exactly one of AmountWords), a description heading (exactly one of
+    // DescriptionWords), or holds a column heading's words (ColumnHeadingWords).
+    enum : std::uint8_t
+    {
+        HeadsAmount = 1,
+        HeadsDescription = 2,
+        HeadsColumn = 4
+    };
+    static std::uint8_t LineHeadingKinds(const String& s);
     // A flag column's heading: a flag of money out and one of money in, parted by a slash
     // ("Soll/Haben", "Dr/Cr", "Wn/Ma"). It names no money column, though one of its words may
     // ("Haben" over money in).

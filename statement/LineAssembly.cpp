@@ -149,11 +149,14 @@ void TCompleteTable::AdjustLineToHeader(TLine& line)
         const bool amountColumn = IsAmountColumn(h->Value());
         const bool dateColumn = IsDateColumn(h->Value());
         const bool nextAmountColumn = hn && IsAmountColumn(hn->Value());
-        log(u"looking for th:" + h->Value());
-        log(String(u"prevamountcolumn:") + BoolText(previousAmountColumn));
-        log(String(u"amountcolumn:") + BoolText(amountColumn));
-        log(String(u"nextamountcolumn:") + BoolText(nextAmountColumn));
-        log(String(u"datecolumn:") + BoolText(dateColumn));
+        // Built for every heading of every row: only when a log is attached.
+        if (LogSinkAttached()) {
+            log(u"looking for th:" + h->Value());
+            log(String(u"prevamountcolumn:") + BoolText(previousAmountColumn));
+            log(String(u"amountcolumn:") + BoolText(amountColumn));
+            log(String(u"nextamountcolumn:") + BoolText(nextAmountColumn));
+            log(String(u"datecolumn:") + BoolText(dateColumn));
+        }
         previousAmountColumn = amountColumn;
 
         int matched = 0;
@@ -220,7 +223,9 @@ void TCompleteTable::AdjustLineToHeader(TLine& line)
             if (++matched == 1) {
                 firstMatched = e;
             }
-            log(u"for " + h->Value() + u" found " + e->Value());
+            if (LogSinkAttached()) {
+                log(u"for " + h->Value() + u" found " + e->Value());
+            }
             e->HeaderElement = h;
             if ((dateColumn || amountColumn) && e->Top > line.Top) {
                 e->Top = line.Top;

@@ -69,7 +69,6 @@ struct TLineWords
     TKeywords TotalLine{TCompleteTable::TotalLineWords()};
     TKeywords SectionTitle{SectionTitleWords};
     TKeywords AmountOrBalance{AmountWords + u"," + BalanceWords};
-    TKeywords ColumnHeading{ColumnHeadingWords};
     TKeywords SignMarks{u"\"CR\",\"DB\",\"DR\"," + DebitMarkWords + u"," + CreditMarkWords};
     TKeywords DebitMarks{DebitMarkWords};
     TKeywords CreditMarks{CreditMarkWords};
@@ -532,11 +531,10 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
     {
         int firstAmount = -1;
         for (int k = 0; k < static_cast<int>(headings.size()); ++k) {
-            if (firstAmount < 0 &&
-                MatchExact(headings[static_cast<size_t>(k)]->Value(), AmountWords)) {
+            const std::uint8_t kinds = LineHeadingKinds(headings[static_cast<size_t>(k)]->Value());
+            if (firstAmount < 0 && (kinds & HeadsAmount) != 0) {
                 firstAmount = k;
-            } else if (firstAmount >= 0 &&
-                       MatchExact(headings[static_cast<size_t>(k)]->Value(), DescriptionWords)) {
+            } else if (firstAmount >= 0 && (kinds & HeadsDescription) != 0) {
                 amountBeforeDescription = true;
                 break;
             }
@@ -634,7 +632,7 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
         t->Year = StatementYear;
 
         // Far right of the last heading, once the line has its amount.
-        if (!headings.empty() && MatchAnywhere(hl()->Value(), words.ColumnHeading) &&
+        if (!headings.empty() && (LineHeadingKinds(hl()->Value()) & HeadsColumn) != 0 &&
             line->AmountText && !amountBeforeDescription) {
             if (t->Left > Header.Right + hl()->Width ||
                 ((profile == 5 || profile == 15) && t->Left > Header.Right)) {

@@ -11,6 +11,7 @@
 #include <bit>
 #include <climits>
 #include <cmath>
+#include <optional>
 #include <set>
 
 namespace {
@@ -715,15 +716,21 @@ void FindPrintedTotals(const TPage& page, std::vector<TPrintedTotal>& totals)
             // A date the label names may stand apart on its line ("Solde au", "03/09/2012",
             // "1.968,07"): the label takes it, and the figure is the one right of it.
             int at = i;
-            if (!withFigure && !label.empty() && !LabelKind(label, total, alone, general) &&
-                MatchAnywhere(label, BalanceNouns())) {
-                const int right = RightOf(page, i);
-                if (right >= 0 && page.Texts[right]->isDate()) {
-                    label += u" " + Trim(page.Texts[right]->Value());
-                    at = right;
+            // The label's kind, once asked, stands while the label stays as it is: nearly
+            // every text of a page (each row's description) is asked here.
+            std::optional<bool> kind;
+            if (!withFigure && !label.empty()) {
+                kind = LabelKind(label, total, alone, general);
+                if (!*kind && MatchAnywhere(label, BalanceNouns())) {
+                    const int right = RightOf(page, i);
+                    if (right >= 0 && page.Texts[right]->isDate()) {
+                        label += u" " + Trim(page.Texts[right]->Value());
+                        at = right;
+                        kind.reset();
+                    }
                 }
             }
-            if (!label.empty() && LabelKind(label, total, alone, general)) {
+            if (!label.empty() && (kind ? *kind : LabelKind(label, total, alone, general))) {
                 const bool sum =
                     total.Kind == TTotalKind::Credits || total.Kind == TTotalKind::Debits;
                 labelled = !(sum && DatedLine(page, i)) &&

@@ -79,6 +79,7 @@ TEST_F(ParserCommons, CleanupMemoForPayee)
         {u"01/15/2019 FUEL", u"FUEL", "leading date"},
         {u"FUEL STOP 01/15/2019", u"FUEL STOP", "trailing date"},
         {u"1/5/19 FUEL", u"1/5/19 FUEL", "first space before position 9"},
+        {u"CARD PAYMENT TO Acme Direct Debit to", u"Acme", "two phrases, each goes"},
     };
     for (const TTextCase& c : cases) {
         EXPECT_EQ(CleanupMemoForPayee(c.Input), String(c.Expected)) << c.Why;
@@ -97,6 +98,7 @@ TEST_F(ParserCommons, ExtractCheckFromMemo)
         {u"check number: 77 paid", u"77", "lower case and words after"},
         {u"GROCERY", u"", "no check word"},
         {u"CHECK", u"", "nothing after the word"},
+        {u"CH-K 12", u"", "a dash inside a word parts it: no check word"},
     };
     for (const TTextCase& c : cases) {
         EXPECT_EQ(ExtractCheckFromMemo(c.Input), String(c.Expected)) << c.Why;
