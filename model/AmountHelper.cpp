@@ -3,8 +3,10 @@
 #include "model/internal/GeneralRecognisers.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -408,12 +410,71 @@ String TAmountHelper::AmountCleanup(const String& s)
     return w;
 }
 
+namespace {
+
+// The readings TReadingMemo keeps. Classifying a cell asks whether it, and it without its
+// first character, is an amount, and the recogniser classifies each cell several times; the
+// general path strips currencies and rewrites the text for every question. The reading
+// follows from the text, the strictness and the locale's decimal mark. A table of fixed
+// size, one entry per slot of the text's hash: a text that meets another in its slot pushes
+// it out, so page text cannot make it grow.
+struct TAmountMemoEntry
+{
+    bool Used = false;
+    String Text;
+    bool Strict = false;
+    char16_t Decimal = 0;
+    bool Result = false;
+    double Value = 0;
+};
+
+struct TAmountMemo
+{
+    int Holders = 0;
+    std::array<TAmountMemoEntry, 1024> Entries;
+};
+
+TAmountMemo& AmountMemo()
+{
+    static TAmountMemo memo;
+    return memo;
+}
+
+} // namespace
+
+TAmountHelper::TReadingMemo::TReadingMemo()
+{
+    ++AmountMemo().Holders;
+}
+
+TAmountHelper::TReadingMemo::~TReadingMemo()
+{
+    TAmountMemo& memo = AmountMemo();
+    if (--memo.Holders == 0) {
+        for (TAmountMemoEntry& entry : memo.Entries) {
+            entry = TAmountMemoEntry();
+        }
+    }
+}
+
 bool TAmountHelper::TryConvertAmount(const String& s, double& value, bool strict)
 {
     if (const std::optional<bool> plain = ReadPlainAmount(s, value)) {
         return *plain;
     }
-    return GeneralRecognisers::TryConvertAmount(s, value, strict);
+    TAmountMemo& memo = AmountMemo();
+    if (memo.Holders == 0) {
+        return GeneralRecognisers::TryConvertAmount(s, value, strict);
+    }
+    const char16_t decimal = FormatSettings().DecimalSeparator;
+    TAmountMemoEntry& entry = memo.Entries[std::hash<String>()(s) % memo.Entries.size()];
+    if (entry.Used && entry.Strict == strict && entry.Decimal == decimal && entry.Text == s) {
+        value = entry.Value;
+        return entry.Result;
+    }
+    const bool result = GeneralRecognisers::TryConvertAmount(s, value, strict);
+    entry = TAmountMemoEntry{true, s, strict, decimal, result, value};
+    return result;
 }
 
 bool GeneralRecognisers::TryConvertAmount(const String& text, double& value, bool strict)

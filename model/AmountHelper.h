@@ -36,4 +36,17 @@ public:
     {
         return !std::isnan(a) && !std::isnan(b) && Cents(a) == Cents(b);
     }
+
+    // While one lives, the readings of texts that are no plain figure are remembered: the
+    // statement recogniser asks about the same cells many times over while the locale stays
+    // as it is. Kept for the reading of one statement; the memo is emptied when the last one
+    // ends.
+    class TReadingMemo
+    {
+    public:
+        TReadingMemo();
+        ~TReadingMemo();
+        TReadingMemo(const TReadingMemo&) = delete;
+        TReadingMemo& operator=(const TReadingMemo&) = delete;
+    };
 };

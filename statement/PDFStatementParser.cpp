@@ -1,5 +1,6 @@
 #include "statement/PDFStatementParser.h"
 
+#include "model/AmountHelper.h"
 #include "model/AppLog.h"
 #include "model/DateHelper.h"
 #include "statement/CompleteTable.h"
@@ -54,8 +55,9 @@ bool TPDFStatementParser::Parse(const String& filename, TParsedTransactionList& 
 
 void TPDFStatementParser::Run(TPageList& pages, TParsedTransactionList& transactions)
 {
-    // Cells are read as dates many times over while one statement is read.
+    // Cells are read as dates and amounts many times over while one statement is read.
     TDateHelper::TReadingMemo dateReadings;
+    TAmountHelper::TReadingMemo amountReadings;
     TDateHelper::ConsiderDotAsSeparator(true);
     StatementOption = 0;
     StatementType = 0;

@@ -132,6 +132,44 @@ TEST_F(AmountHelperTest, TryConvertAmountTable)
     }
 }
 
+// While a statement is read its readings are remembered. A remembered reading answers as a
+// fresh one does: the same text read strictly and leniently, or under another decimal mark,
+// is read again.
+TEST_F(AmountHelperTest, RememberedReadingsAnswerAsFreshOnes)
+{
+    struct TAnswer
+    {
+        bool Ok = false;
+        double Value = -99;
+    };
+    const char16_t decimals[] = {u'.', u','};
+    const auto readAll = [&] {
+        std::vector<TAnswer> answers;
+        for (const char16_t decimal : decimals) {
+            FormatSettings().DecimalSeparator = decimal;
+            for (const TAmountCase& c : AmountCases) {
+                for (const bool strict : {true, false}) {
+                    TAnswer answer;
+                    answer.Ok = TAmountHelper::TryConvertAmount(c.Text, answer.Value, strict);
+                    answers.push_back(answer);
+                }
+            }
+        }
+        return answers;
+    };
+    const std::vector<TAnswer> fresh = readAll();
+    TAmountHelper::TReadingMemo memo;
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::vector<TAnswer> remembered = readAll();
+        ASSERT_EQ(remembered.size(), fresh.size());
+        for (size_t k = 0; k < fresh.size(); ++k) {
+            const TAmountCase& c = AmountCases[(k / 2) % std::size(AmountCases)];
+            EXPECT_EQ(remembered[k].Ok, fresh[k].Ok) << c.Why << ", pass " << pass;
+            EXPECT_DOUBLE_EQ(remembered[k].Value, fresh[k].Value) << c.Why << ", pass " << pass;
+        }
+    }
+}
+
 TEST_F(AmountHelperTest, LengthLimit)
 {
     const String padded = String(114, u' ') + u"12.50"; // 119 characters, trimmed away
