@@ -636,9 +636,10 @@ bool TTextElement::isWholeAmount() const
 
 bool TTextElement::CheckIfAmount(const String& s)
 {
-    // Line collection and assembly ask again and again about the few elements of a line. The
-    // answer depends on the text and the decimal separator alone, so the latest answers are
-    // kept (per thread, one per slot of the text's hash).
+    // Line collection and assembly ask again and again about the few elements of a line, after
+    // page preparation asked about every cell of the page. The answer depends on the text and
+    // the decimal separator alone, so the latest answers are kept (per thread, one per slot of
+    // the text's hash; slots enough for the cells of a page).
     struct TAnswer
     {
         bool Known = false;
@@ -647,7 +648,7 @@ bool TTextElement::CheckIfAmount(const String& s)
         String Text;
         bool Amount = false;
     };
-    thread_local std::array<TAnswer, 64> answers;
+    thread_local std::array<TAnswer, 1024> answers;
     const char16_t decimal = FormatSettings().DecimalSeparator;
     TAnswer& answer = answers[std::hash<String>()(s) % answers.size()];
     if (answer.Known && answer.Decimal == decimal && answer.DecimalComma == StatementDecimalComma &&
