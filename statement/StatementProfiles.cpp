@@ -227,6 +227,21 @@ bool RowMatches(const TBankRow& row, const String& s)
     }
 }
 
+// Some row's words stand anywhere in the text. Most texts of page one name no bank: one
+// question about all the rows' words together answers for every row then (words a row wants
+// as the whole text or at its start stand anywhere in it too).
+bool AnyRowWords(const String& s)
+{
+    static const TKeywords words([] {
+        String all;
+        for (const TBankRow& row : BankRows) {
+            all += (all.empty() ? u"" : u",") + String(row.Keywords);
+        }
+        return all;
+    }());
+    return TMatchHelper::Match(s, words, false, false);
+}
+
 bool Tried(const TBankRow& row, int currentOption)
 {
     for (int option : row.TriedWhen) {
@@ -310,10 +325,12 @@ String TypeName(int type)
 int TPDFStatementParser::DetermineBank(const String& s, int currentOption)
 {
     int result = currentOption;
-    for (const TBankRow& row : BankRows) {
-        if (Tried(row, currentOption) && RowMatches(row, s)) {
-            result = row.Profile;
-            break;
+    if (AnyRowWords(s)) {
+        for (const TBankRow& row : BankRows) {
+            if (Tried(row, currentOption) && RowMatches(row, s)) {
+                result = row.Profile;
+                break;
+            }
         }
     }
     if (result > 0) {
