@@ -1,5 +1,6 @@
 #include "model/AmountHelper.h"
 
+#include "model/ReadingMemo.h"
 #include "model/internal/GeneralRecognisers.h"
 
 #include <algorithm>
@@ -412,15 +413,16 @@ String TAmountHelper::AmountCleanup(const String& s)
 
 namespace {
 
-// The readings TReadingMemo keeps. Classifying a cell asks whether it, and it without its
-// first character, is an amount, and the recogniser classifies each cell several times; the
-// general path strips currencies and rewrites the text for every question. The reading
-// follows from the text, the strictness and the locale's decimal mark. A table of fixed
-// size, one entry per slot of the text's hash: a text that meets another in its slot pushes
-// it out, so page text cannot make it grow.
+// The readings kept while a TReadingMemo is held. Classifying a cell asks whether it, and it
+// without its first character, is an amount, and the recogniser classifies each cell several times;
+// the general path strips currencies and rewrites the text for every question. The reading follows
+// from the text, the strictness and the locale's decimal mark. A table of fixed size, one entry per
+// slot of the text's hash: a text that meets another in its slot pushes it out, so page text cannot
+// make it grow.
 struct TAmountMemoEntry
 {
     bool Used = false;
+    unsigned Generation = 0;
     String Text;
     bool Strict = false;
     char16_t Decimal = 0;
@@ -430,7 +432,6 @@ struct TAmountMemoEntry
 
 struct TAmountMemo
 {
-    int Holders = 0;
     std::array<TAmountMemoEntry, 1024> Entries;
 };
 
@@ -442,38 +443,25 @@ TAmountMemo& AmountMemo()
 
 } // namespace
 
-TAmountHelper::TReadingMemo::TReadingMemo()
-{
-    ++AmountMemo().Holders;
-}
-
-TAmountHelper::TReadingMemo::~TReadingMemo()
-{
-    TAmountMemo& memo = AmountMemo();
-    if (--memo.Holders == 0) {
-        for (TAmountMemoEntry& entry : memo.Entries) {
-            entry = TAmountMemoEntry();
-        }
-    }
-}
-
 bool TAmountHelper::TryConvertAmount(const String& s, double& value, bool strict)
 {
     if (const std::optional<bool> plain = ReadPlainAmount(s, value)) {
         return *plain;
     }
-    TAmountMemo& memo = AmountMemo();
-    if (memo.Holders == 0) {
+    if (!TReadingMemo::Held()) {
         return GeneralRecognisers::TryConvertAmount(s, value, strict);
     }
+    TAmountMemo& memo = AmountMemo();
+    const unsigned generation = TReadingMemo::Generation();
     const char16_t decimal = FormatSettings().DecimalSeparator;
     TAmountMemoEntry& entry = memo.Entries[std::hash<String>()(s) % memo.Entries.size()];
-    if (entry.Used && entry.Strict == strict && entry.Decimal == decimal && entry.Text == s) {
+    if (entry.Used && entry.Generation == generation && entry.Strict == strict &&
+        entry.Decimal == decimal && entry.Text == s) {
         value = entry.Value;
         return entry.Result;
     }
     const bool result = GeneralRecognisers::TryConvertAmount(s, value, strict);
-    entry = TAmountMemoEntry{true, s, strict, decimal, result, value};
+    entry = TAmountMemoEntry{true, generation, s, strict, decimal, result, value};
     return result;
 }
 

@@ -22,7 +22,8 @@ public:
     // The text normalised (signs, codes, markers, separators), not yet a number.
     static String AmountCleanup(const String& s);
     // Strict: the whole text must be an amount; lenient: the amount is taken out of words
-    // around it. Never raises; a refusal gives false and value 0.
+    // around it. Never raises; a refusal gives false and value 0. While a TReadingMemo is held,
+    // readings of texts that are no plain figure are remembered.
     static bool TryConvertAmount(const String& s, double& value, bool strict);
     // The lenient value, 0 when the text is not an amount.
     static double ConvertAmount(const String& s);
@@ -36,17 +37,4 @@ public:
     {
         return !std::isnan(a) && !std::isnan(b) && Cents(a) == Cents(b);
     }
-
-    // While one lives, the readings of texts that are no plain figure are remembered: the
-    // statement recogniser asks about the same cells many times over while the locale stays
-    // as it is. Kept for the reading of one statement; the memo is emptied when the last one
-    // ends.
-    class TReadingMemo
-    {
-    public:
-        TReadingMemo();
-        ~TReadingMemo();
-        TReadingMemo(const TReadingMemo&) = delete;
-        TReadingMemo& operator=(const TReadingMemo&) = delete;
-    };
 };

@@ -1,6 +1,7 @@
 #include "model/DateHelper.h"
 
 #include "model/MatchHelper.h"
+#include "model/ReadingMemo.h"
 #include "model/internal/GeneralRecognisers.h"
 
 #include <algorithm>
@@ -823,15 +824,16 @@ bool GeneralRecognisers::ConvertDate(const String& s, TDateTime& aDate, const St
 
 namespace {
 
-// The readings TReadingMemo keeps. A reading on the general path costs thousands of steps
-// (upper-casing, month names in many languages, a dozen rewrites of the text) and the
+// The readings kept while a TReadingMemo is held. A reading on the general path costs thousands of
+// steps (upper-casing, month names in many languages, a dozen rewrites of the text) and the
 // recogniser reads each cell several times (classifying, breaking and joining it). Within one
-// statement the locale does not change, so the reading follows from the text and the state
-// in the entry. A table of fixed size, one entry per slot of the text's hash: a text that
-// meets another in its slot pushes it out, so page text cannot make it grow.
+// statement the locale does not change, so the reading follows from the text and the state in the
+// entry. A table of fixed size, one entry per slot of the text's hash: a text that meets another in
+// its slot pushes it out, so page text cannot make it grow.
 struct TMemoEntry
 {
     bool Used = false;
+    unsigned Generation = 0;
     String Text;
     String Format;
     int Year = 0;
@@ -846,7 +848,6 @@ struct TMemoEntry
 
 struct TMemo
 {
-    int Holders = 0;
     std::array<TMemoEntry, 1024> Entries;
 };
 
@@ -865,19 +866,6 @@ void ClearMemo(TMemo& memo)
 
 } // namespace
 
-TDateHelper::TReadingMemo::TReadingMemo()
-{
-    ++Memo().Holders;
-}
-
-TDateHelper::TReadingMemo::~TReadingMemo()
-{
-    TMemo& memo = Memo();
-    if (--memo.Holders == 0) {
-        ClearMemo(memo);
-    }
-}
-
 bool TDateHelper::ConvertDate(const String& s, TDateTime& aDate, const String& aDateFormat,
                               int YearToUse)
 {
@@ -888,15 +876,16 @@ bool TDateHelper::ConvertDate(const String& s, TDateTime& aDate, const String& a
     if (const std::optional<bool> plain = ReadPlainDate(s, dateFormat, state, aDate)) {
         return *plain;
     }
-    TMemo& memo = Memo();
-    if (memo.Holders == 0) {
+    if (!TReadingMemo::Held()) {
         return GeneralRecognisers::ConvertDate(s, aDate, aDateFormat, YearToUse);
     }
+    TMemo& memo = Memo();
+    const unsigned generation = TReadingMemo::Generation();
     const int year = YearToUse == 0 ? StatementYear : YearToUse;
     TMemoEntry& entry = memo.Entries[std::hash<String>()(s) % memo.Entries.size()];
-    if (entry.Used && entry.Year == year && entry.DotIsSeparator == state.DotIsSeparator &&
-        entry.CurrentYear == state.CurrentYear && entry.CenturyYear == state.CenturyYear &&
-        entry.Text == s && entry.Format == dateFormat) {
+    if (entry.Used && entry.Generation == generation && entry.Year == year &&
+        entry.DotIsSeparator == state.DotIsSeparator && entry.CurrentYear == state.CurrentYear &&
+        entry.CenturyYear == state.CenturyYear && entry.Text == s && entry.Format == dateFormat) {
         aDate = entry.Date;
         if (!entry.Confirmed.empty()) {
             SetConfirmedDateFormat(entry.Confirmed);
@@ -913,6 +902,7 @@ bool TDateHelper::ConvertDate(const String& s, TDateTime& aDate, const String& a
     const bool result = GeneralRecognisers::ConvertDate(s, aDate, aDateFormat, YearToUse);
     if (state.ClockReads == clockReads) {
         entry = TMemoEntry{.Used = true,
+                           .Generation = generation,
                            .Text = s,
                            .Format = format,
                            .Year = year,

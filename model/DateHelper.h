@@ -20,7 +20,8 @@ public:
 
     // True when s is a date; aDate receives it (with the time 13:00) or 0. aDateFormat is the
     // order tried first (empty: the preferred order); YearToUse 0 means StatementYear, a
-    // negative value makes dates without a year fail. May change the confirmed order.
+    // negative value makes dates without a year fail. May change the confirmed order. While a
+    // TReadingMemo is held, readings of texts that are no plain numeric date are remembered.
     static bool ConvertDate(const String& s, TDateTime& aDate, const String& aDateFormat,
                             int YearToUse);
     static bool ConvertDate(const String& s, TDateTime& aDate, int YearToUse = 0);
@@ -79,17 +80,4 @@ public:
     // current year from the clock, no century year, the preferred and confirmed orders from the locale's short
     // date format, the dot switch on, both lists rebuilt on next use.
     static void ResetState();
-
-    // While one lives, the readings of texts that the plain numeric forms do not cover are
-    // remembered: the statement recogniser asks about the same cells many times over while
-    // the locale stays as it is. Kept for the reading of one statement; the memo is emptied
-    // when the last one ends (and by ResetState).
-    class TReadingMemo
-    {
-    public:
-        TReadingMemo();
-        ~TReadingMemo();
-        TReadingMemo(const TReadingMemo&) = delete;
-        TReadingMemo& operator=(const TReadingMemo&) = delete;
-    };
 };

@@ -1,8 +1,8 @@
 #include "statement/PDFStatementParser.h"
 
-#include "model/AmountHelper.h"
 #include "model/AppLog.h"
 #include "model/DateHelper.h"
+#include "model/ReadingMemo.h"
 #include "statement/CompleteTable.h"
 #include "statement/PDFExtractorPDFium.h"
 #include "statement/PDFExtractorPelmar.h"
@@ -56,8 +56,7 @@ bool TPDFStatementParser::Parse(const String& filename, TParsedTransactionList& 
 void TPDFStatementParser::Run(TPageList& pages, TParsedTransactionList& transactions)
 {
     // Cells are read as dates and amounts many times over while one statement is read.
-    TDateHelper::TReadingMemo dateReadings;
-    TAmountHelper::TReadingMemo amountReadings;
+    TReadingMemo readings;
     TDateHelper::ConsiderDotAsSeparator(true);
     StatementOption = 0;
     StatementType = 0;

@@ -1,5 +1,6 @@
 #include "model/AmountHelper.h"
 
+#include "model/ReadingMemo.h"
 #include "model/internal/GeneralRecognisers.h"
 #include "support/TestRandom.h"
 
@@ -158,7 +159,7 @@ TEST_F(AmountHelperTest, RememberedReadingsAnswerAsFreshOnes)
         return answers;
     };
     const std::vector<TAnswer> fresh = readAll();
-    TAmountHelper::TReadingMemo memo;
+    TReadingMemo memo;
     for (int pass = 0; pass < 2; ++pass) {
         const std::vector<TAnswer> remembered = readAll();
         ASSERT_EQ(remembered.size(), fresh.size());

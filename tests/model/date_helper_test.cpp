@@ -1,5 +1,6 @@
 #include "model/DateHelper.h"
 
+#include "model/ReadingMemo.h"
 #include "model/internal/GeneralRecognisers.h"
 #include "support/TestRandom.h"
 
@@ -197,7 +198,7 @@ TEST_F(DateHelperTest, RememberedReadingsAnswerAsFreshOnes)
             fresh.push_back(read(c, state));
         }
     }
-    TDateHelper::TReadingMemo memo;
+    TReadingMemo memo;
     for (int pass = 0; pass < 2; ++pass) {
         size_t k = 0;
         for (const TState& state : states) {
