@@ -4,10 +4,8 @@
 #include "model/internal/GeneralRecognisers.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
-#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -416,29 +414,19 @@ namespace {
 // The readings kept while a TReadingMemo is held. Classifying a cell asks whether it, and it
 // without its first character, is an amount, and the recogniser classifies each cell several times;
 // the general path strips currencies and rewrites the text for every question. The reading follows
-// from the text, the strictness and the locale's decimal mark. A table of fixed size, one entry per
-// slot of the text's hash: a text that meets another in its slot pushes it out, so page text cannot
-// make it grow.
-struct TAmountMemoEntry
+// from the text, the strictness and the locale's decimal mark.
+struct TAmountReading
 {
-    bool Used = false;
-    unsigned Generation = 0;
-    String Text;
     bool Strict = false;
     char16_t Decimal = 0;
     bool Result = false;
     double Value = 0;
 };
 
-struct TAmountMemo
+TReadingTable<TAmountReading>& AmountReadings()
 {
-    std::array<TAmountMemoEntry, 1024> Entries;
-};
-
-TAmountMemo& AmountMemo()
-{
-    static TAmountMemo memo;
-    return memo;
+    static TReadingTable<TAmountReading> readings;
+    return readings;
 }
 
 } // namespace
@@ -451,17 +439,15 @@ bool TAmountHelper::TryConvertAmount(const String& s, double& value, bool strict
     if (!TReadingMemo::Held()) {
         return GeneralRecognisers::TryConvertAmount(s, value, strict);
     }
-    TAmountMemo& memo = AmountMemo();
-    const unsigned generation = TReadingMemo::Generation();
+    TReadingTable<TAmountReading>& readings = AmountReadings();
     const char16_t decimal = FormatSettings().DecimalSeparator;
-    TAmountMemoEntry& entry = memo.Entries[std::hash<String>()(s) % memo.Entries.size()];
-    if (entry.Used && entry.Generation == generation && entry.Strict == strict &&
-        entry.Decimal == decimal && entry.Text == s) {
-        value = entry.Value;
-        return entry.Result;
+    if (const TAmountReading* kept = readings.Find(s);
+        kept && kept->Strict == strict && kept->Decimal == decimal) {
+        value = kept->Value;
+        return kept->Result;
     }
     const bool result = GeneralRecognisers::TryConvertAmount(s, value, strict);
-    entry = TAmountMemoEntry{true, generation, s, strict, decimal, result, value};
+    readings.Keep(s, {strict, decimal, result, value});
     return result;
 }
 

@@ -827,14 +827,10 @@ namespace {
 // The readings kept while a TReadingMemo is held. A reading on the general path costs thousands of
 // steps (upper-casing, month names in many languages, a dozen rewrites of the text) and the
 // recogniser reads each cell several times (classifying, breaking and joining it). Within one
-// statement the locale does not change, so the reading follows from the text and the state in the
-// entry. A table of fixed size, one entry per slot of the text's hash: a text that meets another in
-// its slot pushes it out, so page text cannot make it grow.
-struct TMemoEntry
+// statement the locale does not change, so the reading follows from the text and the state kept
+// beside it.
+struct TDateReading
 {
-    bool Used = false;
-    unsigned Generation = 0;
-    String Text;
     String Format;
     int Year = 0;
     int CurrentYear = 0;
@@ -846,22 +842,10 @@ struct TMemoEntry
     String Confirmed;
 };
 
-struct TMemo
+TReadingTable<TDateReading>& DateReadings()
 {
-    std::array<TMemoEntry, 1024> Entries;
-};
-
-TMemo& Memo()
-{
-    static TMemo memo;
-    return memo;
-}
-
-void ClearMemo(TMemo& memo)
-{
-    for (TMemoEntry& entry : memo.Entries) {
-        entry = TMemoEntry();
-    }
+    static TReadingTable<TDateReading> readings;
+    return readings;
 }
 
 } // namespace
@@ -879,18 +863,17 @@ bool TDateHelper::ConvertDate(const String& s, TDateTime& aDate, const String& a
     if (!TReadingMemo::Held()) {
         return GeneralRecognisers::ConvertDate(s, aDate, aDateFormat, YearToUse);
     }
-    TMemo& memo = Memo();
-    const unsigned generation = TReadingMemo::Generation();
+    TReadingTable<TDateReading>& readings = DateReadings();
     const int year = YearToUse == 0 ? StatementYear : YearToUse;
-    TMemoEntry& entry = memo.Entries[std::hash<String>()(s) % memo.Entries.size()];
-    if (entry.Used && entry.Generation == generation && entry.Year == year &&
-        entry.DotIsSeparator == state.DotIsSeparator && entry.CurrentYear == state.CurrentYear &&
-        entry.CenturyYear == state.CenturyYear && entry.Text == s && entry.Format == dateFormat) {
-        aDate = entry.Date;
-        if (!entry.Confirmed.empty()) {
-            SetConfirmedDateFormat(entry.Confirmed);
+    if (const TDateReading* kept = readings.Find(s);
+        kept && kept->Year == year && kept->DotIsSeparator == state.DotIsSeparator &&
+        kept->CurrentYear == state.CurrentYear && kept->CenturyYear == state.CenturyYear &&
+        kept->Format == dateFormat) {
+        aDate = kept->Date;
+        if (!kept->Confirmed.empty()) {
+            SetConfirmedDateFormat(kept->Confirmed);
         }
-        return entry.Result;
+        return kept->Result;
     }
     // The key is taken before reading: the reading may confirm an order, nothing else.
     const String format = dateFormat;
@@ -901,18 +884,15 @@ bool TDateHelper::ConvertDate(const String& s, TDateTime& aDate, const String& a
     const unsigned clockReads = state.ClockReads;
     const bool result = GeneralRecognisers::ConvertDate(s, aDate, aDateFormat, YearToUse);
     if (state.ClockReads == clockReads) {
-        entry = TMemoEntry{.Used = true,
-                           .Generation = generation,
-                           .Text = s,
-                           .Format = format,
-                           .Year = year,
-                           .CurrentYear = currentYear,
-                           .CenturyYear = centuryYear,
-                           .DotIsSeparator = dotIsSeparator,
-                           .Result = result,
-                           .Date = aDate,
-                           .Confirmed =
-                               state.Confirmations != confirmations ? state.Confirmed : String()};
+        readings.Keep(s, {.Format = format,
+                          .Year = year,
+                          .CurrentYear = currentYear,
+                          .CenturyYear = centuryYear,
+                          .DotIsSeparator = dotIsSeparator,
+                          .Result = result,
+                          .Date = aDate,
+                          .Confirmed = state.Confirmations != confirmations ? state.Confirmed
+                                                                            : String()});
     }
     return result;
 }
@@ -1648,7 +1628,7 @@ void TDateHelper::SetCenturyYear(int y)
 void TDateHelper::ResetState()
 {
     StartUp(State());
-    ClearMemo(Memo());
+    DateReadings().Clear();
     StatementYear = YearOf(Now());
     const String shortFormat = FormatSettings().ShortDateFormat;
     SetPreferredDateFormat(StartsText(u"Y", shortFormat) ? String(u"M/D/Y") : shortFormat);

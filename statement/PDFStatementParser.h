@@ -31,7 +31,6 @@ using TPDFParserCallback = std::function<void(int stage, const String& stext)>;
 // The index FillPDFLibraries gave the PDFium engine; -2 until it ran.
 extern int PDFiumIndex;
 
-// Phase-1 working state of one Run, passed to the steps that read or change it.
 // A heading row as printed (its headings left to right) and the name the cells under it gave
 // each heading (empty where they gave none).
 struct TNamedHeadingRow
@@ -46,6 +45,7 @@ struct TNamedHeadingRow
     }
 };
 
+// Phase-1 working state of one Run, passed to the steps that read or change it.
 struct TRunState
 {
     // keepheader argument of most flushes caused by section titles.
