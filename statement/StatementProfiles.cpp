@@ -235,7 +235,10 @@ bool AnyRowWords(const String& s)
     static const TKeywords words([] {
         String all;
         for (const TBankRow& row : BankRows) {
-            all += (all.empty() ? u"" : u",") + String(row.Keywords);
+            if (!all.empty()) {
+                all += u',';
+            }
+            all += row.Keywords;
         }
         return all;
     }());
