@@ -1910,28 +1910,35 @@ bool TPDFStatementParser::FindHeaderByCells(TPage& page, int& index, bool sureRe
     }
     // Short words alone on their printed line, none a section title, and none a sure heading
     // unless the heading row read from its sure heading was refused: it is read from there
-    // first.
-    auto headingLike = [](const TTextElement* t) {
+    // first. A section title's words head a column where another title's stand on the line
+    // too, right of its first text: money out and money in side by side ("Withdrawals",
+    // "Deposits") name two columns, a title names one.
+    auto shortWords = [](const TTextElement* t) {
         const String text = Trim(t->Value());
         return !t->Crowded && t->isText() && !text.empty() && !HoldsDigit(text) &&
-               Length(text) <= MostHeadingLineLength && !MatchStart(text, SectionTitleWords);
+               Length(text) <= MostHeadingLineLength;
     };
+    auto titled = [](const TTextElement* t) { return MatchStart(t->Value(), SectionTitleWords); };
+    auto headingLike = [&](const TTextElement* t) { return shortWords(t) && !titled(t); };
     std::vector<TTextElement*> line;
+    int titles = 0;
     int end = i;
     for (; end < count && end < i + TCompleteTable::MaxCells; ++end) {
         TTextElement* t = at(end);
         if (t->Top > e->Bottom()) {
             break;
         }
-        if (!headingLike(t) ||
+        const bool title = t != e && shortWords(t) && titled(t);
+        if ((!headingLike(t) && !title) ||
             (!sureRefused && HeaderMatchSure(t->Value(), String(),
                                              static_cast<std::uint8_t>(StatementOption),
                                              CurrentTable->HeaderText))) {
             return false;
         }
+        titles += title ? 1 : 0;
         line.push_back(t);
     }
-    if (line.size() < 2 || end >= count) {
+    if (line.size() < 2 || end >= count || titles == 1) {
         return false;
     }
     // The line below is the first row's, not a second line of headings: the heading row is

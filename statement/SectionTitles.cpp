@@ -300,8 +300,8 @@ bool TPDFStatementParser::SectionTitleStep(TPage& page, int& i, TRunState& state
         return false;
     }
     // A debit and a credit title side by side are column headings, not section titles.
+    const String debitOrChecks = DebitSectionWords + u"," + ChecksSectionWords;
     if (i > 0 && e1) {
-        const String debitOrChecks = DebitSectionWords + u"," + ChecksSectionWords;
         if ((StartsWithWord(e1->Value(), debitOrChecks) &&
              StartsWithWord(text, CreditSectionWords)) ||
             (StartsWithWord(text, debitOrChecks) && previous &&
@@ -310,18 +310,28 @@ bool TPDFStatementParser::SectionTitleStep(TPage& page, int& i, TRunState& state
         }
     }
 
-    // Nor is a debit title set right of a credit heading on its printed line, whatever stands
-    // between them or is read with either ("Plimsk Gandrel Deposits" before "Withdrawals
-    // Balance").
-    if (StartsWithWord(text, DebitSectionWords + u"," + ChecksSectionWords)) {
-        for (int k = i - 1; k >= 0 && k >= i - TCompleteTable::MaxCells; --k) {
-            const TTextElement* before = At(page, k);
-            if (before->Bottom() < e->Middle() || before->Top > e->Middle()) {
-                break;
+    // Nor is a debit or credit title that has a heading of the other kind on its printed line,
+    // left or right of it, whatever stands between them or is read with either ("Plimsk
+    // Gandrel Deposits" before "Withdrawals Balance", "Withdrawals" before "Deposits
+    // Balance"): a heading row names both kinds of money, a section title one.
+    const bool debitTitle = StartsWithWord(text, debitOrChecks);
+    if (debitTitle || StartsWithWord(text, CreditSectionWords)) {
+        const String& otherKind = debitTitle ? CreditSectionWords : DebitSectionWords;
+        auto otherOnLine = [&](int step) {
+            for (int k = i + step; std::abs(k - i) <= TCompleteTable::MaxCells; k += step) {
+                const TTextElement* t = At(page, k);
+                if (!t || t->Bottom() < e->Middle() || t->Top > e->Middle()) {
+                    return false;
+                }
+                const bool beside = step < 0 ? t->Right() < e->Left : t->Left > e->Right();
+                if (beside && HoldsWord(t->Value(), otherKind)) {
+                    return true;
+                }
             }
-            if (before->Right() < e->Left && HoldsWord(before->Value(), CreditSectionWords)) {
-                return false;
-            }
+            return false;
+        };
+        if (otherOnLine(-1) || otherOnLine(1)) {
+            return false;
         }
     }
 

@@ -389,23 +389,25 @@ bool TPDFStatementParser::JoinNeighbours(TPage& page, int i)
     return false;
 }
 
-// Step 10 of the walk: a title printed as two or three texts on one row.
+// Step 10 of the walk: a title printed as two or three texts on one row. Its words stand a
+// word gap apart; texts a column gap apart are headings of a row ("Plimsk", "Trisko" and,
+// far right, "Credits"), whatever their words spell together.
 void TPDFStatementParser::AssembleTitle(TPage& page, int i)
 {
     TTextElement* e = page.Texts[i].get();
     TTextElement* e1 = At(page, i + 1);
     TTextElement* e2 = At(page, i + 2);
     const String& lastHeader = CurrentTable->HeaderText;
-    auto part = [&](TTextElement* t, const String& s) {
-        return t && t->isText() && t->Top == e->Top &&
+    auto part = [&](const TTextElement* before, TTextElement* t, const String& s) {
+        return t && t->isText() && t->Top == e->Top && before->WordGapBefore(*t) &&
                !SureHeading(t->Value(), String(), lastHeader) && Length(s + t->Value()) < 40;
     };
     String s = e->Value();
-    if (!e->isText() || !part(e1, s)) {
+    if (!e->isText() || !part(e, e1, s)) {
         return;
     }
     s += e1->Value();
-    if (part(e2, s)) {
+    if (part(e1, e2, s)) {
         s += e2->Value();
     }
     if (HoldsWord(s, SectionTitleWords)) {
