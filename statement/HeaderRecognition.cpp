@@ -1573,9 +1573,19 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
                 }
                 endIndex = a + 1;
             }
+            // A row of headings that names every kind of column ends at its balance, unless
+            // the heading row goes on in a second printed line right under its first: a text
+            // under one of its headings with no figure on its line ("Trans" over "Date",
+            // "Receipt" over "Number").
+            auto secondLine = [&]() {
+                return next && next->isText() && next->Top > header.Bottom &&
+                       next->Top - header.Bottom < next->Height && !LineHoldsFigure(page, a + 1) &&
+                       std::any_of(header.Texts.begin(), header.Texts.end(),
+                                   [next](const TTextElement* h) { return Stacked(*h, *next); });
+            };
             if (headerMap == 31 &&
                 (profile == 8 || profile == 3 || MatchExact(pair.cur, BalanceWords)) &&
-                !MatchStart(nextText, DateStartWords)) {
+                !MatchStart(nextText, DateStartWords) && !secondLine()) {
                 break;
             }
         } else if ((item->Top > header.Bottom || item->ElementType != tetext) &&

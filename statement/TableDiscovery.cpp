@@ -531,8 +531,13 @@ void TPDFStatementParser::WalkPage(TPage& page, TRunState& state)
         // A heading row further down starts a table of its own, with its own columns, also
         // where its first heading starts no table ("N° de compte", "Libellé", "Montant euros").
         // A line that prints a figure is a row, whatever its words begin with (a type
-        // "Lastschrift" before the payee "NETFLIX.COM" on a row without its date).
-        if (CurrentTable->HeaderFound() && StatementOption != 3 && e1 &&
+        // "Lastschrift" before the payee "NETFLIX.COM" on a row without its date). Headings
+        // on the line right under the heading row, before any row, are its lower line ("Dekont
+        // No" and "Öncesi Tarih" under "Valör"), no table of their own.
+        const TLine& header = CurrentTable->Header;
+        const bool lowerHeadingLine = CurrentTable->Lines.empty() && e->Top > header.Top &&
+                                      e->Top - header.Bottom < e->Height;
+        if (CurrentTable->HeaderFound() && StatementOption != 3 && e1 && !lowerHeadingLine &&
             ((SureHeading(e->Value(), e1->Value(), CurrentTable->HeaderText) &&
               (SureHeading(e1->Value(), String(), CurrentTable->HeaderText) ||
                HeadingRowAt(page, i)) &&
