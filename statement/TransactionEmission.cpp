@@ -524,10 +524,24 @@ String DescriptionByCells(const TCompleteTable& table, TColumnMap& m)
     }
     if (m.Description == -1) {
         // A money heading over cells of words ("Payment type" read as a payment's, money out)
-        // heads no money.
+        // heads no money; the next heading of that way of the money over no words does
+        // ("Withdrawals" right of "Payment type" over "and details").
+        const std::vector<TTextElement*>& headings = table.Header.Texts;
         for (int* money : {&m.Debit, &m.Credit}) {
-            if (*money != -1 && at(*money).ManyWords()) {
-                *money = -1;
+            if (*money == -1 || !at(*money).ManyWords()) {
+                continue;
+            }
+            const std::uint8_t way = money == &m.Debit ? 2 : 4;
+            const int wordy = *money;
+            *money = -1;
+            for (int c = wordy + 1; c < static_cast<int>(headings.size()); ++c) {
+                if (c != m.Debit && c != m.Credit && c != m.Balance && c != m.Amount &&
+                    !at(c).ManyWords() &&
+                    TCompleteTable::HeaderTextMap(headings[static_cast<size_t>(c)]->Value()) ==
+                        way) {
+                    *money = c;
+                    break;
+                }
             }
         }
         // The second and third sets of columns count where a table prints them; elsewhere
