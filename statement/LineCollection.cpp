@@ -237,9 +237,16 @@ bool JoinDescriptionLine(TParseArena& arena, TPage& page, TTextElement* t, int i
     return true;
 }
 
-// The line opens with a code (a reference or receipt number: one word with a digit, no figure
-// with decimals) printed on the printed line of its first date, left of it, with nothing
-// between.
+// For a line whose texts are not looked at.
+const std::vector<TTextElement*> NoTexts;
+
+// The fewest letters of a reference printed without digits.
+constexpr size_t MinLettersCode = 6;
+
+// The line opens with a code (a reference or receipt number: one word with a digit or of
+// capitals only, no figure with decimals) printed on the printed line of its first date, left
+// of it, with nothing between.
+
 bool OpensWithCode(const TLine& line, const TTextElement& first)
 {
     const TTextElement* date = line.DateText;
@@ -247,9 +254,15 @@ bool OpensWithCode(const TLine& line, const TTextElement& first)
         first.Top > date->Middle() || date->Top > first.Middle()) {
         return false;
     }
+    // A code holds digits, or is a run of capitals as long as a reference is (a made-up one of
+    // letters only): a short word of capitals before the date is a weekday or a type.
     const String code = Trim(first.Value());
-    if (code.find_first_of(u" .,") != String::npos ||
-        std::none_of(code.begin(), code.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; })) {
+    const bool digits =
+        std::any_of(code.begin(), code.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+    const bool capitals =
+        code.size() >= MinLettersCode &&
+        std::all_of(code.begin(), code.end(), [](char16_t c) { return c >= u'A' && c <= u'Z'; });
+    if (code.find_first_of(u" .,") != String::npos || (!digits && !capitals)) {
         return false;
     }
     return std::none_of(line.Texts.begin(), line.Texts.end(), [&](const TTextElement* t) {
@@ -933,7 +946,9 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
                                             line->AmountText->Right() < DatesSeen.AmountRight)) {
             DatesSeen.AmountRight = line->AmountText->Right();
         }
-        for (const TTextElement* e : line->Texts) {
+        // Only a row with an amount shows a second date column: a period printed as two dates
+        // ("1 Mart 2022 - 31 Mart 2022") read under the heading row is none.
+        for (const TTextElement* e : line->AmountText != nullptr ? line->Texts : NoTexts) {
             if (e != opener && e->isDate() && !e->IsArtificial && e->Left > opener->Right() &&
                 e->Top <= opener->Bottom() && e->Bottom() >= opener->Top) {
                 DatesSeen.Second = true;
@@ -957,8 +972,9 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
     // (a small raised "(pending)") or by its description's first line (the date set in the
     // middle of the row's lines) may yet hold the row's own date in the date column: that date
     // is the row's, not the one carried over from the row before, nor an empty one where no
-    // row came before.
-    if (madeUpDate != nullptr && !headings.empty()) {
+    // row came before. A row that prints only its value date keeps the day's date: under a
+    // heading over both date columns the value date stands left of the heading's end too.
+    if (madeUpDate != nullptr && !line->PrintsValueDateOnly && !headings.empty()) {
         const auto own = std::find_if(line->Texts.begin(), line->Texts.end(), [&](const auto* e) {
             return e->isDate() && !e->IsArtificial && e->Left < h0()->Right();
         });

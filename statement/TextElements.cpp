@@ -592,9 +592,18 @@ bool TTextElement::ExtractDate(String& sdate, String& smemo) const
             }
         }
     }
-    // A day and month glued to the word after them.
+    // A day and month glued to the word after them. A word that holds digits is no word but
+    // a code that happens to open with a month's letters and a digit ("ENE9LE0Y0U").
     const size_t glued = GluedMonthDateLength(FValue);
-    if (glued > 0 && glued < FValue.size() && IsLetter(FValue[glued]) &&
+    const auto wordHoldsDigit = [&] {
+        for (size_t k = glued; k < FValue.size() && FValue[k] != u' '; ++k) {
+            if (FValue[k] >= u'0' && FValue[k] <= u'9') {
+                return true;
+            }
+        }
+        return false;
+    };
+    if (glued > 0 && glued < FValue.size() && IsLetter(FValue[glued]) && !wordHoldsDigit() &&
         TDateHelper::IsDate(FValue.substr(0, glued), false)) {
         sdate = FValue.substr(0, glued);
         smemo = Trim(FValue.substr(glued));

@@ -1508,8 +1508,15 @@ TEST_F(LayoutRulesTest, RowsGroupedByDayWithValueDates)
                                     std::pair{u"C3456789", 740}, std::pair{u"D4567890", 800}}) {
         coded.push_back({code, top, 100, 160});
     }
+    // One heading over both date columns (a two-line heading row joins "Date" and "Value date").
+    std::vector<TRun> joinedDates = unopened;
+    joinedDates.erase(joinedDates.begin() + 1);
+    joinedDates.front() = {u"Dates", 500, 100, 360};
     Check({
         {"a dateless line opens the table", opened, dayRows, u"d/m/y"},
+        {"one heading over both date columns: a row printing its value date only is of the day "
+         "above",
+         joinedDates, dayRows, u"d/m/y"},
         {"a reference before the dates: a row that prints only its value date after it is of "
          "the day above as well",
          coded, dayRows, u"d/m/y"},

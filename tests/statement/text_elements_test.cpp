@@ -347,6 +347,8 @@ TEST_F(TextElementsTest, DatesGluedToTheirMonthOrToTheNextWord)
         {u"3M", false, u"", u"", "a digit and a letter"},
         {u"15DEC17DEC", false, u"", u"", "two dates run together: no year between words"},
         {u"May123", false, u"", u"", "three digits are no day"},
+        {u"ENE9LE0Y0U", false, u"", u"",
+         "a reference that opens with a month's letters and a digit: the rest holds digits"},
     };
     for (const TCase& c : Cases) {
         TTextElement e(c.Text);
