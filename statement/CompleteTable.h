@@ -68,7 +68,10 @@ public:
     // grouped by day, it is of the day above.
     struct TDatesSeen
     {
+        // The own date's cell: the day's date a row without one takes stands in its place and
+        // width, so that it falls under the date heading whichever engine measured the cells.
         int OwnLeft = 0;
+        int OwnWidth = 1;
         int SecondLeft = 0;
         int SecondRight = 0;
         bool Second = false;
@@ -82,6 +85,7 @@ public:
         TTextElement* SecondOnlyCell = nullptr;
         String SecondOnlyDay;
         int SecondOnlyDayLeft = 0;
+        int SecondOnlyDayWidth = 1;
     };
     TDatesSeen DatesSeen;
 

@@ -453,6 +453,13 @@ std::vector<TTextElement*> HeadingsOfLines(const std::vector<const TTextElement*
     return owner;
 }
 
+// The text ends in a word broken by a hyphen ("Buchungs-"): a letter, then the hyphen.
+bool EndsInBrokenWord(const String& text)
+{
+    const String t = Trim(text);
+    return t.size() > 1 && t.back() == u'-' && IsLetter(t[t.size() - 2]);
+}
+
 // The words of a heading's parts top to bottom, each printed line left to right; a word broken
 // by a hyphen at a line's end goes on without it ("Buchungs-" over "datum").
 String StackedText(std::vector<TTextElement*> parts)
@@ -1506,14 +1513,17 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
             bool heading = HeaderMatch(item->Value());
             // A heading printed in two lines that names its column only as a whole ("No."
             // over "of document"): its second line joins it. Only a known heading as a whole:
-            // a row under the heading row stands in its column too.
-            if (!heading) {
+            // a row under the heading row stands in its column too. A word broken by a hyphen
+            // at the line's end ("Wert-" over "stellung") is tried whole even where its first
+            // part names a column: one engine keeps the hyphen, another drops it.
+            if (!heading || EndsInBrokenWord(item->Value())) {
                 const int below = SecondLineOf(page, a, ifirst);
-                const TTextElement* second = at(below);
-                if (second && MatchExact(item->Value() + u" " + second->Value(), HeadingWords)) {
+                TTextElement* second = at(below);
+                const String whole = second ? StackedText({item, second}) : String();
+                if (second && MatchExact(whole, HeadingWords)) {
                     const int left = std::min(item->Left, second->Left);
                     const int right = std::max(item->Right(), second->Right());
-                    item->SetValue(item->Value() + u" " + second->Value());
+                    item->SetValue(whole);
                     item->Height = second->Bottom() - item->Top + 1;
                     item->Left = left;
                     item->Width = right - left + 1;
@@ -1583,9 +1593,13 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
                        std::any_of(header.Texts.begin(), header.Texts.end(),
                                    [next](const TTextElement* h) { return Stacked(*h, *next); });
             };
+            // A heading joined with its second line made the header two lines high: the texts
+            // of that line are headings still.
+            const bool nextInHeader =
+                next && next->Top > item->Bottom() && next->Top < header.Bottom;
             if (headerMap == 31 &&
                 (profile == 8 || profile == 3 || MatchExact(pair.cur, BalanceWords)) &&
-                !MatchStart(nextText, DateStartWords) && !secondLine()) {
+                !MatchStart(nextText, DateStartWords) && !secondLine() && !nextInHeader) {
                 break;
             }
         } else if ((item->Top > header.Bottom || item->ElementType != tetext) &&

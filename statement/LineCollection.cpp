@@ -420,7 +420,7 @@ void TCompleteTable::DateSecondOnlyRowByDay()
     }
     const TTextElement* second = *cell;
     TTextElement* day = Arena().NewElement(seen.SecondOnlyDay, second->Top, seen.SecondOnlyDayLeft,
-                                           second->Height, 1);
+                                           second->Height, seen.SecondOnlyDayWidth);
     day->Year = second->Year;
     day->IsArtificial = true;
     day->HeaderElement = second->HeaderElement;
@@ -499,7 +499,7 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
         // no date of its own the table shows no grouping: a row without the first date (a fee
         // under a purchase) has the second.
         madeUpDate = Arena().NewElement(DatesSeen.LastOwn, first->Top, DatesSeen.OwnLeft,
-                                        first->Height, 1);
+                                        first->Height, DatesSeen.OwnWidth);
         madeUpDate->Year = StatementYear;
         madeUpDate->IsArtificial = true;
         LastDate = DatesSeen.LastOwn;
@@ -908,7 +908,7 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
     const bool codeThenSecondDate = opener != first && PrintsOnlyASecondDate(*opener);
     if (codeThenSecondDate && DatesSeen.WithoutOwn++ > 0) {
         TTextElement* day = Arena().NewElement(DatesSeen.LastOwn, opener->Top, DatesSeen.OwnLeft,
-                                               opener->Height, 1);
+                                               opener->Height, DatesSeen.OwnWidth);
         day->Year = StatementYear;
         day->IsArtificial = true;
         LastDate = DatesSeen.LastOwn;
@@ -936,12 +936,14 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
         DatesSeen.SecondOnlyCell = opener;
         DatesSeen.SecondOnlyDay = DatesSeen.LastOwn;
         DatesSeen.SecondOnlyDayLeft = DatesSeen.OwnLeft;
+        DatesSeen.SecondOnlyDayWidth = DatesSeen.OwnWidth;
     }
     // A row that opens with its own date shows where the table's rows print their dates.
     if (madeUpDate == nullptr && line->DateText == opener && !opener->IsArtificial &&
         !secondDateOnly && !codeThenSecondDate) {
         DatesSeen.LastOwn = opener->Value();
         DatesSeen.OwnLeft = opener->Left;
+        DatesSeen.OwnWidth = std::max(opener->Width, 1);
         if (line->AmountText != nullptr && (DatesSeen.AmountRight == 0 ||
                                             line->AmountText->Right() < DatesSeen.AmountRight)) {
             DatesSeen.AmountRight = line->AmountText->Right();

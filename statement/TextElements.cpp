@@ -844,13 +844,21 @@ void TTextElement::BreakHeader(TTextElement* t, int tindex, TPage& page)
     }
 
     int R = L;
+    const int runLeft = t->RunLeftEdge();
+    const int runRight = t->RunRightEdge();
     std::vector<std::unique_ptr<TTextElement>> pieces;
     for (size_t n = words.size(); n-- > 1;) {
         const int w = WidthShare(W, Length(words[n]), L);
         pieces.push_back(
             std::make_unique<TTextElement>(words[n], t->Top, t->Right() - w, t->Height, w));
+        pieces.back()->RunLeft = runLeft;
+        pieces.back()->RunRight = runRight;
         R = R - Length(words[n]) - 1;
         t->Width = WidthShare(W, R, L);
+    }
+    if (!pieces.empty()) {
+        t->RunLeft = runLeft;
+        t->RunRight = runRight;
     }
     InsertPieces(page, tindex + 1, *t, pieces);
     t->SetValue(words[0]);
@@ -1269,7 +1277,11 @@ int TextElementColumnComparer(const TTextElement* a, const TTextElement* b)
         const int byTop = overlap ? 0 : Sign(int64_t{a->Top} - b->Top);
         return byTop != 0 ? byTop : Sign(int64_t{a->Left} - b->Left);
     }
-    const bool overlap = a->Right() > b->Left && b->Right() > a->Left;
+    // An empty cell stands for its column at the heading's left edge: a wide cell of the
+    // column before that reaches over it still comes first, whichever of the two boxes stands
+    // higher (an engine's box is as tall as its font, and fonts differ within a line).
+    const bool placeholder = a->Value().empty() || b->Value().empty();
+    const bool overlap = !placeholder && a->Right() > b->Left && b->Right() > a->Left;
     const int byLeft = overlap ? 0 : Sign(int64_t{a->Left} - b->Left);
     return byLeft != 0 ? byLeft : Sign(int64_t{a->Top} - b->Top);
 }

@@ -11,6 +11,7 @@
 
 #include "model/Runtime.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -117,11 +118,17 @@ public:
     bool FitsLineVertically(const TLine& Header) const;
     // Horizontal overlap with another element.
     bool FitsElementVertically(const TTextElement& t) const;
-    // next begins no further right of this text than a word gap (two text heights): the two
-    // may be words of one heading; a column gap parts two headings.
+    // next begins no further right of this text than a word gap: the two may be words of one
+    // heading; a column gap parts two headings. Between texts as the engine gave them the gap
+    // is measured in the font's size where the engine gives it (one size), as the engines'
+    // boxes differ in height (tight around the glyphs, or the font's ascent to descent) while
+    // the size is the page's own; between words of one text (pieces at their share of its
+    // width, whose gaps are only estimated), and without a size, in two text heights.
     bool WordGapBefore(const TTextElement& next) const
     {
-        return next.Left - Right() <= 2 * Height;
+        const bool oneText = RunRight > 0 && RunLeft == next.RunLeft && RunRight == next.RunRight;
+        const int em = std::max(FontSize, next.FontSize);
+        return em > 0 && !oneText ? next.Left - Right() <= em : next.Left - Right() <= 2 * Height;
     }
     bool UnderLine(const TLine& L) const;
 

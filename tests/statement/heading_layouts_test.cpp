@@ -524,6 +524,44 @@ TEST_F(HeadingLayoutsTest, RowsGroupedByDay)
     });
 }
 
+// The engines measure one page differently: one gives boxes tight around the glyphs, the
+// other as tall as the font's ascent to descent. Each page is read with both kinds of box (of
+// a font of size 37) and must give the same transactions.
+std::vector<TRun> EngineBoxes(std::vector<TRun> runs, int height)
+{
+    for (TRun& run : runs) {
+        run.Height = height;
+        run.FontSize = 37;
+    }
+    return runs;
+}
+
+TEST_F(HeadingLayoutsTest, EitherEnginesBoxesGiveOneReading)
+{
+    // "Transaction" over "ID" and "Date" over "Posted", a column gap (1.7 times the font's
+    // size) apart: two headings, not "Transaction Date".
+    const std::vector<TRun> twoHeadingLines = {
+        {u"Transaction", 1007, 166, 211}, {u"Date", 1007, 439, 80},
+        {u"Details", 1007, 712, 120},     {u"Amount", 1007, 1833, 140},
+        {u"Balance", 1007, 2168, 142},    {u"ID", 1050, 166, 36},
+        {u"Posted", 1050, 439, 124},      {u"L314980059", 1119, 166, 207},
+        {u"16/11/2019", 1119, 439, 180},  {u"NETFLIX.COM", 1119, 712, 250},
+        {u"-93.20", 1119, 1870, 103},     {u"620.04", 1119, 2200, 110},
+        {u"T522664578", 1179, 166, 209},  {u"18/11/2019", 1179, 439, 180},
+        {u"TESCO STORES", 1179, 712, 260}, {u"-17.60", 1179, 1870, 103},
+        {u"602.44", 1179, 2200, 110}};
+    const std::vector<std::string> twoHeadingLinesRead = {
+        "2019-11-16\t-93.20\tNETFLIX.COM\tNETFLIX.COM\t\t620.04",
+        "2019-11-18\t-17.60\tTESCO STORES\tTESCO STORES\t\t602.44"};
+    for (const int height : {28, 34}) {
+        SCOPED_TRACE(height);
+        Check({
+            {"two heading lines a column gap apart", EngineBoxes(twoHeadingLines, height),
+             twoHeadingLinesRead, u"d/m/y"},
+        });
+    }
+}
+
 // A heading row of words no list knows over rows that print a code before their date: the
 // cells under each heading say what its column is.
 TEST_F(HeadingLayoutsTest, HeadingRowsNamedByTheirCells)

@@ -105,6 +105,7 @@ void AddRawRun(TPage& page, const TRun& run)
 {
     page.Chars.push_back(
         std::make_unique<TTextElement>(run.Value, run.Top, run.Left, run.Height, run.Width));
+    page.Chars.back()->FontSize = run.FontSize;
 }
 
 std::vector<std::string> RecogniseRuns(TPageList& pages, std::vector<std::string>* check)

@@ -21,6 +21,8 @@ struct TRun
     int Left;
     int Width;
     int Height = 30;
+    // The font's size as an engine gives it with the run; 0 for none.
+    int FontSize = 0;
 };
 
 // Appends runs to page.Texts in the given order (the order line grouping would leave).

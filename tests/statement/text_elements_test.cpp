@@ -565,6 +565,13 @@ TEST_F(TextElementsTest, ComparersOrderAsDocumented)
     EXPECT_LT(TextElementColumnComparer(left.get(), overlapping.get()), 0)
         << "rows overlap: a tie on Top, decided by Left";
     EXPECT_EQ(TextElementColumnComparer(left.get(), left.get()), 0);
+
+    // An empty cell (a column the row leaves blank, at its heading's left) under a wide cell
+    // of the column before: the wide cell comes first even where the empty one stands higher.
+    auto wide = Element(u"WYNAGRODZENIE SP. Z O.O.", 1933, 985, 26, 410);
+    auto empty = Element(u"", 1927, 1132, 33, 1);
+    EXPECT_LT(TextElementColumnComparer(wide.get(), empty.get()), 0);
+    EXPECT_GT(TextElementColumnComparer(empty.get(), wide.get()), 0);
 }
 
 // The column comparer is not an ordering; sorting with it must still end and keep every
