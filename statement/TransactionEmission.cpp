@@ -602,6 +602,17 @@ String DateOfCell(const TTextElement& cell)
     return cell.Value();
 }
 
+// How many of the table's lines print a date in the column.
+size_t DatesInColumn(const TCompleteTable& table, int column)
+{
+    size_t dates = 0;
+    for (const TLine* line : table.Lines) {
+        const TTextElement* cell = CellIn(*line, table.Header.Texts, column);
+        dates += cell != nullptr && cell->isDate() ? 1 : 0;
+    }
+    return dates;
+}
+
 // Of two date columns side by side the cells settle which holds the rows' own (booking) date
 // where the heading words took the right one for it ("Valör Tarihi", a heading the lists name,
 // beside "Tarihi" read apart from the word over it): a column that prints its date on a day's
@@ -623,7 +634,16 @@ String DateByCells(const TCompleteTable& table, TColumnMap& m)
     const int named[] = {m.Credit, m.Debit,   m.Amount,    m.Check,    m.Description,
                          m.Type,   m.Balance, m.Reference, m.Currency, m.Foreign};
     const bool leftNamed = std::find(std::begin(named), std::end(named), left) != std::end(named);
-    if (m.PostDate != left && (m.PostDate != -1 || leftNamed)) {
+    // A second date's heading over cells of no dates ("Posteringstekst", a posting's text) names
+    // no second date column.
+    const bool postDateNamed = m.PostDate != -1 && m.PostDate != left &&
+                               4 * DatesInColumn(table, m.PostDate) >= table.Lines.size();
+    if (m.PostDate != -1 && m.PostDate != left && !postDateNamed && m.Description == -1) {
+        // Its texts are then the description, where no other column is.
+        m.Description = m.PostDate;
+        m.PostDate = -1;
+    }
+    if (m.PostDate != left && (postDateNamed || leftNamed)) {
         return String();
     }
     // Printed dates per column, the rows printing either, texts that are no dates, and the
