@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -273,4 +274,26 @@ TBalanceVerdict SettleSignsByBalance(const std::vector<TBalanceRow>& printed,
     verdict.Confirmed.assign(confirmed.begin() + (plan.Anchored ? 1 : 0),
                              confirmed.end() - (plan.AnchoredLast ? 1 : 0));
     return verdict;
+}
+
+bool UnnamedFiguresChain(const std::vector<TBalanceRow>& rows)
+{
+    int links = 0;
+    int forward = 0;
+    int backward = 0;
+    for (size_t k = 1; k < rows.size(); ++k) {
+        const TBalanceRow& above = rows[k - 1];
+        const TBalanceRow& below = rows[k];
+        if (!above.HasBalance || !below.HasBalance || above.Transaction == nullptr ||
+            below.Transaction == nullptr) {
+            continue;
+        }
+        const long long move = std::llabs(TAmountHelper::Cents(below.Balance) -
+                                          TAmountHelper::Cents(above.Balance));
+        ++links;
+        forward += move == std::llabs(Amount(below)) ? 1 : 0;
+        backward += move == std::llabs(Amount(above)) ? 1 : 0;
+    }
+    const int chained = std::max(forward, backward);
+    return chained >= 2 && chained * 5 >= links * 4;
 }

@@ -69,3 +69,10 @@ struct TBalanceFit
 TBalanceFit FitBalances(const std::vector<TBalanceRow>& rows,
                         std::optional<double> opening = std::nullopt,
                         TBalanceSense sense = TBalanceSense::Unknown);
+
+// Whether figures printed beside the rows, in a column no heading named, are the account's
+// running balance: between neighbouring rows that print one, the figure moves by one row's
+// amount whatever its sign (the row below's where the rows run oldest first, the row above's
+// where they run newest first), in most links of one direction and two at least. The rows are
+// in printed order; a row without such a figure breaks the links beside it. Linear in the rows.
+bool UnnamedFiguresChain(const std::vector<TBalanceRow>& rows);

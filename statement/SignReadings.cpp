@@ -97,7 +97,8 @@ String Totals(int n)
 
 // Why the chosen reading, with its figures, stood before the other: the clause, and whether the
 // figures parted them (else the words did).
-String Why(const TScore& a, const TSignReading& other, const TScore& b, bool& parted)
+String Why(const TScore& a, const TSignReading& other, const TScore& b, bool cardFigures,
+           bool& parted)
 {
     parted = true;
     if (a.Confirmed != b.Confirmed) {
@@ -112,7 +113,7 @@ String Why(const TScore& a, const TSignReading& other, const TScore& b, bool& pa
         return Totals(a.Disagreeing) + (a.Disagreeing == 1 ? u"disagrees so, " : u"disagree so, ") +
                IntToStr(b.Disagreeing) + u" " + other.Name;
     }
-    if (a.CardFigures != b.CardFigures) {
+    if (cardFigures && a.CardFigures != b.CardFigures) {
         return u"a card's figures (no running balance, a total due or the rows reaching the "
                u"balance after the period as money owed, fewer payments than charges) rather "
                u"than " +
@@ -178,7 +179,7 @@ TReadingChoice ChooseReading(const std::vector<TSignReading>& readings,
                              const std::vector<TBalanceRow>& balances,
                              std::optional<double> opening,
                              const std::vector<TPrintedTotal>& totals,
-                             const std::vector<TParsedTransaction*>& rows)
+                             const std::vector<TParsedTransaction*>& rows, bool bankByWords)
 {
     TReadingChoice choice;
     if (readings.size() < 2 || rows.empty()) {
@@ -189,11 +190,16 @@ TReadingChoice ChooseReading(const std::vector<TSignReading>& readings,
         scores.push_back(Score(reading, balances, opening, totals, rows));
     }
     // The best by the figures; of those they do not part, one with a card's figures, else the
-    // first listed.
+    // first listed. A bank account by its words is a card's only by its total due.
+    const bool due = std::any_of(totals.begin(), totals.end(), [](const TPrintedTotal& t) {
+        return t.Kind == TTotalKind::Due;
+    });
+    const bool cardFiguresDecide = !bankByWords || due;
     size_t best = 0;
     for (size_t k = 1; k < readings.size(); ++k) {
         const int by = Compare(scores[k], scores[best]);
-        if (by > 0 || (by == 0 && scores[k].CardFigures && !scores[best].CardFigures)) {
+        if (by > 0 || (by == 0 && cardFiguresDecide && scores[k].CardFigures &&
+                       !scores[best].CardFigures)) {
             best = k;
         }
     }
@@ -221,10 +227,10 @@ TReadingChoice ChooseReading(const std::vector<TSignReading>& readings,
                            IntToStr(static_cast<int>(readings[best].Turned.size())) +
                            (readings[best].Turned.size() == 1 ? u" row" : u" rows");
     } else if (best != 0) {
-        choice.Sentence += u": " + Why(scores[best], readings[0], scores[0], parted);
+        choice.Sentence += u": " + Why(scores[best], readings[0], scores[0], cardFiguresDecide, parted);
     }
     if (!byColumns && (best == 0 || (next != 0 && Compare(scores[best], scores[next]) == 0))) {
-        const String why = Why(scores[best], readings[next], scores[next], parted);
+        const String why = Why(scores[best], readings[next], scores[next], cardFiguresDecide, parted);
         choice.Sentence += (best == 0 && parted ? u": " : u"; ") + why;
     }
     std::vector<TParsedTransaction*> turned = readings[best].Turned;

@@ -355,6 +355,58 @@ int PairedAmountColumn(const TColumnMap& m, const std::vector<TTextElement*>& he
     return TCompleteTable::IsAmountColumn(headings[pair]->Value()) && balanceRight ? pair : -1;
 }
 
+// Where a row prints its amount and its balance: their cells' right edges, -1 where it prints none.
+struct TCellRights
+{
+    int Amount = -1;
+    int Balance = -1;
+};
+
+// In a line read without headings (the table's heading row not read, its columns made from the
+// line's own cells), the last of two or more amounts right of the amount column: where the
+// statement prints its running balance there, it is this figure. -1 where there is none, or the
+// table has a balance column.
+int UnnamedFigureColumn(const TCompleteTable& table, const TColumnMap& m,
+                        const std::vector<TTextElement*>& headings, int pair)
+{
+    if (!table.IsHeaderArtificial || table.reversed || m.Balance >= 0 || m.Amount < 0) {
+        return -1;
+    }
+    for (int k = static_cast<int>(headings.size()); --k > m.Amount;) {
+        if (k != pair && TCompleteTable::IsAmountColumn(headings[static_cast<size_t>(k)]->Value())) {
+            return k;
+        }
+    }
+    return -1;
+}
+
+// The figures right of the amounts in lines read without headings are the running balance
+// where the statement prints none of its own and they chain with the rows' amounts: the rows
+// then print these balances, and the balances settle the amounts' signs.
+void TakeUnnamedBalances(const std::vector<std::pair<size_t, double>>& figures,
+                         std::vector<TBalanceRow>& balances)
+{
+    if (figures.size() < 3 || std::any_of(balances.begin(), balances.end(), [](const auto& b) {
+            return b.HasBalance && b.Transaction != nullptr;
+        })) {
+        return;
+    }
+    std::vector<TBalanceRow> candidate = balances;
+    for (const auto& [row, figure] : figures) {
+        candidate[row].HasBalance = true;
+        candidate[row].Balance = figure;
+    }
+    if (!UnnamedFiguresChain(candidate)) {
+        return;
+    }
+    for (const auto& [row, figure] : figures) {
+        candidate[row].Transaction->SetBalance(figure);
+    }
+    balances = std::move(candidate);
+    log(u"the figures right of the amounts of " + IntToStr(static_cast<int>(figures.size())) +
+        u" rows read without headings chain with them: a running balance");
+}
+
 // The transaction type a flag printed alone in the cell right of an amount names, where that
 // cell is none of the table's columns: 1 money out, 2 money in, 0 no flag.
 int FlagAfterAmount(const TColumnMap& m, int i, const String& text)
@@ -1221,10 +1273,17 @@ std::vector<TParsedTransaction*> SumsUnderRows(
 // figure whatever their words: a row that prints no balance of its own and whose figure is the
 // balance printed beside the row next to it. The balance before or after the period is no such
 // proof: a first row may well move that much (a first deposit into an empty account, a card's
-// payment of the balance before, the same figure as the opening balance printed above).
-std::vector<TParsedTransaction*> BalancesReadAsRows(const std::vector<TBalanceRow>& balances)
+// payment of the balance before, the same figure as the opening balance printed above). It is
+// where the figure stands where the balances do (its right edge that of the balance beside it)
+// and is the balance before that row (its balance less its amount, whichever its sign): the
+// balance carried to the oldest row. rights holds per row the right edges of its amount and of
+// its balance (-1 where it prints none).
+std::vector<TParsedTransaction*> BalancesReadAsRows(const std::vector<TBalanceRow>& balances,
+                                                    const std::vector<TCellRights>& rights)
 {
     const auto cents = [](double v) { return std::llabs(TAmountHelper::Cents(v)); };
+    // Right edges of one column differ by a few units at most.
+    constexpr int SameColumn = 4;
     std::vector<TParsedTransaction*> found;
     for (size_t k = 0; k < balances.size(); ++k) {
         const TBalanceRow& row = balances[k];
@@ -1232,11 +1291,23 @@ std::vector<TParsedTransaction*> BalancesReadAsRows(const std::vector<TBalanceRo
             continue;
         }
         const long long figure = cents(row.Transaction->Amount());
-        const auto beside = [&](const TBalanceRow& other) {
-            return other.HasBalance && figure == cents(other.Balance);
+        const int amountRight = rights[k].Amount;
+        const auto beside = [&](size_t j) {
+            const TBalanceRow& other = balances[j];
+            if (!other.HasBalance) {
+                return false;
+            }
+            if (figure == cents(other.Balance)) {
+                return true;
+            }
+            const long long balance = TAmountHelper::Cents(other.Balance);
+            const long long moved =
+                other.Transaction != nullptr ? TAmountHelper::Cents(other.Transaction->Amount()) : 0;
+            return moved != 0 && amountRight >= 0 && rights[j].Balance >= 0 &&
+                   std::abs(amountRight - rights[j].Balance) <= SameColumn &&
+                   (figure == std::llabs(balance - moved) || figure == std::llabs(balance + moved));
         };
-        if (figure != 0 && ((k > 0 && beside(balances[k - 1])) ||
-                            (k + 1 < balances.size() && beside(balances[k + 1])))) {
+        if (figure != 0 && ((k > 0 && beside(k - 1)) || (k + 1 < balances.size() && beside(k + 1)))) {
             found.push_back(row.Transaction);
         }
     }
@@ -1374,6 +1445,10 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
     std::unordered_set<const TParsedTransaction*> undatedBelowRows;
     // The rows whose sign only the table's habit gave, with the right edge of their amount.
     std::vector<std::pair<TParsedTransaction*, int>> habitAmountRights;
+    // The figures right of the amounts in lines read without headings, by row in balances.
+    std::vector<std::pair<size_t, double>> unnamedBalances;
+    // Per row of balances, where its amount and its balance stand.
+    std::vector<TCellRights> balanceRights;
     std::vector<TPrintedLine> printed;
     for (const std::unique_ptr<TCompleteTable>& owned : CompleteTables) {
         if (!owned->skip) {
@@ -1511,6 +1586,7 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
         // on some of its amounts, or a section that says which money it holds.
         const bool signedColumn = signs.Minus > 0 || unmarked != 0 || table.debits || table.credits;
         const int pair = PairedAmountColumn(m, headings);
+        const int unnamedFigure = UnnamedFigureColumn(table, m, headings, pair);
         // A column of check numbers makes a table of checks written, money out, unless its
         // amounts print signs of both kinds (a card's payments with a minus beside its
         // charges): those stand as printed.
@@ -1573,6 +1649,10 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
             // The amount under the other statement type's habit.
             double otherAmount = 0;
             const TTextElement* pairCell = nullptr;
+            // The figure right of the amount in a line read without headings: a balance, if
+            // the figures of the rows chain.
+            std::optional<double> unnamedBalance;
+            TCellRights cellRights;
             bool moneyColumn = false; // a money-in or money-out column
             // The description cell as printed.
             String description;
@@ -1658,6 +1738,9 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                     }
                 } else if (i == pair && TCompleteTable::IsAmountCell(cell)) {
                     pairCell = &cell;
+                } else if (i == unnamedFigure && TCompleteTable::IsAmountCell(cell)) {
+                    unnamedBalance = WithBankMark(TAmountHelper::ConvertAmount(text), text);
+                    cellRights.Balance = cell.Right();
                 } else if (amountCell != nullptr &&
                            (FlagAfterAmount(m, i, text) != 0 ||
                             (i == Unheaded && Trim(text).size() <= 5 && FlagOf(Trim(text)) != 0))) {
@@ -1730,6 +1813,7 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                     // A reversed table's amounts and balances need not keep one sense (money
                     // columns are not reversed): its balances settle no sign.
                     hasBalance = TCompleteTable::IsAmountCell(cell) && !table.reversed;
+                    cellRights.Balance = hasBalance ? cell.Right() : -1;
                 }
 
                 auto fillGroup = [&](std::unique_ptr<TParsedTransaction>& G, int date, int amount,
@@ -1858,8 +1942,13 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
             }
             if (drop) {
                 log(u"pt.free!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!");
-                if (statedBalance && hasBalance) {
+                // A line that prints a balance and no money states the balance there,
+                // whatever its words ("Transport" under a page's last row).
+                const bool balanceOnly =
+                    T->Amount() == 0 && T->AmountIn() == 0 && T->AmountOut() == 0 && !carriedOver;
+                if ((statedBalance || balanceOnly) && hasBalance) {
                     balances.push_back({nullptr, true, T->Balance()});
+                    balanceRights.push_back(cellRights);
                 }
                 T.reset();
                 if (!carriedOver) {
@@ -1903,6 +1992,11 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                 accepted = {previous, previousDateRight, previousTop, {}};
                 rows = true;
                 balances.push_back({T.get(), hasBalance, T->Balance(), signPrinted});
+                cellRights.Amount = amountCell != nullptr ? amountCell->Right() : -1;
+                balanceRights.push_back(cellRights);
+                if (!hasBalance && unnamedBalance) {
+                    unnamedBalances.push_back({balances.size() - 1, *unnamedBalance});
+                }
                 if (doubtfulTotal) {
                     doubtfulTotals.push_back(T.get());
                 }
@@ -1937,6 +2031,7 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
             lastRow = std::move(accepted);
         }
     }
+    TakeUnnamedBalances(unnamedBalances, balances);
     // A row that says no more than a total the statement prints as its own, its label and its
     // figure ("Montant dû 12'056.69" under the rows, "Inngående saldo" over them), is that
     // total, not a transaction.
@@ -1974,7 +2069,7 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
         }
     }
     std::vector<TParsedTransaction*> notRows = SumsUnderRows(transactions, firstRow, undatedBelowRows);
-    for (TParsedTransaction* T : BalancesReadAsRows(balances)) {
+    for (TParsedTransaction* T : BalancesReadAsRows(balances, balanceRights)) {
         notRows.push_back(T);
     }
     for (TParsedTransaction* T : notRows) {
@@ -2028,7 +2123,7 @@ void TPDFStatementParser::CheckArithmetic(const std::vector<TBalanceRow>& balanc
     // do not part them, it stands.
     const bool card = StatementType == 2;
     const std::vector<TSignReading> readings = OpenReadings(open, card);
-    const TReadingChoice choice = ChooseReading(readings, balances, opening, PrintedTotals, rows);
+    const TReadingChoice choice = ChooseReading(readings, balances, opening, PrintedTotals, rows, StatementType == 1);
     const TSignReading& reading = readings[choice.Chosen];
     if (reading.OtherType) {
         StatementType = card ? 1 : 2;

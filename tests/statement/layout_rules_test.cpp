@@ -414,8 +414,9 @@ TEST_F(LayoutRulesTest, SignsFromTheStatementsOwnArithmetic)
          ZeroPairTransactions(true)},
         {"the pair under headings no word list knows",
          Joined(Headings({u"Out", u"In", u"Balance"}), ZeroPairRows()), ZeroPairTransactions(true)},
-        {"the pair without a heading row (no column says balance)", ZeroPairRows(),
-         ZeroPairTransactions(false)},
+        {"the pair without a heading row: the figures right of it chain with the amounts, a "
+         "running balance",
+         ZeroPairRows(), ZeroPairTransactions(true)},
         {"the same pair in one block of text with the balance",
          Joined(Headings({u"Debit", u"Credit", u"Balance"}),
                 {{u"01/02/2023", 580, 100, 150},
@@ -447,6 +448,59 @@ TEST_F(LayoutRulesTest, SignsFromTheStatementsOwnArithmetic)
          {"2023-01-02\t120.00\tREFUND\tREFUND\t\t0.00",
           "2023-01-03\t-3200.00\tSUPERMARKET\tSUPERMARKET\t\t0.00",
           "2023-01-05\t-4800.00\tRESTAURANT\tRESTAURANT\t\t0.00"}},
+    });
+}
+
+// Rows whose heading row is not read (or not printed) and whose unsigned amounts stand in two
+// columns: the figures say which money goes which way.
+TEST_F(LayoutRulesTest, SignsOfMoneyColumnsWithoutTheirHeadingRow)
+{
+    // Newest first: salary in the left column, the rest in the right one.
+    const std::vector<TRun> rows = {
+        {u"28/02/2021", 580, 100, 150}, {u"GROCER", 580, 400, 120},
+        {u"223.35", 580, 1700, 100},    {u"9,563.04", 580, 2060, 140},
+        {u"26/02/2021", 640, 100, 150}, {u"CASH MACHINE", 640, 400, 200},
+        {u"55.24", 640, 1720, 80},      {u"9,786.39", 640, 2060, 140},
+        {u"22/02/2021", 700, 100, 150}, {u"TAX REFUND", 700, 400, 180},
+        {u"644.53", 700, 1400, 100},    {u"9,841.63", 700, 2060, 140},
+        {u"21/02/2021", 760, 100, 150}, {u"MUSIC", 760, 400, 100},
+        {u"197.22", 760, 1700, 100},    {u"9,197.10", 760, 2060, 140}};
+    Check({
+        {"no heading row: the figures right of the amounts chain with them, newest first, so "
+         "they are the balance and say that the right column is money out (the last row too, "
+         "which no balance before it confirms)",
+         Joined({{u"Transactions", 450, 100, 220}}, rows),
+         {"2021-02-28	-223.35	GROCER	GROCER		9563.04",
+          "2021-02-26	-55.24	CASH MACHINE	CASH MACHINE		9786.39",
+          "2021-02-22	644.53	TAX REFUND	TAX REFUND		9841.63",
+          "2021-02-21	-197.22	MUSIC	MUSIC		9197.10"},
+         u"d/m/y"},
+        {"the balance carried to the oldest row, its figure read as the line's amount: it stands "
+         "where the balances do and is the balance before the row above, so it is no row",
+         Joined(Joined({{u"Transactions", 450, 100, 220}}, rows),
+                {{u"21/02/2021", 820, 100, 150},
+                 {u"Carried", 820, 400, 120},
+                 {u"9,394.32", 820, 2060, 140}}),
+         {"2021-02-28\t-223.35\tGROCER\tGROCER\t\t9563.04",
+          "2021-02-26\t-55.24\tCASH MACHINE\tCASH MACHINE\t\t9786.39",
+          "2021-02-22\t644.53\tTAX REFUND\tTAX REFUND\t\t9841.63",
+          "2021-02-21\t-197.22\tMUSIC\tMUSIC\t\t9197.10"},
+         u"d/m/y"},
+        {"under a heading row, a line that prints a balance and no money, whatever its words, "
+         "is the balance before the oldest row: it confirms that row's sign",
+         Joined(Headings({u"Amount", u"Balance"}),
+                {{u"28/02/2021", 580, 100, 150}, {u"GROCER", 580, 400, 120},
+                 {u"223.35", 580, 1360, 100},    {u"9,563.04", 580, 1620, 140},
+                 {u"26/02/2021", 640, 100, 150}, {u"TAX REFUND", 640, 400, 180},
+                 {u"644.53", 640, 1360, 100},    {u"9,786.39", 640, 1620, 140},
+                 {u"21/02/2021", 700, 100, 150}, {u"MUSIC", 700, 400, 100},
+                 {u"197.22", 700, 1360, 100},    {u"9,141.86", 700, 1620, 140},
+                 {u"21/02/2021", 760, 100, 150}, {u"Carried", 760, 400, 120},
+                 {u"9,339.08", 760, 1620, 140}}),
+         {"2021-02-28\t-223.35\tGROCER\tGROCER\t\t9563.04",
+          "2021-02-26\t644.53\tTAX REFUND\tTAX REFUND\t\t9786.39",
+          "2021-02-21\t-197.22\tMUSIC\tMUSIC\t\t9141.86"},
+         u"d/m/y"},
     });
 }
 
@@ -1604,7 +1658,8 @@ TEST_F(LayoutRulesTest, RowsGroupedByDayWithValueDates)
 TEST_F(LayoutRulesTest, RowsGroupedByDayWithoutAHeadingRow)
 {
     Check({
-        {"a day's later row under no heading row, and the balance carried under the rows",
+        {"a day's later row under no heading row, and the balance carried under the rows; the "
+         "figures right of the amounts chain with them, a running balance",
          {{u"01/03/2019", 580, 100, 150},
           {u"COFFEE SHOP", 580, 400, 200},
           {u"-4.50", 580, 1390, 80},
@@ -1618,9 +1673,9 @@ TEST_F(LayoutRulesTest, RowsGroupedByDayWithoutAHeadingRow)
           {u"975.60", 700, 1940, 100},
           {u"Carried forward", 760, 400, 250},
           {u"975.60", 760, 1940, 100}},
-         {"2019-03-01\t-4.50\tCOFFEE SHOP\tCOFFEE SHOP\t\t0.00",
-          "2019-03-01\t-10.00\tBOOK SHOP\tBOOK SHOP\t\t0.00",
-          "2019-03-02\t-9.90\tTRAIN\tTRAIN\t\t0.00"},
+         {"2019-03-01\t-4.50\tCOFFEE SHOP\tCOFFEE SHOP\t\t995.50",
+          "2019-03-01\t-10.00\tBOOK SHOP\tBOOK SHOP\t\t985.50",
+          "2019-03-02\t-9.90\tTRAIN\tTRAIN\t\t975.60"},
          u"d/m/y"},
     });
 }

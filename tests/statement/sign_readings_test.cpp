@@ -49,7 +49,7 @@ TEST_F(SignReadingsTest, TheFiguresChooseTheReadingTheWordsOnlyWhereTheyTie)
     struct TCase
     {
         const char* Why;
-        bool Card; // the words took the statement for a card's
+        int Type; // the statement's type by its words: 0 none, 1 a bank account's, 2 a card's
         std::vector<TRowCase> Rows;
         std::vector<TPrintedTotal> Totals;
         std::optional<double> Opening;
@@ -63,7 +63,7 @@ TEST_F(SignReadingsTest, TheFiguresChooseTheReadingTheWordsOnlyWhereTheyTie)
     const TCase cases[] = {
         {"an unsigned amount column: the running balance confirms more rows with it turned; it "
          "says nothing of the first row, which has no balance before it",
-         false,
+         0,
          {{5000, 6000, "HT"}, {2000, 4000, "HT"}, {300, 3700, "HT"}, {1500, 2200, "HT"}},
          {},
          none,
@@ -72,7 +72,7 @@ TEST_F(SignReadingsTest, TheFiguresChooseTheReadingTheWordsOnlyWhereTheyTie)
          u": the printed balances confirm 3 rows so, 0 as read"},
         {"a card's charges read as a bank's money in: its sums of payments and purchases "
          "choose the card's signs",
-         false,
+         0,
          {{120, none, "T"}, {80, none, "T"}, {-500, none, "T"}},
          {Total(TTotalKind::Credits, u"Payments", 500),
           Total(TTotalKind::Debits, u"Purchases", 200)},
@@ -81,7 +81,7 @@ TEST_F(SignReadingsTest, TheFiguresChooseTheReadingTheWordsOnlyWhereTheyTie)
          {-120, -80, 500},
          u": 2 printed totals agree so, 0 as read"},
         {"a total due is money owed: it parts a card from a bank account",
-         false,
+         0,
          {{120, none, "HT"}, {80, none, "HT"}, {-500, none, "T"}},
          {Total(before, u"Previous balance", 800), Total(TTotalKind::Due, u"Total due", 500)},
          none,
@@ -90,7 +90,7 @@ TEST_F(SignReadingsTest, TheFiguresChooseTheReadingTheWordsOnlyWhereTheyTie)
          u": 1 printed total agrees so, 0 "},
         {"a card's figures: no running balance, the rows alone reach the balance after the "
          "period, payments fewer than charges",
-         false,
+         0,
          {{32.90, none, "HT"}, {58.10, none, "HT"}, {20, none, "HT"}},
          {Total(after, u"New balance", 111)},
          none,
@@ -99,7 +99,7 @@ TEST_F(SignReadingsTest, TheFiguresChooseTheReadingTheWordsOnlyWhereTheyTie)
          u": a card's figures"},
         {"a card's figures: a total due though no balance before it is printed and the rows "
          "alone do not reach it, a payment against many charges",
-         false,
+         0,
          {{51.30, none, "T"}, {1041.64, none, "T"}, {-200, none, "T"}},
          {Total(TTotalKind::Due, u"Montant dû", 12056.69)},
          none,
@@ -108,7 +108,7 @@ TEST_F(SignReadingsTest, TheFiguresChooseTheReadingTheWordsOnlyWhereTheyTie)
          u": a card's figures"},
         {"a running balance fits a bank account's money in as well as a card's money owed: the "
          "words decide",
-         false,
+         0,
          {{120, 1120, "HT"}, {80, 1200, "HT"}, {500, 1700, "HT"}},
          {Total(after, u"Closing balance", 1700)},
          1000.0,
@@ -116,7 +116,7 @@ TEST_F(SignReadingsTest, TheFiguresChooseTheReadingTheWordsOnlyWhereTheyTie)
          {120, 80, 500},
          u"; the figures fit them as well as a card statement, and the words decide"},
         {"money in and out read from the wrong columns: the printed sums of each swap them",
-         false,
+         0,
          {{-50, none, "M"}, {-25, none, "M"}, {1000, none, "M"}},
          {Total(TTotalKind::Credits, u"Total credits", 75),
           Total(TTotalKind::Debits, u"Total debits", 1000)},
@@ -126,7 +126,7 @@ TEST_F(SignReadingsTest, TheFiguresChooseTheReadingTheWordsOnlyWhereTheyTie)
          u": 2 printed totals agree so, 0 "},
         {"two unsigned amount columns: the balances before and after the period say the left "
          "one is money out",
-         false,
+         0,
          {{100, none, "HL"}, {40, none, "HR"}, {30, none, "HR"}},
          {Total(before, u"Opening balance", 1000), Total(after, u"Closing balance", 970)},
          none,
@@ -135,7 +135,7 @@ TEST_F(SignReadingsTest, TheFiguresChooseTheReadingTheWordsOnlyWhereTheyTie)
          u": 1 printed total agrees so, 0 as read"},
         {"two unsigned amount columns: the running balance says the right one is money out; "
          "its first row, with no balance before it, is of its column's kind",
-         false,
+         0,
          {{40, 960, "HR"}, {100, 1060, "HL"}, {30, 1030, "HR"}, {5, 1035, "HL"}},
          {},
          none,
@@ -144,7 +144,7 @@ TEST_F(SignReadingsTest, TheFiguresChooseTheReadingTheWordsOnlyWhereTheyTie)
          u": the printed balances confirm 3 rows so, 2 as read"},
         {"two unsigned amount columns and only the balance after the period: the figures do "
          "not say which is which, the rows stand as read",
-         false,
+         0,
          {{100, none, "HL"}, {40, none, "HR"}},
          {Total(after, u"Closing balance", 970)},
          none,
@@ -153,7 +153,7 @@ TEST_F(SignReadingsTest, TheFiguresChooseTheReadingTheWordsOnlyWhereTheyTie)
          u"and the words decide"},
         {"a card's two unsigned amount columns that the figures do not tell apart: its "
          "payments are the fewer rows",
-         true,
+         2,
          {{-120, none, "HL"}, {-500, none, "HR"}, {-80, none, "HL"}},
          {Total(after, u"New balance", 9999)},
          none,
@@ -161,13 +161,31 @@ TEST_F(SignReadingsTest, TheFiguresChooseTheReadingTheWordsOnlyWhereTheyTie)
          {-120, 500, -80},
          u"a card's payments are the fewer rows, 1 row"},
         {"a card statement by its words whose balances before and after fit either way",
-         true,
+         2,
          {{-120, none, "HT"}, {-80, none, "HT"}, {500, none, "HT"}},
          {Total(before, u"Previous balance", 1000), Total(after, u"New balance", 700)},
          none,
          u"as read",
          {-120, -80, 500},
          u"as read"},
+        {"a bank account by its words whose rows, all turned, fit its balances before and after "
+         "the period as money owed: a card's figures without a total due do not overturn it",
+         1,
+         {{-120, none, "T"}, {800, none, "T"}, {500, none, "T"}},
+         {Total(before, u"Opening balance", 1000), Total(after, u"Closing balance", 2180)},
+         none,
+         u"as read",
+         {-120, 800, 500},
+         u"the figures fit them as well as a card statement, and the words decide"},
+        {"a total due printed, which the rows alone do not reach: a card's figures overturn "
+         "the words",
+         1,
+         {{-120, none, "T"}, {800, none, "T"}, {500, none, "T"}},
+         {Total(TTotalKind::Due, u"Total due", 5000)},
+         none,
+         u"as a card statement",
+         {120, -800, -500},
+         u"a card's figures"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Why);
@@ -200,8 +218,8 @@ TEST_F(SignReadingsTest, TheFiguresChooseTheReadingTheWordsOnlyWhereTheyTie)
             rows.push_back(T.get());
             Transactions.push_back(std::move(T));
         }
-        const std::vector<TSignReading> readings = OpenReadings(open, c.Card);
-        const TReadingChoice choice = ChooseReading(readings, balances, c.Opening, c.Totals, rows);
+        const std::vector<TSignReading> readings = OpenReadings(open, c.Type == 2);
+        const TReadingChoice choice = ChooseReading(readings, balances, c.Opening, c.Totals, rows, c.Type == 1);
         EXPECT_EQ(U8(readings[choice.Chosen].Name), U8(c.Chosen));
         std::vector<double> amounts;
         for (const TParsedTransaction* T : rows) {
