@@ -1016,9 +1016,13 @@ void TGenerator::Lay()
     // What does not fit the description column is cut, as statements cut it.
     const double room = FColumns[description].Width - 4;
     auto cut = [&](std::string text) {
+        // A character at a time: its continuation bytes, then its first byte (a text cut
+        // inside a character is no text a statement prints).
         while (!text.empty() && layout.Width(text, layout.Size) > room) {
-            text.pop_back();
             while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) {
+                text.pop_back();
+            }
+            if (!text.empty()) {
                 text.pop_back();
             }
         }
