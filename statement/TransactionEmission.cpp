@@ -1612,6 +1612,9 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
             }
         }
         size_t lineInTable = 0;
+        // Rows of a day that print their value date.
+        const bool valueDates = std::any_of(table.Lines.begin(), table.Lines.end(),
+                                            [](const TLine* l) { return l->PrintsValueDateOnly; });
 
         TLastRow accepted;
         bool rows = false;
@@ -1911,12 +1914,15 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
             // A row of the day above needs words of its own in its description; words in its
             // type cell alone do only beside a date of its own (a value date): a label and a
             // figure under the table ("Purchases 12,402.93") are a sum. In a table without a
-            // description column the type column holds the words of the rows, of those above
-            // a dated row or printing their balance as well.
-            drop = drop || (borrowed && memo.empty() &&
-                            (Trim(T->TransType()).empty() ||
-                             (!line->PrintsValueDateOnly &&
-                              (m.Description >= 0 || !(amongRows || hasBalance)))));
+            // description column the type column holds the words of the rows, the last rows'
+            // below the last dated one too: whether such a line is a sum its figure says (the
+            // sums under the rows are left out below). Where the rows print a value date, a
+            // line without one is a row only above a dated row or printing its balance.
+            drop = drop ||
+                   (borrowed && memo.empty() &&
+                    (Trim(T->TransType()).empty() ||
+                     (!line->PrintsValueDateOnly &&
+                      (m.Description >= 0 || (valueDates && !(amongRows || hasBalance))))));
             drop = drop || T->Date() <= 0 || dateSource == dsFailed;
             drop = drop || (summary && PrintedDateRight(*line, m.Date) < 0);
             drop = drop || (balanceLine && !creditDebitBalance && T->AmountIn() != 0 &&

@@ -1649,6 +1649,23 @@ TEST_F(LayoutRulesTest, RowsGroupedByDayWithValueDates)
          {"2019-05-02\t-10.00\tGROCER\tCARD GROCER\t\t990.00",
           "2019-05-02\t-5.00\tBOOKSHOP\tCARD BOOKSHOP\t\t985.00"},
          u"d/m/y"},
+        {"no description column and no balance: the table's last row, of the day above, is a "
+         "row where its figure is no sum of the rows above",
+         Joined(std::vector<TRun>{{u"Date", 500, 100, 60},
+                                  {u"Type", 500, 500, 80},
+                                  {u"Amount", 500, 1300, 120}},
+                {{u"02/05/2019", 580, 100, 150},
+                 {u"CARD GROCER", 580, 500, 200},
+                 {u"-10.00", 580, 1320, 100},
+                 {u"04/05/2019", 640, 100, 150},
+                 {u"CARD BOOKSHOP", 640, 500, 220},
+                 {u"-5.00", 640, 1320, 100},
+                 {u"CARD CAFE", 700, 500, 160},
+                 {u"-7.50", 700, 1320, 100}}),
+         {"2019-05-02\t-10.00\tGROCER\tCARD GROCER\t\t0.00",
+          "2019-05-04\t-5.00\tBOOKSHOP\tCARD BOOKSHOP\t\t0.00",
+          "2019-05-04\t-7.50\tCAFE\tCARD CAFE\t\t0.00"},
+         u"d/m/y"},
     });
 }
 
