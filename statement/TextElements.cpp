@@ -770,6 +770,39 @@ constexpr size_t MaxHeadingPieces = 12;
 
 } // namespace
 
+namespace {
+
+// The texts a heading's check looks at under it, at most: its table's first rows.
+constexpr int MostTextsUnderHeading = 256;
+
+// Under heading, printed as one block, the rows' texts show that its part from left to right
+// heads no column of its own: no text under it begins there or ends there with a figure, and
+// two texts of words at least begin where the part before it begins (before) and run well into
+// it. The parts' places are shares of the block's width, a little off where it spans gaps.
+bool RowWordsRunUnder(const TPage& page, int tindex, const TTextElement& heading, int before,
+                      int left, int right)
+{
+    const int count = static_cast<int>(page.Texts.size());
+    int running = 0;
+    for (int k = tindex + 1; k < count && k <= tindex + MostTextsUnderHeading; ++k) {
+        const TTextElement& e = *page.Texts[static_cast<size_t>(k)];
+        if (e.Top <= heading.Bottom()) {
+            continue;
+        }
+        if ((e.Left >= left - heading.Height && e.Left <= right) ||
+            (!e.isText() && e.Right() >= left && e.Right() <= right)) {
+            return false;
+        }
+        if (e.isText() && std::abs(e.Left - before) <= heading.Height &&
+            e.Right() > left + heading.Height && e.Value().find(u' ') != String::npos) {
+            ++running;
+        }
+    }
+    return running >= 2;
+}
+
+} // namespace
+
 void TTextElement::BreakHeader(TTextElement* t, int tindex, TPage& page)
 {
     if (t == nullptr || t->FValue.empty()) {
@@ -841,6 +874,29 @@ void TTextElement::BreakHeader(TTextElement* t, int tindex, TPage& page)
             continue;
         }
         ++i;
+    }
+
+    // A word that heads no cells of its own, under which the rows' words from the column before
+    // run on ("PGNiG OBRÓT" under "Szczegóły transakcji"), is that column's heading's.
+    if (words.size() > 1) {
+        std::vector<int> lefts(words.size());
+        std::vector<int> rights(words.size());
+        int right = L;
+        for (size_t n = words.size(); n-- > 0;) {
+            rights[n] = t->Left + WidthShare(W, right, L) - 1;
+            right -= Length(words[n]);
+            lefts[n] = t->Left + WidthShare(W, right, L);
+            --right;
+        }
+        for (size_t n = words.size(); n-- > 1;) {
+            if (RowWordsRunUnder(page, tindex, *t, lefts[n - 1], lefts[n], rights[n])) {
+                words[n - 1] += u" " + words[n];
+                words.erase(words.begin() + static_cast<std::ptrdiff_t>(n));
+            }
+        }
+        if (words.size() == 1) {
+            return;
+        }
     }
 
     int R = L;

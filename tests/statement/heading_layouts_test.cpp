@@ -393,6 +393,31 @@ TEST_F(HeadingLayoutsTest, HeadingsPrintedOverTwoLines)
          {"2020-03-01\t-81.13\tUBER TRIP\tUBER *TRIP\t\t8739.52",
           "2020-03-05\t441.56\tJUROS CREDORES\tJUROS CREDORES\t\t9181.08"},
          u"d/m/y"},
+        {"a heading printed as one block of two words whose second heads no cells of its own, "
+         "the rows' words under the first running on under it ('Szczeg\u00f3\u0142y "
+         "transakcji'): one heading",
+         {{u"Data", 500, 100, 80},
+          {u"Szczeg\u00f3\u0142y transakcji", 500, 400, 320},
+          {u"Kwota", 500, 1340, 90},
+          {u"Saldo", 500, 1640, 90},
+          {u"12/01/2022", 600, 100, 170},
+          {u"PGNIG OBROT GAZ", 600, 400, 260},
+          {u"-387.64", 600, 1320, 120},
+          {u"2,432.03", 600, 1620, 150},
+          {u"STANDING ORDER 4947423", 640, 400, 330},
+          {u"13/01/2022", 700, 100, 170},
+          {u"AMAZON MARKETPLACE", 700, 400, 370},
+          {u"-97.72", 700, 1330, 110},
+          {u"2,334.31", 700, 1620, 150},
+          {u"REF 7018101757", 740, 400, 240},
+          {u"14/01/2022", 800, 100, 170},
+          {u"LIDL 0823", 800, 400, 150},
+          {u"-10.00", 800, 1330, 110},
+          {u"2,324.31", 800, 1620, 150}},
+         {"2022-01-12\t-387.64\tPGNIG OBROT GAZ STANDING ORDER\tPGNIG OBROT GAZ STANDING ORDER 4947423\t\t2432.03",
+          "2022-01-13\t-97.72\tAMAZON MARKETPLACE\tAMAZON MARKETPLACE REF 7018101757\t\t2334.31",
+          "2022-01-14\t-10.00\tLIDL\tLIDL 0823\t\t2324.31"},
+         u"d/m/y"},
     });
 }
 
