@@ -768,6 +768,36 @@ namespace {
 // The most pieces one heading is joined from.
 constexpr size_t MaxHeadingPieces = 12;
 
+// Where the word at n of a text's words stands across the text's width, each word taking its
+// share by its letters (as the pieces of a broken heading do).
+std::pair<int, int> WordSpan(const std::vector<String>& words, size_t n, int width, int letters)
+{
+    int before = 0;
+    for (size_t k = 0; k < n; ++k) {
+        before += Length(words[k]) + 1;
+    }
+    return {WidthShare(width, before, letters),
+            WidthShare(width, before + Length(words[n]), letters)};
+}
+
+// A text ends right above the span of t (its left and right from t's left): the line over it.
+bool PrintedUnder(const TTextElement& t, int tindex, const TPage& page, std::pair<int, int> span)
+{
+    const int left = t.Left + span.first;
+    const int right = t.Left + span.second;
+    constexpr int MostTextsBack = 256;
+    for (int k = tindex - 1; k >= 0 && k >= tindex - MostTextsBack; --k) {
+        const TTextElement* above = page.Texts[static_cast<size_t>(k)].get();
+        if (above->Bottom() < t.Top - 2 * t.Height) {
+            break;
+        }
+        if (above->Bottom() < t.Top && above->Left <= right && left <= above->Right()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 namespace {
@@ -862,6 +892,16 @@ void TTextElement::BreakHeader(TTextElement* t, int tindex, TPage& page)
             words[i] = longest;
             words.erase(words.begin() + static_cast<std::ptrdiff_t>(i) + 1,
                         words.begin() + static_cast<std::ptrdiff_t>(end) + 1);
+            continue;
+        }
+        // A word in parentheses qualifies the heading before it ("Deposit (USD)", "Amount
+        // (Rs.)"): it names the unit of that column, no column of its own, unless it is the
+        // second line of a heading printed over it ("Saldo" over "(EUR)").
+        if (words[i + 1].size() > 2 && words[i + 1].front() == u'(' &&
+            words[i + 1].back() == u')' && words[i].back() != u')' &&
+            !PrintedUnder(*t, tindex, page, WordSpan(words, i + 1, W, L))) {
+            words[i] = words[i] + u" " + words[i + 1];
+            words.erase(words.begin() + static_cast<std::ptrdiff_t>(i) + 1);
             continue;
         }
         // A word that only begins like a money heading after a date word says which date the

@@ -579,10 +579,12 @@ String DescriptionByCells(const TCompleteTable& table, TColumnMap& m)
         // heads no money; the next heading of that way of the money over no words does
         // ("Withdrawals" right of "Payment type" over "and details").
         const std::vector<TTextElement*>& headings = table.Header.Texts;
+        bool moneyOverWords = false;
         for (int* money : {&m.Debit, &m.Credit}) {
             if (*money == -1 || !at(*money).ManyWords()) {
                 continue;
             }
+            moneyOverWords = true;
             const std::uint8_t way = money == &m.Debit ? 2 : 4;
             const int wordy = *money;
             *money = -1;
@@ -592,6 +594,17 @@ String DescriptionByCells(const TCompleteTable& table, TColumnMap& m)
                     TCompleteTable::HeaderTextMap(headings[static_cast<size_t>(c)]->Value()) ==
                         way) {
                     *money = c;
+                    break;
+                }
+            }
+        }
+        // Where no money heading is left, the amount heading their claim left unread heads
+        // the money ("Payment type and details" beside "Amount (USD)").
+        if (moneyOverWords && m.Debit == -1 && m.Credit == -1 && m.Amount == -1) {
+            for (int c = 0; c < static_cast<int>(headings.size()); ++c) {
+                if (c != m.Balance && c != m.Date && c != m.PostDate && !at(c).ManyWords() &&
+                    TCompleteTable::HeaderTextMap(headings[static_cast<size_t>(c)]->Value()) == 6) {
+                    m.Amount = c;
                     break;
                 }
             }

@@ -417,4 +417,57 @@ TEST_F(TablesAndSectionsTest, APhraseOverAHeadingRowIsItsTitle)
     });
 }
 
+// A unit in parentheses after a money heading ("Debits (USD)") names that column's currency:
+// the figures under the heading are its money, no column "(USD)" of their own.
+TEST_F(TablesAndSectionsTest, AUnitInParenthesesStaysWithItsHeading)
+{
+    const std::vector<TRun> page{
+        {u"Voucher No.", 300, 100, 210},    {u"Vexlo", 300, 400, 100},
+        {u"Brotmal", 300, 560, 140},        {u"Debits (USD)", 300, 1450, 160},
+        {u"Credits (USD)", 300, 1800, 180}, {u"Opening balance", 360, 560, 300},
+        {u"15.938,03", 360, 1820, 160},     {u"AU08WU204U", 420, 100, 240},
+        {u"12/15", 420, 400, 90},           {u"H&M 512", 420, 560, 150},
+        {u"41,70", 420, 1520, 90},          {u"KDV4CZ82KQ", 480, 100, 240},
+        {u"12/11", 480, 400, 90},           {u"INTEREST PAID", 480, 560, 280},
+        {u"432,66", 480, 1870, 110},        {u"ZHXHAYUU3W", 540, 100, 240},
+        {u"12/11", 540, 400, 90},           {u"DUKE ENERGY", 540, 560, 260},
+        {u"231,04", 540, 1500, 110}};
+    const std::vector<std::string> rows{"2018-12-15\t-41.70\tH&M\tH&M 512\t\t0.00",
+                                        "2018-12-11\t432.66\tINTEREST PAID\tINTEREST PAID\t\t0.00",
+                                        "2018-12-11\t-231.04\tDUKE ENERGY\tDUKE ENERGY\t\t0.00"};
+    Check({{"\"(USD)\" after each money heading", page, rows}});
+}
+
+// A heading that begins with a money word over cells of words ("Payment type" over "and
+// details") is the description, and the amount heading beside it heads the money.
+TEST_F(TablesAndSectionsTest, AMoneyWordOverWordsLeavesTheMoneyToTheAmountColumn)
+{
+    Check({
+        {"\"Payment type and details\" beside \"Amount (USD)\"",
+         {{u"Voucher", 300, 170, 150},
+          {u"Posting", 300, 470, 130},
+          {u"Payment type", 300, 846, 220},
+          {u"Amount", 300, 2242, 120},
+          {u"No.", 345, 170, 60},
+          {u"Date", 345, 470, 80},
+          {u"and details", 345, 846, 180},
+          {u"(USD)", 345, 2250, 100},
+          {u"2F6H4T8J1Z", 400, 170, 240},
+          {u"Mar 25, 2018", 400, 470, 220},
+          {u"PAYMENT RECEIVED", 400, 846, 330},
+          {u"$415.16", 400, 2230, 130},
+          {u"UFDXXT4057", 460, 170, 240},
+          {u"Mar 27, 2018", 460, 470, 220},
+          {u"SHELL 4471", 460, 846, 200},
+          {u"$44.50", 460, 2250, 110},
+          {u"ZJ8Q9W8Y4H", 520, 170, 240},
+          {u"Mar 28, 2018", 520, 470, 220},
+          {u"COMCAST CABLE", 520, 846, 280},
+          {u"$19.99", 520, 2250, 110}},
+         {"2018-03-25\t415.16\tPAYMENT RECEIVED\tPAYMENT RECEIVED\t\t0.00",
+          "2018-03-27\t44.50\tSHELL\tSHELL 4471\t\t0.00",
+          "2018-03-28\t19.99\tCOMCAST CABLE\tCOMCAST CABLE\t\t0.00"}},
+    });
+}
+
 } // namespace
