@@ -494,6 +494,8 @@ struct TColumnWords
     int Distinct = 0;
     // Words on most of its cells, a different text on most of them: a description's.
     bool ManyWords() const { return Words >= 3 && 2 * Words >= Cells && 2 * Distinct > Words; }
+    // Words on most of its cells, repeated or not.
+    bool MostlyWords() const { return Words >= 3 && 2 * Words >= Cells; }
     // A handful of short values repeated down the rows: a type's ("TFR", "ATM", "POS").
     bool FewValues() const { return Words >= 4 && 3 * Distinct <= Words; }
 };
@@ -609,6 +611,13 @@ String DescriptionByCells(const TCompleteTable& table, TColumnMap& m)
                 }
             }
         }
+        // A second date's heading over words on most rows names no date: a posting's text
+        // ("Posteringstekst") begins as a posting's date does.
+        int wordsUnderDate = -1;
+        if (m.PostDate != -1 && at(m.PostDate).MostlyWords()) {
+            wordsUnderDate = m.PostDate;
+            m.PostDate = -1;
+        }
         // The second and third sets of columns count where a table prints them; elsewhere
         // their names only echo the first set's lists ("Payment type details" as a second type).
         std::vector<int> named = {m.Date,  m.PostDate, m.Credit,    m.Debit,    m.Amount,
@@ -628,6 +637,9 @@ String DescriptionByCells(const TCompleteTable& table, TColumnMap& m)
                 at(c).ManyWords() && (best == -1 || at(c).Distinct > at(best).Distinct)) {
                 best = c;
             }
+        }
+        if (best == -1) {
+            best = wordsUnderDate;
         }
         // Else a type column of many different words is the description ("Payment type" over
         // "and details" names a payment's details).
