@@ -1954,9 +1954,9 @@ bool TPDFStatementParser::FindHeaderByCells(TPage& page, int& index, bool sureRe
         }
         const bool title = t != e && shortWords(t) && titled(t);
         if ((!headingLike(t) && !title) ||
-            (!sureRefused && HeaderMatchSure(t->Value(), String(),
-                                             static_cast<std::uint8_t>(StatementOption),
-                                             CurrentTable->HeaderText))) {
+            (!sureRefused &&
+             HeaderMatchSure(t->Value(), String(), static_cast<std::uint8_t>(StatementOption),
+                             CurrentTable->HeaderText))) {
             return false;
         }
         titles += title ? 1 : 0;

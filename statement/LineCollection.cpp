@@ -246,7 +246,6 @@ constexpr size_t MinLettersCode = 6;
 // The line opens with a code (a reference or receipt number: one word with a digit or of
 // capitals only, no figure with decimals) printed on the printed line of its first date, left
 // of it, with nothing between.
-
 bool OpensWithCode(const TLine& line, const TTextElement& first)
 {
     const TTextElement* date = line.DateText;

@@ -207,7 +207,10 @@ std::vector<TPrintedLine> LinesOf(const TPage& page)
         TPrintedLine printed;
         bool amount = false;
         for (const TTextElement* t : line) {
-            printed.Text += (printed.Text.empty() ? String() : String(u" ")) + Trim(t->Value());
+            if (!printed.Text.empty()) {
+                printed.Text += u' ';
+            }
+            printed.Text += Trim(t->Value());
             amount = amount || (t != line.front() && t->isAmount() && !t->isDate());
         }
         printed.Row = line.front()->isDate() && amount;

@@ -288,8 +288,8 @@ bool UnnamedFiguresChain(const std::vector<TBalanceRow>& rows)
             below.Transaction == nullptr) {
             continue;
         }
-        const long long move = std::llabs(TAmountHelper::Cents(below.Balance) -
-                                          TAmountHelper::Cents(above.Balance));
+        const long long move =
+            std::llabs(TAmountHelper::Cents(below.Balance) - TAmountHelper::Cents(above.Balance));
         ++links;
         forward += move == std::llabs(Amount(below)) ? 1 : 0;
         backward += move == std::llabs(Amount(above)) ? 1 : 0;

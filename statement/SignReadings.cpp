@@ -191,15 +191,14 @@ TReadingChoice ChooseReading(const std::vector<TSignReading>& readings,
     }
     // The best by the figures; of those they do not part, one with a card's figures, else the
     // first listed. A bank account by its words is a card's only by its total due.
-    const bool due = std::any_of(totals.begin(), totals.end(), [](const TPrintedTotal& t) {
-        return t.Kind == TTotalKind::Due;
-    });
+    const bool due = std::any_of(totals.begin(), totals.end(),
+                                 [](const TPrintedTotal& t) { return t.Kind == TTotalKind::Due; });
     const bool cardFiguresDecide = !bankByWords || due;
     size_t best = 0;
     for (size_t k = 1; k < readings.size(); ++k) {
         const int by = Compare(scores[k], scores[best]);
-        if (by > 0 || (by == 0 && cardFiguresDecide && scores[k].CardFigures &&
-                       !scores[best].CardFigures)) {
+        if (by > 0 ||
+            (by == 0 && cardFiguresDecide && scores[k].CardFigures && !scores[best].CardFigures)) {
             best = k;
         }
     }
@@ -227,10 +226,12 @@ TReadingChoice ChooseReading(const std::vector<TSignReading>& readings,
                            IntToStr(static_cast<int>(readings[best].Turned.size())) +
                            (readings[best].Turned.size() == 1 ? u" row" : u" rows");
     } else if (best != 0) {
-        choice.Sentence += u": " + Why(scores[best], readings[0], scores[0], cardFiguresDecide, parted);
+        choice.Sentence +=
+            u": " + Why(scores[best], readings[0], scores[0], cardFiguresDecide, parted);
     }
     if (!byColumns && (best == 0 || (next != 0 && Compare(scores[best], scores[next]) == 0))) {
-        const String why = Why(scores[best], readings[next], scores[next], cardFiguresDecide, parted);
+        const String why =
+            Why(scores[best], readings[next], scores[next], cardFiguresDecide, parted);
         choice.Sentence += (best == 0 && parted ? u": " : u"; ") + why;
     }
     std::vector<TParsedTransaction*> turned = readings[best].Turned;

@@ -798,10 +798,6 @@ bool PrintedUnder(const TTextElement& t, int tindex, const TPage& page, std::pai
     return false;
 }
 
-} // namespace
-
-namespace {
-
 // The texts a heading's check looks at under it, at most: its table's first rows.
 constexpr int MostTextsUnderHeading = 256;
 

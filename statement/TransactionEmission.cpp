@@ -373,7 +373,8 @@ int UnnamedFigureColumn(const TCompleteTable& table, const TColumnMap& m,
         return -1;
     }
     for (int k = static_cast<int>(headings.size()); --k > m.Amount;) {
-        if (k != pair && TCompleteTable::IsAmountColumn(headings[static_cast<size_t>(k)]->Value())) {
+        if (k != pair &&
+            TCompleteTable::IsAmountColumn(headings[static_cast<size_t>(k)]->Value())) {
             return k;
         }
     }
@@ -1326,13 +1327,15 @@ std::vector<TParsedTransaction*> BalancesReadAsRows(const std::vector<TBalanceRo
                 return true;
             }
             const long long balance = TAmountHelper::Cents(other.Balance);
-            const long long moved =
-                other.Transaction != nullptr ? TAmountHelper::Cents(other.Transaction->Amount()) : 0;
+            const long long moved = other.Transaction != nullptr
+                                        ? TAmountHelper::Cents(other.Transaction->Amount())
+                                        : 0;
             return moved != 0 && amountRight >= 0 && rights[j].Balance >= 0 &&
                    std::abs(amountRight - rights[j].Balance) <= SameColumn &&
                    (figure == std::llabs(balance - moved) || figure == std::llabs(balance + moved));
         };
-        if (figure != 0 && ((k > 0 && beside(k - 1)) || (k + 1 < balances.size() && beside(k + 1)))) {
+        if (figure != 0 &&
+            ((k > 0 && beside(k - 1)) || (k + 1 < balances.size() && beside(k + 1)))) {
             found.push_back(row.Transaction);
         }
     }
@@ -1943,11 +1946,10 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
             // below the last dated one too: whether such a line is a sum its figure says (the
             // sums under the rows are left out below). Where the rows print a value date, a
             // line without one is a row only above a dated row or printing its balance.
-            drop = drop ||
-                   (borrowed && memo.empty() &&
-                    (Trim(T->TransType()).empty() ||
-                     (!line->PrintsValueDateOnly &&
-                      (m.Description >= 0 || (valueDates && !(amongRows || hasBalance))))));
+            drop = drop || (borrowed && memo.empty() &&
+                            (Trim(T->TransType()).empty() ||
+                             (!line->PrintsValueDateOnly &&
+                              (m.Description >= 0 || (valueDates && !(amongRows || hasBalance))))));
             drop = drop || T->Date() <= 0 || dateSource == dsFailed;
             drop = drop || (summary && PrintedDateRight(*line, m.Date) < 0);
             drop = drop || (balanceLine && !creditDebitBalance && T->AmountIn() != 0 &&
@@ -2154,7 +2156,8 @@ void TPDFStatementParser::CheckArithmetic(const std::vector<TBalanceRow>& balanc
     // do not part them, it stands.
     const bool card = StatementType == 2;
     const std::vector<TSignReading> readings = OpenReadings(open, card);
-    const TReadingChoice choice = ChooseReading(readings, balances, opening, PrintedTotals, rows, StatementType == 1);
+    const TReadingChoice choice =
+        ChooseReading(readings, balances, opening, PrintedTotals, rows, StatementType == 1);
     const TSignReading& reading = readings[choice.Chosen];
     if (reading.OtherType) {
         StatementType = card ? 1 : 2;
