@@ -482,8 +482,7 @@ String StackedText(std::vector<TTextElement*> parts)
             const String initial = word.substr(0, 1);
             const bool lowerFirst =
                 !word.empty() && IsLetter(word[0]) && AnsiUpperCase(initial) != initial;
-            if (k == 0 && lowerFirst && text.size() > 1 && text.back() == u'-' &&
-                IsLetter(text[text.size() - 2])) {
+            if (k == 0 && lowerFirst && EndsInBrokenWord(text)) {
                 text.pop_back();
                 text += word;
             } else {
