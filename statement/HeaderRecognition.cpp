@@ -1024,9 +1024,43 @@ std::vector<TRenamedHeading> SettleColumnsByCells(const TPage& page, TLine& head
     auto isUnknown = [&](const TTextElement* column) {
         return std::find(unknown.begin(), unknown.end(), column) != unknown.end();
     };
+    auto describes = [](const TTextElement* column) {
+        const std::uint8_t kind = TCompleteTable::HeaderTextMap(column->Value());
+        return kind == 8 || kind == 24;
+    };
+    // The first line of a heading over two lines ("Transaction" over "Date" or "Amount")
+    // names no description: the stacked-heading join makes it part of the heading under it.
+    auto overHeading = [&](const TTextElement* column) {
+        return std::any_of(header.Texts.begin(), header.Texts.end(), [&](const TTextElement* h) {
+            return h != column && Stacked(*h, *column) && !describes(h);
+        });
+    };
+    // What a heading names counts where its cells do not show otherwise: a money word over
+    // codes ("Receipt No." over receipt numbers) names no money column, so that a heading no
+    // list knows over the amounts takes that role.
+    auto counted = [&](const TTextElement* h) -> std::uint8_t {
+        const std::uint8_t kind = TCompleteTable::HeaderTextMap(h->Value());
+        const TCellKinds& under = kinds(h);
+        if (describes(h) && overHeading(h)) {
+            return 0;
+        }
+        // The first line of a heading over two lines whose second line names the column itself
+        // ("Transaction" over "Type").
+        if (std::any_of(header.Texts.begin(), header.Texts.end(), [&](const TTextElement* lower) {
+                return lower->Top > h->Top && Stacked(*h, *lower) &&
+                       TCompleteTable::HeaderTextMap(lower->Value()) != 0;
+            })) {
+            return 0;
+        }
+        if ((kind & 16) == 0 && (kind & 7) != 0 && under.Amounts == 0 &&
+            evidence.Most(under.Codes)) {
+            return 0;
+        }
+        return kind;
+    };
     std::uint8_t map = 0;
     for (const TTextElement* h : header.Texts) {
-        map |= TCompleteTable::HeaderTextMap(h->Value());
+        map |= counted(h);
     }
     auto name = [&](TTextElement* column, const char16_t* role) {
         log(u"cells make " + column->Value() + u" the " + role + u" column");
@@ -1086,10 +1120,6 @@ std::vector<TRenamedHeading> SettleColumnsByCells(const TPage& page, TLine& head
     // A description heading over codes or numbers ("Transaction ID" over transaction numbers)
     // beside one over words, or beside a heading no list knows over words, is a reference: the
     // words describe the transaction. A check number heading keeps its column.
-    auto describes = [](const TTextElement* column) {
-        const std::uint8_t kind = TCompleteTable::HeaderTextMap(column->Value());
-        return kind == 8 || kind == 24;
-    };
     const bool wordsDescribed =
         std::any_of(header.Texts.begin(), header.Texts.end(),
                     [&](auto* c) { return describes(c) && evidence.Most(kinds(c).Words); }) ||
@@ -1115,13 +1145,7 @@ std::vector<TRenamedHeading> SettleColumnsByCells(const TPage& page, TLine& head
         }
     }
     // The header's columns once renamed: a description heading renamed a reference leaves the
-    // description to the words beside it. The first line of a heading over two lines
-    // ("Transaction" over "Date" or "Amount") names no description.
-    auto overHeading = [&](const TTextElement* column) {
-        return std::any_of(header.Texts.begin(), header.Texts.end(), [&](const TTextElement* h) {
-            return h != column && Stacked(*h, *column) && !describes(h);
-        });
-    };
+    // description to the words beside it.
     if (descriptionRenamed) {
         map = 0;
         for (const TTextElement* h : header.Texts) {
