@@ -290,7 +290,7 @@ bool TPDFStatementParser::OtherTablesHeadingRowAt(TPage& page, int i)
 void TPDFStatementParser::JoinBrokenTexts(TPage& page, int i)
 {
     TTextElement* e = page.Texts[i].get();
-    if (StartsWithWord(e->Value(), SureHeadingWords) &&
+    if (StartsWithWord(e->Value(), SureHeadingWords) && !Exactly(e->Value(), SureHeadingWords) &&
         !StartsWithWord(e->Value(), SectionTitleWords) && !TitleOverHeadingRow(page, i)) {
         TTextElement::BreakIt(e, i, page);
     }
