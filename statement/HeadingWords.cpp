@@ -458,7 +458,10 @@ const String DebitWords = List(u"\"CHARGES\","
                                u"\"Borç Tutarı\","
                                u"\"BORÇ\","
                                u"\"Çıkış\","
-                               u"\"Giden\",");
+                               u"\"Çıkan\","
+                               u"\"Giden\","
+                               u"\"Harcama\","
+                               u"\"Harcamalar\",");
 
 const String CreditWords = List(u"\"PAYMENTS\","
                                 u"\"CREDIT\","
@@ -575,7 +578,10 @@ const String CreditWords = List(u"\"PAYMENTS\","
                                 u"\"Příjmy\","
                                 u"\"Alacak Tutarı\","
                                 u"\"Giriş\","
-                                u"\"Gelen\",");
+                                u"\"Giren\","
+                                u"\"Gelen\","
+                                u"\"Ödeme\","
+                                u"\"Ödemeler\",");
 
 const String AmountWords = List(u"\"AMOUNT\","
                                 u"\"transaksiebedrag\","
@@ -941,7 +947,9 @@ const String ReferenceWords = List(u"\"REF NUMBER\","
                                    u"\"Číslo dokladu\","
                                    u"\"Referans\","
                                    u"\"Dekont No\","
-                                   u"\"Fiş No\",");
+                                   u"\"Fiş No\","
+                                   u"\"Makbuz No\","
+                                   u"\"Belge No\",");
 
 const String DebitMarkWords = List(u"\"S\",\"Soll\",\"Af\",\"Debe\",\"Dare\",");
 const String CreditMarkWords = List(u"\"H\",\"Haben\",\"Bij\",\"Haber\",\"Avere\",");

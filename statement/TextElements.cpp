@@ -461,7 +461,9 @@ void TTextElement::Classify()
          ((v.size() == 5 || v.size() == 7 || v.size() == 9) && !Has(v, u',') && !Has(v, u'.')) ||
          GluedMonthDateLength(v) == v.size())) {
         ElementType = tedate;
-        if (Has(v, u'/')) {
+        // A date in slashes leaves dots to decimals, unless the statement's money never shows
+        // a decimal point: a page number "1/2" then says nothing of "16.12".
+        if (Has(v, u'/') && !StatementDecimalComma) {
             TDateHelper::ConsiderDotAsSeparator(false);
         }
         return;

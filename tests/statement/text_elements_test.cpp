@@ -151,6 +151,21 @@ TEST_F(TextElementsTest, StatementDecimalMarkDecidesADayAndMonthWithADot)
             EXPECT_EQ(day.DateValue(), EncodeDate(2019, 7, 30) + 13.0 / 24) << c.Why;
         }
     }
+
+    // A page number in slashes ("Page 1/2") typed once the mark is read leaves dots to dates.
+    ForgetStatementDecimalMark();
+    TPageList pages;
+    pages.push_back(std::make_unique<TPage>());
+    pages[0]->Texts.push_back(Element(u"-235,74", 100, 900, 30, 120));
+    pages[0]->Texts.push_back(Element(u"30.07", 100, 100, 30, 90));
+    TDateHelper::ConsiderDotAsSeparator(true);
+    ReadStatementDecimalMark(pages);
+    const std::unique_ptr<TTextElement> pageNumber = Element(u"1/2", 3000, 900, 30, 60);
+    ASSERT_TRUE(pageNumber->isDate());
+    TTextElement& day = *pages[0]->Texts.back();
+    day.SetValue(u"30.07");
+    EXPECT_TRUE(day.isDate());
+    ForgetStatementDecimalMark();
 }
 
 // Under a decimal point "17.02" is an amount unless its column says otherwise: a column of them
