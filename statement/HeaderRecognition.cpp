@@ -701,9 +701,21 @@ TCellEvidence ReadCells(const TPage& page, int from, int headerBottom,
                 return TPDFStatementParser::HeaderMatch(cell->Value());
             });
             // Another table's heading row, in words no list knows ("Vexlo", "Quandor", "Molvis"
-            // under a summary box's labels): three texts or more and no figure.
+            // under a summary box's labels): three texts or more and no figure. Not the line set
+            // close under the heading row whose texts stand under its headings, most of them:
+            // that is its own second line ("операции", "платежа" under "Дата", "Назначение").
+            // A line of words under none of them is the heading row the rows have.
+            const auto under = std::count_if(line.begin(), line.end(), [&](auto* cell) {
+                return std::any_of(columns.begin(), columns.end(),
+                                   [cell](const TTextElement* h) { return Stacked(*h, *cell); });
+            });
+            const bool secondLine = 2 * static_cast<size_t>(under) > line.size() &&
+                                    std::any_of(line.begin(), line.end(), [&](auto* cell) {
+                                        return cell->Top - headerBottom <= cell->Height;
+                                    });
             const bool wordsOnly =
-                line.size() >= 3 && std::none_of(line.begin(), line.end(), [](auto* cell) {
+                !secondLine && line.size() >= 3 &&
+                std::none_of(line.begin(), line.end(), [](auto* cell) {
                     return HoldsDigit(cell->Value()) ||
                            Length(Trim(cell->Value())) > MostHeadingLineLength;
                 });
@@ -772,6 +784,18 @@ TCellEvidence ReadCells(const TPage& page, int from, int headerBottom,
     return evidence;
 }
 
+// A text on the line set close under the header's, in its type, under none of its headings:
+// the second line of a heading row printed over two lines, where a column is headed on that
+// line alone.
+bool OnLineUnderHeader(const TLine& header, const TTextElement& t)
+{
+    return t.Top > header.Bottom && t.Top - header.Bottom <= t.Height / 2 &&
+           std::any_of(header.Texts.begin(), header.Texts.end(),
+                       [&t](const TTextElement* h) { return SameSize(*h, t); }) &&
+           std::none_of(header.Texts.begin(), header.Texts.end(),
+                        [&t](const TTextElement* h) { return Stacked(*h, t); });
+}
+
 // The texts on the heading row that no list names as a heading ("Concepto", "Status"): short
 // words that begin with a letter (not the shapes of a font without Unicode), alone on the
 // heading's printed line, no part of a heading printed over two lines (a text of words set
@@ -799,13 +823,6 @@ std::vector<TTextElement*> UnknownHeadings(const TPage& page, const TLine& heade
             return OnOneLine(*h, *t) && SameSize(*h, *t);
         });
     };
-    auto lineUnder = [&](const TTextElement* t) {
-        return t->Top > header.Bottom && t->Top - header.Bottom <= t->Height / 2 &&
-               std::any_of(header.Texts.begin(), header.Texts.end(),
-                           [t](const TTextElement* h) { return SameSize(*h, *t); }) &&
-               std::none_of(header.Texts.begin(), header.Texts.end(),
-                            [t](const TTextElement* h) { return Stacked(*h, *t); });
-    };
     const bool dated = std::any_of(header.Texts.begin(), header.Texts.end(), [](auto* h) {
         return TCompleteTable::IsDateColumn(h->Value());
     });
@@ -819,7 +836,7 @@ std::vector<TTextElement*> UnknownHeadings(const TPage& page, const TLine& heade
             continue;
         }
         const bool onHeadingLine = headingLine(t);
-        const bool under = !onHeadingLine && complete && lineUnder(t) &&
+        const bool under = !onHeadingLine && complete && OnLineUnderHeader(header, *t) &&
                            TCompleteTable::HeaderTextMap(text) == 0 &&
                            !TPDFStatementParser::LineHoldsFigure(page, k);
         if (!onHeadingLine && !under) {
@@ -879,7 +896,8 @@ int RowsChained(const TCellEvidence& evidence, size_t balance, const std::vector
 // "Saldo" over "(EUR)", read as its lower line alone): where the header has money columns and
 // no balance, or a balance and no money column, the printed figures say whether the column is
 // the missing one. It is taken where its figures and the header's chain in most rows, and
-// where it is the one such column.
+// where it is the one such column. Its heading may stand on the header's line or alone on the
+// line under it ("Остаток" beside the second lines of "Сумма" over "операции").
 void TakeColumnTheBalancesChain(const TPage& page, TLine& header, int first, int end,
                                 std::vector<TRenamedHeading>& renamed)
 {
@@ -904,9 +922,11 @@ void TakeColumnTheBalancesChain(const TPage& page, TLine& header, int first, int
         TTextElement* t = page.Texts[static_cast<size_t>(k)].get();
         if (!t->Crowded && t->isText() && Length(Trim(t->Value())) <= MostHeadingLineLength &&
             std::find(columns.begin(), columns.end(), t) == columns.end() &&
-            std::any_of(header.Texts.begin(), header.Texts.end(), [t](const TTextElement* h) {
-                return OnOneLine(*h, *t) && SameSize(*h, *t) && !Stacked(*h, *t);
-            })) {
+            (std::any_of(header.Texts.begin(), header.Texts.end(),
+                         [t](const TTextElement* h) {
+                             return OnOneLine(*h, *t) && SameSize(*h, *t) && !Stacked(*h, *t);
+                         }) ||
+             (OnLineUnderHeader(header, *t) && !TPDFStatementParser::LineHoldsFigure(page, k)))) {
             columns.push_back(t);
         }
     }

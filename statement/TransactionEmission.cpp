@@ -1908,7 +1908,9 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
             // A description carried over to a line of its own belongs to the line above, and
             // so do its further lines; a closing-balance or total line does not, nor text that
             // reaches into the row's date column (a footer at the margin), nor text set more
-            // than three of its heights below the row on its page (a footer under the table).
+            // than three of its heights below the row on its page (a footer under the table),
+            // nor a line that prints a balance of its own: it states the balance there
+            // ("Перенос" at a page's foot).
             bool carriedOver = false;
             if (T->Amount() == 0 && (dateSource == dsBorrowed || dateSource == dsNone) &&
                 !Trim(description).empty() && !(balanceLine && !creditDebitBalance) && !totalLine &&
@@ -1918,7 +1920,7 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                 openingFor = printed[lineAt + 1].Line;
                 carriedOver = true;
             } else if (previous && T->Amount() == 0 && T->Date() > 0 && !words.empty() &&
-                       !(balanceLine && !creditDebitBalance) && !totalLine &&
+                       !hasBalance && !(balanceLine && !creditDebitBalance) && !totalLine &&
                        PrintedLeft(*line) > previousDateRight &&
                        (previousBefore
                             ? line->Top < previousTop
