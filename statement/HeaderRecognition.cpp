@@ -137,13 +137,22 @@ struct TGroupHeading
 };
 
 // The pair that group heads, taken out of the header when it is a heading there; nothing when
-// it heads no pair.
-std::optional<TGroupHeading> FindGroupHeading(TLine& header, TTextElement& group)
+// it heads no pair. near: the texts around the heading rows, the header's or not.
+std::optional<TGroupHeading> FindGroupHeading(TLine& header, TTextElement& group,
+                                              const std::vector<TTextElement*>& near)
 {
     if (group.Crowded || !group.isText() || MatchStart(group.Value(), SectionTitleWords)) {
         return std::nullopt;
     }
     const int mid = group.HMiddle();
+    // A text right under its middle is its own second line ("Wert-" over "stellung", a word
+    // no list knows), whether or not the header took it: it heads that one column.
+    for (const TTextElement* t : near) {
+        if (t != &group && t->isText() && t->Top > group.Bottom() &&
+            t->Top - group.Bottom() < group.Height && t->Left <= mid && t->Right() >= mid) {
+            return std::nullopt;
+        }
+    }
     TTextElement* left = nullptr;
     TTextElement* right = nullptr;
     for (TTextElement* h : header.Texts) {
@@ -1695,14 +1704,20 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
             --from;
         }
         std::vector<TTextElement*> groups;
-        for (int k = from; k < endIndex; ++k) {
+        std::vector<TTextElement*> near;
+        const int nearEnd = std::min(count(), endIndex + TCompleteTable::MaxCells);
+        for (int k = from; k < nearEnd; ++k) {
             TTextElement* e = at(k);
-            if (e && e->Top - header.Top < e->Height && header.Top - e->Bottom() < e->Height) {
+            if (e && k < endIndex && e->Top - header.Top < e->Height &&
+                header.Top - e->Bottom() < e->Height) {
                 groups.push_back(e);
+            }
+            if (e && !e->Crowded) {
+                near.push_back(e);
             }
         }
         for (TTextElement* group : groups) {
-            if (std::optional<TGroupHeading> found = FindGroupHeading(header, *group)) {
+            if (std::optional<TGroupHeading> found = FindGroupHeading(header, *group, near)) {
                 groupHeadings.push_back(*found);
                 groupTexts.push_back(group);
             }
@@ -1760,10 +1775,20 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
     if (!settled.Roles.empty()) {
         NamedByCells = std::move(settled);
     }
+    // The heading row is printed over two lines: its headings stand on both.
+    const bool twoLines =
+        lowerLineTaken ||
+        std::any_of(header.Texts.begin(), header.Texts.end(), [&](const TTextElement* upper) {
+            return std::any_of(header.Texts.begin(), header.Texts.end(),
+                               [upper](const TTextElement* h) {
+                                   return h->Top > upper->Bottom() && SameSize(*upper, *h);
+                               });
+        });
     JoinHeadingLines(page, header, arena, ifirst, endIndex, groupTexts);
-    // The lower heading line's texts under the headings ("Number" under "Receipt", "(USD)")
-    // are no row; one under no heading ("Balance" under "Running") is read as before.
-    for (int k = endIndex; lowerLineTaken && k < count() && k - endIndex < TCompleteTable::MaxCells;
+    // The lower heading line's texts under the headings ("Number" under "Receipt", "(USD)",
+    // "EUR" under "Betrag in") are no row; one under no heading ("Balance" under "Running") is
+    // read as before.
+    for (int k = endIndex; twoLines && k < count() && k - endIndex < TCompleteTable::MaxCells;
          ++k) {
         const TTextElement* t = at(k);
         const bool underHeading =
