@@ -88,6 +88,8 @@ public:
         int SecondOnlyDayWidth = 1;
     };
     TDatesSeen DatesSeen;
+    // The table of a page before whose heading row this one prints again: its rows go on.
+    const TCompleteTable* GoesOnFrom = nullptr;
 
     // ---- Column classification ----
     static std::uint8_t HeaderTextMapPrecise(const String& s, bool fullmatch, bool start);

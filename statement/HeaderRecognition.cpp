@@ -1111,6 +1111,16 @@ std::vector<TRenamedHeading> SettleColumnsByCells(const TPage& page, TLine& head
     }
     const int booking = BookingDateColumn(evidence);
     TTextElement* dated = booking < 0 ? nullptr : columns[static_cast<size_t>(booking)];
+    // The heading row of the page before printed again: the column whose cells named it the
+    // date column there stays so, though this page's first rows (a day's rows going on, without
+    // its date) print dates in another column more often.
+    if (settled.Printed == before.Printed) {
+        for (size_t n = 0; n < before.Roles.size() && n < columns.size(); ++n) {
+            if (before.Roles[n] == u"Date") {
+                dated = columns[n];
+            }
+        }
+    }
     // A date heading gives way only to cells that show what else its column is: a date split
     // into day and month texts is no date cell yet, and no code or words either.
     // A heading of the lists is renamed on two rows at least: one row may stand askew.
@@ -1972,11 +1982,27 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
     }
     // The same heading row printed again on a later page goes on with the table before it:
     // rows grouped by day carry their day over the page break, the page's first row printing
-    // only its value date when the day goes on.
-    if (const TCompleteTable* before = LastGoodTable;
-        before != nullptr && before != table && !before->Lines.empty() &&
-        before->Lines.back()->PageNumber < page.Number && SameColumns(before->Header, header)) {
+    // only its value date when the day goes on. Lines the page prints above its heading row
+    // (the account's number under the running head) stand between, in a table of their own
+    // or in the one carried over the page break.
+    const auto aboveHeadingRow = [&](const TLine* line) {
+        return line->PageNumber < page.Number ||
+               (line->PageNumber == page.Number && line->Bottom <= header.Top);
+    };
+    const TCompleteTable* before = nullptr;
+    for (auto t = CompleteTables.rbegin(); t != CompleteTables.rend() && before == nullptr; ++t) {
+        const TCompleteTable* candidate = t->get();
+        const bool linesAbove = candidate->Header.Texts.empty() && !candidate->Lines.empty() &&
+                                candidate->Lines.front()->PageNumber == page.Number &&
+                                aboveHeadingRow(candidate->Lines.back());
+        if (candidate != table && !candidate->skip && !candidate->Lines.empty() && !linesAbove) {
+            before = candidate;
+        }
+    }
+    if (before != nullptr && aboveHeadingRow(before->Lines.back()) &&
+        SameColumns(before->Header, header)) {
         log(u"the heading row of the page before: its days go on");
+        table->GoesOnFrom = before;
         table->DatesSeen = before->DatesSeen;
         table->DatesSeen.SecondOnlyLine = nullptr;
     }

@@ -238,6 +238,9 @@ void TPDFStatementParser::FlushTable(bool keepheader, const String& NewHeaderTex
             table->DatesSeen = old->DatesSeen;
         }
         if (keepheader) {
+            table->GoesOnFrom = old;
+        }
+        if (keepheader) {
             // A table carried over a page break prints its rows as before.
             table->AmountLineHabit = old->AmountLineHabit;
             // The carried headings start at the top of the page, so everything on the

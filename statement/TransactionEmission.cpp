@@ -709,9 +709,11 @@ size_t DatesInColumn(const TCompleteTable& table, int column)
 // first row only, beside one that prints a date on every row, is the booking date's; of two
 // printed on every row, the value date is the one after the other on most rows that differ.
 // The left column then becomes the date column and the right one the second date column; of
-// two columns the words leave in that order, the first gives the date as before. What was
-// settled, for the log; empty when the cells leave it open.
-String DateByCells(const TCompleteTable& table, TColumnMap& m)
+// two columns the words leave in that order, the first gives the date as before. A table
+// that goes on from one the cells settled so (the same heading row on the next page, over
+// too few rows to show it again) is read the same way. What was settled, for the log; empty
+// when the cells leave it open.
+String DateByCells(const TCompleteTable& table, TColumnMap& m, bool settledBefore)
 {
     const std::vector<TTextElement*>& headings = table.Header.Texts;
     const int count = static_cast<int>(headings.size());
@@ -773,6 +775,12 @@ String DateByCells(const TCompleteTable& table, TColumnMap& m)
             rightLater += apart > 0 ? 1 : 0;
             leftLater += apart < 0 ? 1 : 0;
         }
+    }
+    if (settledBefore && leftDates >= 1 && rightDates >= 1 && 4 * notDates <= rows) {
+        m.Date = left;
+        m.PostDate = right;
+        return u"as on the page before, " + headings[static_cast<size_t>(left)]->Value() +
+               u" is the booking date column";
     }
     if (leftDates < 2 || rightDates < 2 || 4 * notDates > rows) {
         return String();
@@ -1445,6 +1453,65 @@ void SignsOfTwoColumns(std::vector<std::pair<TParsedTransaction*, int>> rows,
     std::erase_if(open.Habit, [&](const TParsedTransaction* T) { return habit.contains(T); });
 }
 
+// A row that prints only its second date in a statement that shows no grouping by day took
+// that date (a fee dated only when processed). Where it sits among rows whose dates run one
+// way (oldest or newest first) and that date breaks the order while the day above keeps it,
+// the statement printed a day's date on its first row only and this row is of that day, as
+// the one row of the statement after a day's first.
+struct TSecondDatedRow
+{
+    TParsedTransaction* T;
+    TDateTime DayAbove;
+};
+
+void KeepRowsInDateOrder(TParsedTransactionList& transactions,
+                         const std::vector<TSecondDatedRow>& secondDated)
+{
+    if (secondDated.empty()) {
+        return;
+    }
+    std::unordered_map<const TParsedTransaction*, TDateTime> dayAbove;
+    for (const TSecondDatedRow& row : secondDated) {
+        dayAbove.emplace(row.T, row.DayAbove);
+    }
+    // The way the other rows' dates run.
+    int later = 0;
+    int earlier = 0;
+    TDateTime previous = 0;
+    for (const auto& T : transactions) {
+        if (dayAbove.contains(T.get()) || T->Date() <= 0) {
+            continue;
+        }
+        if (previous > 0 && T->Date() != previous) {
+            ++(T->Date() > previous ? later : earlier);
+        }
+        previous = T->Date();
+    }
+    // The rows run one way when nearly every change of date goes that way.
+    if (std::min(later, earlier) * 10 > std::max(later, earlier)) {
+        return;
+    }
+    const bool oldestFirst = later > earlier;
+    auto ordered = [&](TDateTime a, TDateTime b) {
+        return a <= 0 || b <= 0 || (oldestFirst ? a <= b : a >= b);
+    };
+    for (size_t k = 0; k < transactions.size(); ++k) {
+        TParsedTransaction& T = *transactions[k];
+        const auto found = dayAbove.find(&T);
+        if (found == dayAbove.end()) {
+            continue;
+        }
+        const TDateTime before = k > 0 ? transactions[k - 1]->Date() : 0;
+        const TDateTime after = k + 1 < transactions.size() ? transactions[k + 1]->Date() : 0;
+        const auto inOrder = [&](TDateTime d) { return ordered(before, d) && ordered(d, after); };
+        if (!inOrder(T.Date()) && inOrder(found->second)) {
+            log(u"a row's second date breaks the rows' order, the day above keeps it: " +
+                FormatDateTime(u"yyyy/mm/dd", T.Date()));
+            T.SetDate(found->second);
+        }
+    }
+}
+
 } // namespace
 
 void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
@@ -1480,6 +1547,7 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
     // own.
     std::unordered_set<const TParsedTransaction*> printedTotalRows;
     std::vector<TParsedTransaction*> undatedRows;
+    std::vector<TSecondDatedRow> secondDatedRows;
     // The rows without a date of their own printed after the last dated row of their table:
     // where sums under the rows stand.
     std::unordered_set<const TParsedTransaction*> undatedBelowRows;
@@ -1508,6 +1576,8 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
     // statement's sections or pages may stand as tables of their own (a card's payments apart
     // from its purchases), and the way it prints its signs holds for all of them.
     std::vector<TColumnMap> maps;
+    // The tables whose cells made the left of two date columns the booking date's.
+    std::unordered_set<const TCompleteTable*> bookingDateByCells;
     TColumnSigns printedSigns;
     TColumnSigns unsectionedSigns; // of the tables whose section says nothing of their money
     for (const std::unique_ptr<TCompleteTable>& owned : CompleteTables) {
@@ -1527,7 +1597,15 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
         if (const String settled = DescriptionByCells(table, maps.back()); !settled.empty()) {
             log(settled);
         }
-        if (const String settled = DateByCells(table, maps.back()); !settled.empty()) {
+        // Tables go on from earlier ones only: the walk back ends.
+        bool settledBefore = false;
+        for (const TCompleteTable* t = table.GoesOnFrom; t != nullptr && !settledBefore;
+             t = t->GoesOnFrom) {
+            settledBefore = bookingDateByCells.contains(t);
+        }
+        if (const String settled = DateByCells(table, maps.back(), settledBefore);
+            !settled.empty()) {
+            bookingDateByCells.insert(&table);
             log(settled);
         }
         const TColumnSigns signs = ColumnSigns(table, maps.back().Amount);
@@ -1751,6 +1829,7 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                     // the row above.
                     TDateTime d = 0;
                     if (TDateHelper::ConvertDate(DateOfCell(cell), d, cell.Year) && d > 0) {
+                        secondDatedRows.push_back({T.get(), T->Date()});
                         T->SetDate(d);
                         lastDate = d;
                         yearless = PrintedWithoutYear(DateOfCell(cell));
@@ -2079,6 +2158,7 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
         }
     }
     TakeUnnamedBalances(unnamedBalances, balances);
+    KeepRowsInDateOrder(transactions, secondDatedRows);
     // A row that says no more than a total the statement prints as its own, its label and its
     // figure ("Montant dû 12'056.69" under the rows, "Inngående saldo" over them), is that
     // total, not a transaction.

@@ -1592,6 +1592,32 @@ TEST_F(LayoutRulesTest, RowsGroupedByDayWithValueDates)
          {"2019-01-14\t3.65\tCLOUD SERVICES\tCLOUD SERVICES\t\t0.00",
           "2019-01-15\t0.10\tFOREIGN FEE\tFOREIGN FEE\t\t0.00"},
          u"d/m/y"},
+        {"newest first, the one day of two rows: the lone row printing its value date only, a "
+         "day after the day above, would break the rows' order; it is of the day above",
+         Joined(headings, {{u"06/05/2019", 620, 100, 150},
+                           {u"06/05/2019", 620, 300, 150},
+                           {u"BANK FEE", 620, 500, 150},
+                           {u"1.00", 620, 1340, 70},
+                           {u"1,469.00", 620, 1910, 110},
+                           {u"07/05/2019", 680, 300, 150},
+                           {u"SALARY", 680, 500, 120},
+                           {u"500.00", 680, 1630, 90},
+                           {u"1,470.00", 680, 1910, 110},
+                           {u"03/05/2019", 740, 100, 150},
+                           {u"04/05/2019", 740, 300, 150},
+                           {u"GROCER", 740, 500, 120},
+                           {u"10.00", 740, 1330, 80},
+                           {u"970.00", 740, 1930, 90},
+                           {u"02/05/2019", 800, 100, 150},
+                           {u"02/05/2019", 800, 300, 150},
+                           {u"BOOKSHOP", 800, 500, 150},
+                           {u"20.00", 800, 1330, 80},
+                           {u"980.00", 800, 1930, 90}}),
+         {"2019-05-06\t-1.00\tBANK FEE\tBANK FEE\t\t1469.00",
+          "2019-05-06\t500.00\tSALARY\tSALARY\t\t1470.00",
+          "2019-05-03\t-10.00\tGROCER\tGROCER\t\t970.00",
+          "2019-05-02\t-20.00\tBOOKSHOP\tBOOKSHOP\t\t980.00"},
+         u"d/m/y"},
         {"rows whose words stand in a type column only; a label and a figure under the table, "
          "with no date of their own, are a sum",
          Joined(std::vector<TRun>{{u"Date", 500, 100, 60},
@@ -1782,6 +1808,63 @@ TEST_F(LayoutRulesTest, NextPageKeepsTheHeadingsWithoutAHeadingRowOfItsOwn)
                   "2025-01-17\t0.01\tTransaction 32 Goes over lines\tTransaction 32 Goes over "
                   "lines\t\t0.00",
                   "2025-01-18\t-12.00\tTransaction\tTransaction 33\t\t0.00"}))
+        << LogText();
+    FreeParsedAccounts();
+}
+
+// Rows grouped by day go on over a page break: the next page's first row, printing only its
+// value date under the heading row printed again, is of the last day of the page before, with
+// a line of the page's own (the account's number) above that heading row.
+TEST_F(LayoutRulesTest, DayGoesOnOverAPageBreak)
+{
+    const std::vector<TRun> headings{{u"Date", 0, 100, 60},          {u"Value", 0, 300, 80},
+                                     {u"Description", 0, 500, 160}, {u"Debit", 0, 1300, 90},
+                                     {u"Credit", 0, 1600, 100}};
+    TPageList pages;
+    TPage& first = AddRunPage(pages);
+    for (TRun run : headings) {
+        run.Top = 500;
+        AddRawRun(first, run);
+    }
+    for (const TRun& run : std::vector<TRun>{{u"02/05/2019", 580, 100, 150},
+                                             {u"02/05/2019", 580, 300, 150},
+                                             {u"GROCER", 580, 500, 120},
+                                             {u"10.00", 580, 1330, 80},
+                                             {u"03/05/2019", 640, 300, 150},
+                                             {u"BOOKSHOP", 640, 500, 150},
+                                             {u"20.00", 640, 1330, 80},
+                                             {u"06/05/2019", 700, 100, 150},
+                                             {u"06/05/2019", 700, 300, 150},
+                                             {u"SALARY", 700, 500, 120},
+                                             {u"500.00", 700, 1630, 90},
+                                             {u"07/05/2019", 760, 300, 150},
+                                             {u"CAFE", 760, 500, 80},
+                                             {u"4.00", 760, 1340, 70}}) {
+        AddRawRun(first, run);
+    }
+    TPage& second = AddRunPage(pages);
+    AddRawRun(second, {u"Account number 12-3456789", 300, 100, 450});
+    for (TRun run : headings) {
+        run.Top = 400;
+        AddRawRun(second, run);
+    }
+    for (const TRun& run : std::vector<TRun>{{u"08/05/2019", 480, 300, 150},
+                                             {u"TAXI", 480, 500, 80},
+                                             {u"9.00", 480, 1340, 70},
+                                             {u"09/05/2019", 540, 100, 150},
+                                             {u"09/05/2019", 540, 300, 150},
+                                             {u"RENT", 540, 500, 80},
+                                             {u"700.00", 540, 1330, 90}}) {
+        AddRawRun(second, run);
+    }
+    TDateHelper::SetPreferredDateFormat(u"d/m/y");
+    EXPECT_EQ(RecogniseRuns(pages),
+              (std::vector<std::string>{"2019-05-02\t-10.00\tGROCER\tGROCER\t\t0.00",
+                                        "2019-05-02\t-20.00\tBOOKSHOP\tBOOKSHOP\t\t0.00",
+                                        "2019-05-06\t500.00\tSALARY\tSALARY\t\t0.00",
+                                        "2019-05-06\t-4.00\tCAFE\tCAFE\t\t0.00",
+                                        "2019-05-06\t-9.00\tTAXI\tTAXI\t\t0.00",
+                                        "2019-05-09\t-700.00\tRENT\tRENT\t\t0.00"}))
         << LogText();
     FreeParsedAccounts();
 }
