@@ -621,7 +621,9 @@ struct TCellEvidence
     int CellsUnderNoHeading = 0;
     std::vector<TCellKinds> Columns;
     std::vector<TColumnMarks> Marks;
-    // Per row, the figure of each column's first amount cell; NaN where it has none.
+    // Per line that prints an amount (a row, a row of a day printed without its date, a
+    // balance carried to the first row), the figure of each column's first amount cell; NaN
+    // where it has none.
     std::vector<std::vector<double>> Figures;
 
     // The column's cells are of the kind in most rows.
@@ -730,12 +732,21 @@ TCellEvidence ReadCells(const TPage& page, int from, int headerBottom,
                 });
             return headings < 2 && !wordsOnly;
         }
+        if (amount) {
+            std::vector<double>& figures = evidence.Figures.emplace_back(
+                columns.size(), std::numeric_limits<double>::quiet_NaN());
+            for (size_t c = 0; c < line.size(); ++c) {
+                const int column = cellKinds[c] == 2 ? ColumnOf(*line[c], columns) : -1;
+                if (column >= 0 && std::isnan(figures[static_cast<size_t>(column)])) {
+                    figures[static_cast<size_t>(column)] = line[c]->AmountValue();
+                }
+            }
+        }
         if (!date || !amount) {
             return true;
         }
         ++evidence.Rows;
         std::fill(seen.begin(), seen.end(), TCellKinds());
-        evidence.Figures.emplace_back(columns.size(), std::numeric_limits<double>::quiet_NaN());
         bool amountUnderHeading = false;
         bool underNoHeading = false;
         for (size_t c = 0; c < line.size(); ++c) {
@@ -743,10 +754,6 @@ TCellEvidence ReadCells(const TPage& page, int from, int headerBottom,
             if (column < 0) {
                 underNoHeading = true;
                 continue;
-            }
-            if (double& figure = evidence.Figures.back()[static_cast<size_t>(column)];
-                cellKinds[c] == 2 && std::isnan(figure)) {
-                figure = line[c]->AmountValue();
             }
             amountUnderHeading = amountUnderHeading || cellKinds[c] == 2;
             TCellKinds& kinds = seen[static_cast<size_t>(column)];
@@ -874,7 +881,7 @@ struct TRenamedHeading
     String Printed;
 };
 
-// The rows whose figure in the balance column is the figure of the row before changed by an
+// The lines whose figure in the balance column is the figure of the row before changed by an
 // amount of the money columns: that row's (oldest first) or the row before's (newest first).
 // Signs aside: the balances settle them once the columns are read.
 int RowsChained(const TCellEvidence& evidence, size_t balance, const std::vector<size_t>& money)
@@ -962,7 +969,10 @@ void TakeColumnTheBalancesChain(const TPage& page, TLine& header, int first, int
             best = columns[c];
         }
     }
-    if (best == nullptr || bestChained < 2 || 2 * bestChained < evidence.Rows - 1) {
+    // Chained in most links between lines that print figures: a day's rows printed without
+    // their date chain as well.
+    const int links = std::max(evidence.Rows, static_cast<int>(evidence.Figures.size())) - 1;
+    if (best == nullptr || bestChained < 2 || 2 * bestChained < links) {
         return;
     }
     const char16_t* role = money.empty() ? u"Amount" : u"Balance";
