@@ -90,6 +90,9 @@ public:
     TDatesSeen DatesSeen;
     // The table of a page before whose heading row this one prints again: its rows go on.
     const TCompleteTable* GoesOnFrom = nullptr;
+    // The table's heading row is the one of the table on the page before, printed again: its
+    // rows go on with that table's days.
+    bool GoesOnFromPageBefore = false;
 
     // ---- Column classification ----
     static std::uint8_t HeaderTextMapPrecise(const String& s, bool fullmatch, bool start);

@@ -914,8 +914,12 @@ int RowsChained(const TCellEvidence& evidence, size_t balance, const std::vector
 // the missing one. It is taken where its figures and the header's chain in most rows, and
 // where it is the one such column. Its heading may stand on the header's line or alone on the
 // line under it ("Остаток" beside the second lines of "Сумма" over "операции").
+// The same heading row printed again over too few rows to chain (before: the page before's,
+// when this one's columns are named as there) takes the column the balances took there.
+// settled keeps the column taken.
 void TakeColumnTheBalancesChain(const TPage& page, TLine& header, int first, int end,
-                                std::vector<TRenamedHeading>& renamed)
+                                std::vector<TRenamedHeading>& renamed,
+                                const TNamedHeadingRow* before, TNamedHeadingRow& settled)
 {
     std::vector<size_t> money;
     std::vector<size_t> balances;
@@ -949,6 +953,24 @@ void TakeColumnTheBalancesChain(const TPage& page, TLine& header, int first, int
     if (columns.size() == headed) {
         return;
     }
+    auto take = [&](TTextElement* column, const String& role) {
+        settled.Chained = column->Value();
+        settled.ChainedRole = role;
+        renamed.push_back({column, column->Value()});
+        column->SetValue(role);
+        header.AddText(column);
+    };
+    if (before != nullptr && !before->Chained.empty()) {
+        const auto same = [&](const TTextElement* t) { return t->Value() == before->Chained; };
+        const auto taken = std::find_if(columns.begin() + static_cast<std::ptrdiff_t>(headed),
+                                        columns.end(), same);
+        if (taken != columns.end() && std::count_if(taken, columns.end(), same) == 1) {
+            log(u"as on the page before, " + (*taken)->Value() + u" is the " +
+                before->ChainedRole + u" column");
+            take(*taken, before->ChainedRole);
+        }
+        return;
+    }
     const TCellEvidence evidence = ReadCells(page, end, header.Bottom, columns);
     // Two such columns are rather a pair of money columns whose words no list knows: the
     // header made up for the rows reads them.
@@ -978,9 +1000,7 @@ void TakeColumnTheBalancesChain(const TPage& page, TLine& header, int first, int
     const char16_t* role = money.empty() ? u"Amount" : u"Balance";
     log(u"the balances chain in " + IntToStr(bestChained) + u" of " + IntToStr(evidence.Rows) +
         u" rows with " + best->Value() + u" the " + role + u" column");
-    renamed.push_back({best, best->Value()});
-    best->SetValue(role);
-    header.AddText(best);
+    take(best, role);
 }
 
 // Settles what the columns of a heading row are from the cells under them: a column whose
@@ -1030,10 +1050,33 @@ std::vector<TRenamedHeading> SettleColumnsByCells(const TPage& page, TLine& head
         headingBottom = std::max(headingBottom, t->Bottom());
     }
     const TCellEvidence evidence = ReadCells(page, end, headingBottom, columns);
+    settled.Rows = evidence.Rows;
     // The same heading row printed again over too few rows to name its columns (the last
-    // rows of the statement on a page of their own): its columns are what the cells under it
-    // named on the page before.
-    if (evidence.Rows < 2 && !before.Roles.empty() && settled.Printed == before.Printed) {
+    // rows of the statement on a page of their own), or over fewer rows than the page
+    // before's whose cells fall short of a column named there (a day's rows carried over
+    // without their date, a closing balance under the balance heading alone): its columns
+    // are what the cells under it named on the page before.
+    const bool printedBefore = !before.Roles.empty() && settled.Printed == before.Printed;
+    auto shortOfBefore = [&] {
+        for (size_t n = 0; n < columns.size() && n < before.Roles.size(); ++n) {
+            const String& role = before.Roles[n];
+            if (role.empty()) {
+                continue;
+            }
+            const TCellKinds& k = evidence.Columns[n];
+            const std::uint8_t kind = TCompleteTable::HeaderTextMap(role);
+            // A description's map holds the date bit beside its own.
+            const bool shown = (kind & 24) == 16  ? evidence.Most(k.Dates)
+                               : (kind & 7) == 2 || (kind & 7) == 4 ? k.Amounts > 0
+                               : (kind & 7) != 0  ? evidence.Most(k.Amounts)
+                                                  : true;
+            if (!shown) {
+                return true;
+            }
+        }
+        return false;
+    };
+    if (printedBefore && (evidence.Rows < 2 || (evidence.Rows < before.Rows && shortOfBefore()))) {
         for (size_t n = 0; n < columns.size(); ++n) {
             TTextElement* column = columns[n];
             const String& role = before.Roles[n];
@@ -1048,6 +1091,8 @@ std::vector<TRenamedHeading> SettleColumnsByCells(const TPage& page, TLine& head
             }
         }
         settled.Roles = before.Roles;
+        settled.Rows = before.Rows;
+        TakeColumnTheBalancesChain(page, header, first, end, renamed, &before, settled);
         return renamed;
     }
     // Rows whose amounts stand under none of the headings are not this heading row's: a
@@ -1207,6 +1252,7 @@ std::vector<TRenamedHeading> SettleColumnsByCells(const TPage& page, TLine& head
     // Two unknown headings over amounts (each in some rows) are a pair whose words do not say
     // which is money in:
     // the header made up for the rows reads them, and the balances settle their signs.
+    std::vector<TTextElement*> confirmed;
     const auto amountColumns = std::count_if(unknown.begin(), unknown.end(), [&](auto* column) {
         return TCompleteTable::HeaderTextMap(column->Value()) == 0 && kinds(column).Amounts > 0;
     });
@@ -1219,6 +1265,7 @@ std::vector<TRenamedHeading> SettleColumnsByCells(const TPage& page, TLine& head
             if ((map & kind) == 0 && agree) {
                 log(u"cells confirm the heading " + column->Value());
                 header.AddText(column);
+                confirmed.push_back(column);
                 map |= kind;
             }
             continue;
@@ -1237,14 +1284,24 @@ std::vector<TRenamedHeading> SettleColumnsByCells(const TPage& page, TLine& head
             name(column, (map & 6) == 2 ? u"MONEY IN" : u"MONEY OUT");
         }
     }
-    TakeColumnTheBalancesChain(page, header, first, end, renamed);
+    // Over fewer rows than the page before's, the column the balances took there.
+    TakeColumnTheBalancesChain(page, header, first, end, renamed,
+                               printedBefore && evidence.Rows < before.Rows ? &before : nullptr,
+                               settled);
+    // The headings the cells named or confirmed, for the same heading row on a later page.
     if (!renamed.empty()) {
         settled.Roles.resize(columns.size());
-        for (const TRenamedHeading& r : renamed) {
-            const auto at = std::find(columns.begin(), columns.end(), r.Heading) - columns.begin();
+        auto keep = [&](const TTextElement* heading) {
+            const auto at = std::find(columns.begin(), columns.end(), heading) - columns.begin();
             if (static_cast<size_t>(at) < columns.size()) {
-                settled.Roles[static_cast<size_t>(at)] = r.Heading->Value();
+                settled.Roles[static_cast<size_t>(at)] = heading->Value();
             }
+        };
+        for (const TRenamedHeading& r : renamed) {
+            keep(r.Heading);
+        }
+        for (const TTextElement* heading : confirmed) {
+            keep(heading);
         }
     }
     return renamed;
@@ -1755,9 +1812,18 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
         return r.Heading->Top > headerBottom;
     });
 
-    // Acceptance.
-    bool accepted = table->HeaderComplete();
-    if (!accepted) {
+    // Acceptance. The same heading row that the cells of more rows on a page before refused
+    // is refused again over fewer rows: read from its first line alone, a money heading over
+    // a column of codes ("Receipt" over receipt numbers) may look complete where few rows
+    // cannot show what its cells are.
+    const bool refusedBefore = !settled.Printed.empty() &&
+                               settled.Printed == RefusedByCells.Printed &&
+                               settled.Rows < RefusedByCells.Rows;
+    if (refusedBefore) {
+        log(u"the heading row refused on the page before");
+    }
+    bool accepted = !refusedBefore && table->HeaderComplete();
+    if (!accepted && !refusedBefore) {
         if (table->HeaderMap() == 14 && remembered && remembered->isDate()) {
             header.AddText(arena.NewElement(u"DETAILS", header.Texts.back()->Top, remembered->Left,
                                             remembered->Height, remembered->Width));
@@ -1783,6 +1849,11 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
             if (MatchExact(heading->Value(), BalanceWords)) {
                 table->BalanceHeading = heading;
             }
+        }
+        if (!refusedBefore && !settled.Printed.empty() &&
+            (settled.Printed != RefusedByCells.Printed || settled.Rows > RefusedByCells.Rows)) {
+            RefusedByCells.Printed = settled.Printed;
+            RefusedByCells.Rows = settled.Rows;
         }
         // A refused heading row is read again from a later heading: its texts are as printed.
         for (const TRenamedHeading& r : renamed) {
@@ -2013,6 +2084,7 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
         SameColumns(before->Header, header)) {
         log(u"the heading row of the page before: its days go on");
         table->GoesOnFrom = before;
+        table->GoesOnFromPageBefore = true;
         table->DatesSeen = before->DatesSeen;
         table->DatesSeen.SecondOnlyLine = nullptr;
     }
@@ -2138,13 +2210,18 @@ bool TPDFStatementParser::FindHeaderByCells(TPage& page, int& index, bool sureRe
 
     const std::vector<String> printed = PrintedHeadings(line);
     const TCellEvidence evidence = ReadCells(page, end, line.back()->Bottom(), line);
-    // The same heading row printed again over too few rows: named as on the page before.
+    // The same heading row printed again over fewer rows than the page before's, or over
+    // rows whose cells do not name its columns (a page that goes on with the day before
+    // prints its first rows without a date): named as on the page before, whose rows were
+    // more.
     std::vector<String> roles;
-    if (evidence.Rows < 2 && !NamedLineByCells.Roles.empty() &&
-        printed == NamedLineByCells.Printed) {
+    const bool printedBefore =
+        !NamedLineByCells.Roles.empty() && printed == NamedLineByCells.Printed;
+    if (printedBefore && (evidence.Rows < NamedLineByCells.Rows ||
+                          !ReadRolesFromCells(evidence, line, names, known, roles))) {
         roles = NamedLineByCells.Roles;
         log(u"the heading row of the page before");
-    } else if (!ReadRolesFromCells(evidence, line, names, known, roles)) {
+    } else if (!printedBefore && !ReadRolesFromCells(evidence, line, names, known, roles)) {
         return false;
     }
 
@@ -2162,8 +2239,11 @@ bool TPDFStatementParser::FindHeaderByCells(TPage& page, int& index, bool sureRe
         ++first;
     }
     if (first < end && FindHeader(page, at(first), first) && CurrentTable->HeaderFound()) {
-        NamedLineByCells.Printed = printed;
-        NamedLineByCells.Roles = roles;
+        if (NamedLineByCells.Printed != printed || NamedLineByCells.Rows < evidence.Rows) {
+            NamedLineByCells.Printed = printed;
+            NamedLineByCells.Roles = roles;
+            NamedLineByCells.Rows = evidence.Rows;
+        }
         index = first;
         return true;
     }

@@ -63,6 +63,7 @@ void TPDFStatementParser::Run(TPageList& pages, TParsedTransactionList& transact
     PrintedTotals.clear();
     NamedByCells.Clear();
     NamedLineByCells.Clear();
+    RefusedByCells.Clear();
     TRunState state;
     // The decimal mark is this statement's alone: the next one's text is typed without it.
     struct TDecimalMarkForgotten

@@ -37,11 +37,20 @@ struct TNamedHeadingRow
 {
     std::vector<String> Printed;
     std::vector<String> Roles;
+    // The rows under the heading row whose cells named its columns.
+    int Rows = 0;
+    // A column outside the headings that the printed balances took (the lower line of a
+    // heading printed over two, "(EUR)" under "Saldo"), as printed, and what it became.
+    String Chained;
+    String ChainedRole;
 
     void Clear()
     {
         Printed.clear();
         Roles.clear();
+        Rows = 0;
+        Chained.clear();
+        ChainedRole.clear();
     }
 };
 
@@ -263,6 +272,8 @@ public:
     // few rows under it to name them again.
     TNamedHeadingRow NamedByCells;
     TNamedHeadingRow NamedLineByCells;
+    // The last heading row refused over the rows under it, for the same row printed again.
+    TNamedHeadingRow RefusedByCells;
     // The table being filled; not owned.
     TCompleteTable* CurrentTable = nullptr;
     int Height = 0;

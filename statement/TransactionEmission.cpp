@@ -1135,7 +1135,9 @@ enum TDateSource
 // the table's lines that print a date all state a balance, and one at least does.
 bool SummaryOfPeriod(const TCompleteTable& table, const TColumnMap& m)
 {
-    if (m.Date < 0 || m.Description < 0) {
+    // The table's heading row printed again on the next page heads the last rows of a day
+    // that page goes on with, whatever dated line follows them.
+    if (m.Date < 0 || m.Description < 0 || table.GoesOnFromPageBefore) {
         return false;
     }
     bool balanceDated = false;

@@ -1923,7 +1923,8 @@ TEST_F(LayoutRulesTest, RunningHeadOfALaterPage)
 // A later page repeats the heading row of words no list knows that the cells named on the
 // first page. Its rows are read under it: rows that go on with the day of the page before
 // (no date on the first of them), and the statement's last row alone on its page, too few
-// for the cells to name the columns again.
+// for the cells to name the columns again, or too few beside a dated closing balance, whose
+// figure stands under the balance heading alone.
 TEST_F(LayoutRulesTest, RowsUnderTheRepeatedHeadingRow)
 {
     const std::vector<TRun> headings{{u"Receipt", -40, 100, 130}, {u"Balance", -40, 1700, 130},
@@ -1970,6 +1971,30 @@ TEST_F(LayoutRulesTest, RowsUnderTheRepeatedHeadingRow)
           {u"-80.00", 260, 1400, 100},
           {u"3,670.00", 260, 1670, 150}},
          {"2019-01-04\t-80.00\tGROCER\tGROCER\t\t3670.00"}},
+        {"the day's last row, then the closing balance",
+         {{u"K3PMENJ8AQ", 260, 100, 220},
+          {u"BOOKSHOP", 260, 700, 150},
+          {u"-20.00", 260, 1400, 100},
+          {u"3,730.00", 260, 1670, 150},
+          {u"03/01/2019", 320, 400, 150},
+          {u"Closing balance", 320, 700, 250},
+          {u"3,730.00", 320, 1670, 150}},
+         {"2019-01-03\t-20.00\tBOOKSHOP\tBOOKSHOP\t\t3730.00"}},
+        {"the day goes on, a dated row and the closing balance",
+         {{u"K3PMENJ8AQ", 260, 100, 220},
+          {u"BOOKSHOP", 260, 700, 150},
+          {u"-20.00", 260, 1400, 100},
+          {u"3,730.00", 260, 1670, 150},
+          {u"ZML3MSULAN", 320, 100, 220},
+          {u"04/01/2019", 320, 400, 150},
+          {u"GROCER", 320, 700, 120},
+          {u"-80.00", 320, 1400, 100},
+          {u"3,650.00", 320, 1670, 150},
+          {u"04/01/2019", 380, 400, 150},
+          {u"Closing balance", 380, 700, 250},
+          {u"3,650.00", 380, 1670, 150}},
+         {"2019-01-03\t-20.00\tBOOKSHOP\tBOOKSHOP\t\t3730.00",
+          "2019-01-04\t-80.00\tGROCER\tGROCER\t\t3650.00"}},
     };
     TDateHelper::SetPreferredDateFormat(u"d/m/y");
     for (const TCase& c : cases) {
@@ -2004,6 +2029,74 @@ TEST_F(LayoutRulesTest, RowsUnderTheRepeatedHeadingRow)
         EXPECT_EQ(RecogniseRuns(pages), expected) << c.Why << "\n" << LogText();
         FreeParsedAccounts();
     }
+}
+
+// A heading row printed over two lines whose upper line alone looks complete ("Receipt" a
+// money heading, over receipt numbers): the cells of the first page refuse it and read the
+// row from its lower line. A later page of few rows, most of a day that goes on without its
+// date, cannot show that "Receipt" heads codes: the row the page before refused is refused
+// there too, and its rows are read as on the page before.
+TEST_F(LayoutRulesTest, HeadingRowRefusedOnThePageBefore)
+{
+    const std::vector<TRun> headings{
+        {u"Receipt", -44, 169, 131},    {u"Transaction", -44, 654, 209}, {u"Number", 0, 169, 138},
+        {u"Plimsk", 0, 486, 118},       {u"Type", 0, 654, 85},           {u"Brotmal", 0, 919, 136},
+        {u"Molvis", 0, 2198, 112}};
+    auto row = [](int top, const char16_t* code, const char16_t* date, const char16_t* type,
+                  const char16_t* payee, const char16_t* amount, int amountLeft) {
+        std::vector<TRun> runs{{code, top, 168, 240}, {type, top, 657, 70},
+                               {payee, top, 918, 300}, {amount, top, amountLeft, 2309 - amountLeft}};
+        if (date != nullptr) {
+            runs.push_back({date, top, 487, 88});
+        }
+        return runs;
+    };
+    TPageList pages;
+    TPage& first = AddRunPage(pages);
+    std::vector<TRun> firstRuns = headings;
+    for (TRun& run : firstRuns) {
+        run.Top += 800;
+    }
+    firstRuns = Joined(firstRuns, row(870, u"VHVEC3ZJ36", u"15/05/2022", u"TFR", u"COUNCIL TAX",
+                                      u"(7,387.20)", 2077));
+    firstRuns = Joined(firstRuns, row(930, u"6D1W6AJM7D", u"12/05/2022", u"TFR", u"WALMART",
+                                      u"(17,727.20)", 2056));
+    firstRuns = Joined(firstRuns, row(990, u"WZ7SCCS7Z4", u"11/05/2022", u"DD", u"BOOTS",
+                                      u"(8,503.20)", 2077));
+    firstRuns = Joined(firstRuns, row(1050, u"6Y8BJ53Q9M", u"09/05/2022", u"POS", u"THAMES WATER",
+                                      u"(791.20)", 2108));
+    firstRuns = Joined(firstRuns, row(1110, u"2HB2Y2LKJ4", nullptr, u"TFR", u"SALARY ACME",
+                                      u"25,330.40", 2077));
+    for (const TRun& run : firstRuns) {
+        AddRawRun(first, run);
+    }
+    TPage& second = AddRunPage(pages);
+    std::vector<TRun> secondRuns = headings;
+    for (TRun& run : secondRuns) {
+        run.Top += 409;
+    }
+    secondRuns = Joined(secondRuns, row(477, u"W0W7ATRLQA", nullptr, u"POS", u"THAMES WATER",
+                                        u"(16,398.40)", 2056));
+    secondRuns = Joined(secondRuns, row(538, u"D5VDKMVFKM", u"18/04/2022", u"BGC", u"TRANSFER",
+                                        u"147,196.00", 2051));
+    secondRuns = Joined(secondRuns, row(598, u"8C38RBJ43Z", nullptr, u"FEE", u"NETFLIX.COM",
+                                        u"(7,434.40)", 2077));
+    for (const TRun& run : secondRuns) {
+        AddRawRun(second, run);
+    }
+    TDateHelper::SetPreferredDateFormat(u"d/m/y");
+    const std::vector<std::string> rows = RecogniseRuns(pages);
+    std::vector<std::string> amounts;
+    for (const std::string& line : rows) {
+        const size_t tab = line.find('\t');
+        amounts.push_back(line.substr(0, line.find('\t', tab + 1)));
+    }
+    EXPECT_EQ(amounts, (std::vector<std::string>{"2022-05-15\t-7387.20", "2022-05-12\t-17727.20",
+                                                 "2022-05-11\t-8503.20", "2022-05-09\t-791.20",
+                                                 "2022-05-09\t25330.40", "2022-05-09\t-16398.40",
+                                                 "2022-04-18\t147196.00", "2022-04-18\t-7434.40"}))
+        << LogText();
+    FreeParsedAccounts();
 }
 
 // A row without its date whose type and payee begin like headings ("Lastschrift" before
