@@ -157,6 +157,10 @@ void RemoveSignsAndMarkers(String& w)
     if (EndsStr(u" D", w)) {
         ReplaceAllIn(w, u" D", u"-");
     }
+    // The credit mark beside " D" where debit and credit are Debet and Kredit.
+    if (EndsStr(u" K", w)) {
+        w.resize(w.size() - 2);
+    }
     if (!w.empty() && w.back() == u'D') {
         w.pop_back();
         w = u"-" + w;

@@ -79,6 +79,8 @@ const TAmountCase AmountCases[] = {
     {u"7\u2019400.00", true, 7400, true, 7400, "typeset apostrophe groups thousands"},
     {u"7\u02BC400.00", true, 7400, true, 7400, "modifier apostrophe groups thousands"},
     {u"1 250.40Dr", true, -1250.4, true, -1250.4, "Dr right after the figures"},
+    {u"196 200,00 D", true, -196200, true, -196200, "D, a debit mark after a blank"},
+    {u"1 192 300,00 K", true, 1192300, true, 1192300, "K, the credit mark beside D"},
     {u"9 500.00", true, 9500, true, 9500, "blank groups thousands before a point"},
     {u"12 34", false, 0, false, 0, "two digits after a blank are no thousands group"},
     {u"5 9500.00", false, 0, false, 0, "four digits after a blank are no thousands group"},
