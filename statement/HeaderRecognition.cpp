@@ -1988,9 +1988,16 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
         }
     }
 
-    // A header without a description column gets one beside its first heading.
+    // A header without a description column gets one beside its first heading, past the
+    // date headings right after it: a row prints its second date (value, effective) before
+    // its words, and a description placed over that date would take its cells.
     if ((table->HeaderMap() & 8) == 0 && headings.size() > 1) {
-        const TTextElement* h0 = headings[0];
+        size_t beside = 0;
+        while (beside + 1 < headings.size() &&
+               TCompleteTable::IsDateColumn(headings[beside + 1]->Value())) {
+            ++beside;
+        }
+        const TTextElement* h0 = headings[beside];
         header.AddText(
             arena.NewElement(u"Description", h0->Top, h0->Right() + 1, h0->Height, h0->Width));
         SortElements(headings, TextElementColumnComparer);
