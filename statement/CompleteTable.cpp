@@ -154,13 +154,12 @@ bool TCompleteTable::IsAmountColumn(const String& s)
         // A heading of one word that the money lists name whole is money, though a shorter
         // description or reference word stands inside it ("Nominal" holds "Nom").
         const String word = Trim(text);
-        const bool wholeMoneyWord = !word.empty() && word.find(u' ') == String::npos &&
-                                    MatchExact(word, moneyWords) &&
-                                    !MatchExact(word, DescriptionWords) &&
-                                    !MatchExact(word, ReferenceWords);
+        const bool wholeMoneyWord =
+            !word.empty() && word.find(u' ') == String::npos && MatchExact(word, moneyWords) &&
+            !MatchExact(word, DescriptionWords) && !MatchExact(word, ReferenceWords);
         return MatchAnywhere(text, moneyWords) && !IsFlagHeading(text) &&
-               (wholeMoneyWord || (!MatchAnywhere(text, DescriptionWords) &&
-                                   !MatchAnywhere(text, ReferenceWords))) &&
+               (wholeMoneyWord ||
+                (!MatchAnywhere(text, DescriptionWords) && !MatchAnywhere(text, ReferenceWords))) &&
                !MatchAnywhere(text, ForeignAmountWords) && !IsDateColumn(text);
     }) != 0;
 }

@@ -965,8 +965,8 @@ void TakeColumnTheBalancesChain(const TPage& page, TLine& header, int first, int
         const auto taken = std::find_if(columns.begin() + static_cast<std::ptrdiff_t>(headed),
                                         columns.end(), same);
         if (taken != columns.end() && std::count_if(taken, columns.end(), same) == 1) {
-            log(u"as on the page before, " + (*taken)->Value() + u" is the " +
-                before->ChainedRole + u" column");
+            log(u"as on the page before, " + (*taken)->Value() + u" is the " + before->ChainedRole +
+                u" column");
             take(*taken, before->ChainedRole);
         }
         return;
@@ -1066,10 +1066,10 @@ std::vector<TRenamedHeading> SettleColumnsByCells(const TPage& page, TLine& head
             const TCellKinds& k = evidence.Columns[n];
             const std::uint8_t kind = TCompleteTable::HeaderTextMap(role);
             // A description's map holds the date bit beside its own.
-            const bool shown = (kind & 24) == 16  ? evidence.Most(k.Dates)
+            const bool shown = (kind & 24) == 16                    ? evidence.Most(k.Dates)
                                : (kind & 7) == 2 || (kind & 7) == 4 ? k.Amounts > 0
-                               : (kind & 7) != 0  ? evidence.Most(k.Amounts)
-                                                  : true;
+                               : (kind & 7) != 0                    ? evidence.Most(k.Amounts)
+                                                                    : true;
             if (!shown) {
                 return true;
             }
