@@ -239,8 +239,6 @@ void TPDFStatementParser::FlushTable(bool keepheader, const String& NewHeaderTex
         }
         if (keepheader) {
             table->GoesOnFrom = old;
-        }
-        if (keepheader) {
             // A table carried over a page break prints its rows as before.
             table->AmountLineHabit = old->AmountLineHabit;
             // The carried headings start at the top of the page, so everything on the

@@ -1578,7 +1578,8 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
     // statement's sections or pages may stand as tables of their own (a card's payments apart
     // from its purchases), and the way it prints its signs holds for all of them.
     std::vector<TColumnMap> maps;
-    // The tables whose cells made the left of two date columns the booking date's.
+    // The tables whose cells made the left of two date columns the booking date's, on them or
+    // on a table they go on from.
     std::unordered_set<const TCompleteTable*> bookingDateByCells;
     TColumnSigns printedSigns;
     TColumnSigns unsectionedSigns; // of the tables whose section says nothing of their money
@@ -1599,15 +1600,14 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
         if (const String settled = DescriptionByCells(table, maps.back()); !settled.empty()) {
             log(settled);
         }
-        // Tables go on from earlier ones only: the walk back ends.
-        bool settledBefore = false;
-        for (const TCompleteTable* t = table.GoesOnFrom; t != nullptr && !settledBefore;
-             t = t->GoesOnFrom) {
-            settledBefore = bookingDateByCells.contains(t);
-        }
-        if (const String settled = DateByCells(table, maps.back(), settledBefore);
-            !settled.empty()) {
+        // Tables go on from earlier ones only, so the one this goes on from is known here.
+        const bool settledBefore =
+            table.GoesOnFrom != nullptr && bookingDateByCells.contains(table.GoesOnFrom);
+        const String settled = DateByCells(table, maps.back(), settledBefore);
+        if (!settled.empty() || settledBefore) {
             bookingDateByCells.insert(&table);
+        }
+        if (!settled.empty()) {
             log(settled);
         }
         const TColumnSigns signs = ColumnSigns(table, maps.back().Amount);
