@@ -28,10 +28,28 @@ void Turn(const std::vector<TParsedTransaction*>& rows)
     }
 }
 
-TScore Score(const TSignReading& reading, const std::vector<TBalanceRow>& balances,
-             std::optional<double> opening, const std::vector<TPrintedTotal>& totals,
-             const std::vector<TParsedTransaction*>& rows)
+// Whether the totals print a balance after the period without one before it: the rows alone
+// reach it only where the account stood at nothing before the period.
+bool AfterWithoutBefore(const std::vector<TPrintedTotal>& totals)
 {
+    const auto of = [&](TTotalKind kind) {
+        return std::any_of(totals.begin(), totals.end(),
+                           [kind](const TPrintedTotal& t) { return t.Kind == kind; });
+    };
+    return of(TTotalKind::Closing) && !of(TTotalKind::Opening);
+}
+
+TScore Score(const TSignReading& reading, const std::vector<TBalanceRow>& balances,
+             std::optional<double> opening, const std::vector<TPrintedTotal>& allTotals,
+             const std::vector<TParsedTransaction*>& rows, bool typeByWords)
+{
+    // A reading of the statement as the other type than its words name is not taken on the rows
+    // alone reaching the balance after the period: that holds only of an account at nothing
+    // before it, which the statement does not print. A total due still speaks for a card.
+    std::vector<TPrintedTotal> totals = allTotals;
+    if (reading.OtherType && typeByWords && !opening && AfterWithoutBefore(totals)) {
+        std::erase_if(totals, [](const TPrintedTotal& t) { return t.Kind == TTotalKind::Closing; });
+    }
     TScore score;
     Turn(reading.Turned);
     const TBalanceFit fit = FitBalances(balances, opening, reading.Sense);
@@ -179,15 +197,16 @@ TReadingChoice ChooseReading(const std::vector<TSignReading>& readings,
                              const std::vector<TBalanceRow>& balances,
                              std::optional<double> opening,
                              const std::vector<TPrintedTotal>& totals,
-                             const std::vector<TParsedTransaction*>& rows, bool bankByWords)
+                             const std::vector<TParsedTransaction*>& rows, int typeByWords)
 {
+    const bool bankByWords = typeByWords == 1;
     TReadingChoice choice;
     if (readings.size() < 2 || rows.empty()) {
         return choice;
     }
     std::vector<TScore> scores;
     for (const TSignReading& reading : readings) {
-        scores.push_back(Score(reading, balances, opening, totals, rows));
+        scores.push_back(Score(reading, balances, opening, totals, rows, typeByWords != 0));
     }
     // The best by the figures; of those they do not part, one with a card's figures, else the
     // first listed. A bank account by its words is a card's only by its total due.

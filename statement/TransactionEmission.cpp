@@ -2253,7 +2253,7 @@ void TPDFStatementParser::CheckArithmetic(const std::vector<TBalanceRow>& balanc
     const bool card = StatementType == 2;
     const std::vector<TSignReading> readings = OpenReadings(open, card);
     const TReadingChoice choice =
-        ChooseReading(readings, balances, opening, PrintedTotals, rows, StatementType == 1);
+        ChooseReading(readings, balances, opening, PrintedTotals, rows, StatementType);
     const TSignReading& reading = readings[choice.Chosen];
     if (reading.OtherType) {
         StatementType = card ? 1 : 2;

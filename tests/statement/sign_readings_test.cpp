@@ -177,6 +177,25 @@ TEST_F(SignReadingsTest, TheFiguresChooseTheReadingTheWordsOnlyWhereTheyTie)
          u"as read",
          {-120, 800, 500},
          u"the figures fit them as well as a card statement, and the words decide"},
+        {"a card statement by its words whose charges, all turned but a payment its flag "
+         "signed, reach the balance after the period alone as money in: that holds only of an "
+         "account at nothing before the period, which the statement does not print; the words "
+         "stand",
+         2,
+         {{-120, none, "T"}, {-80, none, "T"}, {500, none, ""}},
+         {Total(after, u"New balance", 700)},
+         none,
+         u"as read",
+         {-120, -80, 500},
+         u"as read"},
+        {"the same with the balance before the period printed: the figures overturn the words",
+         2,
+         {{-120, none, "T"}, {-80, none, "T"}, {500, none, ""}},
+         {Total(before, u"Previous balance", 300), Total(after, u"New balance", 1000)},
+         none,
+         u"as a bank account",
+         {120, 80, 500},
+         u"1 printed total agrees so, 0 as read"},
         {"a total due printed, which the rows alone do not reach: a card's figures overturn "
          "the words",
          1,
@@ -219,7 +238,7 @@ TEST_F(SignReadingsTest, TheFiguresChooseTheReadingTheWordsOnlyWhereTheyTie)
             Transactions.push_back(std::move(T));
         }
         const std::vector<TSignReading> readings = OpenReadings(open, c.Type == 2);
-        const TReadingChoice choice = ChooseReading(readings, balances, c.Opening, c.Totals, rows, c.Type == 1);
+        const TReadingChoice choice = ChooseReading(readings, balances, c.Opening, c.Totals, rows, c.Type);
         EXPECT_EQ(U8(readings[choice.Chosen].Name), U8(c.Chosen));
         std::vector<double> amounts;
         for (const TParsedTransaction* T : rows) {
