@@ -88,6 +88,7 @@ void TPDFStatementParser::Run(TPageList& pages, TParsedTransactionList& transact
     if (statementDate > 0) {
         TDateHelper::SetCenturyYear(YearOf(statementDate));
         StatementYear = YearOf(statementDate);
+        state.statementDate = statementDate;
         log(u"date printed: " + FormatDateTime(u"yyyy-mm-dd", statementDate));
     }
 

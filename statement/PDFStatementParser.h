@@ -63,6 +63,8 @@ struct TRunState
     bool headerNeedsChecks = false;
     // The statement year came from a statement period or a year text.
     bool periodFound = false;
+    // The date the statement prints in full outside its rows as its own; 0 where none.
+    TDateTime statementDate = 0;
     // A text of the current page began with a date heading word before the period was found.
     bool dateHeadingSeen = false;
     // Date elements met so far on page 1.

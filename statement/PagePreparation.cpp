@@ -157,6 +157,25 @@ bool PlausibleYear(int y)
     return y > 2000 && y < 2100 && TDateHelper::CurrentYear() >= y;
 }
 
+// The digits of the word (the characters no space breaks) around the 1-based position at: a
+// year stands alone or ends or begins a date, eight digits at most; four digits inside an
+// account number ("46-2012-90454653") are no year.
+int DigitsOfWord(const String& text, int at)
+{
+    size_t first = static_cast<size_t>(at - 1);
+    while (first > 0 && text[first - 1] != u' ') {
+        --first;
+    }
+    size_t last = static_cast<size_t>(at - 1);
+    while (last < text.size() && text[last] != u' ') {
+        ++last;
+    }
+    return static_cast<int>(std::count_if(text.begin() + static_cast<long>(first),
+                                          text.begin() + static_cast<long>(last), IsDigit));
+}
+
+constexpr int MostDigitsBesideYear = 8;
+
 } // namespace
 
 void TPDFStatementParser::RemoveText(TPage& page, int i)
@@ -449,7 +468,8 @@ void TPDFStatementParser::YearTextStep(const TTextElement& e, TRunState& state)
 {
     const String& text = e.Value();
     const int p = Pos(u"20", text);
-    if (p < 1 || !TMatchHelper::Match(text, PeriodWords, false, false)) {
+    if (p < 1 || !TMatchHelper::Match(text, PeriodWords, false, false) ||
+        DigitsOfWord(text, p) > MostDigitsBesideYear) {
         return;
     }
     const String digits = Copy(text, p, 4);
@@ -545,11 +565,17 @@ bool TPDFStatementParser::StatementPeriodStep(TPage& page, int i, bool headerFou
     if (!e->isText()) {
         return false;
     }
-    if (TDateHelper::FindDateRange(e->Value(), d1, d2) &&
-        PeriodRangeUpdate(d1, d2, u"--------3", true, state)) {
+    // A lone date on a text after the period was found, or later than the date the statement
+    // prints as its own (a payment's due date, in the next year under a December period), is
+    // no period: the rows keep the period's year.
+    const bool dated = TDateHelper::FindDateRange(e->Value(), d1, d2);
+    const bool loneDateAfter =
+        dated && d1 == d2 &&
+        (state.periodFound || (state.statementDate > 0 && d1 > state.statementDate));
+    if (dated && !loneDateAfter && PeriodRangeUpdate(d1, d2, u"--------3", true, state)) {
         return true;
     }
-    if (!state.periodFound) {
+    if (!state.periodFound && !loneDateAfter) {
         YearTextStep(*e, state);
     }
     return false;
