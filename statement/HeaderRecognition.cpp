@@ -343,9 +343,26 @@ std::vector<TTextElement*> SplitJoinedHeading(TTextElement& heading, TParseArena
     return parts;
 }
 
+// The money a short heading names ("Af", "Ma (PLN)"): 2 out, 4 in, 0 none. Its first word is
+// one of the short money words, the rest a currency in brackets or nothing.
+std::uint8_t ShortMoneyHeading(const String& heading)
+{
+    const String text = Trim(heading);
+    const size_t space = text.find(u' ');
+    if (space != String::npos) {
+        const String rest = Trim(text.substr(space + 1));
+        if (rest.size() < 2 || rest.front() != u'(' || rest.back() != u')' ||
+            rest.find(u' ') != String::npos) {
+            return 0;
+        }
+    }
+    const String word = text.substr(0, space);
+    return MatchExact(word, ShortDebitWords) ? 2 : MatchExact(word, ShortCreditWords) ? 4 : 0;
+}
+
 bool NamesColumn(const String& text)
 {
-    return MatchStart(text, HeadingWords);
+    return MatchStart(text, HeadingWords) || ShortMoneyHeading(text) != 0;
 }
 
 // The lines of one heading are set in one size; a title over the table is larger.
@@ -1328,7 +1345,7 @@ bool ReadRolesFromCells(const TCellEvidence& evidence, const std::vector<TTextEl
     for (size_t n = 0; n < line.size(); ++n) {
         // A money or date heading over other cells ("Receipt no." over codes) names no such
         // column here; FindHeader renames it by its cells.
-        std::uint8_t kind = TCompleteTable::HeaderTextMap(names[n]);
+        std::uint8_t kind = TCompleteTable::HeaderTextMap(names[n]) | ShortMoneyHeading(names[n]);
         if (((kind & 16) != 0 && !evidence.Most(kinds(n).Dates)) ||
             ((kind & 16) == 0 && (kind & 7) != 0 && !evidence.Most(kinds(n).Amounts))) {
             kind = 0;
@@ -1358,7 +1375,15 @@ bool ReadRolesFromCells(const TCellEvidence& evidence, const std::vector<TTextEl
 
     // Names from the cells for the headings no list knows.
     roles = names;
-    auto unknown = [&](size_t n) { return TCompleteTable::HeaderTextMap(names[n]) == 0; };
+    auto unknown = [&](size_t n) {
+        return TCompleteTable::HeaderTextMap(names[n]) == 0 && ShortMoneyHeading(names[n]) == 0;
+    };
+    // A short money word is its heading's whole word: it names the money of its column.
+    for (size_t n = 0; n < line.size(); ++n) {
+        if (const std::uint8_t money = ShortMoneyHeading(names[n]); money != 0) {
+            roles[n] = money == 2 ? u"MONEY OUT" : u"MONEY IN";
+        }
+    }
     if (unknown(static_cast<size_t>(dated)) && (map & 16) == 0) {
         roles[static_cast<size_t>(dated)] = u"Date";
     }
@@ -2212,6 +2237,7 @@ bool TPDFStatementParser::FindHeaderByCells(TPage& page, int& index, bool sureRe
                             ? stacked
                             : h->Value());
         known.push_back(TCompleteTable::HeaderTextMap(names.back()) != 0 ||
+                        ShortMoneyHeading(names.back()) != 0 ||
                         (parts.size() > 1 && TCompleteTable::HeaderTextMap(over) != 0));
     }
 

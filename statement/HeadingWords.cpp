@@ -952,6 +952,9 @@ const String ReferenceWords = List(u"\"REF NUMBER\","
                                    u"\"Makbuz No\","
                                    u"\"Belge No\",");
 
+const String ShortDebitWords = List(u"\"Af\",\"Wn\",");
+const String ShortCreditWords = List(u"\"Bij\",\"Ma\",\"Dal\",");
+
 const String DebitMarkWords = List(u"\"S\",\"Soll\",\"Af\",\"Debe\",\"Dare\",");
 const String CreditMarkWords = List(u"\"H\",\"Haben\",\"Bij\",\"Haber\",\"Avere\",");
 const String DebitFlagWords =
@@ -1324,6 +1327,8 @@ const bool ListsKeptConstant = [] {
                                &DebitFlagWords,
                                &CreditFlagWords,
                                &ForeignAmountWords,
+                               &ShortDebitWords,
+                               &ShortCreditWords,
                                &HeadingWords,
                                &DateLeadWords,
                                &SureHeadingWords,

@@ -19,6 +19,11 @@ extern const String DescriptionWords;
 extern const String CheckWords;
 extern const String TypeWords;
 extern const String ReferenceWords;
+// Money-out and money-in headings too short to be looked for inside a text ("Af" and "Bij",
+// "Wn" and "Ma", "Má dáti" and "Dal"): a heading names the column only where one is its whole
+// first word and the rest, if any, a currency in brackets ("Ma (PLN)").
+extern const String ShortDebitWords;
+extern const String ShortCreditWords;
 // The marks of money out and money in that a flag column, or a mark right after an amount,
 // prints in the languages banks print in besides "DR" and "CR" ("S" and "H" for Soll and
 // Haben, "Af" and "Bij").

@@ -49,6 +49,8 @@ TEST(HeadingWordsTest, ListsHoldEveryWordRepeatsIncluded)
         {&CheckWords, 28, "CheckWords"},
         {&TypeWords, 35, "TypeWords"},
         {&ReferenceWords, 79, "ReferenceWords"},
+        {&ShortDebitWords, 2, "ShortDebitWords"},
+        {&ShortCreditWords, 3, "ShortCreditWords"},
         {&HeadingWords, 802, "HeadingWords"},
         {&DateLeadWords, 19, "DateLeadWords"},
         {&SureHeadingWords, 588, "SureHeadingWords"},
