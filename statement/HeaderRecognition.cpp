@@ -2218,11 +2218,28 @@ bool TPDFStatementParser::FindHeaderByCells(TPage& page, int& index, bool sureRe
     std::vector<bool> known;
     for (TTextElement* h : line) {
         std::vector<TTextElement*> parts{h};
-        for (int k = std::max(0, i - MostTextsBelowHeading); k < i; ++k) {
+        const int above = std::max(0, i - MostTextsBelowHeading);
+        // Section titles side by side on the line over the headings ("Deposits" beside
+        // "Withdrawals" over their currency) head two columns, as on the heading row itself.
+        auto pairedTitle = [&](int k) {
+            const TTextElement* u = at(k);
+            if (!shortWords(u) || !titled(u)) {
+                return false;
+            }
+            for (int j = above; j < i; ++j) {
+                const TTextElement* v = at(j);
+                if (j != k && shortWords(v) && titled(v) && v->Top <= u->Bottom() &&
+                    u->Top <= v->Bottom()) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        for (int k = above; k < i; ++k) {
             TTextElement* u = at(k);
             const int gap = h->Top - u->Bottom();
-            if (headingLike(u) && gap >= 0 && gap <= u->Height && Stacked(*u, *h) &&
-                !LineHoldsFigure(page, k) &&
+            if ((headingLike(u) || pairedTitle(k)) && gap >= 0 && gap <= u->Height &&
+                Stacked(*u, *h) && !LineHoldsFigure(page, k) &&
                 std::count_if(line.begin(), line.end(),
                               [u](auto* other) { return Stacked(*u, *other); }) == 1) {
                 parts.push_back(u);
