@@ -1290,7 +1290,9 @@ std::vector<TRenamedHeading> SettleColumnsByCells(const TPage& page, TLine& head
         if ((map & 8) == 0 && evidence.Most(under.Words)) {
             name(column, u"Description");
         } else if ((map & 6) == 0 && amountColumns == 1 && evidence.Most(under.Amounts)) {
-            name(column, u"Amount");
+            // The one column of amounts: under a short money word ("Af"), of that money.
+            const std::uint8_t money = ShortMoneyHeading(column->Value());
+            name(column, money == 2 ? u"MONEY OUT" : money == 4 ? u"MONEY IN" : u"Amount");
         } else if (((map & 6) == 2 || (map & 6) == 4) && amountColumns == 1 &&
                    under.Amounts > 0 && under.Words + under.Codes + under.Dates == 0 &&
                    ((map & 1) != 0 || !evidence.Most(under.Amounts))) {
