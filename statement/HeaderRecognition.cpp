@@ -859,6 +859,28 @@ std::vector<TTextElement*> UnknownHeadings(const TPage& page, const TLine& heade
     const bool dated = std::any_of(header.Texts.begin(), header.Texts.end(), [](auto* h) {
         return TCompleteTable::IsDateColumn(h->Value());
     });
+    // A text under a date heading that the header did not take ("registrazione" under "Data",
+    // beside "Data" over "valuta" or a "Valuta" of its own) heads a column of its own, the
+    // other date's, where the header's date heading is no lower line of a heading of another
+    // kind ("transakce" under "Typ": a type column, not a date).
+    auto over = [&](const TTextElement* lower, const TTextElement* upper) {
+        return upper->isText() && upper->Top < lower->Top && Stacked(*lower, *upper) &&
+               lower->Top - upper->Bottom() < lower->Height && !listed(header.Texts, upper);
+    };
+    bool ownDate = false;
+    for (const TTextElement* h : header.Texts) {
+        if (ownDate || !TCompleteTable::IsDateColumn(h->Value())) {
+            continue;
+        }
+        ownDate = true;
+        for (int k = from; k <= last && ownDate; ++k) {
+            const TTextElement* u = page.Texts[static_cast<size_t>(k)].get();
+            ownDate = !over(h, u) || TCompleteTable::IsDateColumn(u->Value());
+        }
+    }
+    auto underDateHeading = [&](const TTextElement* t, const TTextElement* u) {
+        return ownDate && over(t, u) && TCompleteTable::IsDateColumn(u->Value());
+    };
     std::vector<TTextElement*> unknown;
     for (int k = from; k <= last; ++k) {
         TTextElement* t = page.Texts[static_cast<size_t>(k)].get();
@@ -882,7 +904,8 @@ std::vector<TTextElement*> UnknownHeadings(const TPage& page, const TLine& heade
             const int gap = std::max(u->Top - t->Bottom(), t->Top - u->Bottom());
             stacked = j != k && u->isText() && Stacked(*t, *u) && gap <= t->Height / 2 &&
                       !TPDFStatementParser::LineHoldsFigure(page, j) &&
-                      (under || dated || listed(header.Texts, u) || headingLine(u));
+                      (under || (dated && !underDateHeading(t, u)) || listed(header.Texts, u) ||
+                       headingLine(u));
         }
         if (!stacked) {
             unknown.push_back(t);
