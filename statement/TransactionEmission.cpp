@@ -792,7 +792,11 @@ String DateByCells(const TCompleteTable& table, TColumnMap& m, bool settledBefor
     // dated only when processed) groups nothing.
     if (everyRow(rightDates) && leftDates + 2 <= rightDates) {
         why = u"dates printed once a day beside dates on every row";
-    } else if (everyRow(leftDates) && everyRow(rightDates) && rightLater > 3 * leftLater) {
+    } else if ((everyRow(leftDates) ||
+                // Dates on most rows, missing on some that print the right one (a day's later
+                // rows, which print their value date alone).
+                (2 * leftDates > rows && leftDates < rightDates)) &&
+               everyRow(rightDates) && rightLater > 3 * leftLater) {
         why = u"value dates after them on " + IntToStr(rightLater) + u" rows, before them on " +
               IntToStr(leftLater);
     } else {

@@ -549,6 +549,20 @@ TEST_F(HeadingLayoutsTest, SecondDateColumnsAndTimesOfDay)
          {"2019-01-02\t-750.00\tKIRA\tKIRA\t\t0.00", "2019-01-03\t2500.00\tMAAS\tMAAS\t\t0.00",
           "2019-01-05\t-40.00\tMARKET\tMARKET\t\t0.00"},
          u"d/m/y"},
+        {"the same where two days' second rows print their value date only: the booking date "
+         "is the one left, and those rows take their day's",
+         Table({u"Tarihi", u"Valör Tarihi", u"Açıklama", u"Tutar"},
+               {{u"2019/01/02", u"2019/01/03", u"KIRA", u"-750.00"},
+                {u"2019/01/03", u"2019/01/04", u"MAAS", u"2500.00"},
+                {u"", u"2019/01/05", u"MARKET", u"-40.00"},
+                {u"2019/01/06", u"2019/01/08", u"FATURA", u"-10.00"},
+                {u"", u"2019/01/07", u"TAKSI", u"-25.00"},
+                {u"2019/01/09", u"2019/01/09", u"ECZANE", u"-12.00"}}),
+         {"2019-01-02\t-750.00\tKIRA\tKIRA\t\t0.00", "2019-01-03\t2500.00\tMAAS\tMAAS\t\t0.00",
+          "2019-01-03\t-40.00\tMARKET\tMARKET\t\t0.00",
+          "2019-01-06\t-10.00\tFATURA\tFATURA\t\t0.00", "2019-01-06\t-25.00\tTAKSI\tTAKSI\t\t0.00",
+          "2019-01-09\t-12.00\tECZANE\tECZANE\t\t0.00"},
+         u"d/m/y"},
         {"a posting's text under a heading the lists take for a posting date, the booking "
          "date's heading over two lines: the value dates fall on or after the dates left of "
          "them, which are the booking dates",
