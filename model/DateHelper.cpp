@@ -331,9 +331,11 @@ bool MayHoldLetters(const String& s)
 namespace {
 
 // Reads the parts in the order tried first, then in the other two; the first order that gives
-// a date wins. w is the text the parts were cut from, input the text as the caller gave it.
+// a date wins. w is the text the parts were cut from, input the text as the caller gave it;
+// yearPrinted is false where the year is the caller's, added to a day and a month.
 bool ReadInOrders(const TDateParts& parts, std::u16string_view w, std::u16string_view input,
-                  const String& dateFormat, const TDateState& state, TDateTime& aDate)
+                  const String& dateFormat, const TDateState& state, TDateTime& aDate,
+                  bool yearPrinted = true)
 {
     const TStringList& orders = TDateHelper::GetDefaultDateFormats();
     int first = 0;
@@ -367,7 +369,13 @@ bool ReadInOrders(const TDateParts& parts, std::u16string_view w, std::u16string
             };
             const int64_t written = read.WrittenYear;
             const bool hasSeparator = input.find_first_of(u"/.-") != std::u16string_view::npos;
-            if ((hasSeparator || (written > 2000 && written < thisYear() + 100)) &&
+            // Without a date's separator, digits confirm nothing by a year not printed (an
+            // amount's decimal comma, "24,01") or by one no statement is dated in yet (a
+            // reference number, "21050919").
+            const bool digitsOnly = !MayHoldLetters(String(input));
+            const bool yearPlausible =
+                written > 2000 && written <= thisYear() + 1 && (yearPrinted || !digitsOnly);
+            if ((hasSeparator || yearPlausible) &&
                 (written > 2000 ||
                  (thisYear() % 100 - 5 < written && written <= thisYear() % 100))) {
                 TDateHelper::SetConfirmedDateFormat(order);
@@ -799,6 +807,7 @@ bool GeneralRecognisers::ConvertDate(const String& s, TDateTime& aDate, const St
     if (closedByMark && parts.size() == 3 && parts.back().empty() && !parts[1].empty()) {
         parts.pop_back();
     }
+    const bool yearPrinted = parts.size() != 2;
     if (parts.size() == 2) {
         if (YearToUse < 1) {
             return false;
@@ -819,7 +828,8 @@ bool GeneralRecognisers::ConvertDate(const String& s, TDateTime& aDate, const St
         }
     }
 
-    return ReadInOrders({parts[0], parts[1], parts[2]}, w, input, dateFormat, state, aDate);
+    return ReadInOrders({parts[0], parts[1], parts[2]}, w, input, dateFormat, state, aDate,
+                        yearPrinted);
 }
 
 namespace {
