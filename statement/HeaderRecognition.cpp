@@ -384,6 +384,31 @@ bool OnOneLine(const TTextElement& a, const TTextElement& b)
     return std::abs(a.Top - b.Top) <= std::min(a.Height, b.Height) / 2;
 }
 
+// The text at index k stands on the second printed line of a heading row: a line set right
+// under the header's that holds no figure, one of whose texts stands under a heading. The line's
+// texts under no heading go with it ("No." under "Voucher", a word no list knows, beside "Date"
+// under "Posting"): they are no row.
+bool OnSecondHeadingLine(const TPage& page, const TLine& header, int k)
+{
+    const int count = static_cast<int>(page.Texts.size());
+    const TTextElement& t = *page.Texts[static_cast<size_t>(k)];
+    if (header.Texts.empty() || !t.isText() || t.Top <= header.Bottom ||
+        t.Top - header.Bottom >= t.Height || TPDFStatementParser::LineHoldsFigure(page, k)) {
+        return false;
+    }
+    for (int j = k; j < count && j < k + TCompleteTable::MaxCells; ++j) {
+        const TTextElement& u = *page.Texts[static_cast<size_t>(j)];
+        if (!OnOneLine(t, u)) {
+            break;
+        }
+        if (u.isText() && std::any_of(header.Texts.begin(), header.Texts.end(),
+                                      [&u](const TTextElement* h) { return Stacked(*h, u); })) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // next goes on from item on its printed line, a word gap or so after it.
 bool GoesOnFrom(const TTextElement& item, const TTextElement& next)
 {
@@ -552,9 +577,14 @@ void JoinHeadingLines(TPage& page, TLine& header, TParseArena& arena, int& first
         // Running text (small print about the table) is no heading. The lines join where
         // together they name a column that the heading's own line does not (a word broken over
         // two lines, a heading whose second line says the amount is in another currency).
+        // A heading whose lines together name another kind of column than its first line
+        // alone ("Transaction" over "ID", a reference, not the description) joins too.
         const bool foreign = MatchAnywhere(text, ForeignAmountWords);
+        const bool renamed =
+            MatchExact(text, ColumnHeadingWords) &&
+            TCompleteTable::HeaderTextMap(text) != TCompleteTable::HeaderTextMap(h->Value());
         if (taken.empty() || Length(text) > MostHeadingLength ||
-            !(foreign || (!NamesColumn(h->Value()) && NamesColumn(text)))) {
+            !(foreign || renamed || (!NamesColumn(h->Value()) && NamesColumn(text)))) {
             continue;
         }
         int left = h->Left;
@@ -1763,15 +1793,9 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
                 endIndex = a + 1;
             }
             // A row of headings that names every kind of column ends at its balance, unless
-            // the heading row goes on in a second printed line right under its first: a text
-            // under one of its headings with no figure on its line ("Trans" over "Date",
-            // "Receipt" over "Number").
-            auto secondLine = [&]() {
-                return next && next->isText() && next->Top > header.Bottom &&
-                       next->Top - header.Bottom < next->Height && !LineHoldsFigure(page, a + 1) &&
-                       std::any_of(header.Texts.begin(), header.Texts.end(),
-                                   [next](const TTextElement* h) { return Stacked(*h, *next); });
-            };
+            // the heading row goes on in a second printed line right under its first ("Trans"
+            // over "Date", "Receipt" over "Number").
+            auto secondLine = [&]() { return next && OnSecondHeadingLine(page, header, a + 1); };
             // A heading joined with its second line made the header two lines high: the texts
             // of that line are headings still.
             const bool nextInHeader =
@@ -1783,7 +1807,10 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
             }
         } else if ((item->Top > header.Bottom || item->ElementType != tetext) &&
                    !MatchStart(item->Value(), SureHeadingWords) &&
-                   !MatchStart(nextText, SureHeadingWords)) {
+                   !MatchStart(nextText, SureHeadingWords) &&
+                   !(headerMap == 31 && OnSecondHeadingLine(page, header, a))) {
+            // The texts that name no column on the second line of a first line that names every
+            // kind ("No." under "Voucher") do not end the heading row.
             break;
         }
         ++a;
@@ -2012,10 +2039,18 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
                                (mid(next) > heading->Left && mid(next) < heading->Right()) ||
                                heading->Left == next->Left || heading->Right() == next->Right();
         bool join = oneColumn && std::abs(heading->Top - next->Top) > heading->Height / 2;
+        // The first lines of two headings each printed over two lines ("Transaction" over "ID"
+        // beside "Transaction" over "Date") name two columns: each joins the line under it.
+        auto overTwoLines = [&](const TTextElement* x) {
+            return std::any_of(headings.begin(), headings.end(), [x](const TTextElement* h) {
+                return h != x && Stacked(*h, *x) && OneColumn(*h, *x);
+            });
+        };
         if (!join) {
             static const String notDescription = DateWords + u"," + AmountWords + u"," + TypeWords +
                                                  u"," + DebitWords + u"," + CreditWords;
-            join = MatchStart(heading->Value(), DescriptionWords) &&
+            join = !overTwoLines(heading) && !overTwoLines(next) &&
+                   MatchStart(heading->Value(), DescriptionWords) &&
                    MatchStart(next->Value(), DescriptionWords) &&
                    !MatchAnywhere(heading->Value(), notDescription) &&
                    !MatchAnywhere(next->Value(), notDescription) && heading->Right() < next->Left;
@@ -2028,6 +2063,11 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
             continue;
         }
         ++i;
+    }
+    // The pass names a heading before it looks at the one after it: the last, joined with its
+    // second line ("Transaction" over "Amount"), is named here.
+    if (!headings.empty() && IsPlainAmountHeading(headings.back()->Value())) {
+        headings.back()->SetValue(u"AMOUNT");
     }
 
     for (const TGroupHeading& group : groupHeadings) {
@@ -2237,7 +2277,10 @@ bool TPDFStatementParser::FindHeaderByCells(TPage& page, int& index, bool sureRe
               [](const TTextElement* a, const TTextElement* b) { return a->Left < b->Left; });
 
     // The words over each heading on the printed line just above, where that line holds
-    // words alone: a heading printed over two lines ("Kelmit" over "(NOK)").
+    // words alone: a heading printed over two lines ("Kelmit" over "(NOK)"). The line stands
+    // no more than a line of the heading's own type above it: a title over the table, in a
+    // larger type, stands a line of its own type away ("Détail des opérations" over its
+    // heading row).
     std::vector<String> names;
     // Per heading, whether a list knows its words or those printed over it.
     std::vector<bool> known;
@@ -2263,7 +2306,8 @@ bool TPDFStatementParser::FindHeaderByCells(TPage& page, int& index, bool sureRe
         for (int k = above; k < i; ++k) {
             TTextElement* u = at(k);
             const int gap = h->Top - u->Bottom();
-            if ((headingLike(u) || pairedTitle(k)) && gap >= 0 && gap <= u->Height &&
+            if ((headingLike(u) || pairedTitle(k)) && gap >= 0 &&
+                gap <= std::min(u->Height, h->Height) &&
                 Stacked(*u, *h) && !LineHoldsFigure(page, k) &&
                 std::count_if(line.begin(), line.end(),
                               [u](auto* other) { return Stacked(*u, *other); }) == 1) {
