@@ -2039,17 +2039,24 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
                                (mid(next) > heading->Left && mid(next) < heading->Right()) ||
                                heading->Left == next->Left || heading->Right() == next->Right();
         bool join = oneColumn && std::abs(heading->Top - next->Top) > heading->Height / 2;
-        // The first lines of two headings each printed over two lines ("Transaction" over "ID"
-        // beside "Transaction" over "Date") name two columns: each joins the line under it.
+        // The first lines of two headings a column gap apart, each printed over two lines
+        // ("Transaction" over "ID" beside "Transaction" over "Date"), name two columns: each
+        // joins the line under it. A line under two headings of a line (a subtitle under
+        // "Activity Detail") is neither's.
         auto overTwoLines = [&](const TTextElement* x) {
-            return std::any_of(headings.begin(), headings.end(), [x](const TTextElement* h) {
-                return h != x && Stacked(*h, *x) && OneColumn(*h, *x);
+            return std::any_of(headings.begin(), headings.end(), [&](const TTextElement* h) {
+                return h != x && Stacked(*h, *x) && OneColumn(*h, *x) &&
+                       std::none_of(headings.begin(), headings.end(), [&](const TTextElement* o) {
+                           return o != x && o != h && OnOneLine(*o, *x) && Stacked(*o, *h);
+                       });
             });
         };
+        const bool columnGap =
+            next->Left - heading->Right() > std::min(heading->Height, next->Height);
         if (!join) {
             static const String notDescription = DateWords + u"," + AmountWords + u"," + TypeWords +
                                                  u"," + DebitWords + u"," + CreditWords;
-            join = !overTwoLines(heading) && !overTwoLines(next) &&
+            join = !(columnGap && (overTwoLines(heading) || overTwoLines(next))) &&
                    MatchStart(heading->Value(), DescriptionWords) &&
                    MatchStart(next->Value(), DescriptionWords) &&
                    !MatchAnywhere(heading->Value(), notDescription) &&
