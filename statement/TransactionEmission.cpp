@@ -430,6 +430,12 @@ int FlagAfterAmount(const TColumnMap& m, int i, const String& text)
 // not read.
 constexpr int Unheaded = -2;
 
+// Whether the cell stands on a printed line of the row below its first.
+bool OnFurtherLine(const TLine& line, const TTextElement& cell)
+{
+    return cell.Top > line.Top + cell.Height / 2;
+}
+
 // The column of each of the line's cells. A line holds a cell per heading in the headings'
 // order, unless it prints more texts than the table has headings: then, where the texts no
 // heading took are words (a flag column printed without a heading, a currency apart from its
@@ -464,10 +470,11 @@ std::vector<int> CellColumns(const TLine& line, const std::vector<TTextElement*>
         byHeading[k] = column;
     }
     // A figure or a date under no heading leaves the line as it is (a line of the page head
-    // read as a row).
+    // read as a row), unless it stands on a printed line below the row's first: a word of the
+    // description's further lines ("CB 4921 DU 05.04").
     for (size_t k = 0; k < count; ++k) {
         const TTextElement& e = *line.Texts[k];
-        if (byHeading[k] == Unheaded && (e.isDate() || e.isAmount())) {
+        if (byHeading[k] == Unheaded && (e.isDate() || e.isAmount()) && !OnFurtherLine(line, e)) {
             return columns;
         }
     }
@@ -1927,9 +1934,9 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                         log(u"Memo1:" + text + u"::" + T->TransType());
                     }
                 } else if (i == Unheaded && amountCell == nullptr && !moneyColumn &&
-                           !cell.isDate() && !Trim(text).empty()) {
+                           (!cell.isDate() || OnFurtherLine(*line, cell)) && !Trim(text).empty()) {
                     // Words under no heading left of the money: the description's, its heading
-                    // split or made up.
+                    // split or made up, a date among the words of its further lines too.
                     AppendMemo(*T, CleanupMemoForPayee(text));
                     if (logging) {
                         log(u"=Memo, under no heading:" + text);
