@@ -84,6 +84,19 @@ struct TRunState
         // one did.
         int BalanceRight = 0;
     } unheadedRow;
+    // On the page after the last row read without a heading row, the page's first row that
+    // prints a date and an amount (PageNumber 0 until looked for, AmountRights empty where
+    // the page prints none): the rows above it, of the day going on from the page before,
+    // print their figures where it prints its own.
+    struct TFirstDatedRow
+    {
+        int PageNumber = 0;
+        int Top = 0;
+        int DateLeft = 0;
+        int DateRight = 0;
+        std::vector<int> AmountRights;
+        int BalanceRight = 0;
+    } firstDatedRow;
 };
 
 class TPDFStatementParser
@@ -235,9 +248,11 @@ public:
     // Rows grouped by day read without a heading row: the text at i begins a printed line
     // that prints no date, and amounts each where the rows above (state.unheadedRow) print
     // one, one of them where they print their money, not their balance (a line of the
-    // balance carried over prints that alone). The day's date, printed once on its first
-    // row, is then put before the text, and true returned.
-    bool DateRowOfTheDay(TPage& page, int i, const TRunState& state);
+    // balance carried over prints that alone). At the top of the next page, where the day
+    // goes on over the page break, the amounts stand where the page's first dated row prints
+    // its own. The day's date, printed once on its first row, is then put before the text,
+    // and true returned.
+    bool DateRowOfTheDay(TPage& page, int i, TRunState& state);
     // A date without a year that only the later year of the current table's period has
     // (29 February) reads as text while the statement year is the earlier one; under such a
     // period it is read as a date.

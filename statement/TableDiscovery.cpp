@@ -181,6 +181,57 @@ void RememberUnheadedRow(const TLine& line, TRunState::TUnheadedRow& row)
     }
 }
 
+// Whether an amount stands in the column whose figures end at right: its own right edge
+// there, or its box over that place (the row's figure measured once joined with its mark or
+// currency and split again, "232.450,00 Rp" read apart from "CR", the line's figure whole).
+bool InAmountColumn(const TTextElement& amount, int right)
+{
+    return std::abs(right - amount.Right()) <= amount.Height ||
+           (amount.Left <= right && right <= amount.Right());
+}
+
+// The page's first printed line that opens with a date and prints an amount, looked for from
+// the text at i once a page.
+const TRunState::TFirstDatedRow& FirstDatedRow(TPage& page, int i, TRunState::TFirstDatedRow& found)
+{
+    if (found.PageNumber == page.Number) {
+        return found;
+    }
+    found = TRunState::TFirstDatedRow{};
+    found.PageNumber = page.Number;
+    for (int k = std::max(i, 0); k < TextCount(page); ++k) {
+        const TTextElement* date = At(page, k);
+        if (!date->isDate() || (k > 0 && At(page, k - 1)->Middle() >= date->Top)) {
+            continue;
+        }
+        std::vector<int> rights;
+        int amounts = 0;
+        int last = 0;
+        for (int j = k + 1; j < TextCount(page) && j <= k + TCompleteTable::MaxCells; ++j) {
+            const TTextElement* t = At(page, j);
+            if (t->Top > date->Middle()) {
+                break;
+            }
+            if (t->isAmount()) {
+                ++amounts;
+                last = std::max(last, t->Right());
+                if (rights.size() < MostAmountColumns) {
+                    rights.push_back(t->Right());
+                }
+            }
+        }
+        if (amounts > 0) {
+            found.Top = date->Top;
+            found.DateLeft = date->Left;
+            found.DateRight = date->Right();
+            found.AmountRights = std::move(rights);
+            found.BalanceRight = amounts >= 2 ? last : 0;
+            break;
+        }
+    }
+    return found;
+}
+
 } // namespace
 
 void TPDFStatementParser::JoinText(TPage& page, int i, bool widen)
@@ -696,16 +747,38 @@ int TPDFStatementParser::DispatchWithoutHeader(TPage& page, int i, TRunState& st
     return i;
 }
 
-bool TPDFStatementParser::DateRowOfTheDay(TPage& page, int i, const TRunState& state)
+bool TPDFStatementParser::DateRowOfTheDay(TPage& page, int i, TRunState& state)
 {
     const TRunState::TUnheadedRow& row = state.unheadedRow;
     const TTextElement* e = At(page, i);
-    // The line follows the row (or the day's row before it) on its page, a line's gap at most
-    // below, and its text starts right of the row's date: its date cell is empty.
     if (row.AmountRights.empty() || e == nullptr || e->Crowded || !e->isText() ||
-        page.Number != row.PageNumber || e->Top <= row.Bottom ||
-        e->Top - row.Bottom > 2 * e->Height || e->Left <= row.DateRight ||
         (i > 0 && At(page, i - 1)->Middle() >= e->Top)) {
+        return false;
+    }
+    // The line follows the row (or the day's row before it) on its page, a line's gap at most
+    // below, or opens the next page above its first dated row; its text starts right of the
+    // row's date: its date cell is empty.
+    int dateLeft = row.DateLeft;
+    int dateRight = row.DateRight;
+    const std::vector<int>* amountRights = &row.AmountRights;
+    int balanceRight = row.BalanceRight;
+    if (page.Number == row.PageNumber) {
+        if (e->Top <= row.Bottom || e->Top - row.Bottom > 2 * e->Height) {
+            return false;
+        }
+    } else if (page.Number == row.PageNumber + 1) {
+        const TRunState::TFirstDatedRow& below = FirstDatedRow(page, i, state.firstDatedRow);
+        if (below.AmountRights.empty() || e->Top >= below.Top) {
+            return false;
+        }
+        dateLeft = below.DateLeft;
+        dateRight = below.DateRight;
+        amountRights = &below.AmountRights;
+        balanceRight = below.BalanceRight;
+    } else {
+        return false;
+    }
+    if (e->Left <= dateRight) {
         return false;
     }
     int money = 0;
@@ -718,21 +791,18 @@ bool TPDFStatementParser::DateRowOfTheDay(TPage& page, int i, const TRunState& s
             return false;
         }
         if (t->isAmount()) {
-            if (std::none_of(row.AmountRights.begin(), row.AmountRights.end(), [t](int right) {
-                    return std::abs(right - t->Right()) <= t->Height;
-                })) {
+            if (std::none_of(amountRights->begin(), amountRights->end(),
+                             [t](int right) { return InAmountColumn(*t, right); })) {
                 return false;
             }
-            money += row.BalanceRight == 0 || std::abs(row.BalanceRight - t->Right()) > t->Height
-                         ? 1
-                         : 0;
+            money += balanceRight == 0 || !InAmountColumn(*t, balanceRight) ? 1 : 0;
         }
     }
     if (money == 0) {
         return false;
     }
-    auto date = std::make_unique<TTextElement>(row.Date, e->Top, row.DateLeft, e->Height,
-                                               row.DateRight - row.DateLeft + 1);
+    auto date = std::make_unique<TTextElement>(row.Date, e->Top, dateLeft, e->Height,
+                                               dateRight - dateLeft + 1);
     if (!date->isDate()) {
         return false;
     }

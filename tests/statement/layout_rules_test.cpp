@@ -1720,7 +1720,66 @@ TEST_F(LayoutRulesTest, RowsGroupedByDayWithoutAHeadingRow)
           "2019-03-01\t-10.00\tBOOK SHOP\tBOOK SHOP\t\t985.50",
           "2019-03-02\t-9.90\tTRAIN\tTRAIN\t\t975.60"},
          u"d/m/y"},
+        {"each amount followed by its currency and a flag apart: the day's later rows print "
+         "their figures where its first row does",
+         {{u"07/03/19", 580, 100, 140},
+          {u"INTEREST", 580, 400, 160},
+          {u"11.574.300,00 Rp", 580, 1560, 290},
+          {u"CR", 580, 1900, 50},
+          {u"CASH DEPOSIT", 640, 400, 230},
+          {u"3.535.350,00 Rp", 640, 1580, 270},
+          {u"CR", 640, 1900, 50},
+          {u"09/03/19", 700, 100, 140},
+          {u"IKEA", 700, 400, 80},
+          {u"430.800,00 Rp", 700, 1620, 230},
+          {u"DB", 700, 1900, 50}},
+         {"2019-03-07\t11574300.00\tINTEREST\tINTEREST\t\t0.00",
+          "2019-03-07\t3535350.00\tCASH DEPOSIT\tCASH DEPOSIT\t\t0.00",
+          "2019-03-09\t-430800.00\tIKEA\tIKEA\t\t0.00"},
+         u"d/m/y"},
     });
+}
+
+// The day's rows go on at the top of the next page, above its first dated row, where no
+// heading row was read: they print their figures where that row prints its own (the page
+// set narrower than the one before), and a line of the balance carried over is none of them.
+TEST_F(LayoutRulesTest, DayGoesOnOverAPageBreakWithoutAHeadingRow)
+{
+    TPageList pages;
+    TPage& first = AddRunPage(pages);
+    for (const TRun& run : std::vector<TRun>{{u"01/03/2019", 580, 100, 150},
+                                             {u"COFFEE SHOP", 580, 400, 200},
+                                             {u"-4.50", 580, 1390, 80},
+                                             {u"995.50", 580, 1940, 100},
+                                             {u"02/03/2019", 640, 100, 150},
+                                             {u"TRAIN", 640, 400, 100},
+                                             {u"-9.90", 640, 1390, 80},
+                                             {u"985.60", 640, 1940, 100},
+                                             {u"Carried forward", 700, 400, 250},
+                                             {u"985.60", 700, 1940, 100}}) {
+        AddRawRun(first, run);
+    }
+    TPage& second = AddRunPage(pages);
+    for (const TRun& run : std::vector<TRun>{{u"Account number 12-3456789", 300, 100, 450},
+                                             {u"Brought forward", 400, 400, 250},
+                                             {u"985.60", 400, 1240, 100},
+                                             {u"BOOK SHOP", 460, 400, 180},
+                                             {u"-10.00", 460, 880, 90},
+                                             {u"975.60", 460, 1240, 100},
+                                             {u"03/03/2019", 520, 100, 150},
+                                             {u"RENT", 520, 400, 80},
+                                             {u"-700.00", 520, 860, 110},
+                                             {u"275.60", 520, 1240, 100}}) {
+        AddRawRun(second, run);
+    }
+    TDateHelper::SetPreferredDateFormat(u"d/m/y");
+    EXPECT_EQ(RecogniseRuns(pages),
+              (std::vector<std::string>{"2019-03-01\t-4.50\tCOFFEE SHOP\tCOFFEE SHOP\t\t995.50",
+                                        "2019-03-02\t-9.90\tTRAIN\tTRAIN\t\t985.60",
+                                        "2019-03-02\t-10.00\tBOOK SHOP\tBOOK SHOP\t\t975.60",
+                                        "2019-03-03\t-700.00\tRENT\tRENT\t\t275.60"}))
+        << LogText();
+    FreeParsedAccounts();
 }
 
 TEST_F(LayoutRulesTest, SectionsOutsideTheAccount)
