@@ -31,6 +31,13 @@ bool HoldsDigit(const String& s)
     return false;
 }
 
+// Whether a heading's words, read from their start, name a column of money or the balance
+// ("Withdrawals", "Deposits" over "(USD)").
+bool NamesMoney(const String& s)
+{
+    return (TCompleteTable::HeaderTextMapPrecise(s, false, true) & 7) != 0;
+}
+
 bool HasChar(const String& s, char16_t c)
 {
     return s.find(c) != String::npos;
@@ -1768,7 +1775,8 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
                         const TTextElement* above = at(k);
                         if (above && Stacked(*above, *item) && above->Top < item->Top &&
                             item->Top - above->Bottom() < item->Height &&
-                            MatchExact(above->Value(), ColumnHeadingWords)) {
+                            (MatchExact(above->Value(), ColumnHeadingWords) ||
+                             NamesMoney(above->Value()))) {
                             log(u"header " + item->Value() + u" is named by " + above->Value());
                             item->SetValue(Trim(above->Value()) + u" " + Trim(item->Value()));
                             break;
