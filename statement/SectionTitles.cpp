@@ -84,7 +84,7 @@ const String DebitSectionWords =
 const String CreditSectionWords =
     u"\"DEPOSITS\",\"ADDITIONS\",\"PAYMENTS AND OTHER CREDITS\",\"CREDITS\","
     u"\"Electronic Deposits\",\"ALL CREDIT ACTIVITY\",\"ATM DEPOSITS\",\"OTHER ADDITIONS\","
-    u"\"ACH ADDITIONS\",\"ATM Deposits and Additions\",\"CRÉDITOS\",\"RÉDITOS\","
+    u"\"ACH ADDITIONS\",\"ATM Deposits and Additions\",\"CRÉDITOS\",\"RÉDITOS\",\"ABONOS\","
     u"\"Transfer In and Credits\",\"Money Added\"";
 
 // Titles by which a statement says that what follows is not its account's transactions.
