@@ -651,8 +651,8 @@ String DescriptionByCells(const TCompleteTable& table, TColumnMap& m)
         }
         // Payees repeat down a long statement (a shop a week): where no column's words differ
         // on most rows, a column of words on most rows that are no handful of repeated values,
-        // beside a type column that is, is the description.
-        if (best == -1 && m.Type != -1 && at(m.Type).FewValues()) {
+        // beside no type column or one that is, is the description.
+        if (best == -1 && (m.Type == -1 || at(m.Type).FewValues())) {
             for (int c = 0; c < static_cast<int>(words.size()); ++c) {
                 if (std::find(named.begin(), named.end(), c) == named.end() &&
                     at(c).MostlyWords() && !at(c).FewValues() &&
