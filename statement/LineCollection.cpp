@@ -162,7 +162,9 @@ void SplitAcrossMoneyColumns(TTextElement* t, int i, TPage& page, const TLine& h
 }
 
 // Where the row's money begins: the left edge of its first amount (a long reference number is
-// none), or of a money heading (found, or of a refused heading row) further left.
+// none), or of a money heading further left: a found one, or, under a made-up heading row, one
+// of a refused heading row (a found heading row names the money columns itself; a refused
+// row's heading may be a word of the page head, the bank's "Crédit" in its name).
 int MoneyLeft(const TLine& line, const TCompleteTable& table)
 {
     int left = line.AmountText->Left;
@@ -177,7 +179,7 @@ int MoneyLeft(const TLine& line, const TCompleteTable& table)
         }
     }
     for (const TTextElement* h : {table.DebitColumn, table.CreditColumn, table.BalanceHeading}) {
-        if (h != nullptr) {
+        if (h != nullptr && table.IsHeaderArtificial) {
             left = std::min(left, h->Left);
         }
     }
