@@ -98,6 +98,8 @@ struct TColumnMap
         Balance2 = -1;
     int Date3 = -1, Check3 = -1, Description3 = -1, Type3 = -1, Amount3 = -1, Reference3 = -1;
 
+    bool operator==(const TColumnMap&) const = default;
+
     bool Group2InUse() const
     {
         return Date2 > 2 && Amount2 > 2 &&
@@ -1592,6 +1594,14 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
     // The tables whose cells made the left of two date columns the booking date's, on them or
     // on a table they go on from.
     std::unordered_set<const TCompleteTable*> bookingDateByCells;
+    // The tables whose cells settled their description column: the columns as their headings
+    // read, and as settled.
+    struct TSettledColumns
+    {
+        TColumnMap Read;
+        TColumnMap Settled;
+    };
+    std::unordered_map<const TCompleteTable*, TSettledColumns> descriptionByCells;
     TColumnSigns printedSigns;
     TColumnSigns unsectionedSigns; // of the tables whose section says nothing of their money
     for (const std::unique_ptr<TCompleteTable>& owned : CompleteTables) {
@@ -1608,8 +1618,22 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
         }
         maps.push_back(TColumnMapper(table).Map());
         SignedLoneMoneyColumn(table, maps.back());
-        if (const String settled = DescriptionByCells(table, maps.back()); !settled.empty()) {
-            log(settled);
+        const TColumnMap read = maps.back();
+        String settledColumns = DescriptionByCells(table, maps.back());
+        // A table going on from one whose cells settled its description, under the same heading
+        // row, reads its columns as that one does where its own few rows settle nothing (a page
+        // that ends the statement with a row or two).
+        if (const auto before = table.GoesOnFrom != nullptr
+                                    ? descriptionByCells.find(table.GoesOnFrom)
+                                    : descriptionByCells.end();
+            settledColumns.empty() && before != descriptionByCells.end() &&
+            before->second.Read == read) {
+            maps.back() = before->second.Settled;
+            settledColumns = u"the columns the cells settled on the table before: its rows go on";
+        }
+        if (!settledColumns.empty()) {
+            descriptionByCells[&table] = {read, maps.back()};
+            log(settledColumns);
         }
         // Tables go on from earlier ones only, so the one this goes on from is known here.
         const bool settledBefore =

@@ -2128,6 +2128,62 @@ TEST_F(LayoutRulesTest, RowsUnderTheRepeatedHeadingRow)
     }
 }
 
+// The heading row of the first page, whose cells made its posting text ("Posteringstekst",
+// read as a posting date) the description beside a type column of a few repeated values,
+// printed again over the statement's last row alone on its page: too few cells to settle the
+// columns again, the row is read as the rows of the page before.
+TEST_F(LayoutRulesTest, LastRowUnderTheRepeatedHeadingRowSettledByCells)
+{
+    const std::vector<TRun> headings{{u"Dato", 0, 100, 80},
+                                     {u"Type", 0, 300, 80},
+                                     {u"Posteringstekst", 0, 500, 250},
+                                     {u"Udbetaling", 0, 1300, 170},
+                                     {u"Indbetaling", 0, 1600, 170}};
+    TDateHelper::SetPreferredDateFormat(u"d/m/y");
+    TPageList pages;
+    TPage& first = AddRunPage(pages);
+    for (TRun run : headings) {
+        run.Top += 500;
+        AddRawRun(first, run);
+    }
+    const std::vector<TRun> firstRows{{u"02-01-19", 580, 100, 130},   {u"DK", 580, 300, 60},
+                                      {u"NETTO 2381", 580, 500, 180}, {u"100.00", 580, 1330, 100},
+                                      {u"02-01-19", 640, 100, 130},   {u"LØN", 640, 300, 70},
+                                      {u"RENTER", 640, 500, 120},     {u"25.00", 640, 1640, 90},
+                                      {u"03-01-19", 700, 100, 130},   {u"DK", 700, 300, 60},
+                                      {u"SHELL 4471", 700, 500, 180}, {u"50.00", 700, 1340, 90},
+                                      {u"04-01-19", 760, 100, 130},   {u"LØN", 760, 300, 70},
+                                      {u"RENTER", 760, 500, 120},     {u"5.00", 760, 1650, 80},
+                                      {u"05-01-19", 820, 100, 130},   {u"DK", 820, 300, 60},
+                                      {u"NETTO 2381", 820, 500, 180}, {u"30.00", 820, 1340, 90},
+                                      {u"06-01-19", 880, 100, 130},   {u"DK", 880, 300, 60},
+                                      {u"SHELL 4471", 880, 500, 180}, {u"20.00", 880, 1340, 90}};
+    for (const TRun& run : firstRows) {
+        AddRawRun(first, run);
+    }
+    TPage& second = AddRunPage(pages);
+    for (TRun run : headings) {
+        run.Top += 180;
+        AddRawRun(second, run);
+    }
+    for (const TRun& run : std::vector<TRun>{{u"07-01-19", 260, 100, 130},
+                                             {u"LØN", 260, 300, 70},
+                                             {u"RENTER", 260, 500, 120},
+                                             {u"7.00", 260, 1650, 80}}) {
+        AddRawRun(second, run);
+    }
+    EXPECT_EQ(RecogniseRuns(pages),
+              (std::vector<std::string>{"2019-01-02\t-100.00\tNETTO DK\tNETTO 2381 DK\t\t0.00",
+                                        "2019-01-02\t25.00\tRENTER LØN\tRENTER LØN\t\t0.00",
+                                        "2019-01-03\t-50.00\tSHELL DK\tSHELL 4471 DK\t\t0.00",
+                                        "2019-01-04\t5.00\tRENTER LØN\tRENTER LØN\t\t0.00",
+                                        "2019-01-05\t-30.00\tNETTO DK\tNETTO 2381 DK\t\t0.00",
+                                        "2019-01-06\t-20.00\tSHELL DK\tSHELL 4471 DK\t\t0.00",
+                                        "2019-01-07\t7.00\tRENTER LØN\tRENTER LØN\t\t0.00"}))
+        << LogText();
+    FreeParsedAccounts();
+}
+
 // A heading row printed over two lines whose upper line alone looks complete ("Receipt" a
 // money heading, over receipt numbers): the cells of the first page refuse it and read the
 // row from its lower line. A later page of few rows, most of a day that goes on without its
