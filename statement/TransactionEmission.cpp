@@ -1080,6 +1080,63 @@ int PrintedDateRight(const TLine& line, int dateColumn)
     return cell->IsArtificial || Trim(cell->Value()).empty() ? -1 : cell->Right();
 }
 
+// The lines of a table whose only money is a figure set wholly right of where the amount
+// column's figures end, a column away: the balance of a column no heading names, carried over
+// a page break ("Riporto", "Перенос" over a heading row whose balance heading was not read),
+// none of the column's amounts. Where the amounts of most of the table's lines end (within a few
+// units) tells the column's edge. A balance is carried to the table's first line with a figure
+// or from its last, or stands on a line without a date of its own; figures beyond the edge on
+// other lines are a column of the rows' own, and none is taken.
+std::unordered_set<const TLine*> FiguresBeyondAmountColumn(const TCompleteTable& table, int amount,
+                                                           int date)
+{
+    std::unordered_set<const TLine*> beyond;
+    if (amount < 0) {
+        return beyond;
+    }
+    const std::vector<TTextElement*>& headings = table.Header.Texts;
+    std::vector<std::pair<const TLine*, const TTextElement*>> figures;
+    for (const TLine* line : table.Lines) {
+        const TTextElement* cell = CellIn(*line, headings, amount);
+        if (cell != nullptr && TCompleteTable::IsAmountCell(*cell)) {
+            figures.emplace_back(line, cell);
+        }
+    }
+    std::vector<int> rights;
+    for (const auto& figure : figures) {
+        rights.push_back(figure.second->Right());
+    }
+    std::sort(rights.begin(), rights.end());
+    // Right edges of one column differ by a few units at most.
+    constexpr int SameColumn = 4;
+    size_t most = 0;
+    int edge = -1;
+    for (size_t from = 0, to = 0; to < rights.size(); ++to) {
+        while (rights[to] - rights[from] > SameColumn) {
+            ++from;
+        }
+        if (to - from + 1 > most) {
+            most = to - from + 1;
+            edge = rights[to];
+        }
+    }
+    if (most < 3 || 2 * most <= rights.size()) {
+        return beyond;
+    }
+    for (size_t k = 0; k < figures.size(); ++k) {
+        const TLine* line = figures[k].first;
+        if (figures[k].second->Left <= edge) {
+            continue;
+        }
+        if (k != 0 && k + 1 != figures.size() && PrintedDateRight(*line, date) >= 0) {
+            beyond.clear();
+            break;
+        }
+        beyond.insert(line);
+    }
+    return beyond;
+}
+
 // The line prints a text or a figure that starts where the rows print their dates, outside its
 // date cell, and is no date: the box of figures under a table ("Kontonummer" over
 // "9999999999"), no row.
@@ -1760,6 +1817,10 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
 
         // The last line of the table that prints a date of its own: a line above it is among
         // the rows, one below may be a sum under them.
+        const std::unordered_set<const TLine*> balancesBeyond =
+            m.Debit == -1 && m.Credit == -1 && m.Balance == -1
+                ? FiguresBeyondAmountColumn(table, m.Amount, m.Date)
+                : std::unordered_set<const TLine*>();
         size_t lastDated = 0;
         for (size_t k = 0; k < table.Lines.size(); ++k) {
             if (PrintedDateRight(*table.Lines[k], m.Date) >= 0) {
@@ -2082,6 +2143,10 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                               (m.Description >= 0 || (valueDates && !(amongRows || hasBalance))))));
             drop = drop || T->Date() <= 0 || dateSource == dsFailed;
             drop = drop || (summary && PrintedDateRight(*line, m.Date) < 0);
+            if (balancesBeyond.contains(line) && !drop) {
+                log(u"a balance beyond the amount column: " + T->RawMemo());
+                drop = true;
+            }
             drop = drop || (balanceLine && !creditDebitBalance && T->AmountIn() != 0 &&
                             T->AmountOut() != 0);
             if (!drop) {

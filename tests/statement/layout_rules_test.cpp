@@ -2128,6 +2128,51 @@ TEST_F(LayoutRulesTest, RowsUnderTheRepeatedHeadingRow)
     }
 }
 
+// Rows that print their balance right of the amount under no heading (its heading not read):
+// the balance carried to the page's first line, or from its last, alone right of where the
+// amounts end, is no row; a column of such figures down the rows is the rows' own money.
+TEST_F(LayoutRulesTest, BalanceCarriedRightOfTheAmountColumn)
+{
+    const std::vector<TRun> headings{
+        {u"Data", 500, 100, 80}, {u"Descrizione", 500, 400, 190}, {u"Importo", 500, 1300, 130}};
+    const std::vector<TRun> rows{{u"20/12/2021", 640, 100, 170}, {u"UBER *TRIP", 640, 400, 180},
+                                 {u"-178.54", 640, 1310, 120},   {u"10,899.49", 640, 1500, 160},
+                                 {u"22/12/2021", 700, 100, 170}, {u"PRELIEVO", 700, 400, 150},
+                                 {u"-163.73", 700, 1310, 120},   {u"10,735.76", 700, 1500, 160},
+                                 {u"23/12/2021", 760, 100, 170}, {u"RIMBORSO", 760, 400, 150},
+                                 {u"+208.99", 760, 1310, 120},   {u"10,944.75", 760, 1500, 160}};
+    std::vector<TRun> carriedOver = headings;
+    carriedOver.push_back({u"Riporto", 580, 400, 120});
+    carriedOver.push_back({u"11,078.03", 580, 1500, 160});
+    carriedOver.insert(carriedOver.end(), rows.begin(), rows.end());
+    carriedOver.push_back({u"Riporto", 820, 400, 120});
+    carriedOver.push_back({u"10,944.75", 820, 1500, 160});
+    std::vector<TRun> ownColumn = headings;
+    ownColumn.insert(ownColumn.end(), rows.begin(), rows.end());
+    ownColumn.push_back({u"24/12/2021", 820, 100, 170});
+    ownColumn.push_back({u"STIPENDIO", 820, 400, 150});
+    ownColumn.push_back({u"1,000.00", 820, 1500, 160});
+    ownColumn.push_back({u"27/12/2021", 880, 100, 170});
+    ownColumn.push_back({u"AFFITTO", 880, 400, 130});
+    ownColumn.push_back({u"-750.00", 880, 1310, 120});
+    Check({
+        {"the balance carried to the first line and from the last",
+         carriedOver,
+         {"2021-12-20\t-178.54\tUBER TRIP\tUBER *TRIP\t\t0.00",
+          "2021-12-22\t-163.73\tPRELIEVO\tPRELIEVO\t\t0.00",
+          "2021-12-23\t208.99\tRIMBORSO\tRIMBORSO\t\t0.00"},
+         u"d/m/y"},
+        {"a row between the rows with its figure right of the amounts",
+         ownColumn,
+         {"2021-12-20\t-178.54\tUBER TRIP\tUBER *TRIP\t\t0.00",
+          "2021-12-22\t-163.73\tPRELIEVO\tPRELIEVO\t\t0.00",
+          "2021-12-23\t208.99\tRIMBORSO\tRIMBORSO\t\t0.00",
+          "2021-12-24\t1000.00\tSTIPENDIO\tSTIPENDIO\t\t0.00",
+          "2021-12-27\t-750.00\tAFFITTO\tAFFITTO\t\t0.00"},
+         u"d/m/y"},
+    });
+}
+
 // The heading row of the first page, whose cells made its posting text ("Posteringstekst",
 // read as a posting date) the description beside a type column of a few repeated values,
 // printed again over the statement's last row alone on its page: too few cells to settle the
