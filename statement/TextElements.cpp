@@ -455,7 +455,10 @@ void TTextElement::Classify()
         ElementType = tenumber;
         return;
     }
-    // A date needs a digit 1..9 (the date recogniser refuses any text without one).
+    // A date needs a digit 1..9 (the date recogniser refuses any text without one). A text
+    // read as a date but taken for none ("28,11", an amount with a decimal comma) confirms no
+    // order of day and month: the reading that could confirm one is undone.
+    const String confirmed = TDateHelper::ConfirmedDateFormat();
     if (HasDigitOneToNine(v) && TDateHelper::IsDate(v, false) && !Has(v, u'$') &&
         (dotdot || Has(v, u'/') || Has(v, u'-') || Has(v, u' ') ||
          ((v.size() == 5 || v.size() == 7 || v.size() == 9) && !Has(v, u',') && !Has(v, u'.')) ||
@@ -473,6 +476,7 @@ void TTextElement::Classify()
         ElementType = tedate;
         return;
     }
+    TDateHelper::SetConfirmedDateFormat(confirmed);
     if (TAmountHelper::isThisAmount(v)) {
         ElementType = tenumber;
         ApplyAmountDotRule(v);

@@ -116,6 +116,21 @@ TEST_F(TextElementsTest, GroupedAmountDoesNotCostLaterRowsTheirDates)
     EXPECT_GT(later.DateValue(), 0);
 }
 
+// An amount with a decimal comma reads as a day and month ("28,11") but is no date: it leaves
+// the order of day and month as it was, so that the month-day rows after it ("12-10") keep
+// their month first.
+TEST_F(TextElementsTest, AnAmountConfirmsNoOrderOfDayAndMonth)
+{
+    TDateHelper::SetPreferredDateFormat(u"m/d/y");
+    for (const char16_t* amount : {u"28,11", u"-31,05"}) {
+        EXPECT_EQ(TTextElement(amount).ElementType, tenumber) << U8(amount);
+        EXPECT_FALSE(TDateHelper::RescanNeeded()) << U8(amount);
+    }
+    // A date that reads one way only still confirms its order.
+    EXPECT_EQ(TTextElement(u"28-11").ElementType, tedate);
+    EXPECT_TRUE(TDateHelper::RescanNeeded());
+}
+
 // "30.07" is the 30th of July where the statement's money never shows a decimal point, and an
 // amount wherever one does (or where no figure says which mark the statement uses).
 TEST_F(TextElementsTest, StatementDecimalMarkDecidesADayAndMonthWithADot)
