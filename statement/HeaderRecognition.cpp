@@ -1473,8 +1473,10 @@ bool ReadRolesFromCells(const TCellEvidence& evidence, const std::vector<TTextEl
     // amounts in some rows only, nothing else, under headings no list knows: money out and
     // money in (a card's payments, an account's credits). The rows in two columns are of two
     // kinds, and payments outnumber what comes in; the printed balances may still say
-    // otherwise.
-    if (((map & 7) == 1 || (map & 7) == 0) && amounts.size() == 1) {
+    // otherwise. Where no heading names the balance, a second column of amounts in most rows
+    // right of the first is it, as above.
+    if (((map & 7) == 1 || (map & 7) == 0) &&
+        (amounts.size() == 1 || ((map & 7) == 0 && amounts.size() == 2))) {
         int partial = -1;
         int partials = 0;
         for (size_t n = 0; n < line.size(); ++n) {

@@ -365,6 +365,28 @@ String CodePointText(unsigned int c)
     return s;
 }
 
+// PDFium gives a hyphen that breaks a word at the end of a printed line as the code 2
+// ("Transaktions" over "datum"); the other engine gives the hyphen. A 2 after a letter at a
+// word's end is that hyphen: a heading broken over two lines is read whole from either engine.
+// Elsewhere a 2 is a glyph code of a font without Unicode and stays.
+constexpr char16_t LineEndHyphen = 2;
+
+bool EndsWord(unsigned int next)
+{
+    return next == 0 || next == u' ' || next == u'\r' || next == u'\n';
+}
+
+String WithLineEndHyphens(String text)
+{
+    for (size_t k = 1; k < text.size(); ++k) {
+        if (text[k] == LineEndHyphen && IsLetter(text[k - 1]) &&
+            EndsWord(k + 1 < text.size() ? text[k + 1] : 0)) {
+            text[k] = u'-';
+        }
+    }
+    return text;
+}
+
 // Most rectangles hold a few words; the buffer grows only for a longer one. A rectangle never
 // holds more than its page's text, and PDFium is asked at most twice per rectangle.
 constexpr int FirstTextBuffer = 1024;
@@ -1111,12 +1133,13 @@ public:
         String text;
         if (Table() && FTable.BoundedText(left, top, right, bottom, text)) {
             shape = FTable.TakenShape();
-            return text;
+            return WithLineEndHyphens(std::move(text));
         }
         shape = Characters() != nullptr ? FTable.ShapeIn(left, top, right, bottom) : TRunShape();
         // PDFium walks the whole page, twice when the text is long.
         FBudget.SpendInPdfium(2LL * CountChars() + 1);
-        return PdfiumBoundedText(FApi, FTextPage, left, top, right, bottom, FBuffer);
+        return WithLineEndHyphens(
+            PdfiumBoundedText(FApi, FTextPage, left, top, right, bottom, FBuffer));
     }
 
     int CharIndexAtPos(double x, double y)
@@ -1143,6 +1166,16 @@ public:
     }
 
     unsigned int Unicode(int index)
+    {
+        const unsigned int code = Code(index);
+        if (code != LineEndHyphen || index < 1 ||
+            !IsLetter(static_cast<char16_t>(Code(index - 1)))) {
+            return code;
+        }
+        return EndsWord(index + 1 < CountChars() ? Code(index + 1) : 0) ? u'-' : code;
+    }
+
+    unsigned int Code(int index)
     {
         return Table() ? FTable.Unicode(index) : FApi.TextGetUnicode(FTextPage, index);
     }

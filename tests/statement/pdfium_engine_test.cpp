@@ -239,6 +239,23 @@ TEST_F(PdfiumEngineTest, BothEnginesPartWordsAndCellsAlike)
                                        "Maintenance payment A101|500.00|1,500.00");
 }
 
+// A heading broken by a hyphen at its line's end ("Transaktions-" over "datum"): PDFium gives
+// the hyphen as the code 2, and both engines give the hyphen back, so that the heading reads
+// whole from either; a hyphen inside a word or after a digit is no such break.
+TEST_F(PdfiumEngineTest, AHyphenThatBreaksAWordAtTheLinesEndReadsAlike)
+{
+    TTestPdf pdf;
+    pdf.AddPage();
+    pdf.Text(72, 700, "Transaktions-");
+    pdf.Text(300, 700, "Belopp");
+    pdf.Text(72, 688, "datum");
+    pdf.Text(150, 688, "T-1203");
+    pdf.Text(300, 688, "12-");
+    TTempPdf file = pdf.WriteTemp();
+
+    ExpectBothEnginesRead(file.Path(), "Transaktions-|Belopp|datum|T-1203|12-");
+}
+
 // Headings and payees in Polish, Czech, Turkish and Russian are written in an embedded font
 // with a ToUnicode map; both engines give the characters back, and a run measured with that
 // font's widths ends where TextRight put it.
