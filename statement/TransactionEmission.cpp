@@ -1594,6 +1594,8 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
     const bool logging = LogSinkAttached();
     const String accountLabel = TParsedAccount::GetAccountLabel(String(), String(), String());
     TDateTime lastDate = 0;
+    // The second date the last row printed, 0 where it printed none.
+    TDateTime rowSecondDate = 0;
     // Rows dated by a date printed without a year (or by the date of such a row before them),
     // kept rows only, in printed order; and whether the last date cell read printed no year.
     std::vector<TParsedTransaction*> yearlessRows;
@@ -1862,6 +1864,8 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
             std::unique_ptr<TParsedTransaction> T2;
             std::unique_ptr<TParsedTransaction> T3;
             TDateSource dateSource = dsNone;
+            const TDateTime secondDateAbove = rowSecondDate;
+            rowSecondDate = 0;
             bool yearless = false;
             bool hasBalance = false;
             const TTextElement* amountCell = nullptr;
@@ -1888,6 +1892,10 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                                          StartsStr(u"-", Trim(line->Texts[k - 1]->Value()));
                 if (logging) {
                     log(IntToStr(cell.Left) + u":" + text);
+                }
+                if (i == m.PostDate && i != m.Date && !cell.IsArtificial && cell.isDate() &&
+                    !TDateHelper::ConvertDate(DateOfCell(cell), rowSecondDate, cell.Year)) {
+                    rowSecondDate = 0;
                 }
                 if (i == m.Date) {
                     const String dateText = DateOfCell(cell);
@@ -1926,7 +1934,15 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                     // by day (a fee dated only when processed) is of its second date, not of
                     // the row above.
                     TDateTime d = 0;
-                    if (TDateHelper::ConvertDate(DateOfCell(cell), d, cell.Year) && d > 0) {
+                    if (TDateHelper::ConvertDate(DateOfCell(cell), d, cell.Year) && d > 0 &&
+                        secondDateAbove > 0 && d != secondDateAbove) {
+                        // Its second date is not the row above's (a fee processed with the
+                        // purchase it goes with): the row is of the day above, the first row
+                        // of a day printing the day's date.
+                        log(u"a row without its first date, its second not the row above's, is "
+                            u"of the day above: " +
+                            text);
+                    } else if (d > 0) {
                         secondDatedRows.push_back({T.get(), T->Date()});
                         T->SetDate(d);
                         lastDate = d;

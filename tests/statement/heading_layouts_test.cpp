@@ -690,6 +690,23 @@ TEST_F(HeadingLayoutsTest, SecondDateColumnsAndTimesOfDay)
           "2019-01-06\t-10.00\tFATURA\tFATURA\t\t0.00", "2019-01-06\t-25.00\tTAKSI\tTAKSI\t\t0.00",
           "2019-01-09\t-12.00\tECZANE\tECZANE\t\t0.00"},
          u"d/m/y"},
+        {"the one row that prints only its value date, a date other than the row above's: it "
+         "is of the day above, whose first row printed the day",
+         Table({u"Date", u"Value date", u"Description", u"Amount"},
+               {{u"02.01.2019", u"02.01.2019", u"RENT", u"-750,00"},
+                {u"", u"04.01.2019", u"CAFE", u"-4,50"},
+                {u"05.01.2019", u"05.01.2019", u"SALARY", u"2500,00"}}),
+         {"2019-01-02\t-750.00\tRENT\tRENT\t\t0.00", "2019-01-02\t-4.50\tCAFE\tCAFE\t\t0.00",
+          "2019-01-05\t2500.00\tSALARY\tSALARY\t\t0.00"},
+         u"d/m/y"},
+        {"the same row printing the row above's value date: a fee processed with it, dated so",
+         Table({u"Date", u"Value date", u"Description", u"Amount"},
+               {{u"02.01.2019", u"03.01.2019", u"SHOP", u"-50,00"},
+                {u"", u"03.01.2019", u"FEE", u"-0,50"},
+                {u"05.01.2019", u"05.01.2019", u"SALARY", u"2500,00"}}),
+         {"2019-01-02\t-50.00\tSHOP\tSHOP\t\t0.00", "2019-01-03\t-0.50\tFEE\tFEE\t\t0.00",
+          "2019-01-05\t2500.00\tSALARY\tSALARY\t\t0.00"},
+         u"d/m/y"},
         {"a posting's text under a heading the lists take for a posting date, the booking "
          "date's heading over two lines: the value dates fall on or after the dates left of "
          "them, which are the booking dates",
