@@ -4,11 +4,13 @@
 
 #include "pdf/text/TextDataTables.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <random>
 #include <stdexcept>
 
 namespace {
@@ -243,18 +246,28 @@ std::string PdfString(const std::string& utf8)
     return out;
 }
 
+// A new file's path in the temporary folder: the stem and a number. The number is digits only,
+// because the recogniser reads the file's name for a bank's name ("BMO", "PNC"), and random
+// letters would now and then name one and change what a test reads.
 std::string TempPath(const std::string& stem, const std::string& extension)
 {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / (stem + "-XXXXXX" + extension)).string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    const int fd = mkstemps(buffer.data(), static_cast<int>(extension.size()));
-    if (fd < 0) {
-        throw std::runtime_error("cannot create a temporary file");
+    thread_local std::mt19937 numbers(std::random_device{}());
+    std::uniform_int_distribution<int> number(0, 999999);
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        char digits[8];
+        std::snprintf(digits, sizeof digits, "%06d", number(numbers));
+        const std::string path =
+            (std::filesystem::temp_directory_path() / (stem + "-" + digits + extension)).string();
+        const int fd = open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0600);
+        if (fd >= 0) {
+            close(fd);
+            return path;
+        }
+        if (errno != EEXIST) {
+            break;
+        }
     }
-    close(fd);
-    return std::string(buffer.data());
+    throw std::runtime_error("cannot create a temporary file");
 }
 
 } // namespace
