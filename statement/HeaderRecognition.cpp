@@ -2324,8 +2324,8 @@ bool TPDFStatementParser::FindHeaderByCells(TPage& page, int& index, bool sureRe
             TTextElement* u = at(k);
             const int gap = h->Top - u->Bottom();
             if ((headingLike(u) || pairedTitle(k)) && gap >= 0 &&
-                gap <= std::min(u->Height, h->Height) &&
-                Stacked(*u, *h) && !LineHoldsFigure(page, k) &&
+                gap <= std::min(u->Height, h->Height) && Stacked(*u, *h) &&
+                !LineHoldsFigure(page, k) &&
                 std::count_if(line.begin(), line.end(),
                               [u](auto* other) { return Stacked(*u, *other); }) == 1) {
                 parts.push_back(u);
