@@ -367,6 +367,18 @@ std::uint8_t ShortMoneyHeading(const String& heading)
     return MatchExact(word, ShortDebitWords) ? 2 : MatchExact(word, ShortCreditWords) ? 4 : 0;
 }
 
+// The kinds of column a heading's words name, short money words included.
+std::uint8_t ListedHeadingMap(const String& heading)
+{
+    return TCompleteTable::HeaderTextMap(heading) | ShortMoneyHeading(heading);
+}
+
+// The name a column of one kind of money takes: 2 out, 4 in.
+const char16_t* MoneyName(std::uint8_t money)
+{
+    return money == 2 ? u"MONEY OUT" : u"MONEY IN";
+}
+
 bool NamesColumn(const String& text)
 {
     return MatchStart(text, HeadingWords) || ShortMoneyHeading(text) != 0;
@@ -1352,7 +1364,7 @@ std::vector<TRenamedHeading> SettleColumnsByCells(const TPage& page, TLine& head
         } else if ((map & 6) == 0 && amountColumns == 1 && evidence.Most(under.Amounts)) {
             // The one column of amounts: under a short money word ("Af"), of that money.
             const std::uint8_t money = ShortMoneyHeading(column->Value());
-            name(column, money == 2 ? u"MONEY OUT" : money == 4 ? u"MONEY IN" : u"Amount");
+            name(column, money != 0 ? MoneyName(money) : u"Amount");
         } else if (((map & 6) == 2 || (map & 6) == 4) && amountColumns == 1 &&
                    under.Amounts > 0 && under.Words + under.Codes + under.Dates == 0 &&
                    ((map & 1) != 0 || !evidence.Most(under.Amounts))) {
@@ -1407,7 +1419,7 @@ bool ReadRolesFromCells(const TCellEvidence& evidence, const std::vector<TTextEl
     for (size_t n = 0; n < line.size(); ++n) {
         // A money or date heading over other cells ("Receipt no." over codes) names no such
         // column here; FindHeader renames it by its cells.
-        std::uint8_t kind = TCompleteTable::HeaderTextMap(names[n]) | ShortMoneyHeading(names[n]);
+        std::uint8_t kind = ListedHeadingMap(names[n]);
         if (((kind & 16) != 0 && !evidence.Most(kinds(n).Dates)) ||
             ((kind & 16) == 0 && (kind & 7) != 0 && !evidence.Most(kinds(n).Amounts))) {
             kind = 0;
@@ -1437,13 +1449,11 @@ bool ReadRolesFromCells(const TCellEvidence& evidence, const std::vector<TTextEl
 
     // Names from the cells for the headings no list knows.
     roles = names;
-    auto unknown = [&](size_t n) {
-        return TCompleteTable::HeaderTextMap(names[n]) == 0 && ShortMoneyHeading(names[n]) == 0;
-    };
+    auto unknown = [&](size_t n) { return ListedHeadingMap(names[n]) == 0; };
     // A short money word is its heading's whole word: it names the money of its column.
     for (size_t n = 0; n < line.size(); ++n) {
         if (const std::uint8_t money = ShortMoneyHeading(names[n]); money != 0) {
-            roles[n] = money == 2 ? u"MONEY OUT" : u"MONEY IN";
+            roles[n] = MoneyName(money);
         }
     }
     if (unknown(static_cast<size_t>(dated)) && (map & 16) == 0) {
@@ -2339,8 +2349,7 @@ bool TPDFStatementParser::FindHeaderByCells(TPage& page, int& index, bool sureRe
                                 (!NamesColumn(h->Value()) || NamesColumn(over))
                             ? stacked
                             : h->Value());
-        known.push_back(TCompleteTable::HeaderTextMap(names.back()) != 0 ||
-                        ShortMoneyHeading(names.back()) != 0 ||
+        known.push_back(ListedHeadingMap(names.back()) != 0 ||
                         (parts.size() > 1 && TCompleteTable::HeaderTextMap(over) != 0));
     }
 
