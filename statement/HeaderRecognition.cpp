@@ -428,6 +428,51 @@ bool OnSecondHeadingLine(const TPage& page, const TLine& header, int k)
     return false;
 }
 
+// The second printed line of the heading row, the line of the text at index k, names columns
+// of its own: a text of that line that the lists name stands under no text of the header's
+// first line ("Cargos" beside "contable" under "Fecha"), where a second line that only finishes
+// the first line's headings ("Number" under "Receipt", a currency under its money heading) names
+// none. A text of its own that no list names right of the line's first (a made-up description
+// heading beside "Typ") leaves a column unnamed: the heading row is then read by its cells. The
+// page lists the two lines' texts in any order about first, the heading row's first text.
+bool SecondLineNamesColumn(const TPage& page, const TLine& header, int first, int k)
+{
+    const int count = static_cast<int>(page.Texts.size());
+    const TTextElement& t = *page.Texts[static_cast<size_t>(k)];
+    const int from = std::max(0, first - TCompleteTable::MaxCells);
+    const int to = std::min(count, first + 2 * TCompleteTable::MaxCells);
+    auto underFirstLine = [&](const TTextElement& u) {
+        for (int i = from; i < to; ++i) {
+            const TTextElement& above = *page.Texts[static_cast<size_t>(i)];
+            if (above.Top < t.Top && !OnOneLine(above, t) && above.Bottom() >= header.Top &&
+                Stacked(above, u)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    int lineLeft = t.Left;
+    for (int j = from; j < to; ++j) {
+        const TTextElement& u = *page.Texts[static_cast<size_t>(j)];
+        if (OnOneLine(t, u)) {
+            lineLeft = std::min(lineLeft, u.Left);
+        }
+    }
+    bool named = false;
+    for (int j = from; j < to; ++j) {
+        const TTextElement& u = *page.Texts[static_cast<size_t>(j)];
+        if (!OnOneLine(t, u) || !u.isText() || underFirstLine(u)) {
+            continue;
+        }
+        if (TPDFStatementParser::HeaderMatch(u.Value())) {
+            named = true;
+        } else if (u.Left > lineLeft) {
+            return false;
+        }
+    }
+    return named;
+}
+
 // next goes on from item on its printed line, a word gap or so after it.
 bool GoesOnFrom(const TTextElement& item, const TTextElement& next)
 {
@@ -1828,9 +1873,11 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
         } else if ((item->Top > header.Bottom || item->ElementType != tetext) &&
                    !MatchStart(item->Value(), SureHeadingWords) &&
                    !MatchStart(nextText, SureHeadingWords) &&
-                   !(headerMap == 31 && OnSecondHeadingLine(page, header, a))) {
+                   !((headerMap == 31 || SecondLineNamesColumn(page, header, ifirst, a)) &&
+                     OnSecondHeadingLine(page, header, a))) {
             // The texts that name no column on the second line of a first line that names every
-            // kind ("No." under "Voucher") do not end the heading row.
+            // kind ("No." under "Voucher"), or of a second line that names columns of its own
+            // ("Nº referencia" beside "Descripción"), do not end the heading row.
             break;
         }
         ++a;

@@ -71,6 +71,16 @@ bool StartsWithWord(const String& s, const String& words)
     return HasLetter(s) && TMatchHelper::Match(s, words, false, true);
 }
 
+// A heading and the word in parentheses after it ("Débit (EUR)"): the word is the column's
+// currency, no column of its own.
+bool QualifiedHeading(const String& text)
+{
+    const String s = Trim(text);
+    const size_t open = s.rfind(u'(');
+    return !s.empty() && s.back() == u')' && open != String::npos && open > 0 &&
+           s.find(u' ', open) == String::npos && Exactly(Trim(s.substr(0, open)), SureHeadingWords);
+}
+
 bool HoldsWord(const String& s, const String& words)
 {
     return HasLetter(s) && TMatchHelper::Match(s, words, false, false);
@@ -342,7 +352,8 @@ void TPDFStatementParser::JoinBrokenTexts(TPage& page, int i)
 {
     TTextElement* e = page.Texts[i].get();
     if (StartsWithWord(e->Value(), SureHeadingWords) && !Exactly(e->Value(), SureHeadingWords) &&
-        !StartsWithWord(e->Value(), SectionTitleWords) && !TitleOverHeadingRow(page, i)) {
+        !QualifiedHeading(e->Value()) && !StartsWithWord(e->Value(), SectionTitleWords) &&
+        !TitleOverHeadingRow(page, i)) {
         TTextElement::BreakIt(e, i, page);
     }
     if (e->isText() && e->StartsWithDate()) {
