@@ -1196,15 +1196,14 @@ void ReadDottedDateColumns(const TPageList& pages)
     }
     std::sort(dated.begin(), dated.end(), readingOrder);
     // The date of a value date's row: the one on its line or, in rows grouped by day, the
-    // last printed above it on the page.
+    // last printed above it, on an earlier page where the day's rows go on over the page.
     auto rowDate = [&](const TDottedDayMonth& cell) -> const TDottedDayMonth* {
         const std::pair<size_t, int> line{cell.Page, cell.Text->Top + cell.Text->Height / 2};
         auto after = std::upper_bound(dated.begin(), dated.end(), line,
                                       [](const std::pair<size_t, int>& l, const TDottedDayMonth& d) {
                                           return l.first != d.Page ? l.first < d.Page : l.second < d.Text->Top;
                                       });
-        return after != dated.begin() && std::prev(after)->Page == cell.Page ? &*std::prev(after)
-                                                                          : nullptr;
+        return after != dated.begin() ? &*std::prev(after) : nullptr;
     };
     for (std::vector<TDottedDayMonth>& column : open) {
         const bool nearTheRowsDates = std::all_of(column.begin(), column.end(), [&](const TDottedDayMonth& cell) {

@@ -185,8 +185,9 @@ TEST_F(TextElementsTest, StatementDecimalMarkDecidesADayAndMonthWithADot)
 
 // Under a decimal point "17.02" is an amount unless its column says otherwise: a column of them
 // whose days run in order is a column of dates, and so is one beside it whose days each lie
-// within days of the date its row (or its day's first row) prints. Each row is one line of
-// texts at the given left edges, 60 apart; figures with a decimal point stand at 900.
+// within days of the date its row (or its day's first row, on the page before where the day's
+// rows go on over the page) prints. Each row is one line of texts at the given left edges, 60
+// apart, an empty row a new page; figures with a decimal point stand at 900.
 TEST_F(TextElementsTest, ColumnsOfDottedDaysUnderADecimalPoint)
 {
     struct TCase
@@ -200,33 +201,47 @@ TEST_F(TextElementsTest, ColumnsOfDottedDaysUnderADecimalPoint)
           {{u"03.01", 100}, {u"7.25", 900}},
           {{u"05.01", 100}, {u"1,204.10", 900}},
           {{u"09.01", 100}, {u"88.00", 900}}},
-         true, "oldest first"},
+         true,
+         "oldest first"},
         {{{{u"09.01", 100}, {u"12.50", 900}},
           {{u"03.01", 100}, {u"7.25", 900}},
           {{u"28.12", 100}, {u"1,204.10", 900}},
           {{u"22.12", 100}, {u"88.00", 900}}},
-         true, "newest first across the new year"},
+         true,
+         "newest first across the new year"},
         {{{{u"05.01", 100}, {u"12.50", 900}},
           {{u"12.03", 100}, {u"7.25", 900}},
           {{u"02.11", 100}, {u"1,204.10", 900}},
           {{u"07.02", 100}, {u"88.00", 900}}},
-         false, "in no order: money"},
+         false,
+         "in no order: money"},
         {{{{u"02.01", 100}, {u"12.50", 900}},
           {{u"03.01", 100}, {u"7.25", 900}},
           {{u"05.01", 100}, {u"1,204.10", 900}}},
-         false, "three rows say too little"},
+         false,
+         "three rows say too little"},
         {{{{u"02.01", 100}, {u"12.50", 900}},
           {{u"03.01", 100}, {u"7.25", 900}},
           {{u"187.62", 100}},
           {{u"05.01", 100}, {u"1,204.10", 900}},
           {{u"09.01", 100}, {u"88.00", 900}}},
-         false, "another figure in the column"},
+         false,
+         "another figure in the column"},
         {{{{u"09.01", 100}, {u"11.01", 300}, {u"12.50", 900}},
           {{u"10.01", 300}, {u"7.25", 900}},
           {{u"03.01", 100}, {u"04.01", 300}, {u"1,204.10", 900}},
           {{u"28.12", 100}, {u"02.01", 300}, {u"88.00", 900}},
           {{u"22.12", 100}, {u"22.12", 300}, {u"3.10", 900}}},
-         true, "value dates near their rows' dates, one row under its day's"},
+         true,
+         "value dates near their rows' dates, one row under its day's"},
+        {{{{u"09.01", 100}, {u"11.01", 300}, {u"12.50", 900}},
+          {{u"03.01", 100}, {u"04.01", 300}, {u"7.25", 900}},
+          {{u"28.12", 100}, {u"02.01", 300}, {u"1,204.10", 900}},
+          {{u"22.12", 100}, {u"22.12", 300}, {u"88.00", 900}},
+          {},
+          {{u"23.12", 300}, {u"3.10", 900}}},
+         true,
+         "the same, the last day's rows going on over the page"},
     };
     TDateHelper::SetPreferredDateFormat(u"d/m/y");
     for (const TCase& c : Cases) {
@@ -236,15 +251,21 @@ TEST_F(TextElementsTest, ColumnsOfDottedDaysUnderADecimalPoint)
         pages.push_back(std::make_unique<TPage>());
         int top = 100;
         for (const auto& row : c.Rows) {
+            if (row.empty()) {
+                pages.push_back(std::make_unique<TPage>());
+                top = 100;
+            }
             for (const auto& [text, left] : row) {
-                pages[0]->Texts.push_back(Element(text, top, left, 30, 90));
+                pages.back()->Texts.push_back(Element(text, top, left, 30, 90));
             }
             top += 60;
         }
         ReadStatementDecimalMark(pages);
-        for (const auto& t : pages[0]->Texts) {
-            if (t->Left < 900 && Trim(t->Value()) != u"187.62") {
-                EXPECT_EQ(t->isDate(), c.Dates) << c.Why << ": " << U8(t->Value());
+        for (const auto& page : pages) {
+            for (const auto& t : page->Texts) {
+                if (t->Left < 900 && Trim(t->Value()) != u"187.62") {
+                    EXPECT_EQ(t->isDate(), c.Dates) << c.Why << ": " << U8(t->Value());
+                }
             }
         }
     }
