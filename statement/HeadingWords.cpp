@@ -952,8 +952,8 @@ const String ReferenceWords = List(u"\"REF NUMBER\","
                                    u"\"Makbuz No\","
                                    u"\"Belge No\",");
 
-const String ShortDebitWords = List(u"\"Af\",\"Wn\",");
-const String ShortCreditWords = List(u"\"Bij\",\"Ma\",\"Dal\",");
+const String ShortDebitWords = List(u"\"Af\",\"Wn\",\"Ut\",\"Ud\",");
+const String ShortCreditWords = List(u"\"Bij\",\"Ma\",\"Dal\",\"In\",\"Inn\",\"Ind\",");
 
 const String DebitMarkWords = List(u"\"S\",\"Soll\",\"Af\",\"Debe\",\"Dare\",");
 const String CreditMarkWords = List(u"\"H\",\"Haben\",\"Bij\",\"Haber\",\"Avere\",");
