@@ -945,9 +945,13 @@ std::vector<TTextElement*> UnknownHeadings(const TPage& page, const TLine& heade
     auto listed = [](const std::vector<TTextElement*>& list, const TTextElement* t) {
         return std::find(list.begin(), list.end(), t) != list.end();
     };
+    // The line of a heading or, of one joined from its two printed lines ("Running" over
+    // "Balance"), that of its lower line: the heading row's second line.
     auto headingLine = [&](const TTextElement* t) {
         return std::any_of(header.Texts.begin(), header.Texts.end(), [t](const TTextElement* h) {
-            return OnOneLine(*h, *t) && SameSize(*h, *t);
+            return (OnOneLine(*h, *t) && SameSize(*h, *t)) ||
+                   (h->Top + t->Height <= t->Top &&
+                    std::abs(h->Bottom() - t->Bottom()) <= t->Height / 2);
         });
     };
     const bool dated = std::any_of(header.Texts.begin(), header.Texts.end(), [](auto* h) {

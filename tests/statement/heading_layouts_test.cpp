@@ -129,6 +129,30 @@ TEST_F(HeadingLayoutsTest, HeadingsInTheLanguagesBanksPrintIn)
 TEST_F(HeadingLayoutsTest, HeadingsPrintedOverTwoLines)
 {
     Check({
+        {"a heading row whose first line holds the first words of three headings ('Receipt' "
+         "over 'Number', 'Transaction' over 'Type', 'Running' over 'Balance'), the money "
+         "headings on its second line beside words no list knows: the receipt number is no "
+         "money in, the balance no amount",
+         {{u"Receipt", 460, 100, 100},     {u"Transaction", 460, 700, 150},
+          {u"Running", 460, 1900, 110},    {u"Number", 500, 100, 100},
+          {u"Vexlo", 500, 300, 80},        {u"Quandor", 500, 500, 110},
+          {u"Type", 500, 700, 60},         {u"Gandrel", 500, 900, 100},
+          {u"Deposits", 500, 1300, 120},   {u"Withdrawals", 500, 1600, 160},
+          {u"Balance", 500, 1900, 110},    {u"LBPT8DJSCG", 580, 100, 170},
+          {u"02/01 12:51", 580, 300, 140}, {u"02/01", 580, 500, 70},
+          {u"DD", 580, 700, 40},           {u"RENT", 580, 900, 100},
+          {u"750.00", 580, 1640, 120},     {u"1,250.00", 580, 1860, 150},
+          {u"CCF5XFCSYH", 640, 100, 170},  {u"03/01 14:46", 640, 300, 140},
+          {u"04/01", 640, 500, 70},        {u"CR", 640, 700, 40},
+          {u"SALARY", 640, 900, 120},      {u"2,500.00", 640, 1280, 140},
+          {u"3,750.00", 640, 1860, 150},   {u"WW0YM1RUBV", 700, 100, 170},
+          {u"04/01 09:32", 700, 300, 140}, {u"04/01", 700, 500, 70},
+          {u"POS", 700, 700, 50},          {u"COFFEE", 700, 900, 120},
+          {u"4.50", 700, 1690, 70},        {u"3,745.50", 700, 1860, 150}},
+         {"2019-01-02\t-750.00\tDD RENT\tDD RENT\t\t1250.00",
+          "2019-01-03\t2500.00\tCR SALARY\tCR SALARY\t\t3750.00",
+          "2019-01-04\t-4.50\tPOS COFFEE\tPOS COFFEE\t\t3745.50"},
+         u"d/m/y"},
         {"a heading named only by its two lines together ('Paid' over 'out')",
          {{u"Date", 500, 100, 100},
           {u"Details", 500, 400, 150},
