@@ -1237,6 +1237,11 @@ std::vector<TRenamedHeading> SettleColumnsByCells(const TPage& page, TLine& head
     // summary box's labels over the figures of the period, with the table's own heading row
     // unread below them.
     if (evidence.Rows == 0 || !evidence.Most(evidence.AmountsUnderHeadings)) {
+        // Unless the heading row is the page before's, over fewer rows: their amounts stand
+        // under the column the balances took there ("(EUR)" under "Saldo").
+        if (printedBefore && evidence.Rows < before.Rows) {
+            TakeColumnTheBalancesChain(page, header, first, end, renamed, &before, settled);
+        }
         return renamed;
     }
     auto kinds = [&](const TTextElement* column) -> const TCellKinds& {

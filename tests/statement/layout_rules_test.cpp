@@ -1966,6 +1966,65 @@ TEST_F(LayoutRulesTest, DayGoesOnOverAPageBreak)
     FreeParsedAccounts();
 }
 
+// A balance heading printed over two lines ("Saldo" over "(EUR)") is read as its lower line
+// alone, and the printed balances take that column on the first page. The last page prints the
+// same heading row over one row and the balance carried from before ("Transport"), too few to
+// chain, and the amounts there stand under none of the headings taken: the column is the
+// balance as on the page before, not a second amount pushing the row's own into its neighbour.
+TEST_F(LayoutRulesTest, BalanceColumnOfThePageBeforeOverALastPageOfOneRow)
+{
+    const std::vector<TRun> headings{{u"Saldo", -40, 1900, 90},      {u"Datum", 0, 100, 90},
+                                     {u"Omschrijving", 0, 400, 200}, {u"Credit", 0, 1300, 100},
+                                     {u"Debet", 0, 1600, 90},        {u"(EUR)", 0, 1900, 90}};
+    TPageList pages;
+    TPage& first = AddRunPage(pages);
+    for (TRun run : headings) {
+        run.Top += 500;
+        AddRawRun(first, run);
+    }
+    for (const TRun& run : std::vector<TRun>{{u"09.05.2019", 580, 100, 150},
+                                             {u"SALARY", 580, 400, 120},
+                                             {u"500.00", 580, 1330, 90},
+                                             {u"1,474.00", 580, 1860, 130},
+                                             {u"08.05.2019", 640, 100, 150},
+                                             {u"TAXI", 640, 400, 80},
+                                             {u"9.00", 640, 1640, 70},
+                                             {u"974.00", 640, 1880, 110},
+                                             {u"07.05.2019", 700, 100, 150},
+                                             {u"CAFE", 700, 400, 80},
+                                             {u"4.00", 700, 1640, 70},
+                                             {u"983.00", 700, 1880, 110},
+                                             {u"06.05.2019", 760, 100, 150},
+                                             {u"BOOKSHOP", 760, 400, 150},
+                                             {u"20.00", 760, 1630, 80},
+                                             {u"987.00", 760, 1880, 110}}) {
+        AddRawRun(first, run);
+    }
+    TPage& second = AddRunPage(pages);
+    for (TRun run : headings) {
+        run.Top += 400;
+        AddRawRun(second, run);
+    }
+    for (const TRun& run : std::vector<TRun>{{u"02.05.2019", 480, 100, 150},
+                                             {u"GROCER", 480, 400, 120},
+                                             {u"10.00", 480, 1630, 80},
+                                             {u"1,007.00", 480, 1860, 130},
+                                             {u"02.05.2019", 540, 100, 150},
+                                             {u"Transport", 540, 400, 140},
+                                             {u"1,017.00", 540, 1860, 130}}) {
+        AddRawRun(second, run);
+    }
+    TDateHelper::SetPreferredDateFormat(u"d/m/y");
+    EXPECT_EQ(RecogniseRuns(pages),
+              (std::vector<std::string>{"2019-05-09\t500.00\tSALARY\tSALARY\t\t1474.00",
+                                        "2019-05-08\t-9.00\tTAXI\tTAXI\t\t974.00",
+                                        "2019-05-07\t-4.00\tCAFE\tCAFE\t\t983.00",
+                                        "2019-05-06\t-20.00\tBOOKSHOP\tBOOKSHOP\t\t987.00",
+                                        "2019-05-02\t-10.00\tGROCER\tGROCER\t\t1007.00"}))
+        << LogText();
+    FreeParsedAccounts();
+}
+
 // A running head at the top of every page (the bank's name, "Credit card statement") is no
 // part of the heading row a later page prints under it: the page's rows keep their columns.
 TEST_F(LayoutRulesTest, RunningHeadOfALaterPage)
