@@ -1472,10 +1472,14 @@ bool ReadRolesFromCells(const TCellEvidence& evidence, const std::vector<TTextEl
     bool describes = false;
     for (size_t n = 0; n < line.size(); ++n) {
         // A money or date heading over other cells ("Receipt no." over codes) names no such
-        // column here; FindHeader renames it by its cells.
+        // column here; FindHeader renames it by its cells. A short word of money out or in
+        // ("Ut", "In") can name nothing else: its column of amounts in some rows, as many as
+        // the other way's, is that money.
         std::uint8_t kind = ListedHeadingMap(names[n]);
+        const bool shortMoney = ShortMoneyHeading(names[n]) != 0 && kinds(n).Amounts > 0;
         if (((kind & 16) != 0 && !evidence.Most(kinds(n).Dates)) ||
-            ((kind & 16) == 0 && (kind & 7) != 0 && !evidence.Most(kinds(n).Amounts))) {
+            ((kind & 16) == 0 && (kind & 7) != 0 && !shortMoney &&
+             !evidence.Most(kinds(n).Amounts))) {
             kind = 0;
         }
         map |= kind;
