@@ -473,6 +473,30 @@ bool SecondLineNamesColumn(const TPage& page, const TLine& header, int first, in
     return named;
 }
 
+// The heading row is printed over two lines and sets its one-line headings on the lower line
+// ("Référence" and "Solde" beside "Date" over "comptable", "Montant" over "(EUR)"): the text at
+// index k stands on the second heading line, and that line holds a money or balance heading
+// under none of the first line's headings.
+bool OnLowerLineOfHeadings(const TPage& page, const TLine& header, int k)
+{
+    if (!OnSecondHeadingLine(page, header, k)) {
+        return false;
+    }
+    const TTextElement& t = *page.Texts[static_cast<size_t>(k)];
+    const int count = static_cast<int>(page.Texts.size());
+    const int from = std::max(0, k - TCompleteTable::MaxCells);
+    const int to = std::min(count - 1, k + TCompleteTable::MaxCells);
+    for (int j = from; j <= to; ++j) {
+        const TTextElement& u = *page.Texts[static_cast<size_t>(j)];
+        if (u.isText() && OnOneLine(t, u) && NamesMoney(u.Value()) &&
+            std::none_of(header.Texts.begin(), header.Texts.end(),
+                         [&u](const TTextElement* h) { return Stacked(*h, u); })) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // next goes on from item on its printed line, a word gap or so after it.
 bool GoesOnFrom(const TTextElement& item, const TTextElement& next)
 {
@@ -1779,9 +1803,19 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
             }
         }
 
+        // On the lower line of a heading row printed over two lines, a text under none of the
+        // first line's headings may be a heading of its own; those under them are their
+        // second lines, read when the lines are joined. Only after a first line read with its
+        // date heading: a heading row met from a later heading of its first line is read
+        // again from its lower line.
+        const bool lowerLine = (headerMap & 16) != 0 && item->Top > header.Bottom &&
+                               OnLowerLineOfHeadings(page, header, a);
+        const bool ownHeading =
+            lowerLine && std::none_of(header.Texts.begin(), header.Texts.end(),
+                                      [item](const TTextElement* h) { return Stacked(*h, *item); });
         const bool candidate =
             item->ElementType == tetext &&
-            (item == first || item->FitsLineHorizontally(header) ||
+            (item == first || item->FitsLineHorizontally(header) || ownHeading ||
              (next && HeaderMatchSure(item->Value(), next->Value(),
                                       static_cast<std::uint8_t>(profile), table->HeaderText)) ||
              MatchExact(item->Value(), u"\"INTEREST\",\"GBP\",\"USD\",\"CAD\",\"EUR\"") ||
@@ -1887,10 +1921,12 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
                    !MatchStart(item->Value(), SureHeadingWords) &&
                    !MatchStart(nextText, SureHeadingWords) &&
                    !((headerMap == 31 || SecondLineNamesColumn(page, header, ifirst, a)) &&
-                     OnSecondHeadingLine(page, header, a))) {
+                     OnSecondHeadingLine(page, header, a)) &&
+                   !lowerLine) {
             // The texts that name no column on the second line of a first line that names every
             // kind ("No." under "Voucher"), or of a second line that names columns of its own
-            // ("Nº referencia" beside "Descripción"), do not end the heading row.
+            // ("Nº referencia" beside "Descripción"), do not end the heading row, nor do the
+            // texts of a lower line of headings.
             break;
         }
         ++a;
