@@ -76,6 +76,9 @@ public:
         int SecondRight = 0;
         bool Second = false;
         String LastOwn;
+        // The second date printed by the last row that printed its own date; empty where it
+        // printed none.
+        String LastSecond;
         int AmountRight = 0;
         int WithoutOwn = 0;
         // The first row that printed only the second date, read before the table showed it
@@ -146,6 +149,10 @@ public:
     // first, a date that begins a line, stands where the table's rows print their second date,
     // away from where they print their own, and a row before printed its own.
     bool PrintsOnlyASecondDate(const TTextElement& first) const;
+    // second, the one date of a row that prints only its second date, is not the second date
+    // of the row above, which printed one: the row is no fee processed with the row above but
+    // a row of the day above, whose first row printed the day's date.
+    bool NotTheSecondDateAbove(const TTextElement& second) const;
     // Balances, totals and section ends that close a transaction line (65 words).
     static const String& TotalLineWords();
     // text begins with a word that says total or subtotal, or names the account's opening or

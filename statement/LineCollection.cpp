@@ -405,6 +405,11 @@ bool TCompleteTable::PrintsOnlyASecondDate(const TTextElement& first) const
             std::abs(first.Right() - seen.SecondRight) <= near);
 }
 
+bool TCompleteTable::NotTheSecondDateAbove(const TTextElement& second) const
+{
+    return !DatesSeen.LastSecond.empty() && Trim(second.Value()) != DatesSeen.LastSecond;
+}
+
 void TCompleteTable::DateSecondOnlyRowByDay()
 {
     TDatesSeen& seen = DatesSeen;
@@ -494,7 +499,7 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
         first->SetValue(sdate);
         first->Width = shift;
         line->AddText(first);
-    } else if (secondDateOnly && DatesSeen.WithoutOwn++ > 0) {
+    } else if (secondDateOnly && (DatesSeen.WithoutOwn++ > 0 || NotTheSecondDateAbove(*first))) {
         // Rows grouped by day: the day's date, printed on its first row only, is the row's;
         // the date it prints is the second one, a value date. Until a row of the table printed
         // no date of its own the table shows no grouping: a row without the first date (a fee
@@ -907,7 +912,7 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
     // Such a row that prints only the second date is of the day above, as a row that opens
     // with that date is.
     const bool codeThenSecondDate = opener != first && PrintsOnlyASecondDate(*opener);
-    if (codeThenSecondDate && DatesSeen.WithoutOwn++ > 0) {
+    if (codeThenSecondDate && (DatesSeen.WithoutOwn++ > 0 || NotTheSecondDateAbove(*opener))) {
         TTextElement* day = Arena().NewElement(DatesSeen.LastOwn, opener->Top, DatesSeen.OwnLeft,
                                                opener->Height, DatesSeen.OwnWidth);
         day->Year = StatementYear;
@@ -951,12 +956,14 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
         }
         // Only a row with an amount shows a second date column: a period printed as two dates
         // ("1 Mart 2022 - 31 Mart 2022") read under the heading row is none.
+        DatesSeen.LastSecond.clear();
         for (const TTextElement* e : line->AmountText != nullptr ? line->Texts : NoTexts) {
             if (e != opener && e->isDate() && !e->IsArtificial && e->Left > opener->Right() &&
                 e->Top <= opener->Bottom() && e->Bottom() >= opener->Top) {
                 DatesSeen.Second = true;
                 DatesSeen.SecondLeft = e->Left;
                 DatesSeen.SecondRight = e->Right();
+                DatesSeen.LastSecond = Trim(e->Value());
                 break;
             }
         }
