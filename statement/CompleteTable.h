@@ -91,6 +91,15 @@ public:
         int SecondOnlyDayWidth = 1;
     };
     TDatesSeen DatesSeen;
+    // The heading row's names and where each began as the heading row was read, before the
+    // rows moved a heading over their cells (a date column reaching left to its dates).
+    struct THeadingAsRead
+    {
+        String Name;
+        int Left = 0;
+        int Height = 0;
+    };
+    std::vector<THeadingAsRead> HeadingsAsRead;
     // The table of a page before whose heading row this one prints again: its rows go on.
     const TCompleteTable* GoesOnFrom = nullptr;
     // The table's heading row is the one of the table on the page before, printed again: its

@@ -1594,15 +1594,25 @@ bool ReadRolesFromCells(const TCellEvidence& evidence, const std::vector<TTextEl
     return true;
 }
 
-// Two heading rows name the same columns at the same places.
-bool SameColumns(const TLine& a, const TLine& b)
+// The headings of a heading row: each one's name, where it begins and its height.
+std::vector<TCompleteTable::THeadingAsRead> HeadingsOf(const TLine& header)
 {
-    return a.Texts.size() == b.Texts.size() &&
-           std::equal(a.Texts.begin(), a.Texts.end(), b.Texts.begin(),
-                      [](const TTextElement* x, const TTextElement* y) {
-                          return x->Value() == y->Value() &&
-                                 std::abs(x->Left - y->Left) <= std::max(x->Height, y->Height);
-                      });
+    std::vector<TCompleteTable::THeadingAsRead> headings;
+    headings.reserve(header.Texts.size());
+    for (const TTextElement* h : header.Texts) {
+        headings.push_back({h->Value(), h->Left, h->Height});
+    }
+    return headings;
+}
+
+// Two heading rows name the same columns at the same places.
+bool SameColumns(const std::vector<TCompleteTable::THeadingAsRead>& a,
+                 const std::vector<TCompleteTable::THeadingAsRead>& b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](const auto& x, const auto& y) {
+               return x.Name == y.Name && std::abs(x.Left - y.Left) <= std::max(x.Height, y.Height);
+           });
 }
 
 void RenamePair(TTextElement& out, TTextElement& in)
@@ -2300,8 +2310,13 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
             before = candidate;
         }
     }
+    // Compared as both were read: the rows below may since have moved a heading of the table
+    // before over their cells.
+    table->HeadingsAsRead = HeadingsOf(header);
     if (before != nullptr && aboveHeadingRow(before->Lines.back()) &&
-        SameColumns(before->Header, header)) {
+        SameColumns(before->HeadingsAsRead.empty() ? HeadingsOf(before->Header)
+                                                   : before->HeadingsAsRead,
+                    table->HeadingsAsRead)) {
         log(u"the heading row of the page before: its days go on");
         table->GoesOnFrom = before;
         table->GoesOnFromPageBefore = true;

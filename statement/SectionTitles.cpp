@@ -239,6 +239,7 @@ void TPDFStatementParser::FlushTable(bool keepheader, const String& NewHeaderTex
         }
         if (keepheader) {
             table->GoesOnFrom = old;
+            table->HeadingsAsRead = old->HeadingsAsRead;
             // A table carried over a page break prints its rows as before.
             table->AmountLineHabit = old->AmountLineHabit;
             // The carried headings start at the top of the page, so everything on the

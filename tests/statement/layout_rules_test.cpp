@@ -1942,53 +1942,71 @@ TEST_F(LayoutRulesTest, DayGoesOnOverAPageBreak)
     const std::vector<TRun> headings{{u"Date", 0, 100, 60},          {u"Value", 0, 300, 80},
                                      {u"Description", 0, 500, 160}, {u"Debit", 0, 1300, 90},
                                      {u"Credit", 0, 1600, 100}};
-    TPageList pages;
-    TPage& first = AddRunPage(pages);
-    for (TRun run : headings) {
-        run.Top = 500;
-        AddRawRun(first, run);
+    const std::vector<TRun> firstRows{
+        {u"02/05/2019", 580, 100, 150}, {u"02/05/2019", 580, 300, 150},
+        {u"GROCER", 580, 500, 120},     {u"10.00", 580, 1330, 80},
+        {u"03/05/2019", 640, 300, 150}, {u"BOOKSHOP", 640, 500, 150},
+        {u"20.00", 640, 1330, 80},      {u"06/05/2019", 700, 100, 150},
+        {u"06/05/2019", 700, 300, 150}, {u"SALARY", 700, 500, 120},
+        {u"500.00", 700, 1630, 90},     {u"07/05/2019", 760, 300, 150},
+        {u"CAFE", 760, 500, 80},        {u"4.00", 760, 1340, 70}};
+    const std::vector<TRun> secondRows{
+        {u"08/05/2019", 480, 300, 150}, {u"TAXI", 480, 500, 80},        {u"9.00", 480, 1340, 70},
+        {u"09/05/2019", 540, 100, 150}, {u"09/05/2019", 540, 300, 150}, {u"RENT", 540, 500, 80},
+        {u"700.00", 540, 1330, 90}};
+    // The same pages with both dates printed left of the heading row, whose date heading
+    // stands right of them: the rows of the first page widen it left over their dates, and the
+    // second page's heading row, as printed, is still the first's.
+    const std::vector<TRun> headingsRight{{u"Date", 0, 700, 60},
+                                          {u"Description", 0, 900, 160},
+                                          {u"Debit", 0, 1700, 90},
+                                          {u"Credit", 0, 2000, 100}};
+    const auto movedRight = [](std::vector<TRun> runs) {
+        for (TRun& run : runs) {
+            run.Left += run.Left >= 500 ? 400 : 0;
+        }
+        return runs;
+    };
+    struct TCase
+    {
+        const char* Name;
+        std::vector<TRun> Headings;
+        std::vector<TRun> FirstRows;
+        std::vector<TRun> SecondRows;
+    };
+    for (const TCase& c : {TCase{"the heading row printed again", headings, firstRows, secondRows},
+                           TCase{"both dates printed left of the heading row", headingsRight,
+                                 movedRight(firstRows), movedRight(secondRows)}}) {
+        SCOPED_TRACE(c.Name);
+        TPageList pages;
+        TPage& first = AddRunPage(pages);
+        for (TRun run : c.Headings) {
+            run.Top = 500;
+            AddRawRun(first, run);
+        }
+        for (const TRun& run : c.FirstRows) {
+            AddRawRun(first, run);
+        }
+        TPage& second = AddRunPage(pages);
+        AddRawRun(second, {u"Account number 12-3456789", 300, 100, 450});
+        for (TRun run : c.Headings) {
+            run.Top = 400;
+            AddRawRun(second, run);
+        }
+        for (const TRun& run : c.SecondRows) {
+            AddRawRun(second, run);
+        }
+        TDateHelper::SetPreferredDateFormat(u"d/m/y");
+        EXPECT_EQ(RecogniseRuns(pages),
+                  (std::vector<std::string>{"2019-05-02\t-10.00\tGROCER\tGROCER\t\t0.00",
+                                            "2019-05-02\t-20.00\tBOOKSHOP\tBOOKSHOP\t\t0.00",
+                                            "2019-05-06\t500.00\tSALARY\tSALARY\t\t0.00",
+                                            "2019-05-06\t-4.00\tCAFE\tCAFE\t\t0.00",
+                                            "2019-05-06\t-9.00\tTAXI\tTAXI\t\t0.00",
+                                            "2019-05-09\t-700.00\tRENT\tRENT\t\t0.00"}))
+            << LogText();
+        FreeParsedAccounts();
     }
-    for (const TRun& run : std::vector<TRun>{{u"02/05/2019", 580, 100, 150},
-                                             {u"02/05/2019", 580, 300, 150},
-                                             {u"GROCER", 580, 500, 120},
-                                             {u"10.00", 580, 1330, 80},
-                                             {u"03/05/2019", 640, 300, 150},
-                                             {u"BOOKSHOP", 640, 500, 150},
-                                             {u"20.00", 640, 1330, 80},
-                                             {u"06/05/2019", 700, 100, 150},
-                                             {u"06/05/2019", 700, 300, 150},
-                                             {u"SALARY", 700, 500, 120},
-                                             {u"500.00", 700, 1630, 90},
-                                             {u"07/05/2019", 760, 300, 150},
-                                             {u"CAFE", 760, 500, 80},
-                                             {u"4.00", 760, 1340, 70}}) {
-        AddRawRun(first, run);
-    }
-    TPage& second = AddRunPage(pages);
-    AddRawRun(second, {u"Account number 12-3456789", 300, 100, 450});
-    for (TRun run : headings) {
-        run.Top = 400;
-        AddRawRun(second, run);
-    }
-    for (const TRun& run : std::vector<TRun>{{u"08/05/2019", 480, 300, 150},
-                                             {u"TAXI", 480, 500, 80},
-                                             {u"9.00", 480, 1340, 70},
-                                             {u"09/05/2019", 540, 100, 150},
-                                             {u"09/05/2019", 540, 300, 150},
-                                             {u"RENT", 540, 500, 80},
-                                             {u"700.00", 540, 1330, 90}}) {
-        AddRawRun(second, run);
-    }
-    TDateHelper::SetPreferredDateFormat(u"d/m/y");
-    EXPECT_EQ(RecogniseRuns(pages),
-              (std::vector<std::string>{"2019-05-02\t-10.00\tGROCER\tGROCER\t\t0.00",
-                                        "2019-05-02\t-20.00\tBOOKSHOP\tBOOKSHOP\t\t0.00",
-                                        "2019-05-06\t500.00\tSALARY\tSALARY\t\t0.00",
-                                        "2019-05-06\t-4.00\tCAFE\tCAFE\t\t0.00",
-                                        "2019-05-06\t-9.00\tTAXI\tTAXI\t\t0.00",
-                                        "2019-05-09\t-700.00\tRENT\tRENT\t\t0.00"}))
-        << LogText();
-    FreeParsedAccounts();
 }
 
 // A balance heading printed over two lines ("Saldo" over "(EUR)") is read as its lower line
