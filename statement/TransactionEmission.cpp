@@ -785,7 +785,9 @@ String DateByCells(const TCompleteTable& table, TColumnMap& m, bool settledBefor
             leftLater += apart < 0 ? 1 : 0;
         }
     }
-    if (settledBefore && leftDates >= 1 && rightDates >= 1 && 4 * notDates <= rows) {
+    // A table that goes on from one so settled: a text under its date headings (the page's
+    // foot under its last rows) is no sign of other columns while fewer than its dated rows.
+    if (settledBefore && leftDates >= 1 && rightDates >= 1 && notDates < rows) {
         m.Date = left;
         m.PostDate = right;
         return u"as on the page before, " + headings[static_cast<size_t>(left)]->Value() +

@@ -2068,6 +2068,67 @@ TEST_F(LayoutRulesTest, BalanceColumnOfThePageBeforeOverALastPageOfOneRow)
     FreeParsedAccounts();
 }
 
+// The cells of the first page make the left of two date columns the booking date's, where the
+// heading naming the value date over the right one took it for the date; the next page prints
+// the same heading row over too few rows to show it, and the page's foot under them, whose
+// first word stands under the booking dates: its rows keep the booking dates.
+TEST_F(LayoutRulesTest, BookingDateColumnGoesOnOverAPageBreak)
+{
+    const std::vector<TRun> headings{{u"Tarihi", 0, 100, 100},
+                                     {u"Valör Tarihi", 0, 300, 180},
+                                     {u"Açıklama", 0, 500, 160},
+                                     {u"Tutar", 0, 1300, 100}};
+    // A row's booking date, value date, description and amount.
+    const auto row = [](int top, const char16_t* booked, const char16_t* value,
+                        const char16_t* description, const char16_t* amount) {
+        return std::vector<TRun>{{booked, top, 100, 150},
+                                 {value, top, 300, 150},
+                                 {description, top, 500, 150},
+                                 {amount, top, 1330, 80}};
+    };
+    TPageList pages;
+    TPage& first = AddRunPage(pages);
+    std::vector<TRun> firstRuns = headings;
+    for (TRun& run : firstRuns) {
+        run.Top = 500;
+    }
+    const char16_t* const days[] = {u"01/05/2019", u"02/05/2019", u"03/05/2019",
+                                    u"04/05/2019", u"05/05/2019", u"06/05/2019"};
+    for (int day = 0; day < 5; ++day) {
+        firstRuns =
+            Joined(firstRuns, row(580 + 60 * day, days[day], days[day + 1], u"GROCER", u"-10.00"));
+    }
+    for (const TRun& run : firstRuns) {
+        AddRawRun(first, run);
+    }
+    TPage& second = AddRunPage(pages);
+    std::vector<TRun> secondRuns = headings;
+    for (TRun& run : secondRuns) {
+        run.Top = 400;
+    }
+    secondRuns = Joined(secondRuns, row(480, u"07/05/2019", u"09/05/2019", u"TAXI", u"-9.00"));
+    secondRuns = Joined(secondRuns, row(540, u"08/05/2019", u"08/05/2019", u"RENT", u"-700.00"));
+    // The page's foot, its words apart.
+    secondRuns = Joined(secondRuns, {{u"Northgate", 1400, 100, 150},
+                                     {u"Bank", 1400, 270, 70},
+                                     {u"Leeds", 1400, 360, 90},
+                                     {u"Page", 1400, 1500, 80},
+                                     {u"2", 1400, 1600, 20}});
+    for (const TRun& run : secondRuns) {
+        AddRawRun(second, run);
+    }
+    TDateHelper::SetPreferredDateFormat(u"d/m/y");
+    std::vector<std::string> dates;
+    for (const std::string& line : RecogniseRuns(pages)) {
+        dates.push_back(line.substr(0, line.find('\t')));
+    }
+    EXPECT_EQ(dates,
+              (std::vector<std::string>{"2019-05-01", "2019-05-02", "2019-05-03", "2019-05-04",
+                                        "2019-05-05", "2019-05-07", "2019-05-08"}))
+        << LogText();
+    FreeParsedAccounts();
+}
+
 // A running head at the top of every page (the bank's name, "Credit card statement") is no
 // part of the heading row a later page prints under it: the page's rows keep their columns.
 TEST_F(LayoutRulesTest, RunningHeadOfALaterPage)
