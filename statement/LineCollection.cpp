@@ -580,8 +580,15 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
         // A text below the line that starts at its left edge begins a printed line of its own
         // (a row, a section title, a heading row) and ends this one. It is left whole: the
         // walk reads titles and heading rows from whole texts, not from words.
-        if (t->isText() && !line->Texts.empty() && line->Bottom + line->LastLineHeight < t->Top &&
-            t->Left <= line->Left && (headings.empty() || t->Right() >= h0()->Left)) {
+        // A box taller than the line's texts (an accent over a capital, "İGDAŞ", "Übertrag")
+        // starts where the others on its printed line do, and its glyph may stand a unit or two
+        // right of its column's edge.
+        const bool tallerBox = line->LastTextHeight > 0 && t->Height > line->LastTextHeight;
+        const int printedTop = tallerBox ? std::max(t->Top, t->Bottom() - line->LastTextHeight)
+                                         : t->Top;
+        const int edge = tallerBox ? line->Left + 4 : line->Left;
+        if (t->isText() && !line->Texts.empty() && line->Bottom + line->LastLineHeight < printedTop &&
+            t->Left <= edge && (headings.empty() || t->Right() >= h0()->Left)) {
             log(u"break because lower");
             break;
         }

@@ -1035,6 +1035,7 @@ void TLine::AddText(TTextElement* T)
         Right = std::max(Right, T->Right());
     }
     Middle = Bottom - T->Height / 2;
+    LastTextHeight = T->Height;
     // Without the font's size the text's own height; with it, what is left below the text of
     // a pitch of one and a half sizes: glyph boxes tight around capitals and boxes from ascent
     // to descent then reach the next printed line alike.

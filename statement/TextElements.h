@@ -189,6 +189,8 @@ public:
     int Middle = 0;
     // How far below the line's bottom the next printed line may start (see AddText).
     int LastLineHeight = 0;
+    // The height of the element added last.
+    int LastTextHeight = 0;
     int AverageElementHeight = 0;
     int LineNumber = 0;
     // The page the line is printed on (its number); 0 where unknown.

@@ -133,4 +133,28 @@ TEST(GeneratedStatements, SharesRightPerDimensionValueDoNotFall)
     }
 }
 
+// Statements whose engines' boxes once misled the reading, each read whole with both engines,
+// with the year and without: a row's description lines above the next row whose first word an
+// accent over a capital sets in a taller box, a unit right of its column's edge ("İGDAŞ",
+// "İSTANBULKART", "Übertrag").
+TEST(GeneratedStatements, TallerBoxesOfAccentedCapitalsKeepTheLinesWithTheirRow)
+{
+    if (!PrepareGeneratedReading()) {
+        GTEST_SKIP() << "PDFium is not available";
+    }
+    for (const std::uint32_t seed : {1379u, 13565u, 13944u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const std::vector<TSeedReading> readings = ReadSeeds(seed, seed, 1);
+        ASSERT_EQ(readings.size(), 1u);
+        for (int e = 0; e < EngineCount; ++e) {
+            for (int m = 0; m < YearModeCount; ++m) {
+                const TReadFigures& f = readings[0].Figures[e][m];
+                EXPECT_EQ(f.StatementsRight, f.Statements)
+                    << EngineNames[e] << ", " << YearModeNames[m] << ": " << f.Right << " of "
+                    << f.Expected << " right, " << f.Read << " read";
+            }
+        }
+    }
+}
+
 } // namespace
