@@ -1216,8 +1216,10 @@ std::vector<TRenamedHeading> SettleColumnsByCells(const TPage& page, TLine& head
     // The same heading row printed again over too few rows to name its columns (the last
     // rows of the statement on a page of their own), or over fewer rows than the page
     // before's whose cells fall short of a column named there (a day's rows carried over
-    // without their date, a closing balance under the balance heading alone): its columns
-    // are what the cells under it named on the page before.
+    // without their date, a closing balance under the balance heading alone) or whose
+    // amounts stand under no heading in most rows (a row between the balances carried, under
+    // the column the balances took there, "(EUR)" under "Saldo"): its columns are what the
+    // cells under it named on the page before.
     const bool printedBefore = !before.Roles.empty() && settled.Printed == before.Printed;
     auto shortOfBefore = [&] {
         for (size_t n = 0; n < columns.size() && n < before.Roles.size(); ++n) {
@@ -1238,7 +1240,9 @@ std::vector<TRenamedHeading> SettleColumnsByCells(const TPage& page, TLine& head
         }
         return false;
     };
-    if (printedBefore && (evidence.Rows < 2 || (evidence.Rows < before.Rows && shortOfBefore()))) {
+    if (printedBefore && (evidence.Rows < 2 ||
+                          (evidence.Rows < before.Rows &&
+                           (shortOfBefore() || !evidence.Most(evidence.AmountsUnderHeadings))))) {
         for (size_t n = 0; n < columns.size(); ++n) {
             TTextElement* column = columns[n];
             const String& role = before.Roles[n];
@@ -1261,11 +1265,6 @@ std::vector<TRenamedHeading> SettleColumnsByCells(const TPage& page, TLine& head
     // summary box's labels over the figures of the period, with the table's own heading row
     // unread below them.
     if (evidence.Rows == 0 || !evidence.Most(evidence.AmountsUnderHeadings)) {
-        // Unless the heading row is the page before's, over fewer rows: their amounts stand
-        // under the column the balances took there ("(EUR)" under "Saldo").
-        if (printedBefore && evidence.Rows < before.Rows) {
-            TakeColumnTheBalancesChain(page, header, first, end, renamed, &before, settled);
-        }
         return renamed;
     }
     auto kinds = [&](const TTextElement* column) -> const TCellKinds& {
@@ -1453,6 +1452,17 @@ std::vector<TRenamedHeading> SettleColumnsByCells(const TPage& page, TLine& head
             name(column, (map & 6) == 2 ? u"MONEY IN" : u"MONEY OUT");
         }
     }
+    // A short money word ("In" beside "Ut" taken above, "Ma" beside "Winien") over amounts
+    // in some rows or none names its money beside the other money's column: a card's payments
+    // may first come on a later page.
+    for (TTextElement* column : std::vector<TTextElement*>(unknown)) {
+        const TCellKinds& under = kinds(column);
+        const std::uint8_t money = ShortMoneyHeading(column->Value());
+        if (money != 0 && (map & 6) == (6 & ~money) &&
+            under.Words + under.Codes + under.Dates == 0) {
+            name(column, MoneyName(money));
+        }
+    }
     // Over fewer rows than the page before's, the column the balances took there.
     TakeColumnTheBalancesChain(page, header, first, end, renamed,
                                printedBefore && evidence.Rows < before.Rows ? &before : nullptr,
@@ -1494,6 +1504,21 @@ bool ReadRolesFromCells(const TCellEvidence& evidence, const std::vector<TTextEl
     bool unread = false;
     std::uint8_t map = 0;
     bool describes = false;
+    // Headings of money out and money in over amounts in some rows each, in most rows
+    // between them: each row's money stands in one of the two.
+    auto outOrIn = [&](size_t n) {
+        const std::uint8_t kind = ListedHeadingMap(names[n]);
+        return (kind & 16) == 0 && ((kind & 7) == 2 || (kind & 7) == 4) && kinds(n).Amounts > 0;
+    };
+    int pairAmounts = 0;
+    std::uint8_t pairKinds = 0;
+    for (size_t n = 0; n < line.size(); ++n) {
+        if (outOrIn(n)) {
+            pairAmounts += kinds(n).Amounts;
+            pairKinds |= ListedHeadingMap(names[n]) & 6;
+        }
+    }
+    const bool pairHolds = pairKinds == 6 && evidence.Most(pairAmounts);
     for (size_t n = 0; n < line.size(); ++n) {
         // A money or date heading over other cells ("Receipt no." over codes) names no such
         // column here; FindHeader renames it by its cells. A short word of money out or in
@@ -1503,7 +1528,7 @@ bool ReadRolesFromCells(const TCellEvidence& evidence, const std::vector<TTextEl
         const bool shortMoney = ShortMoneyHeading(names[n]) != 0 && kinds(n).Amounts > 0;
         if (((kind & 16) != 0 && !evidence.Most(kinds(n).Dates)) ||
             ((kind & 16) == 0 && (kind & 7) != 0 && !shortMoney &&
-             !evidence.Most(kinds(n).Amounts))) {
+             !evidence.Most(kinds(n).Amounts) && !(pairHolds && outOrIn(n)))) {
             kind = 0;
         }
         map |= kind;
@@ -2377,11 +2402,21 @@ bool TPDFStatementParser::FindHeaderByCells(TPage& page, int& index, bool sureRe
         return false;
     }
     // The line below is the first row's, not a second line of headings: the heading row is
-    // read from its last printed line, the lines over it joining their headings.
-    if (const TTextElement* below = at(end);
-        headingLike(below) && !LineHoldsFigure(page, end) &&
-        std::any_of(line.begin(), line.end(), [&](auto* h) { return Stacked(*h, *below); })) {
-        return false;
+    // read from its last printed line, the lines over it joining their headings. Any of that
+    // line's words may stand under one of this line's (a currency under each money heading
+    // right of a reference's and the date's headings).
+    if (!LineHoldsFigure(page, end)) {
+        const TTextElement* below = at(end);
+        for (int k = end; k < count && k < end + TCompleteTable::MaxCells; ++k) {
+            const TTextElement* u = at(k);
+            if (u->Top > below->Bottom()) {
+                break;
+            }
+            if (headingLike(u) &&
+                std::any_of(line.begin(), line.end(), [&](auto* h) { return Stacked(*h, *u); })) {
+                return false;
+            }
+        }
     }
     // The rows begin right under the heading row: within a few printed lines (an opening
     // balance may stand between), each no more than a line's gap below the one before. A

@@ -2168,6 +2168,62 @@ TEST_F(LayoutRulesTest, RunningHeadOfALaterPage)
     FreeParsedAccounts();
 }
 
+// Short words of money in and out ("In", "Ut") beside headings no list knows: the first page's
+// rows are all money out, a later page's under the same heading row brings money in.
+TEST_F(LayoutRulesTest, ShortMoneyWordsOverAColumnEmptyOnTheFirstPage)
+{
+    const std::vector<TRun> headings{{u"Kvittonr", 0, 100, 130},
+                                     {u"Quandor", 0, 400, 130},
+                                     {u"Ulvenk", 0, 700, 110},
+                                     {u"In", 0, 1630, 30},
+                                     {u"Ut", 0, 1880, 30}};
+    TPageList pages;
+    TPage& first = AddRunPage(pages);
+    for (TRun run : headings) {
+        run.Top = 500;
+        AddRawRun(first, run);
+    }
+    for (const TRun& run : std::vector<TRun>{{u"5RVH6X5V5H", 580, 100, 210},
+                                             {u"02/01/2019", 580, 400, 150},
+                                             {u"GROCER", 580, 700, 120},
+                                             {u"80,00", 580, 1820, 90},
+                                             {u"46ALJDT2LP", 640, 100, 200},
+                                             {u"03/01/2019", 640, 400, 150},
+                                             {u"BOOKSHOP", 640, 700, 150},
+                                             {u"20,00", 640, 1820, 90},
+                                             {u"VGLXVFQVEU", 700, 100, 220},
+                                             {u"04/01/2019", 700, 400, 150},
+                                             {u"CAFE", 700, 700, 80},
+                                             {u"5,00", 700, 1835, 75}}) {
+        AddRawRun(first, run);
+    }
+    TPage& second = AddRunPage(pages);
+    for (TRun run : headings) {
+        run.Top = 180;
+        AddRawRun(second, run);
+    }
+    for (const TRun& run : std::vector<TRun>{{u"T9L05NF41J", 260, 100, 190},
+                                             {u"05/01/2019", 260, 400, 150},
+                                             {u"PAYMENT THANK YOU", 260, 700, 320},
+                                             {u"105,00", 260, 1560, 100},
+                                             {u"18MWT9HG3W", 320, 100, 210},
+                                             {u"06/01/2019", 320, 400, 150},
+                                             {u"TELIA", 320, 700, 100},
+                                             {u"17,40", 320, 1820, 90}}) {
+        AddRawRun(second, run);
+    }
+    TDateHelper::SetPreferredDateFormat(u"d/m/y");
+    EXPECT_EQ(RecogniseRuns(pages),
+              (std::vector<std::string>{"2019-01-02\t-80.00\tGROCER\tGROCER\t\t0.00",
+                                        "2019-01-03\t-20.00\tBOOKSHOP\tBOOKSHOP\t\t0.00",
+                                        "2019-01-04\t-5.00\tCAFE\tCAFE\t\t0.00",
+                                        "2019-01-05\t105.00\tPAYMENT THANK YOU\tPAYMENT THANK "
+                                        "YOU\t\t0.00",
+                                        "2019-01-06\t-17.40\tTELIA\tTELIA\t\t0.00"}))
+        << LogText();
+    FreeParsedAccounts();
+}
+
 // A later page repeats the heading row of words no list knows that the cells named on the
 // first page. Its rows are read under it: rows that go on with the day of the page before
 // (no date on the first of them), and the statement's last row alone on its page, too few
