@@ -20,6 +20,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -133,17 +136,26 @@ TEST(GeneratedStatements, SharesRightPerDimensionValueDoNotFall)
     }
 }
 
-// Statements whose engines' boxes once misled the reading, each read whole with both engines,
-// with the year and without: a row's description lines above the next row whose first word an
-// accent over a capital sets in a taller box, a unit right of its column's edge ("İGDAŞ",
-// "İSTANBULKART", "Übertrag").
-TEST(GeneratedStatements, TallerBoxesOfAccentedCapitalsKeepTheLinesWithTheirRow)
+// Generated statements that once read wrong, each read whole with both engines, with the year
+// and without, with the shape that misled the reading. Shapes a hand-built page cannot show
+// (an engine's glyph boxes, pages of a whole statement) are kept here.
+TEST(GeneratedStatements, StatementsOnceReadWrongReadWhole)
 {
     if (!PrepareGeneratedReading()) {
         GTEST_SKIP() << "PDFium is not available";
     }
-    for (const std::uint32_t seed : {1379u, 13565u, 13944u}) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
+    const std::vector<std::pair<std::uint32_t, const char*>> cases{
+        {1379, "a row's description lines above the next row, whose first word an accent over "
+               "a capital sets in a taller box a unit right of its column's edge (\"İGDAŞ\")"},
+        {13565, "the same with \"İSTANBULKART\""},
+        {13944, "the same above a carried balance (\"Übertrag\") at a page's foot"},
+        {13184, "money in and out headings over columns of amounts in some rows each, in most "
+                "rows between them"},
+        {10599, "the same heading row printed again over a last page of fewer rows, its amounts "
+                "under none of its headings: it takes every column the page before named"},
+    };
+    for (const auto& [seed, shape] : cases) {
+        SCOPED_TRACE("seed " + std::to_string(seed) + ": " + shape);
         const std::vector<TSeedReading> readings = ReadSeeds(seed, seed, 1);
         ASSERT_EQ(readings.size(), 1u);
         for (int e = 0; e < EngineCount; ++e) {
