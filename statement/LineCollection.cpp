@@ -586,7 +586,8 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
         const bool tallerBox = line->LastTextHeight > 0 && t->Height > line->LastTextHeight;
         const int printedTop = tallerBox ? std::max(t->Top, t->Bottom() - line->LastTextHeight)
                                          : t->Top;
-        const int edge = tallerBox ? line->Left + 4 : line->Left;
+        constexpr int GlyphSlack = 4;
+        const int edge = tallerBox ? line->Left + GlyphSlack : line->Left;
         if (t->isText() && !line->Texts.empty() && line->Bottom + line->LastLineHeight < printedTop &&
             t->Left <= edge && (headings.empty() || t->Right() >= h0()->Left)) {
             log(u"break because lower");
