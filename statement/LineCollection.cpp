@@ -927,9 +927,20 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
         day->IsArtificial = true;
         LastDate = DatesSeen.LastOwn;
         log(u"a value date without the row's own date: " + opener->Value());
-        // The day's date takes the value date's place: the heading row may have no column
-        // for the value date, and the date column would take it.
-        std::replace(line->Texts.begin(), line->Texts.end(), opener, day);
+        // The day's date takes the value date's place where the heading row has no column
+        // for the value date of its own, else the date column would take it; under a heading
+        // of its own the value date stays, beside the day's date.
+        const auto headingOver = [this](const TTextElement& e) {
+            return std::find_if(
+                Header.Texts.begin(), Header.Texts.end(),
+                [&e](const TTextElement* h) { return h->FitsElementVertically(e); });
+        };
+        const auto valueHeading = headingOver(*opener);
+        if (valueHeading != Header.Texts.end() && valueHeading != headingOver(*day)) {
+            line->Texts.insert(std::find(line->Texts.begin(), line->Texts.end(), opener), day);
+        } else {
+            std::replace(line->Texts.begin(), line->Texts.end(), opener, day);
+        }
         line->DateText = day;
         line->PrintsValueDateOnly = true;
     }

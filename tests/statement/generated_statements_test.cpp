@@ -153,6 +153,9 @@ TEST(GeneratedStatements, StatementsOnceReadWrongReadWhole)
                 "rows between them"},
         {10599, "the same heading row printed again over a last page of fewer rows, its amounts "
                 "under none of its headings: it takes every column the page before named"},
+        {19950, "rows grouped by day under a booking and a value date heading, a type column "
+                "under no heading beside the value date: the rows printing only their value "
+                "date keep it under its heading"},
     };
     for (const auto& [seed, shape] : cases) {
         SCOPED_TRACE("seed " + std::to_string(seed) + ": " + shape);
