@@ -474,14 +474,11 @@ bool SecondLineNamesColumn(const TPage& page, const TLine& header, int first, in
 }
 
 // The heading row is printed over two lines and sets its one-line headings on the lower line
-// ("Référence" and "Solde" beside "Date" over "comptable", "Montant" over "(EUR)"): the text at
-// index k stands on the second heading line, and that line holds a money or balance heading
-// under none of the first line's headings.
-bool OnLowerLineOfHeadings(const TPage& page, const TLine& header, int k)
+// ("Référence" and "Solde" beside "Date" over "comptable", "Montant" over "(EUR)"): the second
+// heading line, that of the text at index k, holds a money or balance heading under none of the
+// first line's headings.
+bool LowerLineHoldsMoneyHeading(const TPage& page, const TLine& header, int k)
 {
-    if (!OnSecondHeadingLine(page, header, k)) {
-        return false;
-    }
     const TTextElement& t = *page.Texts[static_cast<size_t>(k)];
     const int count = static_cast<int>(page.Texts.size());
     const int from = std::max(0, k - TCompleteTable::MaxCells);
@@ -1843,8 +1840,9 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
         // second lines, read when the lines are joined. Only after a first line read with its
         // date heading: a heading row met from a later heading of its first line is read
         // again from its lower line.
-        const bool lowerLine = (headerMap & 16) != 0 && item->Top > header.Bottom &&
-                               OnLowerLineOfHeadings(page, header, a);
+        const bool onSecondLine = OnSecondHeadingLine(page, header, a);
+        const bool lowerLine =
+            onSecondLine && (headerMap & 16) != 0 && LowerLineHoldsMoneyHeading(page, header, a);
         const bool ownHeading =
             lowerLine && std::none_of(header.Texts.begin(), header.Texts.end(),
                                       [item](const TTextElement* h) { return Stacked(*h, *item); });
@@ -1955,8 +1953,8 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
         } else if ((item->Top > header.Bottom || item->ElementType != tetext) &&
                    !MatchStart(item->Value(), SureHeadingWords) &&
                    !MatchStart(nextText, SureHeadingWords) &&
-                   !((headerMap == 31 || SecondLineNamesColumn(page, header, ifirst, a)) &&
-                     OnSecondHeadingLine(page, header, a)) &&
+                   !(onSecondLine &&
+                     (headerMap == 31 || SecondLineNamesColumn(page, header, ifirst, a))) &&
                    !lowerLine) {
             // The texts that name no column on the second line of a first line that names every
             // kind ("No." under "Voucher"), or of a second line that names columns of its own
