@@ -371,18 +371,21 @@ String CodePointText(unsigned int c)
 // Elsewhere a 2 is a glyph code of a font without Unicode and stays.
 constexpr char16_t LineEndHyphen = 2;
 
-bool EndsWord(unsigned int next)
+// The code read as its character, between the codes before and after it (0 where none).
+unsigned int WithLineEndHyphen(unsigned int before, unsigned int code, unsigned int after)
 {
-    return next == 0 || next == u' ' || next == u'\r' || next == u'\n';
+    const bool endsWord = after == 0 || after == u' ' || after == u'\r' || after == u'\n';
+    return code == LineEndHyphen && before != 0 && IsLetter(static_cast<char16_t>(before)) &&
+                   endsWord
+               ? u'-'
+               : code;
 }
 
 String WithLineEndHyphens(String text)
 {
     for (size_t k = 1; k < text.size(); ++k) {
-        if (text[k] == LineEndHyphen && IsLetter(text[k - 1]) &&
-            EndsWord(k + 1 < text.size() ? text[k + 1] : 0)) {
-            text[k] = u'-';
-        }
+        text[k] = static_cast<char16_t>(
+            WithLineEndHyphen(text[k - 1], text[k], k + 1 < text.size() ? text[k + 1] : 0));
     }
     return text;
 }
@@ -1168,11 +1171,11 @@ public:
     unsigned int Unicode(int index)
     {
         const unsigned int code = Code(index);
-        if (code != LineEndHyphen || index < 1 ||
-            !IsLetter(static_cast<char16_t>(Code(index - 1)))) {
+        if (code != LineEndHyphen) {
             return code;
         }
-        return EndsWord(index + 1 < CountChars() ? Code(index + 1) : 0) ? u'-' : code;
+        return WithLineEndHyphen(index > 0 ? Code(index - 1) : 0, code,
+                                 index + 1 < CountChars() ? Code(index + 1) : 0);
     }
 
     unsigned int Code(int index)
