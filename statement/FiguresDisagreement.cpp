@@ -10,6 +10,36 @@
 
 namespace {
 
+// Broken balances named in the message, at most: the first few show where to look; dozens
+// would bury them.
+constexpr size_t MaxBreaksNamed = 3;
+
+TDateTime Day(const TBalanceRow& row)
+{
+    return row.Transaction != nullptr ? std::floor(row.Transaction->Date()) : 0;
+}
+
+// Whether the rows print the value as a balance carried from page to page: a balance line
+// without a transaction between two rows. A balance before the period found so ("Saldo
+// anterior" over a later page's rows) is that page's, not the period's first.
+bool Carried(const std::vector<TBalanceRow>& printed, double value)
+{
+    size_t first = printed.size();
+    size_t last = 0;
+    for (size_t k = 0; k < printed.size(); ++k) {
+        if (printed[k].Transaction != nullptr) {
+            first = std::min(first, k);
+            last = k;
+        }
+    }
+    for (size_t k = first + 1; k < last; ++k) {
+        if (printed[k].Transaction == nullptr && printed[k].HasBalance &&
+            TAmountHelper::SameCents(printed[k].Balance, value)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 // Walks the printed balances in the reading the running balance chose, the balance before the
 // period standing before the oldest row where no stated balance does; each stretch between two
@@ -25,7 +55,7 @@ void JudgeBalances(const std::vector<TBalanceRow>& printed, const TBalanceVerdic
     const bool forward = !verdict.NewestFirst;
     const long long sense = verdict.Owed ? -1 : 1;
     std::vector<TBalanceRow> rows;
-    const bool anchored = opening.has_value() &&
+    const bool anchored = opening.has_value() && !Carried(printed, *opening) &&
                           (forward ? printed.front() : printed.back()).Transaction != nullptr;
     if (anchored && forward) {
         rows.push_back({nullptr, true, *opening});
@@ -34,6 +64,21 @@ void JudgeBalances(const std::vector<TBalanceRow>& printed, const TBalanceVerdic
     if (anchored && !forward) {
         rows.push_back({nullptr, true, *opening});
     }
+    // A balance carried from page to page repeats the one printed above it; listed newest
+    // first, it is the balance after the row above, not before it as the balance that closes
+    // such a list is. Saying nothing new, it goes.
+    std::vector<TBalanceRow> kept;
+    const TBalanceRow* above = nullptr;
+    for (const TBalanceRow& row : rows) {
+        const bool repeated = row.Transaction == nullptr && row.HasBalance && above != nullptr &&
+                              TAmountHelper::SameCents(row.Balance, above->Balance);
+        if (!repeated) {
+            kept.push_back(row);
+        }
+        above = row.HasBalance ? &row : above;
+    }
+    rows = std::move(kept);
+    std::vector<TBalanceBreak> breaks;
     size_t from = rows.size();
     for (size_t to = 0; to < rows.size(); ++to) {
         if (!rows[to].HasBalance) {
@@ -54,14 +99,24 @@ void JudgeBalances(const std::vector<TBalanceRow>& printed, const TBalanceVerdic
                     ++stretch;
                 }
             }
-            if (sum == (forward ? rise : -rise) * sense) {
+            const long long change = (forward ? rise : -rise) * sense;
+            if (sum == change) {
                 figures.Confirmed += stretch;
             } else {
                 ++figures.BrokenBalances;
+                // Forward, to's balance is the later one; against the printed order, from's.
+                const TBalanceRow& later = forward ? rows[to] : rows[from];
+                const TBalanceRow& earlier = forward ? rows[from] : rows[to];
+                breaks.push_back({Day(later), Day(earlier), (change - sum) / 100.0});
             }
         }
         from = to;
     }
+    if (!forward) {
+        std::reverse(breaks.begin(), breaks.end());
+    }
+    breaks.resize(std::min(breaks.size(), MaxBreaksNamed));
+    figures.Breaks = std::move(breaks);
 }
 
 void EraseKind(std::vector<TTotalDisagreement>& totals, TTotalKind kind)
@@ -74,12 +129,46 @@ String Money(double v)
     return FormatFloat(u",0.00;-,0.00", v);
 }
 
+String ShortDate(TDateTime day)
+{
+    return FormatDateTime(FormatSettings().ShortDateFormat, day);
+}
+
+// Where a printed balance breaks, and the sum of the rows that may be missing before it. A
+// balance line of its own (the one before the period, one carried from page to page) has no day:
+// the row beside it names the place.
+String BreakLine(const TBalanceBreak& b)
+{
+    const String amount = Money(std::fabs(b.Missing)) + u" of rows may be missing ";
+    if (b.At == 0 && b.From == 0) {
+        return u"A balance printed does not follow from the one before it: " + amount +
+               u"between them.";
+    }
+    if (b.At == 0) {
+        const String from = ShortDate(b.From);
+        return u"The balance printed after the row of " + from + u" does not follow from it: " +
+               amount + u"after " + from + u".";
+    }
+    const String at = ShortDate(b.At);
+    if (b.From == 0) {
+        return u"The balance printed on " + at +
+               u" does not follow from the balance printed before it: " + amount + u"before " + at +
+               u".";
+    }
+    // A statement listed newest first whose balances run against its dates still names the
+    // stretch earlier day first.
+    const String first = ShortDate(std::min(b.From, b.At));
+    const String last = ShortDate(std::max(b.From, b.At));
+    return u"The balance printed on " + at + u" does not follow from the row before: " + amount +
+           (b.From == b.At ? u"on " + at : u"between " + first + u" and " + last) + u".";
+}
+
 } // namespace
 
 TFiguresDisagreement FindFiguresDisagreement(const std::vector<TBalanceRow>& balances,
                                              const TBalanceVerdict& verdict,
                                              std::optional<double> opening,
-                                             const std::vector<TPrintedTotal>& totals,
+                                             const std::vector<TPrintedTotal>& allTotals,
                                              const std::vector<double>& amounts, bool card)
 {
     TFiguresDisagreement figures;
@@ -92,6 +181,10 @@ TFiguresDisagreement FindFiguresDisagreement(const std::vector<TBalanceRow>& bal
                                                                  : TBalanceSense::MoneyIn)
                                  : card         ? TBalanceSense::MoneyOwed
                                                 : TBalanceSense::MoneyIn;
+    std::vector<TPrintedTotal> totals = allTotals;
+    std::erase_if(totals, [&](const TPrintedTotal& t) {
+        return t.Kind == TTotalKind::Opening && Carried(balances, t.Value);
+    });
     figures.Totals = CompareTotals(totals, amounts, likely).Disagreements;
     if (!verdict.Chained) {
         const TBalanceSense other = likely == TBalanceSense::MoneyIn ? TBalanceSense::MoneyOwed
@@ -126,6 +219,12 @@ TFiguresDisagreement FindFiguresDisagreement(const std::vector<TBalanceRow>& bal
     if (sumsAgree || printed(TTotalKind::Opening) > 1 || printed(TTotalKind::Closing) > 1) {
         EraseKind(figures.Totals, TTotalKind::Closing);
     }
+    // A balance below nothing printed without its sign ("Saldo final 128.10" for -128.10) is
+    // the statement's own way of printing it.
+    std::erase_if(figures.Totals, [](const TTotalDisagreement& d) {
+        return d.Kind == TTotalKind::Closing &&
+               TAmountHelper::SameCents(std::fabs(d.Printed), std::fabs(d.FromRows));
+    });
     return figures;
 }
 
@@ -139,6 +238,16 @@ std::vector<String> FiguresMessage(const TFiguresDisagreement& figures)
         lines.push_back(u"Its printed balances confirm " + IntToStr(figures.Confirmed) + u" of the " +
                         IntToStr(figures.Rows) +
                         (figures.Rows == 1 ? u" row read." : u" rows read."));
+        for (const TBalanceBreak& b : figures.Breaks) {
+            lines.push_back(BreakLine(b));
+        }
+        const int unnamed = figures.BrokenBalances - static_cast<int>(figures.Breaks.size());
+        if (unnamed > 0) {
+            lines.push_back(IntToStr(unnamed) +
+                            (unnamed == 1 ? u" more printed balance does not follow"
+                                          : u" more printed balances do not follow") +
+                            u" from the rows before.");
+        }
     }
     for (const TTotalDisagreement& d : figures.Totals) {
         const char16_t* what = d.Kind == TTotalKind::Credits  ? u"a total of money in of "

@@ -13,6 +13,17 @@
 #include <optional>
 #include <vector>
 
+// A printed balance that does not follow from the one before it in time and the rows between:
+// where it stands, and the sum the rows between would need to add to reach it.
+struct TBalanceBreak
+{
+    // The day of the row printing the balance, and of the row printing the balance before it;
+    // 0 where that one is the balance before the period, printed apart from the rows.
+    TDateTime At = 0;
+    TDateTime From = 0;
+    double Missing = 0;
+};
+
 struct TFiguresDisagreement
 {
     int Rows = 0;
@@ -22,6 +33,8 @@ struct TFiguresDisagreement
     int Confirmed = 0;
     // Printed balances that do not follow from the one before them and the rows between.
     int BrokenBalances = 0;
+    // The first few of them, oldest first.
+    std::vector<TBalanceBreak> Breaks;
     // Printed totals the rows do not give, under every sense of the balance the figures leave
     // open.
     std::vector<TTotalDisagreement> Totals;
@@ -39,5 +52,6 @@ TFiguresDisagreement FindFiguresDisagreement(const std::vector<TBalanceRow>& bal
                                              const std::vector<double>& amounts, bool card);
 
 // What the user is told, a sentence a line, the last one "Check the rows before converting.";
-// empty where the figures contradict nothing. Amounts in the locale's format.
+// empty where the figures contradict nothing. Amounts in the locale's format, dates in its
+// short form; the first few broken balances are named with the sum missing before each.
 std::vector<String> FiguresMessage(const TFiguresDisagreement& figures);

@@ -17,7 +17,9 @@ const std::optional<double> none;
 struct TCase
 {
     const char* Why;
-    std::vector<std::pair<double, std::optional<double>>> Rows; // amount, printed balance
+    // Amount and printed balance in printed order; an amount of 0 is a balance line of its own
+    // (one carried from page to page).
+    std::vector<std::pair<double, std::optional<double>>> Rows;
     std::optional<double> Opening;                              // printed apart from the rows
     std::vector<std::pair<TTotalKind, double>> Totals;
     bool Card;
@@ -44,13 +46,78 @@ const TCase Cases[] = {
      none,
      {},
      false,
-     {u"Its printed balances confirm 4 of the 6 rows read.", Check}},
+     {u"Its printed balances confirm 4 of the 6 rows read.",
+      u"The balance printed on 3/4/2019 does not follow from the row before: 10.00 of rows may "
+      u"be missing between 3/3/2019 and 3/4/2019.",
+      Check}},
     {"the opening balance printed apart contradicts the first row",
      {{-10, 90}, {-20, 70}, {30, 100}, {-5, 95}},
      120.0,
      {},
      false,
-     {u"Its printed balances confirm 3 of the 4 rows read.", Check}},
+     {u"Its printed balances confirm 3 of the 4 rows read.",
+      u"The balance printed on 3/1/2019 does not follow from the balance printed before it: "
+      u"20.00 of rows may be missing before 3/1/2019.",
+      Check}},
+    {"balances broken again and again: the first few are named, oldest first",
+     {{-10, 190},
+      {-7, 183},
+      {-10, 173},
+      {-7, 156},
+      {-10, 146},
+      {-7, 139},
+      {-10, 119},
+      {-7, 112},
+      {-10, 102},
+      {-7, 85},
+      {-10, 75},
+      {-7, 68},
+      {-10, 48},
+      {-7, 41},
+      {-10, 31},
+      {-7, 14}},
+     none,
+     {},
+     false,
+     {u"Its printed balances confirm 10 of the 16 rows read.",
+      u"The balance printed on 3/4/2019 does not follow from the row before: 10.00 of rows may "
+      u"be missing between 3/3/2019 and 3/4/2019.",
+      u"The balance printed on 3/7/2019 does not follow from the row before: 10.00 of rows may "
+      u"be missing between 3/6/2019 and 3/7/2019.",
+      u"The balance printed on 3/10/2019 does not follow from the row before: 10.00 of rows may "
+      u"be missing between 3/9/2019 and 3/10/2019.",
+      u"2 more printed balances do not follow from the rows before.", Check}},
+    {"a balance line of its own under the rows that does not follow from them",
+     {{-10, 190}, {-7, 183}, {-10, 173}, {0, 150}},
+     none,
+     {},
+     false,
+     {u"Its printed balances confirm 2 of the 3 rows read.",
+      u"The balance printed after the row of 3/3/2019 does not follow from it: 23.00 of rows "
+      u"may be missing after 3/3/2019.",
+      Check}},
+    {"listed newest first, a break named by the later balance and the row before it in time",
+     {{-5, 125}, {40, 130}, {-20, 60}, {-10, 80}},
+     none,
+     {},
+     false,
+     {u"Its printed balances confirm 2 of the 4 rows read.",
+      u"The balance printed on 3/2/2019 does not follow from the row before: 30.00 of rows may "
+      u"be missing between 3/2/2019 and 3/3/2019.",
+      Check}},
+    {"listed newest first, a balance carried from page to page repeats the one above it, and "
+     "the balance before the period found over the later page is that carried balance",
+     {{-5, 125}, {40, 130}, {0, 130}, {0, 130}, {-20, 90}, {-10, 110}},
+     none,
+     {{TTotalKind::Opening, 130}, {TTotalKind::Closing, 125}},
+     false,
+     {}},
+    {"a balance below nothing printed without its sign",
+     {{-100, none}, {-70, none}},
+     none,
+     {{TTotalKind::Opening, 100}, {TTotalKind::Closing, 70}},
+     false,
+     {}},
     {"no figures at all", {{-10, none}, {-20, none}}, none, {}, false, {}},
     {"a printed sum the rows do not give",
      {{-10, none}, {-20, none}, {1200, none}},
@@ -117,6 +184,10 @@ TEST_F(FiguresDisagreementTest, OnlyAContradictionOfTheRowsIsSaid)
         std::vector<TBalanceRow> rows;
         std::vector<double> amounts;
         for (const auto& [amount, balance] : c.Rows) {
+            if (amount == 0) {
+                rows.push_back({nullptr, true, balance.value_or(0), false});
+                continue;
+            }
             owned.push_back(std::make_unique<TParsedTransaction>(u"Default", String()));
             owned.back()->SetDate(EncodeDate(2019, 3, static_cast<int>(owned.size())));
             owned.back()->SetAmount(amount);
