@@ -252,6 +252,7 @@ std::vector<String> FiguresMessage(const TFiguresDisagreement& figures)
     for (const TTotalDisagreement& d : figures.Totals) {
         const char16_t* what = d.Kind == TTotalKind::Credits  ? u"a total of money in of "
                                : d.Kind == TTotalKind::Debits ? u"a total of money out of "
+                               : d.Due                        ? u"a total due of "
                                                               : u"a new balance of ";
         lines.push_back(u"The statement prints " + String(what) + Money(d.Printed) +
                         u"; the rows read give " + Money(d.FromRows) + u".");

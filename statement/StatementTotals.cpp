@@ -145,7 +145,14 @@ const TLabelWords& LabelWords(size_t k)
                    u"\"MAKSETTAVA\",\"TOTAL DESTA FATURA\",\"DO SPŁATY\",\"KWOTA DO SPŁATY\","
                    u"\"DLUŽNÁ ČÁSTKA\",\"CELKOVÁ DLUŽNÁ ČÁSTKA\",\"DÖNEM BORCU\","
                    u"\"ÖDENECEK TUTAR\",\"ОБЩИЙ ДОЛГ\",\"ОБЩАЯ ЗАДОЛЖЕННОСТЬ\","
-                   u"\"СУММА ЗАДОЛЖЕННОСТИ\",\"JUMLAH YANG HARUS DIBAYAR\""),
+                   u"\"СУММА ЗАДОЛЖЕННОСТИ\",\"JUMLAH YANG HARUS DIBAYAR\","
+                   u"\"TOTAL RECHNUNGSBETRAG\",\"RECHNUNGSTOTAL\",\"SALDO ZU UNSEREN GUNSTEN\","
+                   u"\"TOTAL ZU UNSEREN GUNSTEN\",\"SOLDE EN NOTRE FAVEUR\","
+                   u"\"TOTAL EN NOTRE FAVEUR\",\"SOLDE DÛ\",\"SOLDE A PAYER\",\"SOLDE À PAYER\","
+                   u"\"MONTANT TOTAL DÛ\","
+                   u"\"SALDO DA ADDEBITARE\",\"TOTALE DA ADDEBITARE\",\"IMPORTO DA ADDEBITARE\","
+                   u"\"SALDO A NOSTRO FAVORE\",\"TOTALE A NOSTRO FAVORE\",\"TOTAL DE LA FACTURA\","
+                   u"\"TOTAL FACTURA\",\"TOTAAL VERSCHULDIGD\",\"VERSCHULDIGD BEDRAG\""),
          TKeywords(u"")},
     };
     return words[k];
@@ -684,7 +691,9 @@ void CompareBalances(const std::vector<TPrintedTotal>& totals, long long net, TB
         if (holds == 0) {
             const long long sign = closingSense == TBalanceSense::MoneyIn ? 1 : -1;
             result.Disagreements.push_back(
-                {TTotalKind::Closing, closing->Value, (TAmountHelper::Cents(opening->Value) + sign * net) / 100.0});
+                {TTotalKind::Closing, closing->Value,
+                 (TAmountHelper::Cents(opening->Value) + sign * net) / 100.0,
+                 closing->Kind == TTotalKind::Due});
         }
         line += (closingSense == TBalanceSense::MoneyIn ? u" plus" : u" minus") + rows +
                 (holds != 0 ? u" gives " : u" does not give ");

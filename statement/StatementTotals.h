@@ -60,6 +60,8 @@ struct TTotalDisagreement
     TTotalKind Kind = TTotalKind::Closing;
     double Printed = 0;
     double FromRows = 0;
+    // The balance after the period is printed as what the holder is to pay.
+    bool Due = false;
 };
 
 // How the printed totals compare with the amounts of the rows read.

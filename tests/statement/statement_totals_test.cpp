@@ -197,6 +197,43 @@ TEST_F(StatementTotalsTest, LabelsAndTheirFigures)
     }
 }
 
+// Figures in every common form of thousands, and what a card's holder is to pay in the
+// ordinary words of each language, as a card bill prints them under its rows.
+TEST_F(StatementTotalsTest, TotalsInEveryCommonForm)
+{
+    struct TCase
+    {
+        const char16_t* Label;
+        const char16_t* Figure; // right of the label on its line; none: the label holds it
+        const char* Found;
+    };
+    const TCase cases[] = {
+        {u"Total Rechnungsbetrag zu unseren Gunsten 1'025.85", nullptr,
+         "due Total Rechnungsbetrag zu unseren Gunsten 1025.85"},
+        {u"Total Rechnungsbetrag", u"CHF 1’025.85", "due Total Rechnungsbetrag 1025.85"},
+        {u"Saldo zu unseren Gunsten", u"1'025.85", "due Saldo zu unseren Gunsten 1025.85"},
+        {u"SALDO DA ADDEBITARE", u"449,90", "due SALDO DA ADDEBITARE 449.90"},
+        {u"Totale da addebitare EUR 1.449,90", nullptr, "due Totale da addebitare 1449.90"},
+        {u"Importo da addebitare", u"1 025,85", "due Importo da addebitare 1025.85"},
+        {u"Montant dû", u"1 025,85", "due Montant dû 1025.85"},
+        {u"Solde en notre faveur", u"1 025,85", "due Solde en notre faveur 1025.85"},
+        {u"Total a pagar", u"R$ 1 025,85", "due Total a pagar 1025.85"},
+        {u"Total de la factura", u"1.025,85 €", "due Total de la factura 1025.85"},
+        {u"Totaal verschuldigd", u"€ 1.025,85", "due Totaal verschuldigd 1025.85"},
+        {u"Total Rechnungsbetrag", u"1 025.85", "due Total Rechnungsbetrag 1025.85"},
+        {u"New balance", u"12'345'678.90", "closing New balance 12345678.90"},
+        {u"Saldo iniziale", u"1 234 567,89", "opening Saldo iniziale 1234567.89"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(ToUtf8(c.Label));
+        std::vector<TPlaced> texts = {{c.Label, 100, 100, 600}};
+        if (c.Figure != nullptr) {
+            texts.push_back({c.Figure, 100, 1800, 250});
+        }
+        EXPECT_EQ(Found(texts), std::vector<std::string>{c.Found});
+    }
+}
+
 TEST(StatementTotalsDated, TheRowsDatesSayBeforeOrAfter)
 {
     std::vector<std::unique_ptr<TParsedTransaction>> rows;
