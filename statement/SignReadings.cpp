@@ -1,5 +1,6 @@
 #include "statement/SignReadings.h"
 
+#include "model/AmountHelper.h"
 #include "model/AppLog.h"
 #include "model/ParsedTransaction.h"
 
@@ -16,6 +17,9 @@ struct TScore
     std::vector<bool> ConfirmedRows;
     int Agreeing = 0; // printed totals that agree with its rows, and that do not
     int Disagreeing = 0;
+    // A card bill printing its total due and no balance before: a payment of that balance
+    // among the rows, taken as it, makes the rows give the total due.
+    bool PaidToDue = false;
     // A card's figures: no row prints a balance, the rows reach a printed balance after the
     // period as money owed or a total due is printed, fewer payments than charges.
     bool CardFigures = false;
@@ -37,6 +41,35 @@ bool AfterWithoutBefore(const std::vector<TPrintedTotal>& totals)
                            [kind](const TPrintedTotal& t) { return t.Kind == kind; });
     };
     return of(TTotalKind::Closing) && !of(TTotalKind::Opening);
+}
+
+// Whether some row of money in, taken as the balance before the period that it pays off ("Ihre
+// Zahlung - Danke", "PAGAMENTO SALDO PRECEDENTE"), makes the rows give a printed total due: a
+// card bill's balance before, where it prints none, less the rows is what is due. Linear in the
+// rows.
+bool PaidToDue(const std::vector<TPrintedTotal>& totals, std::optional<double> opening,
+               const std::vector<double>& amounts)
+{
+    std::set<long long> due;
+    for (const TPrintedTotal& total : totals) {
+        if (total.Kind == TTotalKind::Opening) {
+            return false;
+        }
+        if (total.Kind == TTotalKind::Due) {
+            due.insert(TAmountHelper::Cents(total.Value));
+        }
+    }
+    if (opening || due.empty()) {
+        return false;
+    }
+    long long net = 0;
+    for (const double amount : amounts) {
+        net += TAmountHelper::Cents(amount);
+    }
+    return std::any_of(amounts.begin(), amounts.end(), [&](double amount) {
+        const long long paid = TAmountHelper::Cents(amount);
+        return paid > 0 && due.contains(paid - net);
+    });
 }
 
 TScore Score(const TSignReading& reading, const std::vector<TBalanceRow>& balances,
@@ -70,6 +103,7 @@ TScore Score(const TSignReading& reading, const std::vector<TBalanceRow>& balanc
     const TTotalsComparison totalsSay = CompareTotals(totals, amounts, sense);
     score.Agreeing = totalsSay.Agreeing;
     score.Disagreeing = totalsSay.Disagreeing;
+    score.PaidToDue = PaidToDue(totals, opening, amounts);
     const bool runningBalance = std::any_of(balances.begin(), balances.end(), [](const auto& b) {
         return b.HasBalance && b.Transaction != nullptr;
     });
@@ -93,7 +127,8 @@ TScore Score(const TSignReading& reading, const std::vector<TBalanceRow>& balanc
 }
 
 // Whether a says more for its reading than b does for b's, by the figures alone: more rows
-// confirmed by the balances, then more printed totals agreeing, then fewer disagreeing.
+// confirmed by the balances, then more printed totals agreeing, then fewer disagreeing, then
+// the total due reached from the payment of the balance before.
 int Compare(const TScore& a, const TScore& b)
 {
     if (a.Confirmed != b.Confirmed) {
@@ -104,6 +139,9 @@ int Compare(const TScore& a, const TScore& b)
     }
     if (a.Disagreeing != b.Disagreeing) {
         return a.Disagreeing < b.Disagreeing ? 1 : -1;
+    }
+    if (a.PaidToDue != b.PaidToDue) {
+        return a.PaidToDue ? 1 : -1;
     }
     return 0;
 }
@@ -130,6 +168,11 @@ String Why(const TScore& a, const TSignReading& other, const TScore& b, bool car
     if (a.Disagreeing != b.Disagreeing) {
         return Totals(a.Disagreeing) + (a.Disagreeing == 1 ? u"disagrees so, " : u"disagree so, ") +
                IntToStr(b.Disagreeing) + u" " + other.Name;
+    }
+    if (a.PaidToDue != b.PaidToDue) {
+        return u"the rows give the total due with a payment of theirs as the balance before so, "
+               u"not " +
+               other.Name;
     }
     if (cardFigures && a.CardFigures != b.CardFigures) {
         return u"a card's figures (no running balance, a total due or the rows reaching the "

@@ -63,21 +63,23 @@ struct TReadingChoice
     String Sentence;
 };
 
-// Scores each reading by the rows the printed balances confirm as it reads them and the printed
-// totals that agree with it, and takes the best; of readings the figures do not part, a card's
-// reading where the statement has a card's figures (no row prints a balance, a total due printed or
-// the rows reaching a printed balance after the period, payments fewer than charges), else the one
-// listed first. typeByWords is the statement's type by its words: 0 none, 1 a bank account's, 2 a
-// card's. Where the words took the statement for a bank account's, a card's figures overturn them
-// only with a total due: a bank account's rows show the others as well (all turned, they fit its
-// balances before and after the period as money owed as they fit them as read as money in). Where
-// the words named a type, the rows alone reaching the balance after the period, no balance before
-// it printed, do not speak for the other type's reading: they would only where the account stood at
-// nothing before. Turns the signs of the chosen reading's rows; where the balances chose it, of
-// those they confirm (they say nothing of the others), unless the reading is of a whole column and
-// they confirm none of its rows as read: a row of that column the balances say nothing of (beside a
-// row not read, or before the first balance) is of its column's kind. Logs the choice. Linear in
-// the rows for each reading.
+// Scores each reading by the rows the printed balances confirm as it reads them, the printed totals
+// that agree with it and, of a card bill printing its total due and no balance before, whether its
+// rows give the total due with a payment of theirs (money in) taken as that balance (the payment of
+// the balance before, "Ihre Zahlung - Danke"); and takes the best; of readings the figures do not
+// part, a card's reading where the statement has a card's figures (no row prints a balance, a total
+// due printed or the rows reaching a printed balance after the period, payments fewer than
+// charges), else the one listed first. typeByWords is the statement's type by its words: 0 none, 1
+// a bank account's, 2 a card's. Where the words took the statement for a bank account's, a card's
+// figures overturn them only with a total due: a bank account's rows show the others as well (all
+// turned, they fit its balances before and after the period as money owed as they fit them as read
+// as money in). Where the words named a type, the rows alone reaching the balance after the period,
+// no balance before it printed, do not speak for the other type's reading: they would only where
+// the account stood at nothing before. Turns the signs of the chosen reading's rows; where the
+// balances chose it, of those they confirm (they say nothing of the others), unless the reading is
+// of a whole column and they confirm none of its rows as read: a row of that column the balances
+// say nothing of (beside a row not read, or before the first balance) is of its column's kind. Logs
+// the choice. Linear in the rows for each reading.
 TReadingChoice ChooseReading(const std::vector<TSignReading>& readings,
                              const std::vector<TBalanceRow>& balances,
                              std::optional<double> opening,
