@@ -225,6 +225,26 @@ TFiguresDisagreement FindFiguresDisagreement(const std::vector<TBalanceRow>& bal
         return d.Kind == TTotalKind::Closing &&
                TAmountHelper::SameCents(std::fabs(d.Printed), std::fabs(d.FromRows));
     });
+    // So is a bank account's balance below nothing printed as owed to the bank ("Saldo zu
+    // unseren Gunsten"): as money in, it is the figure turned.
+    const bool due = std::any_of(figures.Totals.begin(), figures.Totals.end(),
+                                 [](const TTotalDisagreement& d) { return d.Due; });
+    if (due && likely == TBalanceSense::MoneyIn) {
+        std::vector<TPrintedTotal> overdrawn = totals;
+        for (TPrintedTotal& total : overdrawn) {
+            if (total.Kind == TTotalKind::Due) {
+                total.Kind = TTotalKind::Closing;
+                total.Value = -total.Value;
+            }
+        }
+        const TTotalsComparison asBalance =
+            CompareTotals(overdrawn, amounts, TBalanceSense::MoneyIn);
+        if (std::none_of(
+                asBalance.Disagreements.begin(), asBalance.Disagreements.end(),
+                [](const TTotalDisagreement& d) { return d.Kind == TTotalKind::Closing; })) {
+            std::erase_if(figures.Totals, [](const TTotalDisagreement& d) { return d.Due; });
+        }
+    }
     return figures;
 }
 
