@@ -477,7 +477,15 @@ void TfmMain::FormCreate()
     BL.Clear();
 
     paSourceCSVPDFDates->setVisible(true);
-    TFNCUI::SetComboBox(cbInputDateFormat, Storage().ReadString(u"inputdateformat", u""));
+    // "Dates are:" shows the order the dates are read in: the one kept from the last run, else
+    // the one the date recogniser took from the locale.
+    {
+        const String stored = Storage().ReadString(u"inputdateformat", u"");
+        const int index = cbInputDateFormat->findText(QStr(stored), Qt::MatchFixedString);
+        const int localeIndex = cbInputDateFormat->findText(
+            QStr(TDateHelper::GetCurrentDateFormat()), Qt::MatchFixedString);
+        cbInputDateFormat->setCurrentIndex(index >= 0 ? index : std::max(localeIndex, 0));
+    }
 
     paQIFTarget->setVisible(true);
     paQIFOutputDates->setVisible(true);
@@ -550,9 +558,7 @@ void TfmMain::FormCreate()
 
     // What selecting the restored items would have run.
     cbQIFTargetChange();
-    if (cbInputDateFormat->currentIndex() > 0) {
-        cbInputDateFormatChange();
-    }
+    ApplyDateOrder();
 
     FirstTime = true;
     if (FOptions.BrowseOnFirstIdle) {

@@ -252,6 +252,9 @@ private:
     // What closing the window remembers.
     void FormCloseQuery();
 
+    // The date recogniser reads ambiguous dates in the order "Dates are:" shows.
+    void ApplyDateOrder();
+
     // Option handlers.
     void edYearChange();
     void cbInputDateFormatChange();

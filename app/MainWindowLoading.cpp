@@ -307,8 +307,16 @@ bool TfmMain::ShowPDFFile(const String& aFileName)
             }
             const int engine = PDFLibrary->currentIndex();
             TPDFStatementParser parser(static_cast<std::uint8_t>(engine));
-            // Every file starts from the year the box shows, whatever an earlier file found.
+            // Every file starts from the year the box shows and the order "Dates are:" shows,
+            // whatever an earlier file found; a statement that confirms another order changes
+            // the recogniser's for its own reading only.
             StatementYear = edYear->value();
+            ApplyDateOrder();
+            struct TOrderShown
+            {
+                TfmMain* Window;
+                ~TOrderShown() { Window->ApplyDateOrder(); }
+            } orderShown{this};
             parsed = parser.Parse(aFileName, found, [this](int stage, const String& stext) {
                 ParseCallback(stage, stext);
             });
@@ -719,11 +727,16 @@ void TfmMain::AdjustYear(int newyear)
     ViewUpdate();
 }
 
-void TfmMain::cbInputDateFormatChange()
+void TfmMain::ApplyDateOrder()
 {
     if (cbInputDateFormat->currentIndex() >= 0) {
         TDateHelper::SetPreferredDateFormat(Str(cbInputDateFormat->currentText()));
     }
+}
+
+void TfmMain::cbInputDateFormatChange()
+{
+    ApplyDateOrder();
     ReloadPDFFile();
 }
 

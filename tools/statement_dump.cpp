@@ -11,10 +11,16 @@
 //
 // The options are the window's: --year does what "Year is:" does once the files are loaded
 // (each account's latest row takes the year, the other rows keep their distance from it),
-// --dates is "Dates are:", --engine "PDF Library:", and with --qif, TARGET, FORMAT and NAME
+// --dates is "Dates are:" (each file is read in that order, as the window reads each file in
+// the order the list shows), --engine "PDF Library:", and with --qif, TARGET, FORMAT and NAME
 // are "QIF target:", "QIF Dates:" and "Encoding:" as their lists show them, and the n-th
 // --account-name and --account-type are what the n-th account-mapping row was last given (the
 // window keeps them in its settings), so that the bytes are those Convert writes.
+//
+// The tool reads as the window does under en_US, whatever the environment says, so that its
+// output is the same on every machine: the order of ambiguous dates without --dates and the
+// code page without --encoding are en_US's (M/D/Y, 1252). The window takes its locale from
+// the system (LC_ALL, else LC_MESSAGES, else LANG); --locale xx_YY reads as it does there.
 //
 // --password answers the engine's "PDF Password:" prompt with TEXT for the files named after it
 // (up to the next --password); without one the prompt counts as cancelled and such a file
@@ -88,6 +94,8 @@ int Usage()
         "                      [--check | --qif TARGET [--qif-dates FORMAT] [--encoding NAME]\n"
         "                      [--account-name NAME]... [--account-type TYPE]...] [--] file.pdf...\n",
         stderr);
+    std::fputs("The locale is en_US unless --locale names another; LANG and LC_* are not read.\n",
+               stderr);
     return 2;
 }
 
@@ -170,6 +178,9 @@ int main(int argc, char** argv)
     if (!options.DateOrder.empty()) {
         TDateHelper::SetPreferredDateFormat(options.DateOrder);
     }
+    // A statement that confirms another order reads by it; the next file starts again from
+    // this one.
+    const String dateOrder = TDateHelper::PreferredDateFormat();
     std::unique_ptr<TScopedLogSink> logSink;
     if (options.Log) {
         logSink = std::make_unique<TScopedLogSink>(
@@ -224,6 +235,7 @@ int main(int argc, char** argv)
         };
         std::vector<String> check;
         try {
+            TDateHelper::SetPreferredDateFormat(dateOrder);
             TFixedPasswordPrompt prompt(file.Password);
             TScopedPasswordPrompt asking(&prompt);
             TPDFStatementParser parser(static_cast<std::uint8_t>(engineIndex));

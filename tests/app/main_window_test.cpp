@@ -5,6 +5,7 @@
 #include "app/MessageBoxesAndFolders.h"
 #include "app/PasswordPrompt.h"
 #include "app/SettingsStorage.h"
+#include "app/SystemLocale.h"
 #include "app/TransactionGridModel.h"
 #include "app/WidgetHelpers.h"
 #include "conversion/WholeFiles.h"
@@ -30,6 +31,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -1530,6 +1532,74 @@ TEST_F(LoadTest, ReloadKeepsEveryFileOfTheLastBrowse)
     Window->cbOFXEncoding->setCurrentText(QStringLiteral("Polish"));
     EXPECT_EQ(Window->GridModel()->rowCount(), 3);
     QFile::remove(Window->edFileName->text());
+}
+
+// "Dates are:" shows the order the statements are read in from the first start on: the locale's
+// as the date recogniser takes it until another is kept, the kept one after that. Each file is
+// read in it, whatever the file before confirmed.
+TEST_F(LoadTest, DatesAreReadInTheOrderTheListShows)
+{
+    // Days and months of twelve or less, and no period: only the order decides them.
+    const TTempPdf ambiguous = Statement("Third Example Bank",
+                                         {{"03/04/2019", "BOOK STORE", "13.75", "", "986.25"},
+                                          {"05/04/2019", "REFUND", "", "14.00", "1,000.25"}},
+                                         "")
+                                   .WriteTemp("ambiguous");
+    struct TCase
+    {
+        const char* Locale;
+        const char16_t* Kept;
+        const char* Shown;
+        const char* Date;
+        const char* Why;
+    };
+    const TCase cases[] = {
+        {"en_GB", u"", "D/M/Y", "04/03/2019", "day first"},
+        {"en_US", u"", "M/D/Y", "03/04/2019", "month first"},
+        {"ja_JP", u"", "M/D/Y", "03/04/2019", "year first: a date ending in its year month first"},
+        {"en_GB", u"M/D/Y", "M/D/Y", "03/04/2019", "kept from the last run, the first item too"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Why);
+        UseLocale(QLocale(QString::fromLatin1(c.Locale)));
+        if (*c.Kept != 0) {
+            Storage().WriteString(u"inputdateformat", c.Kept);
+        } else {
+            Storage().DeleteValue(u"inputdateformat");
+        }
+        Window = NewWindow();
+        TfmMain& w = *Window;
+        w.SetFileDialogRunner([this](QFileDialog&) { return Chosen; });
+        EXPECT_EQ(w.cbInputDateFormat->currentText(), QString::fromLatin1(c.Shown));
+        Chosen = {P(ambiguous)};
+        w.btBrowse->click();
+        ASSERT_EQ(w.GridModel()->rowCount(), 2);
+        EXPECT_EQ(Cell(w, 0, 1), QString::fromLatin1(c.Date));
+        // Another order and back again: the statement reads as it first did.
+        const QString other = QString::fromLatin1(c.Shown) == QStringLiteral("D/M/Y")
+                                  ? QStringLiteral("M/D/Y")
+                                  : QStringLiteral("D/M/Y");
+        w.cbInputDateFormat->setCurrentText(other);
+        EXPECT_NE(Cell(w, 0, 1), QString::fromLatin1(c.Date));
+        w.cbInputDateFormat->setCurrentText(QString::fromLatin1(c.Shown));
+        EXPECT_EQ(Cell(w, 0, 1), QString::fromLatin1(c.Date));
+    }
+
+    // A statement whose 15 April reads day first only, then the ambiguous one, month first.
+    UseLocale(QLocale(QStringLiteral("en_US")));
+    Storage().DeleteValue(u"inputdateformat");
+    const TTempPdf dayFirst =
+        Statement("Fourth Example Bank", {{"15/04/2019", "PAYROLL", "", "100.00", "1,100.00"}}, "")
+            .WriteTemp("dayfirst");
+    Window = NewWindow();
+    TfmMain& w = *Window;
+    w.SetFileDialogRunner([this](QFileDialog&) { return Chosen; });
+    Chosen = {P(dayFirst), P(ambiguous)};
+    w.btBrowse->click();
+    ASSERT_EQ(w.GridModel()->rowCount(), 3);
+    EXPECT_EQ(Cell(w, 0, 1), QStringLiteral("04/15/2019"));
+    EXPECT_EQ(Cell(w, 1, 1), QStringLiteral("03/04/2019"));
+    EXPECT_EQ(TDateHelper::PreferredDateFormat(), u"m/d/y");
 }
 
 TEST_F(LoadTest, FileWithoutTextShowsTheMessage)

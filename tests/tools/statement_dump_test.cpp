@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -30,7 +31,7 @@ std::string RunDump(std::vector<std::string> arguments)
     return RunProgram(arguments, true).Out;
 }
 
-TTestPdf StatementPdf(const char* memo, const char* amount)
+TTestPdf StatementPdf(const char* memo, const char* amount, const char* date = "01/15/2019")
 {
     TTestPdf pdf;
     pdf.AddPage();
@@ -38,7 +39,7 @@ TTestPdf StatementPdf(const char* memo, const char* amount)
     pdf.Text(72, 680, "Date");
     pdf.Text(150, 680, "Description");
     pdf.Text(400, 680, "Amount");
-    pdf.Text(72, 660, "01/15/2019");
+    pdf.Text(72, 660, date);
     pdf.Text(150, 660, memo);
     pdf.Text(400, 660, amount);
     return pdf;
@@ -147,6 +148,42 @@ TEST_F(StatementDumpTest, YearMovesTheRowsAsTheWindowDoes)
     const TTempPdf file = Statement("COFFEE SHOP", "-4.50");
     EXPECT_EQ(RunDump({"--year", "2017", file.Path()}),
               "2017-01-15\t-4.50\tCOFFEE SHOP\tCOFFEE SHOP\t\t0.00\n");
+}
+
+// Dates that read either way take the order of --dates, else of --locale, else en_US's, in each
+// file whatever the file before confirmed; the environment's locale is not read.
+TEST_F(StatementDumpTest, EachFileReadsInTheOrderOfItsOptions)
+{
+    const TTempPdf dayFirst = StatementPdf("SALARY", "100.00", "15/04/2019").WriteTemp();
+    const TTempPdf ambiguous = StatementPdf("COFFEE SHOP", "-4.50", "03/04/2019").WriteTemp();
+    struct TCase
+    {
+        std::vector<std::string> Options;
+        const char* Date;
+    };
+    const TCase cases[] = {
+        {{}, "2019-03-04"},
+        {{"--dates", "d/m/y"}, "2019-04-03"},
+        {{"--locale", "en_GB"}, "2019-04-03"},
+        {{"--locale", "en_GB", "--dates", "m/d/y"}, "2019-03-04"},
+    };
+    const char* const kept = std::getenv("LC_ALL");
+    const std::string keptValue = kept != nullptr ? kept : "";
+    setenv("LC_ALL", "en_GB.UTF-8", 1);
+    for (const TCase& c : cases) {
+        std::vector<std::string> arguments = c.Options;
+        arguments.insert(arguments.end(), {dayFirst.Path(), ambiguous.Path()});
+        const std::string expected = "# file: " + dayFirst.Path() + "\n" +
+                                     "2019-04-15\t100.00\tSALARY\tSALARY\t\t0.00\n" +
+                                     "# file: " + ambiguous.Path() + "\n" + c.Date +
+                                     "\t-4.50\tCOFFEE SHOP\tCOFFEE SHOP\t\t0.00\n";
+        EXPECT_EQ(RunDump(arguments), expected) << ::testing::PrintToString(c.Options);
+    }
+    if (kept != nullptr) {
+        setenv("LC_ALL", keptValue.c_str(), 1);
+    } else {
+        unsetenv("LC_ALL");
+    }
 }
 
 TEST_F(StatementDumpTest, FileThatCannotBeReadFailsNamingIt)
