@@ -440,6 +440,13 @@ void TfmMain::FormCreate()
         cover->raise();
     }
 
+    // A wheel passing over these boxes on its way down the panel neither moves the rows a year
+    // nor reads the files again.
+    for (QWidget* box : std::initializer_list<QWidget*>{edYear, cbInputDateFormat, PDFLibrary,
+                                                        cbOFXEncoding, cbEncoding}) {
+        ChangeOnlyWhenWorked(box);
+    }
+
     // Combo boxes are filled and set with their signals quiet; the handlers that start-up
     // needs run explicitly once everything is in place.
     const QSignalBlocker blockLibrary(PDFLibrary);

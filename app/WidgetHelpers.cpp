@@ -4,6 +4,7 @@
 #include "app/MessageBoxesAndFolders.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QResizeEvent>
@@ -32,6 +33,33 @@ void TFNCUI::OpenFile(const String& FileName)
     }
     // Always a path, also when the name looks like an address.
     OpenURL(QUrl::fromLocalFile(QFileInfo(QString::fromStdU16String(FileName)).absoluteFilePath()));
+}
+
+namespace {
+
+class TWheelOnlyWithFocus : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Wheel && !static_cast<QWidget*>(watched)->hasFocus()) {
+            // Handled but not accepted: Qt offers the notch to the widgets under the box.
+            event->ignore();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void ChangeOnlyWhenWorked(QWidget* box)
+{
+    box->setFocusPolicy(Qt::StrongFocus);
+    box->installEventFilter(new TWheelOnlyWithFocus(box));
 }
 
 TElidedLabel::TElidedLabel(const QString& text, QWidget* parent) : QLabel(parent)

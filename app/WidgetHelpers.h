@@ -1,6 +1,6 @@
 #pragma once
-// Small helpers of the window: combo box selection, plain messages, opening files, a label
-// that shortens its text to fit.
+// Small helpers of the window: combo box selection, plain messages, opening files, boxes the
+// wheel changes only once clicked into, a label that shortens its text to fit.
 
 #include "model/Runtime.h"
 
@@ -19,6 +19,11 @@ public:
     // Opens FileName with its default application.
     static void OpenFile(const String& FileName);
 };
+
+// A box whose change reloads or moves the rows changes only when the user works it: it takes
+// the keyboard focus on a click or Tab but not from the wheel, and a wheel notch over it
+// without the focus goes to the panel under it, which scrolls.
+void ChangeOnlyWhenWorked(QWidget* box);
 
 // A one-line label whose text never widens the window: where the label is too narrow, the
 // middle of the text gives way to "…" (a path keeps its start and its file name), and the

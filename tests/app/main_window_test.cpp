@@ -48,6 +48,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +84,37 @@ String S(const QString& s)
 {
     return s.toStdU16String();
 }
+
+// Notches of the mouse wheel (one notch up: 1) over the middle of box, handed to the widget
+// there as the window system hands them on.
+void WheelOver(QWidget* box, int notches)
+{
+    QWidget* window = box->window();
+    const QPoint inWindow = box->mapTo(window, box->rect().center());
+    QWidget* under = window->childAt(inWindow);
+    ASSERT_NE(under, nullptr);
+    QWheelEvent wheel(under->mapFrom(window, inWindow), box->mapToGlobal(box->rect().center()),
+                      QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    // As QTest hands on a mouse click: sendEvent would make the event the program's own, which
+    // Qt gives to the widget alone.
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    qApp->notify(under, &wheel);
+}
+
+// Counts the wheel events that reach the widget it watches.
+class TWheelCount : public QObject
+{
+public:
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        Count += event->type() == QEvent::Wheel ? 1 : 0;
+        return false;
+    }
+};
 
 // A fresh settings folder, a pinned clock and locale, message boxes answered and recorded.
 class MainWindowTest : public ::testing::Test
@@ -664,6 +697,63 @@ TEST_F(MainWindowTest, ReloadKeepsTheChosenYearAndSign)
     w.btBrowse->click();
     EXPECT_EQ(Cell(w, 0, 1), QStringLiteral("03/14/2022"));
     EXPECT_EQ(Cell(w, 0, 2), QStringLiteral("-12.50"));
+    EXPECT_TRUE(Messages.empty());
+}
+
+// "Year is:" and the lists whose change reads the files again change when the user works them:
+// a wheel passing over one on its way down the panel goes on to the panel; once the user has
+// clicked into the box, the wheel changes it.
+TEST_F(MainWindowTest, WheelChangesOnlyTheBoxTheUserWorks)
+{
+    auto window = NewWindow();
+    TfmMain& w = *window;
+    int parses = 0;
+    w.SetFileDialogRunner([](QFileDialog&) { return QStringList{QStringLiteral("/s/a.pdf")}; });
+    w.SetParseRunner([&parses](const String&, TParsedTransactionList& found, bool& foundText) {
+        ++parses;
+        foundText = true;
+        found.push_back(Make(EncodeDate(2022, 3, 14) + 13.0 / 24, -12.5, u"COFFEE", u""));
+        return true;
+    });
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.btBrowse->click();
+    ASSERT_EQ(parses, 1);
+
+    const struct
+    {
+        const char* Control;
+        QWidget* Box;
+        std::function<QString()> Value;
+        int Reads;
+    } cases[] = {
+        {"Year is:", w.edYear, [&] { return w.edYear->text() + u' ' + Cell(w, 0, 1); }, 0},
+        {"Dates are:", w.cbInputDateFormat, [&] { return w.cbInputDateFormat->currentText(); }, 1},
+        {"PDF Library:", w.PDFLibrary, [&] { return w.PDFLibrary->currentText(); }, 1},
+        {"Encoding:", w.cbOFXEncoding, [&] { return w.cbOFXEncoding->currentText(); }, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Control);
+        TWheelCount panel;
+        c.Box->parentWidget()->installEventFilter(&panel);
+        w.grTransactions->setFocus();
+        const QString before = c.Value();
+        const int parsesBefore = parses;
+
+        WheelOver(c.Box, -1);
+        EXPECT_EQ(c.Value(), before);
+        EXPECT_EQ(parses, parsesBefore);
+        EXPECT_FALSE(c.Box->hasFocus());
+        EXPECT_EQ(panel.Count, 1) << "the panel under the box gets the notch";
+
+        c.Box->setFocus(Qt::MouseFocusReason);
+        WheelOver(c.Box, -1);
+        EXPECT_NE(c.Value(), before);
+        EXPECT_EQ(parses, parsesBefore + c.Reads);
+        EXPECT_EQ(panel.Count, 1) << "the box keeps the notch it used";
+    }
+    EXPECT_EQ(Cell(w, 0, 1), QStringLiteral("03/14/2021"));
     EXPECT_TRUE(Messages.empty());
 }
 
