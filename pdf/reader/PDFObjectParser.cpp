@@ -132,10 +132,10 @@ public:
         const std::size_t left = FSize - Pos - 1;
         const char c = FSource[Pos];
         if (left >= 3 && c == '<' && FSource[Pos + 1] == '<') {
-            return Depth < ReaderLimits::MaxNesting ? ParseDictionary(Depth) : nullptr;
+            return Depth < ReaderLimits::MaxNesting ? ParseDictionary(Depth) : SkipNested();
         }
         if (left >= 1 && c == '[') {
-            return Depth < ReaderLimits::MaxNesting ? ParseArray(Depth) : nullptr;
+            return Depth < ReaderLimits::MaxNesting ? ParseArray(Depth) : SkipNested();
         }
         if (c == 't' && Keyword("true", left)) {
             Pos += 4;
@@ -184,11 +184,61 @@ private:
         return Left == rest || Is(FSource[Pos + Word.size()], White | Delimiter);
     }
 
+    // An array or dictionary at Pos nested past the bound is passed over whole, without
+    // recursion, and read as null: the entries of its container after it are still read.
+    TPDFObject* SkipNested()
+    {
+        ++FSkippedNested;
+        std::size_t depth = 0;
+        while (Pos < FSize) {
+            const char c = FSource[Pos];
+            const bool pair = Pos + 1 < FSize && FSource[Pos + 1] == c;
+            if (c == '[' || (c == '<' && pair)) {
+                ++depth;
+                Pos += c == '[' ? 1 : 2;
+            } else if (c == ']' || (c == '>' && pair)) {
+                Pos += c == ']' ? 1 : 2;
+                if (--depth == 0) {
+                    break;
+                }
+            } else if (c == '(') {
+                SkipLiteralString();
+            } else if (c == '<') {
+                const std::size_t close = FSource.find('>', Pos + 1);
+                Pos = close == std::string_view::npos ? FSize : close + 1;
+            } else if (c == '%') {
+                while (Pos < FSize && FSource[Pos] != '\n' && FSource[Pos] != '\r') {
+                    ++Pos;
+                }
+            } else {
+                ++Pos;
+            }
+        }
+        return Finished(FStructure.NewNull());
+    }
+
+    void SkipLiteralString()
+    {
+        int depth = 0;
+        for (; Pos < FSize; ++Pos) {
+            const char c = FSource[Pos];
+            if (c == '\\') {
+                ++Pos;
+            } else if (c == '(') {
+                ++depth;
+            } else if (c == ')' && --depth == 0) {
+                ++Pos;
+                return;
+            }
+        }
+    }
+
     // Entries and items collect on the parser's stacks while their container is parsed (a
     // nested one above them), and move into the container once, at the exact size.
     TPDFObject* ParseDictionary(int Depth)
     {
         Pos += 2;
+        const int skippedBefore = FSkippedNested;
         TPDFDictionary* dictionary = FStructure.NewDictionary();
         const std::size_t base = FEntryStack.size();
         // Big dictionaries find repeated keys through an index, so a hostile one with a
@@ -244,12 +294,16 @@ private:
         }
         dictionary->FEntries.assign(FEntryStack.begin() + std::ptrdiff_t(base), FEntryStack.end());
         FEntryStack.resize(base);
+        if (FSkippedNested != skippedBefore) {
+            dictionary->NoteNestingTooDeep();
+        }
         return Finished(dictionary);
     }
 
     TPDFObject* ParseArray(int Depth)
     {
         Pos += 1;
+        const int skippedBefore = FSkippedNested;
         TPDFArray* array = FStructure.NewArray();
         const std::size_t base = FItemStack.size();
         for (;;) {
@@ -265,6 +319,9 @@ private:
         }
         array->FItems.assign(FItemStack.begin() + std::ptrdiff_t(base), FItemStack.end());
         FItemStack.resize(base);
+        if (FSkippedNested != skippedBefore) {
+            array->NoteNestingTooDeep();
+        }
         return Finished(array);
     }
 
@@ -469,6 +526,8 @@ private:
     std::size_t FSize;
     std::vector<TPDFEntry>& FEntryStack;
     std::vector<TPDFObject*>& FItemStack;
+    // Arrays and dictionaries passed over for their depth so far.
+    int FSkippedNested = 0;
 
 public:
     std::size_t Pos; // 0-based here; the interface counts from 1

@@ -83,6 +83,11 @@ public:
     virtual bool GetHasChanged() const { return FChanged; }
     void SetChanged(bool HasChanged) { FChanged = HasChanged; }
 
+    // A container that held, at any depth of its own source, arrays or dictionaries nested
+    // past ReaderLimits::MaxNesting: the parser read them as null and went on after them.
+    bool HoldsNestingTooDeep() const { return FNestingTooDeep; }
+    void NoteNestingTooDeep() { FNestingTooDeep = true; }
+
     // The object as PDF source text.
     std::string Output() const;
     virtual void AppendOutput(std::string& Text) const = 0;
@@ -106,6 +111,7 @@ private:
     bool FIsIndirect = false;
     bool FChanged = false;
     bool FInArena = false; // made by a factory: its memory belongs to the structure's blocks
+    bool FNestingTooDeep = false;
 
 public:
     // Kind tag: 'N' name, 'D' dictionary, '0' null, 'B' boolean, 'n' number, 's' string,

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <new>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -145,6 +146,104 @@ const std::unordered_map<std::string_view, TOp>& Operators()
     return table;
 }
 
+// Operands each operator takes at least; those whose count follows the colour space (sc,
+// scn) are not counted.
+int OperandsNeeded(TOp Op)
+{
+    switch (Op) {
+    case TOp::Tf:
+    case TOp::Td:
+    case TOp::TD:
+    case TOp::d:
+    case TOp::BDC:
+    case TOp::PathPoint:
+        return 2;
+    case TOp::Tz:
+    case TOp::Ts:
+    case TOp::Tr:
+    case TOp::Tc:
+    case TOp::Tw:
+    case TOp::TL:
+    case TOp::Tj:
+    case TOp::TJ:
+    case TOp::Quote:
+    case TOp::gs:
+    case TOp::w:
+    case TOp::J:
+    case TOp::j:
+    case TOp::M:
+    case TOp::ri:
+    case TOp::g:
+    case TOp::G:
+    case TOp::cs:
+    case TOp::CS:
+    case TOp::sh:
+    case TOp::Do:
+    case TOp::BMC:
+        return 1;
+    case TOp::DoubleQuote:
+    case TOp::rg:
+    case TOp::RG:
+        return 3;
+    case TOp::k:
+    case TOp::K:
+    case TOp::Rectangle:
+    case TOp::CurveTwoPoints:
+        return 4;
+    case TOp::Tm:
+    case TOp::cm:
+    case TOp::d1:
+    case TOp::CurveThreePoints:
+        return 6;
+    default:
+        return 0;
+    }
+}
+
+// Operators of content streams that this reader passes over (their operands stay on the
+// stack), and operand keywords: known, so no damage.
+bool IsOtherKeyword(std::string_view Token)
+{
+    static const std::unordered_set<std::string_view> keywords = {
+        "ET", "MP", "DP", "d0", "i", "ID", "EI", "BX", "EX", "true", "false", "null"};
+    return keywords.count(Token) != 0;
+}
+
+// A number as content streams write them: signs (writers repeat them, and readers take
+// that), digits and at most one point; an exponent after them, which some writers put and
+// readers take, is no damage either.
+bool IsNumber(std::string_view Token)
+{
+    std::size_t i = 0;
+    while (i < Token.size() && (Token[i] == '-' || Token[i] == '+')) {
+        ++i;
+    }
+    bool digits = false;
+    bool point = false;
+    for (; i < Token.size(); ++i) {
+        if (Token[i] >= '0' && Token[i] <= '9') {
+            digits = true;
+        } else if (Token[i] == '.' && !point) {
+            point = true;
+        } else if ((Token[i] == 'e' || Token[i] == 'E') && digits) {
+            std::size_t j = i + 1;
+            if (j < Token.size() && (Token[j] == '-' || Token[j] == '+')) {
+                ++j;
+            }
+            const bool exponent = j < Token.size();
+            for (; j < Token.size(); ++j) {
+                if (Token[j] < '0' || Token[j] > '9') {
+                    return false;
+                }
+            }
+            return exponent;
+        } else {
+            return false;
+        }
+    }
+    return digits;
+}
+
 TPDFXForm Matrix(double a, double b, double c, double d, double e, double f)
 {
     return {a, b, c, d, e, f};
@@ -214,8 +313,13 @@ void TPDFRenderContext::Run()
         }
         Renderer.FStructure = stream->Owner();
     }
+    if (ResourcesNestedTooDeep()) {
+        Renderer.NoteContentProblem(cpNestingTooDeep);
+    }
 
     Tokens.Reset(GetContents());
+    OperandsGiven = 0;
+    CompatibilityDepth = 0;
 
     State = TPDFGraphicsState();
     if (Renderer.FUseInitialState) {
@@ -249,6 +353,9 @@ void TPDFRenderContext::Run()
         }
         VisibilityStack.clear();
     }
+    if (failed || Tokens.Damaged) {
+        Renderer.NoteContentProblem(cpDamagedContent);
+    }
 
     if (StateDepth > 0) {
         RestoreState(true);
@@ -258,6 +365,27 @@ void TPDFRenderContext::Run()
     if (!failed && PDFCast<TPDFDictionary>(Source) && DirectContent.empty()) {
         RenderAnnotations(false);
     }
+}
+
+bool TPDFRenderContext::ResourcesNestedTooDeep()
+{
+    if (!Resources) {
+        // A page or form whose own dictionary lost data to its depth may have lost these.
+        const auto* dict = PDFCast<TPDFDictionary>(Source);
+        const auto* stream = PDFCast<TPDFStream>(Source);
+        const TPDFObject* own = stream ? stream->Dictionary() : dict;
+        return own && own->HoldsNestingTooDeep();
+    }
+    if (Resources->HoldsNestingTooDeep()) {
+        return true;
+    }
+    for (const char* category : {"Font", "XObject", "ExtGState"}) {
+        const TPDFObject* entries = Resolve(Resources->FindValueByKeyName(category));
+        if (entries && entries->HoldsNestingTooDeep()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::string TPDFRenderContext::GetContents()
@@ -286,15 +414,53 @@ void TPDFRenderContext::Dispatch(const std::string& Token)
     // Most tokens are operands: numbers, names, strings. No operator starts like them, so
     // they need no lookup.
     const char first = Token.empty() ? '\0' : Token[0];
-    if ((first >= '0' && first <= '9') || first == '-' || first == '+' || first == '.' ||
-        first == '/' || first == '(' || first == '<') {
+    if ((first >= '0' && first <= '9') || first == '-' || first == '+' || first == '.') {
+        if (!IsNumber(Token)) {
+            Tokens.Damaged = true;
+        }
         Tokens.AddOperand(Token);
+        ++OperandsGiven;
+        return;
+    }
+    if (first == '/' || first == '(' || first == '<') {
+        Tokens.AddOperand(Token);
+        ++OperandsGiven;
+        return;
+    }
+    if (first == ')' || first == '>') {
+        // A closing byte that closes nothing (the tokenizer said so) is no operand.
         return;
     }
     const auto& table = Operators();
     const auto found = table.find(Token);
     if (found == table.end()) {
+        if (Token == "BX") {
+            ++CompatibilityDepth;
+        } else if (Token == "EX" && CompatibilityDepth > 0) {
+            --CompatibilityDepth;
+        }
+        if (IsOtherKeyword(Token)) {
+            OperandsGiven =
+                Token == "true" || Token == "false" || Token == "null" ? OperandsGiven + 1 : 0;
+        } else if (CompatibilityDepth == 0) {
+            // An operator no content stream knows: a damaged one, or operands damaged into
+            // letters.
+            Tokens.Damaged = true;
+        }
         Tokens.AddOperand(Token);
+        return;
+    }
+    if (found->second == TOp::Array) {
+        Tokens.CollectArray();
+        ++OperandsGiven;
+        return;
+    }
+    const int given = OperandsGiven;
+    OperandsGiven = 0;
+    if (given < OperandsNeeded(found->second)) {
+        // An operator without its operands would take older ones left on the stack, and
+        // place or show text where the content never meant it.
+        Tokens.Damaged = true;
         return;
     }
     TPDFGraphicsState& s = State;
@@ -372,7 +538,6 @@ void TPDFRenderContext::Dispatch(const std::string& Token)
         break;
     }
     case TOp::Array:
-        Tokens.CollectArray();
         break;
     case TOp::q:
         SaveState();

@@ -9,7 +9,13 @@ namespace {
 
 bool IsDelimiter(char C)
 {
-    return IsContentWhiteSpace(C) || C == '(' || C == '/' || C == '<' || C == '[' || C == ']';
+    return IsContentWhiteSpace(C) || C == '(' || C == ')' || C == '/' || C == '<' || C == '>' ||
+           C == '[' || C == ']' || C == '%';
+}
+
+bool IsHexDigit(char C)
+{
+    return (C >= '0' && C <= '9') || (C >= 'A' && C <= 'F') || (C >= 'a' && C <= 'f');
 }
 
 constexpr int OperandStep = 100;
@@ -33,6 +39,7 @@ void TPDFContentTokenizer::Reset(std::string AContent)
     FOperands.assign(OperandStep, std::string());
     FOperandCount = 0;
     ArrayCount = 0;
+    Damaged = false;
 }
 
 std::string TPDFContentTokenizer::NextToken()
@@ -46,68 +53,147 @@ std::string TPDFContentTokenizer::NextToken()
     const auto Slice = [&](std::int64_t from, std::int64_t to) {
         return FContent.substr(std::size_t(from - 1), std::size_t(to - from + 1));
     };
-    std::int64_t P = ContentPos;
-    if (P > L) {
-        return {};
+    // A string, hexadecimal string or dictionary that does not close before the content ends
+    // is damage, not a token that swallows the rest of the page: its opening byte is passed
+    // over and the bytes after it are read as tokens.
+    for (std::int64_t P = ContentPos;;) {
+        if (P > L) {
+            return {};
+        }
+        // A comment runs to the end of its line; its words are no operators.
+        while (P <= L && (IsContentWhiteSpace(S(P)) || S(P) == '%')) {
+            if (S(P) == '%') {
+                while (P <= L && S(P) != '\n' && S(P) != '\r') {
+                    ++P;
+                }
+            } else {
+                ++P;
+            }
+        }
+        if (P == L) {
+            ContentPos = L + 1;
+            // A string or dictionary opened by the last byte does not close, and a closing
+            // byte there closes nothing.
+            if (S(L) == '(' || S(L) == ')' || S(L) == '<' || S(L) == '>') {
+                Damaged = true;
+            }
+            return Slice(L, L);
+        }
+        if (P > L) {
+            ContentPos = P;
+            return {};
+        }
+        const std::int64_t start = P;
+        const char first = S(start);
+        if (first == '(') {
+            P = StringEnd(start);
+        } else if (first == '<' && S(start + 1) == '<') {
+            P = DictionaryEnd(start);
+        } else if (first == '<') {
+            do {
+                ++P;
+                if (P < L && S(P) != '>' && !IsHexDigit(S(P)) && !IsContentWhiteSpace(S(P))) {
+                    // A byte no hexadecimal string holds: the string is read as it stands.
+                    Damaged = true;
+                }
+            } while (S(P) != '>' && P < L);
+            P = S(P) == '>' ? P + 1 : 0;
+        } else if (first == '[' || first == ']' || first == '\'') {
+            ++P;
+        } else if (first == ')' || first == '>') {
+            // A closing byte without its opening one.
+            Damaged = true;
+            ++P;
+        } else {
+            bool delimiter = false;
+            do {
+                ++P;
+                delimiter = IsDelimiter(S(P));
+            } while (!delimiter && P < L);
+            if (P == L) {
+                // The last byte ends the content: part of the token, or a delimiter skipped.
+                ContentPos = L + 1;
+                if (delimiter && S(L) != '%' && S(L) != '[' && S(L) != ']' &&
+                    !IsContentWhiteSpace(S(L))) {
+                    Damaged = true;
+                }
+                return Slice(start, delimiter ? L - 1 : L);
+            }
+        }
+        if (P == 0) {
+            Damaged = true;
+            P = start + 1;
+            continue;
+        }
+        ContentPos = P;
+        return Slice(start, std::min(P - 1, L));
     }
+}
+
+std::int64_t TPDFContentTokenizer::StringEnd(std::int64_t Start) const
+{
+    const std::int64_t L = ContentLength();
+    int depth = 1;
+    bool escaped = false;
+    std::int64_t P = Start;
+    while (P < L) {
+        ++P;
+        const char c = FContent[std::size_t(P - 1)];
+        if (escaped) {
+            escaped = false;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')' && --depth == 0) {
+            return P + 1;
+        } else if (c == '\\') {
+            escaped = true;
+        }
+    }
+    return 0;
+}
+
+std::int64_t TPDFContentTokenizer::DictionaryEnd(std::int64_t Start) const
+{
+    const std::int64_t L = ContentLength();
+    const auto S = [&](std::int64_t i) {
+        return i >= 1 && i <= L ? FContent[std::size_t(i - 1)] : '\0';
+    };
+    std::int64_t P = Start + 2;
     while (P <= L && IsContentWhiteSpace(S(P))) {
         ++P;
     }
-    if (P == L) {
-        ContentPos = L + 1;
-        return Slice(L, L);
+    // A dictionary's keys are names: "<<" before anything else is damage (a hexadecimal
+    // string whose first digit was damaged into "<").
+    if (S(P) != '/' && S(P) != '>') {
+        return 0;
     }
-    if (P > L) {
-        ContentPos = P;
-        return {};
-    }
-    const std::int64_t start = P;
-    const char first = S(start);
-    if (first == '(') {
-        int depth = 1;
-        bool escaped = false;
-        do {
-            ++P;
-            if (escaped) {
-                escaped = false;
-            } else if (S(P) == '(') {
-                ++depth;
-            } else if (S(P) == ')') {
-                --depth;
-            } else if (S(P) == '\\') {
-                escaped = true;
+    // Dictionaries inside it close with their own ">>", and strings in it may hold any byte.
+    int depth = 1;
+    while (P <= L) {
+        const char c = S(P);
+        if (c == '(') {
+            P = StringEnd(P);
+            if (P == 0) {
+                return 0;
             }
-        } while (depth != 0 && P < L);
-        ++P;
-    } else if (first == '<' && S(start + 1) == '<') {
-        do {
+        } else if (c == '<' && S(P + 1) == '<') {
+            ++depth;
+            P += 2;
+        } else if (c == '>' && S(P + 1) == '>') {
+            P += 2;
+            if (--depth == 0) {
+                return P;
+            }
+        } else if (c == '<') {
+            while (P <= L && S(P) != '>') {
+                ++P;
+            }
             ++P;
-        } while (!(S(P) == '>' && S(P + 1) == '>') && P < L);
-        ++P;
-        if (P < L) {
+        } else {
             ++P;
-        }
-    } else if (first == '<') {
-        do {
-            ++P;
-        } while (S(P) != '>' && P < L);
-        ++P;
-    } else if (first == '[' || first == ']' || first == '\'') {
-        ++P;
-    } else {
-        bool delimiter = false;
-        do {
-            ++P;
-            delimiter = IsDelimiter(S(P));
-        } while (!delimiter && P < L);
-        if (P == L) {
-            // The last byte ends the content: part of the token, or a delimiter skipped.
-            ContentPos = L + 1;
-            return Slice(start, delimiter ? L - 1 : L);
         }
     }
-    ContentPos = P;
-    return Slice(start, std::min(P - 1, L));
+    return 0;
 }
 
 void TPDFContentTokenizer::AddOperand(const std::string& Token)

@@ -1,9 +1,8 @@
 #pragma once
 // The content-stream tokenizer and operand stack of one content stream. The tokenizer knows
-// literal strings, hexadecimal strings, dictionaries, the array brackets and the single
-// quote, and cuts everything else at white space and the delimiters ( / < [ ]; it does not
-// know comments. Operands are kept as raw token text and converted when an operator pops
-// them.
+// literal strings, hexadecimal strings, dictionaries, the array brackets, the single quote
+// and comments, and cuts everything else at white space and the delimiters ( ) / < > [ ] %.
+// Operands are kept as raw token text and converted when an operator pops them.
 
 #include <cstdint>
 #include <string>
@@ -39,8 +38,17 @@ public:
     int OperandCount() const { return FOperandCount; }
     // Items of the last array, or 1 for the single-string text operators.
     int ArrayCount = 0;
+    // Set when the content met since Reset holds damage: a string, hexadecimal string or
+    // dictionary that does not close, a byte no hexadecimal string holds, a ")" or ">" that
+    // closes nothing (set also by the interpreter for what it cannot read).
+    bool Damaged = false;
 
 private:
+    // 1-based position after the literal string opened at Start, or 0 when it does not close.
+    std::int64_t StringEnd(std::int64_t Start) const;
+    // The same for a dictionary opened at Start ("<<"), also 0 when what follows is no key.
+    std::int64_t DictionaryEnd(std::int64_t Start) const;
+
     std::string FContent;
     std::vector<std::string> FOperands;
     int FOperandCount = 0;

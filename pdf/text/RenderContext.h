@@ -76,6 +76,10 @@ public:
     // to clip when the path ends.
     TPDFClipBox PathBox;
     bool ClipPending = false;
+    // Operands given since the last operator, and the compatibility sections (BX ... EX)
+    // open, inside which an operator this reader does not know is no damage.
+    int OperandsGiven = 0;
+    int CompatibilityDepth = 0;
 
 private:
     // Pops a point's two operands into the path.
@@ -87,6 +91,9 @@ private:
     // Whether a font resource's dictionary (and a composite font's descendant) can be read.
     bool FontReadable(TPDFObject* Font);
     TPDFObject* Resolve(TPDFObject* Obj);
+    // Whether the resources (or, without them, the dictionary they would come from) held data
+    // nested past the parser's bound, which it read as null.
+    bool ResourcesNestedTooDeep();
     // Pops the components a colour-space designation takes and gives its colour; false when
     // the designation takes none.
     bool ApplyColor(const std::string& Space, bool Fill);

@@ -50,6 +50,13 @@ enum TPDFContentProblem : unsigned
     // A font the resources name whose dictionary cannot be read (a damaged object, a Type0
     // font without a readable descendant): its text is lost or shown in another font.
     cpUnreadableFont = 16,
+    // Content that does not parse (a string or dictionary that does not close, a byte no
+    // string of its kind holds, an operator no content knows or one without its operands):
+    // the damaged tokens are passed over and the rest is read.
+    cpDamagedContent = 32,
+    // Resources holding arrays or dictionaries nested past the parser's bound, read as null:
+    // what they held (a font, a form) is lost.
+    cpNestingTooDeep = 64,
 };
 
 // The on/off state of one optional-content group, named by its object and generation number.

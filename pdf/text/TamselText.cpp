@@ -104,6 +104,8 @@ std::u16string TTamselText::DAGetPageTextProblem() const
         {cpNoFormContent, u"the data of a form in it cannot be found"},
         {cpUnreadableObject, u"an object it needs cannot be read"},
         {cpUnreadableFont, u"a font it uses cannot be read"},
+        {cpDamagedContent, u"its content holds damaged data"},
+        {cpNestingTooDeep, u"its resources hold data nested too deep to be read"},
     };
     std::u16string text;
     for (const auto& [problem, reason] : reasons) {

@@ -11,7 +11,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -339,6 +341,92 @@ TEST_F(StatementDumpTest, SaysWhatItCouldNotRead)
             err += "statement_dump: " + c.File.Path() + ": " + said + "\n";
         }
         EXPECT_EQ(run.Err, err);
+    }
+}
+
+// Damage inside a page's content costs what it holds and is said with the page, by either
+// engine: Brisfen reads past it, PDFium's road has the built-in reader look at the content
+// PDFium read past without a word. The rows' dates are hex strings, as CID-font statements
+// write all their text; the second row's is damaged.
+TEST_F(StatementDumpTest, DamageInsideAPageIsSaidWithItsPage)
+{
+    const auto hex = [](const std::string& text) {
+        std::string out = "<";
+        for (const char c : text) {
+            static const char digits[] = "0123456789ABCDEF";
+            out += digits[(c >> 4) & 15];
+            out += digits[c & 15];
+        }
+        return out + ">";
+    };
+    const auto run = [](double x, double y, const std::string& shown) {
+        return "BT /F1 10 Tf 1 0 0 1 " + std::to_string(x) + " " + std::to_string(y) + " Tm " +
+               shown + " Tj ET\n";
+    };
+    std::string content =
+        run(72, 680, "(Date)") + run(150, 680, "(Description)") + run(400, 680, "(Amount)");
+    const char* const memos[] = {"COFFEE SHOP", "BOOK STORE", "GROCERY MART", "PETROL"};
+    for (int row = 0; row < 4; ++row) {
+        const double y = 660 - 20 * row;
+        content += run(72, y, hex("01/1" + std::to_string(5 + row) + "/2019")) +
+                   run(150, y, "(" + std::string(memos[row]) + ")") + run(400, y, "(-4.50)");
+    }
+    const std::string secondDate = hex("01/16/2019");
+    const auto damaged = [&](const std::string& from, const std::string& to,
+                             const std::string& resources = "/Font << /F1 3 0 R >>") {
+        std::string bytes = content;
+        const std::size_t at = bytes.find(from, bytes.find(secondDate) - 20);
+        EXPECT_NE(at, std::string::npos) << from;
+        bytes.replace(at, from.size(), to);
+        return WriteTempFile(PdfFromObjects(
+            {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [4 0 R] /Count 1 >>",
+             "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << " + resources +
+                 " >> /Contents 5 0 R >>",
+             "<< /Length " + std::to_string(bytes.size()) + " >>\nstream\n" + bytes +
+                 "\nendstream"}));
+    };
+    std::string deep = "1";
+    for (int level = 0; level < 300; ++level) {
+        deep = "<< /A " + deep + " >>";
+    }
+    struct TCase
+    {
+        const char* Why;
+        TTempPdf File;
+        int BrisfenRows;
+        int PDFiumRows;
+        const char* Reason; // said by both engines of page 1 ("read in part" or "skipped")
+    };
+    const char* const inContent = "its content holds damaged data";
+    const TCase cases[] = {
+        {"sound", damaged("<", "<"), 4, 4, ""},
+        {"a hex string opened as a string", damaged("<", "("), 4, 1, inContent},
+        {"a hex string opened twice", damaged("<3", "<<3"), 4, 4, inContent},
+        {"a byte no hex string holds", damaged("3031", "30G1"), 3, 3, inContent},
+        {"a ) that closes nothing", damaged("> Tj ET", ")>Tj ET"), 4, 4, inContent},
+        {"an operator without its operands", damaged("1 0 0 1 72", "Tm 1 0 Tm"), 4, 4, inContent},
+        {"an operator no content knows", damaged(" Tm <", " Tn <"), 4, 4, inContent},
+        {"resources nested too deep", damaged("<", "<", "/Nest " + deep + " /Font << /F1 3 0 R >>"),
+         4, 0, "its resources hold data nested too deep to be read"},
+    };
+    for (const TCase& c : cases) {
+        for (const char* engine : {"Brisfen", "PDFium"}) {
+            SCOPED_TRACE(std::string(engine) + ": " + c.Why);
+            const TProgramResult dump = RunProgram(
+                {ProgramFolder() + "/statement_dump", "--engine", engine, c.File.Path()}, true);
+            const int rows = int(std::count(dump.Out.begin(), dump.Out.end(), '\n'));
+            EXPECT_EQ(rows, std::string(engine) == "Brisfen" ? c.BrisfenRows : c.PDFiumRows);
+            const std::string said = dump.Err.substr(0, dump.Err.find('\n'));
+            if (*c.Reason == '\0') {
+                EXPECT_EQ(dump.Err, "");
+                continue;
+            }
+            const std::string page = "statement_dump: " + c.File.Path() + ": page 1 ";
+            EXPECT_EQ(said.substr(0, page.size()), page) << said;
+            EXPECT_EQ(said.substr(said.size() - std::min(said.size(), std::strlen(c.Reason))),
+                      c.Reason);
+        }
     }
 }
 

@@ -164,6 +164,26 @@ TEST(PDFObjectParser, NestingIsBoundedAndDeepInputNeverOverflows)
         dicts += "<</A ";
     }
     EXPECT_EQ(Parse(dicts).Output.substr(0, 8), "<<\n/A <<");
+
+    // What is nested too deep is passed over whole, strings and comments holding brackets
+    // included, and read as null: the entries after it are still read, and every container
+    // around it says that it lost something (a page whose resources lost a font says so).
+    TPDFStructure s;
+    const std::string deep =
+        std::string(limit, '[') + "(]]) <]> % ]]\n<</A [1]>>" + std::string(limit, ']');
+    auto* resources = PDFCast<TPDFDictionary>(
+        s.Decode("<< /Font << /Nest " + deep + " /F1 5 0 R >> /XObject << >> >>"));
+    ASSERT_NE(resources, nullptr);
+    auto* fonts = PDFCast<TPDFDictionary>(resources->FindValueByKeyName("Font"));
+    ASSERT_NE(fonts, nullptr);
+    EXPECT_NE(PDFCast<TPDFIndRef>(fonts->FindValueByKeyName("F1")), nullptr);
+    EXPECT_NE(resources->FindValueByKeyName("XObject"), nullptr);
+    EXPECT_TRUE(resources->HoldsNestingTooDeep());
+    EXPECT_TRUE(fonts->HoldsNestingTooDeep());
+    EXPECT_FALSE(
+        PDFCast<TPDFDictionary>(resources->FindValueByKeyName("XObject"))->HoldsNestingTooDeep());
+    EXPECT_FALSE(
+        s.Decode(std::string(limit, '[') + std::string(limit, ']'))->HoldsNestingTooDeep());
 }
 
 TEST(PDFObjectParser, HugeDictionariesAndReferenceArraysStayLinear)

@@ -172,7 +172,7 @@ TEST(ContentInterpreter, ColourKeys)
         {"0 0 1 rg /CS3 cs /P1 scn", "#0000FF", "a found pattern keeps the colour"},
         {"/CS1 cs 1 sc", "#0000FF", "separation through its tint transform"},
         {"/CS2 cs 1.7 sc", "#00FF00", "indexed: the index truncated"},
-        {"0 g d1 1 0 0 rg", "#000000", "d1 blocks the fill colour"},
+        {"0 g 1 0 0 0 1 1 d1 1 0 0 rg", "#000000", "d1 blocks the fill colour"},
         {"/Sh1 sh", "#FFFFFF", "sh with a missing shading"},
     };
     for (const TCase& c : cases) {
@@ -217,6 +217,38 @@ TEST(ContentInterpreter, AnErrorEndsTheStreamAndIsRecorded)
     const std::string& error = t.Renderer().ErrorDesc();
     EXPECT_EQ(error.rfind("Rendering exception: unreadable object", 0), 0u) << error;
     EXPECT_NE(error.find("\r\nToken position 13"), std::string::npos) << error;
+    EXPECT_NE(t.Renderer().ContentProblems() & cpDamagedContent, 0u);
+}
+
+// Damage in a content stream is noted for its page; what parses after it is read on, and an
+// operator without its operands is passed over, not fed with older ones.
+TEST(ContentInterpreter, DamagedContentIsNotedAndReadPast)
+{
+    struct TCase
+    {
+        std::string Content;
+        bool Damaged;
+        double WordSpacing;
+        const char* Why;
+    };
+    const TCase cases[] = {
+        {"BT 2 Tw 1 0 0 1 5 5 Tm (a)Tj [(b)2(c)]TJ 0 0 (d)\" ET [] 0 d", false, 0, "sound"},
+        {"2 Tw BX 1 2 foo EX", false, 2, "an unknown operator inside BX ... EX"},
+        {"1e1 Tw /P<</MCID 0>>BDC EMC % 3 Tw", false, 1, "an exponent, a comment"},
+        {"2 Tw 3 Tx", true, 2, "an operator no content knows"},
+        {"2 Tw Tw", true, 2, "an operator without its operand"},
+        {"2 Tw 0 0 Tm", true, 2, "too few operands"},
+        {"2 T)w 3 Tw", true, 3, "a ) that closes nothing"},
+        {"2.0.1 Tw 3 Tw", true, 3, "a number that does not parse"},
+        {"(a 3 Tw", true, 3, "a string that does not close"},
+        {"<00G1>Tj 4 Tw", true, 4, "a byte no hexadecimal string holds"},
+    };
+    for (const TCase& c : cases) {
+        TInterpreter t;
+        auto& run = t.Run(c.Content);
+        EXPECT_EQ((t.Renderer().ContentProblems() & cpDamagedContent) != 0, c.Damaged) << c.Why;
+        EXPECT_EQ(run.State.WordSpacing, c.WordSpacing) << c.Why;
+    }
 }
 
 } // namespace

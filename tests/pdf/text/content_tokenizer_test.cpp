@@ -36,19 +36,52 @@ TEST(ContentTokenizer, CutsTokens)
         {"/F1/F2", {"/F1", "/F2"}, "names end at a slash"},
         {"/F1[ x", {"/F1", "[", "x"}, "a bracket ends a name"},
         {"0cm", {"0cm"}, "digits and letters are one token"},
-        {"% q", {"%", "q"}, "comments are not recognised"},
+        {"% q\nQ%x\rq", {"Q", "q"}, "a comment runs to the end of its line"},
         {"ET", {"ET"}, "last token without a byte after it"},
         {"Q", {"Q"}, "a single byte"},
         {"ab(", {"ab"}, "a delimiter ending the content after a token gives nothing"},
         {"ab (", {"ab", "("}, "after a space it is a token of one byte"},
-        {"(abc", {"(abc"}, "an open string runs to the end"},
-        {"<<abc", {"<<abc"}, "an open dictionary runs to the end"},
+        {"(abc", {"abc"}, "a string that does not close loses its opening byte only"},
+        {"<<abc", {"abc"}, "so do a dictionary without keys and an open hex string"},
+        {"<<03C4>Tj", {"<03C4>", "Tj"}, "a hex string whose first digit became <"},
+        {"<</A<FEFF>>>BDC", {"<</A<FEFF>>>", "BDC"}, "a hex string ends before >>"},
+        {"<</A<</B(>>)>> >>BDC", {"<</A<</B(>>)>> >>", "BDC"}, "dictionaries and strings in it"},
+        {"Q)1 g", {"Q", ")", "1", "g"}, "a closing byte that closes nothing"},
         {"[(a)-20(b)]TJ", {"[", "(a)", "-20", "(b)", "]", "TJ"}, "array items"},
         {"  \r\n\t\f", {}, "white space only"},
         {"a'b '(x)", {"a'b", "'", "(x)"}, "a quote is a token only where a token starts"},
     };
     for (const TCase& c : cases) {
         EXPECT_EQ(Tokens(c.Content), c.Expected) << c.Why;
+    }
+}
+
+// Damage is what does not parse; what follows it is read on.
+TEST(ContentTokenizer, SaysWhereTheContentIsDamaged)
+{
+    struct TCase
+    {
+        std::string Content;
+        bool Damaged;
+    };
+    const TCase cases[] = {
+        {"BT/F1 12 Tf(a(b)\\))Tj<00 4F>Tj ET", false},
+        {"/P<</MCID 0>>BDC EMC % (comment\n", false},
+        {"<00G1>Tj", true},
+        {"(abc", true},
+        {"<abc", true},
+        {"<</A 1", true},
+        {"<<03>Tj", true},
+        {"Q)", true},
+        {"1 0 0 1 0 0 cm>", true},
+        {"ab)", true},
+        {"ab(", true},
+    };
+    for (const TCase& c : cases) {
+        TPDFContentTokenizer t(c.Content);
+        while (!t.NextToken().empty()) {
+        }
+        EXPECT_EQ(t.Damaged, c.Damaged) << c.Content;
     }
 }
 
