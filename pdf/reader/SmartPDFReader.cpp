@@ -411,18 +411,24 @@ bool TSmartPDFReader::IsStreamAfter(std::string_view Text, std::int64_t DictLeng
     auto byteAt = [&](std::int64_t At) {
         return At >= 0 && At < size ? Text[std::size_t(At)] : 'x';
     };
-    auto endstreamAt = [&](std::int64_t At) {
-        return At >= 0 && Text.substr(std::size_t(At), 9) == "endstream";
+    // A /Length that does not end at "endstream" is damaged: the data run to the "endstream"
+    // found, without the end of line before it (encrypted data must keep its exact size).
+    const auto dataBefore = [&](std::int64_t At) {
+        std::int64_t dataEnd = At;
+        if (dataEnd > start && Text[std::size_t(dataEnd - 1)] == '\n') {
+            --dataEnd;
+        }
+        if (dataEnd > start && Text[std::size_t(dataEnd - 1)] == '\r') {
+            --dataEnd;
+        }
+        DataStart = start;
+        DataLength = dataEnd - start;
+        return true;
     };
+    const auto first = Text.find("endstream", std::size_t(start));
     std::int64_t end = start + length;
     if (end > size) {
-        end = size - 21;
-        for (std::int64_t p = size - 1; p >= size - 21 && p >= 0; --p) {
-            if (endstreamAt(p)) {
-                end = p;
-                break;
-            }
-        }
+        return first != std::string_view::npos && dataBefore(std::int64_t(first));
     }
     if (IsStreamPadding(byteAt(end))) {
         ++end;
@@ -437,20 +443,22 @@ bool TSmartPDFReader::IsStreamAfter(std::string_view Text, std::int64_t DictLeng
         ++end;
     }
     const auto later = Text.find("endstream", std::size_t(std::max<std::int64_t>(0, end)));
-    if (later != std::string_view::npos && std::int64_t(later) >= end) {
+    if (later != std::string_view::npos && std::int64_t(later) == end) {
         DataStart = start;
-        DataLength = length + (std::int64_t(later) - end);
+        DataLength = length;
         return true;
     }
-    for (int step = 0; step < 21; ++step) {
-        --end;
-        if (endstreamAt(end)) {
+    // Only white space between the data /Length gives and "endstream": it holds.
+    if (later != std::string_view::npos && start + length <= std::int64_t(later)) {
+        const std::string_view gap =
+            Text.substr(std::size_t(start + length), later - std::size_t(start + length));
+        if (std::all_of(gap.begin(), gap.end(), [](char C) { return IsWhiteSpace(C); })) {
             DataStart = start;
             DataLength = length;
             return true;
         }
     }
-    return false;
+    return first != std::string_view::npos && dataBefore(std::int64_t(first));
 }
 
 bool TSmartPDFReader::Blocked(std::int32_t ObjNum) const

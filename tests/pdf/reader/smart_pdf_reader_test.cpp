@@ -182,8 +182,12 @@ TEST(SmartPDFReader, FindsStreamDataWhereLengthIsWrong)
         {"<< /Length 5 >>\nstream\nabcdeXYZendstream", "abcdeXYZ",
          "endstream 3 bytes after the declared end: the data run up to it"},
         {"<< /Length 5 >>\nstream\nabcde\r\nendstream", "abcde", "a CR LF before endstream"},
-        {"<< /Length 500 >>\nstream\nabcde\nendstream", "abcde\nendstream\nendobj\n",
-         "a length past the object's text keeps the declared length"},
+        // Data that do not end where /Length says run to the first endstream, without the end
+        // of line before it (an encrypted stream's data must keep their size), as qpdf
+        // recovers them.
+        {"<< /Length 3 >>\nstream\nabcdefgh\nendstream", "abcdefgh", "a length too short"},
+        {"<< /Length 8 >>\nstream\nabcde\nendstream", "abcde", "a length into endstream"},
+        {"<< /Length 500 >>\nstream\nabcde\nendstream", "abcde", "a length past the text"},
         {"<< /Length 2 0 R >>\nstream\nabc\nendstream", "abc", "/Length by reference"},
         // Without a length to go by, the data run to the first endstream, as other readers
         // take them.
