@@ -74,6 +74,13 @@ inline constexpr int MaxSavedStates = 1024;
 // When the stack is full its older half is dropped: operators read from the top.
 inline constexpr int MaxOperands = 65536;
 
+// Bytes one content stream's tokenizer may look through for the ends of strings and
+// dictionaries that turn out not to close. Each such one costs only its opening byte and the
+// rest is read on, but a stream of a million unclosed "(" would be scanned to its end a
+// million times; past this bound (as much as the largest page content) an unclosed one runs to
+// the end of the content instead.
+inline constexpr std::int64_t MaxUnclosedScanBytes = std::int64_t{64} << 20;
+
 // Block comparisons the text funnel makes for one page. Each run is compared with the
 // blocks before it, so a page of n runs costs about n x n / 2; a text-heavy page (6000
 // runs, 3000 blocks) costs some tens of millions. Past this bound a page is hostile, and its

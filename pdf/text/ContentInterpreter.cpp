@@ -146,57 +146,70 @@ const std::unordered_map<std::string_view, TOp>& Operators()
     return table;
 }
 
-// Operands each operator takes at least; those whose count follows the colour space (sc,
-// scn) are not counted.
-int OperandsNeeded(TOp Op)
+// The operands each operator takes, bottom to top: n a number, s a string, N a name, a an
+// array, * anything; "?" for those whose count follows the colour space (sc, scn), which are
+// not checked.
+std::string_view Operands(TOp Op)
 {
     switch (Op) {
+    case TOp::sc:
+    case TOp::SC:
+    case TOp::scn:
+    case TOp::SCN:
+        return "?";
     case TOp::Tf:
+        return "Nn";
     case TOp::Td:
     case TOp::TD:
-    case TOp::d:
-    case TOp::BDC:
     case TOp::PathPoint:
-        return 2;
+        return "nn";
+    case TOp::d:
+        return "an";
+    case TOp::BDC:
+        return "N*";
     case TOp::Tz:
     case TOp::Ts:
     case TOp::Tr:
     case TOp::Tc:
     case TOp::Tw:
     case TOp::TL:
-    case TOp::Tj:
-    case TOp::TJ:
-    case TOp::Quote:
-    case TOp::gs:
     case TOp::w:
     case TOp::J:
     case TOp::j:
     case TOp::M:
-    case TOp::ri:
     case TOp::g:
     case TOp::G:
+        return "n";
+    case TOp::Tj:
+    case TOp::Quote:
+        return "s";
+    case TOp::TJ:
+        return "a";
+    case TOp::gs:
+    case TOp::ri:
     case TOp::cs:
     case TOp::CS:
     case TOp::sh:
     case TOp::Do:
     case TOp::BMC:
-        return 1;
+        return "N";
     case TOp::DoubleQuote:
+        return "nns";
     case TOp::rg:
     case TOp::RG:
-        return 3;
+        return "nnn";
     case TOp::k:
     case TOp::K:
     case TOp::Rectangle:
     case TOp::CurveTwoPoints:
-        return 4;
+        return "nnnn";
     case TOp::Tm:
     case TOp::cm:
     case TOp::d1:
     case TOp::CurveThreePoints:
-        return 6;
+        return "nnnnnn";
     default:
-        return 0;
+        return "";
     }
 }
 
@@ -367,6 +380,33 @@ void TPDFRenderContext::Run()
     }
 }
 
+bool TPDFRenderContext::OperandsFit(std::string_view Kinds, int Given, bool AfterArray) const
+{
+    if (Given < int(Kinds.size())) {
+        return false;
+    }
+    // From the top down; an array's items lie on the stack one by one, so nothing below an
+    // array is looked at.
+    for (int depth = 0; depth < int(Kinds.size()); ++depth) {
+        const char kind = Kinds[Kinds.size() - 1 - std::size_t(depth)];
+        if (kind == 'a') {
+            return depth > 0 || AfterArray;
+        }
+        const std::string* operand = Tokens.Operand(depth);
+        if (!operand || operand->empty()) {
+            return false;
+        }
+        const char first = (*operand)[0];
+        const bool fits =
+            kind == '*' || (kind == 'n' && IsNumber(*operand)) || (kind == 'N' && first == '/') ||
+            (kind == 's' && (first == '(' || (first == '<' && operand->rfind("<<", 0) != 0)));
+        if (!fits) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool TPDFRenderContext::ResourcesNestedTooDeep()
 {
     if (!Resources) {
@@ -420,11 +460,13 @@ void TPDFRenderContext::Dispatch(const std::string& Token)
         }
         Tokens.AddOperand(Token);
         ++OperandsGiven;
+        LastOperandArray = false;
         return;
     }
     if (first == '/' || first == '(' || first == '<') {
         Tokens.AddOperand(Token);
         ++OperandsGiven;
+        LastOperandArray = false;
         return;
     }
     if (first == ')' || first == '>') {
@@ -439,10 +481,13 @@ void TPDFRenderContext::Dispatch(const std::string& Token)
         } else if (Token == "EX" && CompatibilityDepth > 0) {
             --CompatibilityDepth;
         }
-        if (IsOtherKeyword(Token)) {
-            OperandsGiven =
-                Token == "true" || Token == "false" || Token == "null" ? OperandsGiven + 1 : 0;
-        } else if (CompatibilityDepth == 0) {
+        LastOperandArray = false;
+        if (Token == "true" || Token == "false" || Token == "null") {
+            ++OperandsGiven;
+        } else {
+            OperandsGiven = 0;
+        }
+        if (!IsOtherKeyword(Token) && CompatibilityDepth == 0) {
             // An operator no content stream knows: a damaged one, or operands damaged into
             // letters.
             Tokens.Damaged = true;
@@ -453,15 +498,25 @@ void TPDFRenderContext::Dispatch(const std::string& Token)
     if (found->second == TOp::Array) {
         Tokens.CollectArray();
         ++OperandsGiven;
+        LastOperandArray = true;
         return;
     }
     const int given = OperandsGiven;
+    const bool afterArray = LastOperandArray;
     OperandsGiven = 0;
-    if (given < OperandsNeeded(found->second)) {
-        // An operator without its operands would take older ones left on the stack, and
-        // place or show text where the content never meant it.
+    LastOperandArray = false;
+    const std::string_view kinds = Operands(found->second);
+    if (kinds != "?" && !OperandsFit(kinds, given, afterArray)) {
+        // An operator without its operands would take older ones left on the stack, and one
+        // with a string where a number goes ("( )Tz" from a damaged "Tj") would set nothing
+        // or zero: either places or shows text where the content never meant it.
         Tokens.Damaged = true;
         return;
+    }
+    if (kinds != "?" && given > int(kinds.size())) {
+        // Operands left over: those of an operator damaged into another ("Tm" into "Tz").
+        // The operator takes the ones on top, as other readers take them.
+        Tokens.Damaged = true;
     }
     TPDFGraphicsState& s = State;
     switch (found->second) {

@@ -40,6 +40,7 @@ void TPDFContentTokenizer::Reset(std::string AContent)
     FOperandCount = 0;
     ArrayCount = 0;
     Damaged = false;
+    FUnclosedScanBytes = 0;
 }
 
 std::string TPDFContentTokenizer::NextToken()
@@ -122,6 +123,11 @@ std::string TPDFContentTokenizer::NextToken()
         }
         if (P == 0) {
             Damaged = true;
+            FUnclosedScanBytes += L - start;
+            if (FUnclosedScanBytes > ReaderLimits::MaxUnclosedScanBytes) {
+                ContentPos = L + 1;
+                return Slice(start, L);
+            }
             P = start + 1;
             continue;
         }

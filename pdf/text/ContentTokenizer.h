@@ -50,6 +50,8 @@ private:
     std::int64_t DictionaryEnd(std::int64_t Start) const;
 
     std::string FContent;
+    // Bytes looked through for ends that were not found (ReaderLimits::MaxUnclosedScanBytes).
+    std::int64_t FUnclosedScanBytes = 0;
     std::vector<std::string> FOperands;
     int FOperandCount = 0;
 };

@@ -8,6 +8,7 @@
 #include "pdf/text/Renderer.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TPDFRenderContext
@@ -79,6 +80,7 @@ public:
     // Operands given since the last operator, and the compatibility sections (BX ... EX)
     // open, inside which an operator this reader does not know is no damage.
     int OperandsGiven = 0;
+    bool LastOperandArray = false;
     int CompatibilityDepth = 0;
 
 private:
@@ -91,6 +93,9 @@ private:
     // Whether a font resource's dictionary (and a composite font's descendant) can be read.
     bool FontReadable(TPDFObject* Font);
     TPDFObject* Resolve(TPDFObject* Obj);
+    // Whether the operands given since the last operator (Given of them, the last an array
+    // when AfterArray) are of the kinds an operator takes (ContentInterpreter.cpp).
+    bool OperandsFit(std::string_view Kinds, int Given, bool AfterArray) const;
     // Whether the resources (or, without them, the dictionary they would come from) held data
     // nested past the parser's bound, which it read as null.
     bool ResourcesNestedTooDeep();

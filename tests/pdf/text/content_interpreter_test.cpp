@@ -238,6 +238,8 @@ TEST(ContentInterpreter, DamagedContentIsNotedAndReadPast)
         {"2 Tw 3 Tx", true, 2, "an operator no content knows"},
         {"2 Tw Tw", true, 2, "an operator without its operand"},
         {"2 Tw 0 0 Tm", true, 2, "too few operands"},
+        {"2 Tw (x)Tw /F1 Tw", true, 2, "a string or name where a number goes"},
+        {"1 3 Tw", true, 3, "an operand left over: the one on top is taken"},
         {"2 T)w 3 Tw", true, 3, "a ) that closes nothing"},
         {"2.0.1 Tw 3 Tw", true, 3, "a number that does not parse"},
         {"(a 3 Tw", true, 3, "a string that does not close"},

@@ -85,6 +85,19 @@ TEST(ContentTokenizer, SaysWhereTheContentIsDamaged)
     }
 }
 
+TEST(ContentTokenizer, UnclosedStringsStayLinear)
+{
+    for (const char open : {'(', '<'}) {
+        TPDFContentTokenizer t(std::string(4 << 20, open) + " Q");
+        int tokens = 0;
+        while (!t.NextToken().empty()) {
+            ++tokens;
+        }
+        EXPECT_TRUE(t.Damaged);
+        EXPECT_LE(tokens, 2) << "past the bound the last one runs to the end";
+    }
+}
+
 TEST(ContentTokenizer, OperandsPopFromTheTop)
 {
     TPDFContentTokenizer t;
