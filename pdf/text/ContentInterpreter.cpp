@@ -701,6 +701,14 @@ void TPDFRenderContext::Dispatch(const std::string& Token)
             Tokens.Content(), Tokens.ContentPos, image, Resources,
             [this](TPDFIndRef* Ref) { return Renderer.FindObject(Ref); },
             &Renderer.FInlineImageBudget);
+        // ASCII85 data directly followed by EI leave the reading at their end mark "~>",
+        // which is no damage.
+        const std::string& content = Tokens.Content();
+        const std::int64_t at = Tokens.ContentPos - 1;
+        if (at >= 0 && at + 2 <= std::int64_t(content.size()) &&
+            content.compare(std::size_t(at), 2, "~>") == 0) {
+            Tokens.ContentPos += 2;
+        }
         break;
     }
     case TOp::BDC: {

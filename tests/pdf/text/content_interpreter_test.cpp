@@ -235,6 +235,7 @@ TEST(ContentInterpreter, DamagedContentIsNotedAndReadPast)
         {"BT 2 Tw 1 0 0 1 5 5 Tm (a)Tj [(b)2(c)]TJ 0 0 (d)\" ET [] 0 d", false, 0, "sound"},
         {"2 Tw BX 1 2 foo EX", false, 2, "an unknown operator inside BX ... EX"},
         {"1e1 Tw /P<</MCID 0>>BDC EMC % 3 Tw", false, 1, "an exponent, a comment"},
+        {"BI /F /A85 ID 87cURD]i,\"Ebo80~>EI 2 Tw", false, 2, "ASCII85 data right before EI"},
         {"2 Tw 3 Tx", true, 2, "an operator no content knows"},
         {"2 Tw Tw", true, 2, "an operator without its operand"},
         {"2 Tw 0 0 Tm", true, 2, "too few operands"},
