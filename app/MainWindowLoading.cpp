@@ -322,7 +322,7 @@ bool TfmMain::ShowPDFFile(const String& aFileName)
             });
             foundText = parser.FoundText();
             warnings = parser.Warnings();
-            figures = FiguresMessage(parser.Figures);
+            figures = parser.ReadingMessage();
         }
     }
     if (!parsed) {

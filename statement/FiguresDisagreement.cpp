@@ -250,6 +250,15 @@ TFiguresDisagreement FindFiguresDisagreement(const std::vector<TBalanceRow>& bal
 
 std::vector<String> FiguresMessage(const TFiguresDisagreement& figures)
 {
+    std::vector<String> lines = FiguresLines(figures);
+    if (!lines.empty()) {
+        lines.push_back(CheckTheRowsSentence);
+    }
+    return lines;
+}
+
+std::vector<String> FiguresLines(const TFiguresDisagreement& figures)
+{
     std::vector<String> lines;
     if (!figures.Any()) {
         return lines;
@@ -277,6 +286,5 @@ std::vector<String> FiguresMessage(const TFiguresDisagreement& figures)
         lines.push_back(u"The statement prints " + String(what) + Money(d.Printed) +
                         u"; the rows read give " + Money(d.FromRows) + u".");
     }
-    lines.push_back(u"Check the rows before converting.");
     return lines;
 }

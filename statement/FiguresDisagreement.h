@@ -51,7 +51,10 @@ TFiguresDisagreement FindFiguresDisagreement(const std::vector<TBalanceRow>& bal
                                              const std::vector<TPrintedTotal>& totals,
                                              const std::vector<double>& amounts, bool card);
 
-// What the user is told, a sentence a line, the last one "Check the rows before converting.";
-// empty where the figures contradict nothing. Amounts in the locale's format, dates in its
-// short form; the first few broken balances are named with the sum missing before each.
+// What the user is told, a sentence a line, the last one CheckTheRowsSentence; empty where the
+// figures contradict nothing. Amounts in the locale's format, dates in its short form; the
+// first few broken balances are named with the sum missing before each.
 std::vector<String> FiguresMessage(const TFiguresDisagreement& figures);
+// The same without its last sentence, for a message that says more of the reading.
+std::vector<String> FiguresLines(const TFiguresDisagreement& figures);
+inline constexpr char16_t CheckTheRowsSentence[] = u"Check the rows before converting.";

@@ -4,9 +4,11 @@
 #include "model/DateHelper.h"
 #include "model/ReadingMemo.h"
 #include "statement/CompleteTable.h"
+#include "statement/DayMonthOrder.h"
 #include "statement/PDFExtractorPDFium.h"
 #include "statement/PDFExtractorPelmar.h"
 #include "statement/PrintedDates.h"
+#include "statement/UnreadLines.h"
 
 #include <algorithm>
 
@@ -61,6 +63,10 @@ void TPDFStatementParser::Run(TPageList& pages, TParsedTransactionList& transact
     StatementOption = 0;
     StatementType = 0;
     PrintedTotals.clear();
+    LinesTaken.clear();
+    RowLines.clear();
+    UnreadLines.clear();
+    DateOrderAssumed.clear();
     NamedByCells.Clear();
     NamedLineByCells.Clear();
     RefusedByCells.Clear();
@@ -110,6 +116,7 @@ void TPDFStatementParser::Run(TPageList& pages, TParsedTransactionList& transact
         FindPrintedTotals(page, PrintedTotals);
         WalkPage(page, state);
     }
+    DecideDateOrder(pages, state);
     // Without a period the printed date bounds the rows: they lie in the year up to it.
     if (statementDate > 0 && !state.periodFound) {
         for (const std::unique_ptr<TCompleteTable>& table : CompleteTables) {
@@ -120,4 +127,65 @@ void TPDFStatementParser::Run(TPageList& pages, TParsedTransactionList& transact
         }
     }
     EmitTransactions(transactions);
+    UnreadLines = FindUnreadLines(pages, CompleteTables, LinesTaken, RowLines);
+    for (const String& line : UnreadLines) {
+        log(u"a printed line that looks like a row was not read: " + line);
+    }
+}
+
+void TPDFStatementParser::DecideDateOrder(const TPageList& pages, const TRunState& state)
+{
+    DateOrderAssumed.clear();
+    std::vector<TDateSpan> spans = NamedMonths(pages);
+    for (const std::unique_ptr<TCompleteTable>& table : CompleteTables) {
+        if (table->fromdate > 0 && table->todate >= table->fromdate) {
+            spans.push_back({table->fromdate, table->todate});
+        }
+    }
+    if (state.statementDate > 0) {
+        spans.push_back({state.statementDate - StatementMonthBefore, state.statementDate});
+    }
+    const TDayMonthDecision decision = DecideDayMonth(pages, CompleteTables, spans);
+    if (decision.Order != TDayMonth::Open) {
+        const String order = decision.Order == TDayMonth::DayFirst ? u"d/m/y" : u"m/d/y";
+        log(u"day and month: " + order + u", by " + decision.Why);
+        TDateHelper::SetConfirmedDateFormat(order);
+        return;
+    }
+    // A date of the rows that confirmed an order as the pages were read settled it too.
+    if (!decision.Ambiguous || TDateHelper::RescanNeeded()) {
+        return;
+    }
+    TDateTime read = 0;
+    if (TDateHelper::ConvertDate(decision.Example, read) && read > 0) {
+        DateOrderAssumed = u"Nothing it prints says whether its dates are day or month first: "
+                           u"they were read as " +
+                           TDateHelper::GetCurrentDateFormat() + u" (\"Dates are:\"), " +
+                           decision.Example + u" as " +
+                           FormatDateTime(u"d mmmm yyyy", read) +
+                           u". Pick another order in \"Dates are:\" if that is wrong.";
+        log(u"day and month: nothing settles the order");
+    }
+}
+
+std::vector<String> TPDFStatementParser::ReadingMessage() const
+{
+    std::vector<String> lines;
+    if (!DateOrderAssumed.empty()) {
+        lines.push_back(DateOrderAssumed);
+    }
+    if (!UnreadLines.empty()) {
+        const size_t count = UnreadLines.size();
+        lines.push_back(IntToStr(static_cast<int>(count)) +
+                        (count == 1 ? u" printed line with a date and an amount was"
+                                    : u" printed lines with a date and an amount were") +
+                        u" not read as transactions, the first: '" + UnreadLines.front() + u"'.");
+    }
+    for (const String& line : FiguresLines(Figures)) {
+        lines.push_back(line);
+    }
+    if (!lines.empty()) {
+        lines.push_back(CheckTheRowsSentence);
+    }
+    return lines;
 }

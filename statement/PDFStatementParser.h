@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class TCompleteTable;
@@ -277,6 +278,29 @@ public:
     TStatementCheck StatementCheck;
     // Where the printed balances and totals contradict the rows the last Run read.
     TFiguresDisagreement Figures;
+
+    // ---- What the reading is unsure of -------------------------------------------------
+    // The table lines that became a transaction or a part of one, or that the reading took for
+    // a balance, a sum or a total the statement states (RowLines: those that became a
+    // transaction); EmitTransactions fills them.
+    std::unordered_set<const TLine*> LinesTaken;
+    std::unordered_set<const TLine*> RowLines;
+    // The printed lines that look like rows of the statement's tables and were not read, as
+    // printed; Run finds them after the rows are read.
+    std::vector<String> UnreadLines;
+    // Where nothing the statement prints settles the order of day and month its rows print
+    // their dates in (DecideDateOrder), the sentence that says which was taken; empty
+    // otherwise.
+    String DateOrderAssumed;
+    // Run calls it after the walk, before the rows are read: the order the statement's own
+    // dates, period or month settle becomes the one the rows are read in.
+    void DecideDateOrder(const TPageList& pages, const TRunState& state);
+    // The days before a statement's date its rows fall within, for the order of day and
+    // month: the month up to it and a little more.
+    static constexpr double StatementMonthBefore = 45;
+    // What the user is told of the last Run's reading: lines left out, figures that
+    // contradict the rows; empty where the reading is sure.
+    std::vector<String> ReadingMessage() const;
 
     // ---- Fields -------------------------------------------------------------------------
     std::unique_ptr<TPDFExtractor> FPDFExtractor;

@@ -2167,6 +2167,12 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
             }
             drop = drop || (balanceLine && !creditDebitBalance && T->AmountIn() != 0 &&
                             T->AmountOut() != 0);
+            // A line left out as a balance, a sum or a total the statement states was read as
+            // what it is; one left out for want of a date or money read was not.
+            const bool statesFigure =
+                statedBalance || StatesAverageBalance(T->RawMemo()) || sums || balanceLine ||
+                totalLine || TMatchHelper::Match(memo, TotalLineWords, true, true) ||
+                (summary && PrintedDateRight(*line, m.Date) < 0) || balancesBeyond.contains(line);
             if (!drop) {
                 if (openingFor == line && !openingText.empty()) {
                     T->SetRawMemo(Trim(CleanupMemoForPayee(openingText) + u" " + T->RawMemo()));
@@ -2186,6 +2192,12 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                     log(u"a row printed again: " + T->RawMemo());
                 }
             }
+            if (!drop || carriedOver || statesFigure || repeatedRows.contains(line)) {
+                LinesTaken.insert(line);
+            }
+            if (!drop) {
+                RowLines.insert(line);
+            }
             if (drop) {
                 log(u"pt.free!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!");
                 // A line that prints a balance and no money states the balance there,
@@ -2195,6 +2207,7 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                 if ((statedBalance || balanceOnly) && hasBalance) {
                     balances.push_back({nullptr, true, T->Balance()});
                     balanceRights.push_back(cellRights);
+                    LinesTaken.insert(line);
                 }
                 T.reset();
                 if (!carriedOver) {
@@ -2268,6 +2281,7 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                     continue;
                 }
                 FinishMemo(**G);
+                LinesTaken.insert(line);
                 transactions.push_back(std::move(*G));
             }
         }

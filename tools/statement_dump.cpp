@@ -248,12 +248,15 @@ int main(int argc, char** argv)
                                        : "no text found: " + ToUtf8(parser.NoTextReason()));
                 status = 1;
             } else {
-                for (const String& line : FiguresMessage(parser.Figures)) {
+                for (const String& line : parser.ReadingMessage()) {
                     say(ToUtf8(line));
                 }
             }
             if (options.Check) {
                 check = CheckLines(parser.StatementCheck);
+                for (const String& line : parser.UnreadLines) {
+                    check.push_back(u"not read: " + line);
+                }
             }
         } catch (const std::exception& error) {
             say(error.what());

@@ -1,0 +1,383 @@
+#include "statement/DayMonthOrder.h"
+
+#include "model/DateHelper.h"
+#include "statement/CompleteTable.h"
+#include "statement/UnreadLines.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <unordered_set>
+
+namespace {
+
+// Texts and words of a page a look may take, and spans kept: a hostile file cannot make the
+// look long.
+constexpr size_t MaxWordsPerText = 64;
+constexpr size_t MaxSpans = 8;
+// Days a row may stand outside its statement's period or month and still fall within it (a
+// purchase booked over a weekend).
+constexpr double SpanSlack = 3;
+
+// The parts of a numeric date printed day or month first: two numbers of one or two digits and
+// an optional year of two or four, parted by one kind of separator.
+struct TDateParts
+{
+    int First = 0;
+    int Second = 0;
+    int Year = 0; // as printed, 0 for none
+    int YearDigits = 0;
+    char16_t Separator = 0;
+};
+
+bool SplitDate(const String& text, TDateParts& parts)
+{
+    int numbers[3] = {0, 0, 0};
+    int digits[3] = {0, 0, 0};
+    int count = 0;
+    char16_t separator = 0;
+    for (const char16_t c : text) {
+        if (IsDigit(c)) {
+            if (count == 0) {
+                count = 1;
+            }
+            if (++digits[count - 1] > 4) {
+                return false;
+            }
+            numbers[count - 1] = numbers[count - 1] * 10 + (c - u'0');
+        } else if (c == u'/' || c == u'-' || c == u'.') {
+            if (count == 0 || digits[count - 1] == 0 || (separator != 0 && c != separator) ||
+                count == 3) {
+                return false;
+            }
+            separator = c;
+            ++count;
+        } else {
+            return false;
+        }
+    }
+    if (count < 2 || digits[count - 1] == 0 || digits[0] > 2 || digits[1] > 2) {
+        return false;
+    }
+    parts = {numbers[0], numbers[1], 0, 0, separator};
+    if (count == 3) {
+        if (digits[2] != 2 && digits[2] != 4) {
+            return false;
+        }
+        parts.Year = numbers[2];
+        parts.YearDigits = digits[2];
+    }
+    return true;
+}
+
+int FullYear(const TDateParts& parts)
+{
+    return parts.YearDigits == 2 ? 2000 + parts.Year : parts.Year;
+}
+
+// The date of day and month in the year given (2000, a leap year, for a date without one); 0
+// for none.
+TDateTime DateOf(int day, int month, int year)
+{
+    TDateTime date = 0;
+    return month >= 1 && month <= 12 && day >= 1 && TryEncodeDate(year, month, day, date) ? date
+                                                                                       : 0;
+}
+
+TDateTime Reading(const TDateParts& parts, bool dayFirst, int year)
+{
+    return dayFirst ? DateOf(parts.First, parts.Second, year)
+                    : DateOf(parts.Second, parts.First, year);
+}
+
+// Votes of the dates that read one way only, per separator.
+struct TVotes
+{
+    int DayFirst = 0;
+    int MonthFirst = 0;
+};
+
+// One side wins where the other has at most a quarter of its votes (a stray reference number
+// read as a date).
+TDayMonth Winner(const TVotes& votes)
+{
+    if (votes.DayFirst > 0 && votes.MonthFirst * 4 <= votes.DayFirst) {
+        return TDayMonth::DayFirst;
+    }
+    if (votes.MonthFirst > 0 && votes.DayFirst * 4 <= votes.MonthFirst) {
+        return TDayMonth::MonthFirst;
+    }
+    return TDayMonth::Open;
+}
+
+void Vote(const TDayMonthReadings& r, char16_t separator, std::map<char16_t, TVotes>& votes)
+{
+    if (r.SameDay) {
+        return;
+    }
+    if (r.DayFirst && !r.MonthFirst) {
+        ++votes[separator].DayFirst;
+    } else if (r.MonthFirst && !r.DayFirst) {
+        ++votes[separator].MonthFirst;
+    }
+}
+
+// How the rows print their money. Countries that print a decimal comma write their dates day
+// first, and so do those of the pound, the euro, the rupee, the rouble and the lira; the
+// dollar's do either.
+struct TMoneyForms
+{
+    int Comma = 0;
+    int Point = 0;
+    int DayFirstSigns = 0;
+    int Dollars = 0;
+
+    void Add(const String& text)
+    {
+        const String value = Trim(text);
+        const char16_t mark = CentsMark(value);
+        Comma += mark == u',' ? 1 : 0;
+        Point += mark == u'.' ? 1 : 0;
+        for (const char16_t c : value) {
+            if (c == u'$') {
+                ++Dollars;
+                return;
+            }
+            if (c == u'£' || c == u'€' || c == u'₹' || c == u'₽' || c == u'₺') {
+                ++DayFirstSigns;
+                return;
+            }
+        }
+    }
+    bool DayFirst() const
+    {
+        return (Comma > 0 && Comma >= Point) || (DayFirstSigns > 0 && Dollars == 0);
+    }
+};
+
+// Words of a text parted at blanks, the punctuation that closes a sentence's word left out.
+std::vector<String> WordsOfText(const String& text)
+{
+    std::vector<String> words = SplitAtBlanks(text);
+    if (words.size() > MaxWordsPerText) {
+        words.resize(MaxWordsPerText);
+    }
+    for (String& word : words) {
+        while (!word.empty() && (word.back() == u',' || word.back() == u';' ||
+                                 word.back() == u')' || word.back() == u'.' || word.back() == u':')) {
+            word.pop_back();
+        }
+        while (!word.empty() && (word.front() == u'(' || word.front() == u'[')) {
+            word.erase(0, 1);
+        }
+    }
+    return words;
+}
+
+// Whether a row's date falls within one of the spans read in the order given; a date printed
+// without a year takes the year of the span that places it best.
+bool WithinSpans(const TDateParts& parts, bool dayFirst, const std::vector<TDateSpan>& spans)
+{
+    for (const TDateSpan& span : spans) {
+        const int fromYear = YearOf(span.From);
+        const int toYear = YearOf(span.To);
+        for (int year = fromYear; year <= toYear; ++year) {
+            if (parts.YearDigits != 0 && year != FullYear(parts)) {
+                continue;
+            }
+            const TDateTime date = Reading(parts, dayFirst, year);
+            if (date > 0 && date >= std::floor(span.From) - SpanSlack &&
+                date <= std::floor(span.To) + SpanSlack) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool IsDayNumber(const String& word)
+{
+    if (word.empty() || word.size() > 3) {
+        return false;
+    }
+    const int day = StrToIntDef(word.back() == u'.' ? word.substr(0, word.size() - 1) : word, 0);
+    return day >= 1 && day <= 31;
+}
+
+} // namespace
+
+TDayMonthReadings ReadDayMonth(const String& text)
+{
+    TDateParts parts;
+    TDayMonthReadings readings;
+    if (!SplitDate(Trim(text), parts)) {
+        return readings;
+    }
+    const int year = parts.YearDigits != 0 ? FullYear(parts) : 2000;
+    readings.DayFirst = Reading(parts, true, year) > 0;
+    readings.MonthFirst = Reading(parts, false, year) > 0;
+    readings.SameDay = parts.First == parts.Second;
+    return readings;
+}
+
+std::vector<TDateSpan> NamedMonths(const TPageList& pages)
+{
+    std::vector<TDateSpan> spans;
+    for (const std::unique_ptr<TPage>& page : pages) {
+        for (const auto& t : page->Texts) {
+            if (!t || !t->isText()) {
+                continue;
+            }
+            const std::vector<String> words = WordsOfText(t->Value());
+            for (size_t k = 0; k + 1 < words.size() && spans.size() < MaxSpans; ++k) {
+                const int month = TDateHelper::LocateMonth(words[k]);
+                if (month < 1 || month > 12 || words[k].size() < 3 ||
+                    (k > 0 && IsDayNumber(words[k - 1]))) {
+                    continue;
+                }
+                size_t y = k + 1;
+                if (y + 1 < words.size() && (words[y] == u"de" || words[y] == u"of" ||
+                                             words[y] == u"del" || words[y] == u"DE")) {
+                    ++y;
+                }
+                const int year = words[y].size() == 4 ? StrToIntDef(words[y], 0) : 0;
+                TDateTime first = 0;
+                TDateTime next = 0;
+                if (year < 1990 || year > 2199 || !TryEncodeDate(year, month, 1, first) ||
+                    !TryEncodeDate(month == 12 ? year + 1 : year, month == 12 ? 1 : month + 1, 1,
+                                   next)) {
+                    continue;
+                }
+                spans.push_back({first, next - 1});
+            }
+        }
+    }
+    return spans;
+}
+
+TDayMonthDecision DecideDayMonth(const TPageList& pages,
+                                 const std::vector<std::unique_ptr<TCompleteTable>>& tables,
+                                 const std::vector<TDateSpan>& spans)
+{
+    TDayMonthDecision decision;
+    // The rows' dates: their own and their value dates.
+    // The dates of the lines that print money (a page number "1/2" at a table's foot prints
+    // none), and the form most of them take: only dates of that form can leave a question.
+    std::vector<const TTextElement*> dated;
+    std::map<String, int> forms;
+    TMoneyForms money;
+    for (const std::unique_ptr<TCompleteTable>& table : tables) {
+        if (table->skip) {
+            continue;
+        }
+        for (const TLine* line : table->Lines) {
+            bool printsMoney = false;
+            for (const TTextElement* t : line->Texts) {
+                if (!t->IsArtificial && !t->isDate() && t->isAmount() && t->AmountValue() != 0) {
+                    money.Add(t->Value());
+                    printsMoney = true;
+                }
+            }
+            for (const TTextElement* t : line->Texts) {
+                if (printsMoney && !t->IsArtificial && t->isDate()) {
+                    dated.push_back(t);
+                    ++forms[DateForm(Trim(t->Value()))];
+                }
+            }
+        }
+    }
+    if (forms.empty()) {
+        return decision;
+    }
+    const String rowForm =
+        std::max_element(forms.begin(), forms.end(),
+                         [](const auto& a, const auto& b) { return a.second < b.second; })
+            ->first;
+    std::vector<TDateParts> rowDates;
+    std::unordered_set<const TTextElement*> rowCells;
+    std::map<char16_t, TVotes> votes;
+    std::map<char16_t, int> ambiguousBySeparator;
+    for (const TTextElement* t : dated) {
+        TDateParts parts;
+        const String text = Trim(t->Value());
+        if (!SplitDate(text, parts) || !rowCells.insert(t).second) {
+            continue;
+        }
+        rowDates.push_back(parts);
+        const TDayMonthReadings r = ReadDayMonth(text);
+        Vote(r, parts.Separator, votes);
+        if (r.Ambiguous() && DateForm(text) == rowForm) {
+            if (!decision.Ambiguous) {
+                decision.Ambiguous = true;
+                decision.Example = text;
+            }
+            ++ambiguousBySeparator[parts.Separator];
+        }
+    }
+    if (!decision.Ambiguous) {
+        return decision;
+    }
+    // Dates printed in full anywhere else: in a description, the title, the period.
+    for (const std::unique_ptr<TPage>& page : pages) {
+        for (const auto& t : page->Texts) {
+            if (!t || rowCells.contains(t.get())) {
+                continue;
+            }
+            // A year of two digits makes a date only of a text that is a date and no more
+            // (a reference "12-34-56" inside a sentence is none).
+            const String whole = Trim(t->Value());
+            for (const String& word : WordsOfText(t->Value())) {
+                TDateParts parts;
+                if (SplitDate(word, parts) &&
+                    ((parts.YearDigits == 4 && parts.Year >= 1990 && parts.Year <= 2199) ||
+                     (parts.YearDigits == 2 && t->isDate() && word == whole))) {
+                    Vote(ReadDayMonth(word), parts.Separator, votes);
+                }
+            }
+        }
+    }
+    // The form of most of the rows' dates that read both ways.
+    const char16_t form =
+        std::max_element(ambiguousBySeparator.begin(), ambiguousBySeparator.end(),
+                         [](const auto& a, const auto& b) { return a.second < b.second; })
+            ->first;
+    decision.Order = Winner(votes[form]);
+    if (decision.Order != TDayMonth::Open) {
+        decision.Why = u"a date of the rows' form that reads one way only";
+        return decision;
+    }
+    const auto settled = [&decision](TDayMonth order, const char16_t* why) {
+        decision.Order = order;
+        decision.Why = why;
+        return decision;
+    };
+    // The order under which the rows fall within the statement's period or month.
+    if (!spans.empty()) {
+        int within[2] = {0, 0};
+        for (const TDateParts& parts : rowDates) {
+            within[0] += WithinSpans(parts, true, spans) ? 1 : 0;
+            within[1] += WithinSpans(parts, false, spans) ? 1 : 0;
+        }
+        const int rows = static_cast<int>(rowDates.size());
+        for (int k = 0; k < 2; ++k) {
+            if (within[k] > within[1 - k] && within[k] * 5 >= rows * 4) {
+                return settled(k == 0 ? TDayMonth::DayFirst : TDayMonth::MonthFirst,
+                               u"the rows fall within the period or month the statement prints");
+            }
+        }
+    }
+    // Dates of another form that read one way only.
+    TVotes others;
+    for (const auto& [separator, v] : votes) {
+        others.DayFirst += v.DayFirst;
+        others.MonthFirst += v.MonthFirst;
+    }
+    if (const TDayMonth order = Winner(others); order != TDayMonth::Open) {
+        return settled(order, u"a date of another form that reads one way only");
+    }
+    if (money.DayFirst()) {
+        return settled(TDayMonth::DayFirst,
+                       u"money printed as only countries that write the day first print it");
+    }
+    return decision;
+}

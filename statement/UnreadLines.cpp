@@ -1,0 +1,189 @@
+#include "statement/UnreadLines.h"
+
+#include "statement/CompleteTable.h"
+
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <set>
+
+namespace {
+
+// A printed line holding more texts than this is drawn text of another kind (or a hostile
+// file), no row: the look at it stops there.
+constexpr size_t MaxLineTexts = 200;
+
+// The forms of the rows read: their dates' and their money's decimal marks.
+struct TRowForms
+{
+    std::set<String> Dates;
+    std::set<char16_t> Marks;
+};
+
+TRowForms FormsOf(const std::unordered_set<const TLine*>& rows)
+{
+    TRowForms forms;
+    for (const TLine* line : rows) {
+        for (const TTextElement* t : line->Texts) {
+            if (t->IsArtificial) {
+                continue;
+            }
+            if (t->isDate()) {
+                forms.Dates.insert(DateForm(Trim(t->Value())));
+            } else if (t->isAmount()) {
+                if (const char16_t mark = CentsMark(Trim(t->Value())); mark != 0) {
+                    forms.Marks.insert(mark);
+                }
+            }
+        }
+    }
+    return forms;
+}
+
+// Where the tables' lines stand on each page, top to bottom, and how high a line of them is.
+struct TRegion
+{
+    int Top = std::numeric_limits<int>::max();
+    int Bottom = std::numeric_limits<int>::min();
+    int LineHeight = 0;
+};
+
+std::map<int, TRegion> RegionsOf(const std::vector<std::unique_ptr<TCompleteTable>>& tables,
+                                 const std::unordered_set<const TLine*>& rows)
+{
+    std::map<int, TRegion> regions;
+    for (const std::unique_ptr<TCompleteTable>& table : tables) {
+        // A table no row was read from (lines a period or an address made up) is no table of
+        // the statement's rows.
+        if (std::none_of(table->Lines.begin(), table->Lines.end(),
+                         [&rows](const TLine* line) { return rows.contains(line); })) {
+            continue;
+        }
+        for (const TLine* line : table->Lines) {
+            if (line->Texts.empty()) {
+                continue;
+            }
+            TRegion& region = regions[line->PageNumber];
+            region.Top = std::min(region.Top, line->Top);
+            region.Bottom = std::max(region.Bottom, line->Bottom);
+            region.LineHeight = std::max(region.LineHeight, line->Height());
+        }
+    }
+    return regions;
+}
+
+// The page's texts grouped by the printed lines they stand on, top to bottom, each left to
+// right: a text belongs to a line while its middle lies within the line's first text.
+std::vector<std::vector<const TTextElement*>> PrintedLines(const TPage& page)
+{
+    std::vector<const TTextElement*> texts;
+    for (const auto& t : page.Texts) {
+        if (t && !t->IsArtificial && !Trim(t->Value()).empty()) {
+            texts.push_back(t.get());
+        }
+    }
+    std::stable_sort(texts.begin(), texts.end(),
+                     [](const TTextElement* a, const TTextElement* b) { return a->Top < b->Top; });
+    std::vector<std::vector<const TTextElement*>> lines;
+    size_t start = 0;
+    while (start < texts.size()) {
+        const TTextElement* first = texts[start];
+        size_t end = start + 1;
+        while (end < texts.size() && texts[end]->Middle() <= first->Bottom()) {
+            ++end;
+        }
+        if (end - start <= MaxLineTexts) {
+            std::vector<const TTextElement*> line(
+                texts.begin() + static_cast<std::ptrdiff_t>(start),
+                texts.begin() + static_cast<std::ptrdiff_t>(end));
+            std::stable_sort(line.begin(), line.end(),
+                             [](const TTextElement* a, const TTextElement* b) {
+                                 return a->Left < b->Left;
+                             });
+            lines.push_back(std::move(line));
+        }
+        start = end;
+    }
+    return lines;
+}
+
+// A date of the rows' forms, and right of it money of their decimal mark that moved.
+bool LooksLikeRow(const std::vector<const TTextElement*>& line, const TRowForms& forms)
+{
+    const TTextElement* date = nullptr;
+    for (const TTextElement* t : line) {
+        const String text = Trim(t->Value());
+        if (date == nullptr) {
+            if (t->isDate() && forms.Dates.contains(DateForm(text))) {
+                date = t;
+            }
+        } else if (!t->isDate() && t->isAmount() && t->Left > date->Right() &&
+                   forms.Marks.contains(CentsMark(text)) && t->AmountValue() != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+String DateForm(const String& text)
+{
+    String form;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        const char16_t kind = IsDigit(c) ? u'9' : ::IsLetter(c) ? u'a' : c;
+        if (form.empty() || kind != form.back() || (kind != u'9' && kind != u'a')) {
+            form += kind;
+        }
+    }
+    return form;
+}
+
+std::vector<String> FindUnreadLines(const TPageList& pages,
+                                    const std::vector<std::unique_ptr<TCompleteTable>>& tables,
+                                    const std::unordered_set<const TLine*>& taken,
+                                    const std::unordered_set<const TLine*>& rows)
+{
+    std::vector<String> unread;
+    const TRowForms forms = FormsOf(rows);
+    if (forms.Dates.empty() || forms.Marks.empty()) {
+        return unread;
+    }
+    std::unordered_set<const TTextElement*> read;
+    for (const std::unique_ptr<TCompleteTable>& table : tables) {
+        for (const TLine* line : table->Lines) {
+            // A section the reading left out on purpose (a title said its lines are no
+            // transactions of the account) was read as what it is.
+            if (table->skip || taken.contains(line)) {
+                read.insert(line->Texts.begin(), line->Texts.end());
+            }
+        }
+    }
+    const std::map<int, TRegion> regions = RegionsOf(tables, rows);
+    for (const std::unique_ptr<TPage>& page : pages) {
+        const auto region = regions.find(page->Number);
+        if (region == regions.end()) {
+            continue;
+        }
+        // Beside the lines read: a line's height above or below them.
+        const int reach = region->second.LineHeight;
+        for (const std::vector<const TTextElement*>& line : PrintedLines(*page)) {
+            const int top = line.front()->Top;
+            if (top < region->second.Top - reach || top > region->second.Bottom + reach) {
+                continue;
+            }
+            if (std::any_of(line.begin(), line.end(),
+                            [&](const TTextElement* t) { return read.contains(t); }) ||
+                !LooksLikeRow(line, forms)) {
+                continue;
+            }
+            String text;
+            for (const TTextElement* t : line) {
+                text += (text.empty() ? String() : String(u" ")) + Trim(t->Value());
+            }
+            unread.push_back(std::move(text));
+        }
+    }
+    return unread;
+}
