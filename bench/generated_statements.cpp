@@ -6,8 +6,8 @@
 //   generated_statements [--seeds FIRST-LAST] [--jobs N] [--failures]
 //   generated_statements --write FOLDER SEED...
 //
-// --failures also prints, for every reading that is not wholly right, the seed, its choices
-// and how many rows it read right. --jobs reads in N processes at once. --write makes
+// --failures also prints, for every reading that is not wholly right or that said something,
+// the seed, its choices, how many rows it read right and whether it said anything. --jobs reads in N processes at once. --write makes
 // FOLDER/seed-N.pdf and FOLDER/seed-N.tsv (a truth file whose comments give the choices and the
 // statement_dump options a user's settings make).
 
@@ -86,14 +86,27 @@ int main(int argc, char** argv)
         for (int e = 0; failures && e < EngineCount; ++e) {
             for (int m = 0; m < YearModeCount; ++m) {
                 const TReadFigures& f = reading.Figures[e][m];
-                if (!f.StatementsRight) {
-                    std::printf("seed %u %s %s: %d of %d right, %d read; %s\n", reading.Seed,
+                if (!f.StatementsRight || f.SaidWhenRight) {
+                    std::printf("seed %u %s %s: %d of %d right, %d read%s; %s\n", reading.Seed,
                                 EngineNames[e], YearModeNames[m], f.Right, f.Expected, f.Read,
+                                f.SaidWhenRight     ? ", said something"
+                                : f.SilentWhenWrong ? ", said nothing"
+                                                    : "",
                                 reading.Choices.Text().c_str());
                 }
             }
         }
     }
     std::printf("%s", tally.Table().c_str());
+    // What the reading said: nothing where it read right, something where it did not.
+    for (int e = 0; e < EngineCount; ++e) {
+        for (int m = 0; m < YearModeCount; ++m) {
+            const TReadFigures& f = tally.Total()[e][m];
+            std::printf("%s, %s: said something of %d statements read right, nothing of %d of "
+                        "the %d read wrong\n",
+                        EngineNames[e], YearModeNames[m], f.SaidWhenRight, f.SilentWhenWrong,
+                        f.Statements - f.StatementsRight);
+        }
+    }
     return 0;
 }

@@ -108,7 +108,8 @@ void AddRawRun(TPage& page, const TRun& run)
     page.Chars.back()->FontSize = run.FontSize;
 }
 
-std::vector<std::string> RecogniseRuns(TPageList& pages, std::vector<std::string>* check)
+std::vector<std::string> RecogniseRuns(TPageList& pages, std::vector<std::string>* check,
+                                       std::vector<std::string>* said)
 {
     TStringList engines;
     TPDFStatementParser::FillPDFLibraries(engines);
@@ -121,6 +122,11 @@ std::vector<std::string> RecogniseRuns(TPageList& pages, std::vector<std::string
     if (check != nullptr) {
         for (const String& line : CheckLines(parser.StatementCheck)) {
             check->push_back(ToUtf8(line));
+        }
+    }
+    if (said != nullptr) {
+        for (const String& line : parser.ReadingMessage()) {
+            said->push_back(ToUtf8(line));
         }
     }
     return DumpLines(transactions);

@@ -79,9 +79,11 @@ void AddRawRun(TPage& page, const TRun& run);
 
 // Groups the raw runs (Chars) of each page into lines and cells as an engine's text is, then
 // recognises them; one dump line (as statement_dump prints it) per transaction. With check,
-// it receives what the statement's own figures said (statement_dump --check's lines). The
-// caller frees the parsed accounts.
-std::vector<std::string> RecogniseRuns(TPageList& pages, std::vector<std::string>* check = nullptr);
+// it receives what the statement's own figures said (statement_dump --check's lines), with
+// said what the window says of the reading after the load. The caller frees the parsed
+// accounts.
+std::vector<std::string> RecogniseRuns(TPageList& pages, std::vector<std::string>* check = nullptr,
+                                       std::vector<std::string>* said = nullptr);
 // The same for one letter-size page of the given raw runs; the parsed accounts are freed.
 std::vector<std::string> RecognisePage(const std::vector<TRun>& runs);
 // Payee and memo filled as the window fills them, then the dump line of each transaction.

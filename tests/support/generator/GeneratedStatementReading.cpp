@@ -26,6 +26,8 @@ void TReadFigures::Add(const TReadFigures& other)
     Read += other.Read;
     StatementsRight += other.StatementsRight;
     Statements += other.Statements;
+    SaidWhenRight += other.SaidWhenRight;
+    SilentWhenWrong += other.SilentWhenWrong;
 }
 
 bool PrepareGeneratedReading()
@@ -45,22 +47,34 @@ bool PrepareGeneratedReading()
 namespace {
 
 std::vector<std::string> Read(const std::string& path, int engine, const std::string& dateOrder,
-                              int year)
+                              int year, std::vector<std::string>& said)
 {
     TDateHelper::ResetState();
     TDateHelper::SetPreferredDateFormat(FromUtf8(dateOrder));
     std::vector<std::string> lines;
     TParsedTransactionList transactions;
+    said.clear();
     try {
         TPDFStatementParser parser(
             static_cast<std::uint8_t>(engine == 0 ? PDFiumIndex : 1 - PDFiumIndex));
         parser.Parse(FromUtf8(path), transactions, [](int, const String&) {});
+        // What the window says after the load: pages left out, no rows, doubts of the reading.
+        for (const String& line : parser.Warnings()) {
+            said.push_back(ToUtf8(line));
+        }
+        if (transactions.empty()) {
+            said.push_back("no transactions found");
+        }
+        for (const String& line : parser.ReadingMessage()) {
+            said.push_back(ToUtf8(line));
+        }
         // "Year is:" set once the file is read: the latest row takes the year.
         if (year > 0) {
             MoveToYear(transactions, year);
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         // A statement the recogniser cannot read counts as read with nothing.
+        said.push_back(error.what());
     }
     for (const std::unique_ptr<TParsedTransaction>& T : transactions) {
         FillPayeeAndMemo(*T, true);
@@ -79,14 +93,17 @@ TStatementReading ReadGeneratedStatement(const TGeneratedStatement& statement)
     const TTempPdf file = statement.Pdf.WriteTemp("tallowby-generated");
     for (int engine = 0; engine < EngineCount; ++engine) {
         for (int mode = 0; mode < YearModeCount; ++mode) {
-            std::vector<std::string> lines =
-                Read(file.Path(), engine, statement.DateOrder, mode == 0 ? statement.UserYear : 0);
+            std::vector<std::string>& said = reading.Said[engine][mode];
+            std::vector<std::string> lines = Read(file.Path(), engine, statement.DateOrder,
+                                                  mode == 0 ? statement.UserYear : 0, said);
             TReadFigures& f = reading.Figures[engine][mode];
             f.Right = CountRight(statement.Truth, lines);
             f.Expected = static_cast<int>(statement.Truth.size());
             f.Read = static_cast<int>(lines.size());
             f.Statements = 1;
             f.StatementsRight = f.Right == f.Expected && f.Read == f.Expected ? 1 : 0;
+            f.SaidWhenRight = f.StatementsRight == 1 && !said.empty() ? 1 : 0;
+            f.SilentWhenWrong = f.StatementsRight == 0 && said.empty() ? 1 : 0;
             reading.Output[engine][mode] = std::move(lines);
         }
     }
@@ -115,7 +132,8 @@ std::vector<TSeedReading> ReadSeeds(std::uint32_t first, std::uint32_t last, int
                 for (int e = 0; e < EngineCount; ++e) {
                     for (int m = 0; m < YearModeCount; ++m) {
                         out << ' ' << r[e][m].Right << ' ' << r[e][m].Expected << ' '
-                            << r[e][m].Read;
+                            << r[e][m].Read << ' ' << r[e][m].SaidWhenRight << ' '
+                            << r[e][m].SilentWhenWrong;
                     }
                 }
                 out << '\n' << std::flush;
@@ -143,7 +161,7 @@ std::vector<TSeedReading> ReadSeeds(std::uint32_t first, std::uint32_t last, int
             for (int e = 0; e < EngineCount; ++e) {
                 for (int m = 0; m < YearModeCount; ++m) {
                     TReadFigures& f = reading.Figures[e][m];
-                    in >> f.Right >> f.Expected >> f.Read;
+                    in >> f.Right >> f.Expected >> f.Read >> f.SaidWhenRight >> f.SilentWhenWrong;
                     f.Statements = 1;
                     f.StatementsRight = f.Right == f.Expected && f.Read == f.Expected ? 1 : 0;
                 }
@@ -249,7 +267,7 @@ std::string TDimensionTally::FiguresText(const std::map<std::string, TReadings>&
     std::string text = "# Generated statements read right, per dimension value, engine and reading "
                        "(see generated_statements_test.cpp)\n"
                        "# dimension\tvalue\tengine\treading\tright\texpected\tread\tstatements "
-                       "right\tstatements\n";
+                       "right\tstatements\tsaid when right\tsilent when wrong\n";
     for (const TDimensionInfo& info : StatementSpace()) {
         for (const char* value : info.Values) {
             const auto found = figures.find(std::string(info.Name) + "\t" + value);
@@ -262,7 +280,9 @@ std::string TDimensionTally::FiguresText(const std::map<std::string, TReadings>&
                     text += found->first + "\t" + EngineNames[e] + "\t" + YearModeNames[m] + "\t" +
                             std::to_string(f.Right) + "\t" + std::to_string(f.Expected) + "\t" +
                             std::to_string(f.Read) + "\t" + std::to_string(f.StatementsRight) +
-                            "\t" + std::to_string(f.Statements) + "\n";
+                            "\t" + std::to_string(f.Statements) + "\t" +
+                            std::to_string(f.SaidWhenRight) + "\t" +
+                            std::to_string(f.SilentWhenWrong) + "\n";
                 }
             }
         }
@@ -286,6 +306,10 @@ std::map<std::string, TReadings> TDimensionTally::ParseFigures(const std::string
         kept.Read = std::stoi(f[6]);
         kept.StatementsRight = std::stoi(f[7]);
         kept.Statements = std::stoi(f[8]);
+        if (f.size() >= 11) {
+            kept.SaidWhenRight = std::stoi(f[9]);
+            kept.SilentWhenWrong = std::stoi(f[10]);
+        }
     }
     return figures;
 }

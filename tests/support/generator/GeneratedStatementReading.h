@@ -25,6 +25,11 @@ struct TReadFigures
     int Read = 0;            // transactions read
     int StatementsRight = 0; // statements read wholly right: every row, nothing more
     int Statements = 0;
+    // Statements read wholly right of which the reading said something (a message the window
+    // shows after a load), and statements read wrong of which it said nothing: both should
+    // stay 0.
+    int SaidWhenRight = 0;
+    int SilentWhenWrong = 0;
 
     void Add(const TReadFigures& other);
     bool operator==(const TReadFigures& other) const = default;
@@ -37,6 +42,8 @@ struct TStatementReading
     TReadings Figures;
     // statement_dump's lines of each reading.
     std::array<std::array<std::vector<std::string>, YearModeCount>, EngineCount> Output;
+    // What the window would say after the load of each reading, a sentence a line.
+    std::array<std::array<std::vector<std::string>, YearModeCount>, EngineCount> Said;
 };
 
 // Pins the clock and the locale the readings assume (a user in March 2026); false when the

@@ -933,8 +933,11 @@ TTableLine TGenerator::FigureLine(const std::string& label, TColumnKind where, d
         } else if (column.Kind == TColumnKind::Date) {
             line.Cells.push_back(dateCell);
         } else if (column.Kind == where) {
-            line.Cells.push_back(where == TColumnKind::Balance ? BalanceText(FStyle, value)
-                                                               : Unsigned(FStyle, value));
+            // A balance below zero keeps its sign in a money column too (an overdrawn account's
+            // closing balance under the amounts).
+            line.Cells.push_back(where == TColumnKind::Balance || value < 0
+                                     ? BalanceText(FStyle, value)
+                                     : Unsigned(FStyle, value));
         } else {
             line.Cells.push_back(std::string());
         }
