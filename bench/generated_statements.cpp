@@ -7,9 +7,9 @@
 //   generated_statements --write FOLDER SEED...
 //
 // --failures also prints, for every reading that is not wholly right or that said something,
-// the seed, its choices, how many rows it read right and whether it said anything. --jobs reads in N processes at once. --write makes
-// FOLDER/seed-N.pdf and FOLDER/seed-N.tsv (a truth file whose comments give the choices and the
-// statement_dump options a user's settings make).
+// the seed, its choices, how many rows it read right and whether it said anything. --jobs reads in
+// N processes at once. --write makes FOLDER/seed-N.pdf and FOLDER/seed-N.tsv (a truth file whose
+// comments give the choices and the statement_dump options a user's settings make).
 
 #include "support/generator/GeneratedStatementReading.h"
 #include "support/generator/StatementGenerator.h"

@@ -81,7 +81,7 @@ TDateTime DateOf(int day, int month, int year)
 {
     TDateTime date = 0;
     return month >= 1 && month <= 12 && day >= 1 && TryEncodeDate(year, month, day, date) ? date
-                                                                                       : 0;
+                                                                                          : 0;
 }
 
 TDateTime Reading(const TDateParts& parts, bool dayFirst, int year)
@@ -163,8 +163,9 @@ std::vector<String> WordsOfText(const String& text)
         words.resize(MaxWordsPerText);
     }
     for (String& word : words) {
-        while (!word.empty() && (word.back() == u',' || word.back() == u';' ||
-                                 word.back() == u')' || word.back() == u'.' || word.back() == u':')) {
+        while (!word.empty() &&
+               (word.back() == u',' || word.back() == u';' || word.back() == u')' ||
+                word.back() == u'.' || word.back() == u':')) {
             word.pop_back();
         }
         while (!word.empty() && (word.front() == u'(' || word.front() == u'[')) {
@@ -290,9 +291,9 @@ TDayMonthDecision DecideDayMonth(const TPageList& pages,
         return decision;
     }
     const String rowForm =
-        std::max_element(forms.begin(), forms.end(),
-                         [](const auto& a, const auto& b) { return a.second < b.second; })
-            ->first;
+        std::max_element(forms.begin(), forms.end(), [](const auto& a, const auto& b) {
+            return a.second < b.second;
+        })->first;
     std::vector<TDateParts> rowDates;
     std::unordered_set<const TTextElement*> rowCells;
     std::map<char16_t, TVotes> votes;

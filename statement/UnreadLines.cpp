@@ -93,13 +93,12 @@ std::vector<std::vector<const TTextElement*>> PrintedLines(const TPage& page)
             ++end;
         }
         if (end - start <= MaxLineTexts) {
-            std::vector<const TTextElement*> line(
-                texts.begin() + static_cast<std::ptrdiff_t>(start),
-                texts.begin() + static_cast<std::ptrdiff_t>(end));
-            std::stable_sort(line.begin(), line.end(),
-                             [](const TTextElement* a, const TTextElement* b) {
-                                 return a->Left < b->Left;
-                             });
+            std::vector<const TTextElement*> line(texts.begin() +
+                                                      static_cast<std::ptrdiff_t>(start),
+                                                  texts.begin() + static_cast<std::ptrdiff_t>(end));
+            std::stable_sort(
+                line.begin(), line.end(),
+                [](const TTextElement* a, const TTextElement* b) { return a->Left < b->Left; });
             lines.push_back(std::move(line));
         }
         start = end;

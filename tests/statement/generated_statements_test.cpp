@@ -120,6 +120,11 @@ TEST(GeneratedStatements, SharesRightPerDimensionValueDoNotFall)
                 EXPECT_LE(b.Read - b.Right, a.Read - a.Right) << reading << ": more read wrong";
                 EXPECT_GE(b.StatementsRight, a.StatementsRight)
                     << reading << ": fewer statements wholly right";
+                // The reading says nothing where it is right, and something where it is not.
+                EXPECT_EQ(b.SaidWhenRight, 0)
+                    << reading << ": a statement read right said something";
+                EXPECT_EQ(b.SilentWhenWrong, 0)
+                    << reading << ": a statement read wrong said nothing";
                 EXPECT_TRUE(a == b) << reading
                                     << ": figures changed: rewrite them with "
                                        "TALLOWBY_UPDATE_GENERATOR_FIGURES=1";

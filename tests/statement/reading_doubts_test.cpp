@@ -110,11 +110,11 @@ TEST_F(ReadingDoubtsTest, RowsLeftOutUnderAMoneyColumnTheReadingDidNotTake)
     TPageList pages;
     TPage& page = AddRunPage(pages);
     for (const TRun& run : std::vector<TRun>{{u"Datum", 300, 100, 90},
-                                              {u"Valuta", 300, 300, 100},
-                                              {u"Details", 300, 500, 110},
-                                              {u"Währung", 300, 1200, 130},
-                                              {u"Betrag", 300, 1450, 100},
-                                              {u"Betrag in CHF", 300, 1700, 220}}) {
+                                             {u"Valuta", 300, 300, 100},
+                                             {u"Details", 300, 500, 110},
+                                             {u"Währung", 300, 1200, 130},
+                                             {u"Betrag", 300, 1450, 100},
+                                             {u"Betrag in CHF", 300, 1700, 220}}) {
         AddRawRun(page, run);
     }
     const char16_t* rows[][3] = {{u"28.03.25", u"Coop-2345, Zürich CH", u"87.45"},
@@ -124,19 +124,19 @@ TEST_F(ReadingDoubtsTest, RowsLeftOutUnderAMoneyColumnTheReadingDidNotTake)
     int top = 360;
     for (const auto& row : rows) {
         for (const TRun& run : std::vector<TRun>{{row[0], top, 100, 110},
-                                                  {row[0], top, 300, 110},
-                                                  {row[1], top, 500, 450},
-                                                  {row[2], top, 1830, 90}}) {
+                                                 {row[0], top, 300, 110},
+                                                 {row[1], top, 500, 450},
+                                                 {row[2], top, 1830, 90}}) {
             AddRawRun(page, run);
         }
         top += 60;
     }
     for (const TRun& run : std::vector<TRun>{{u"04.04.25", top, 100, 110},
-                                              {u"05.04.25", top, 300, 110},
-                                              {u"Hotel Adler, Wien AT", top, 500, 450},
-                                              {u"EUR", top, 1200, 60},
-                                              {u"52.00", top, 1480, 90},
-                                              {u"49.90", top, 1830, 90}}) {
+                                             {u"05.04.25", top, 300, 110},
+                                             {u"Hotel Adler, Wien AT", top, 500, 450},
+                                             {u"EUR", top, 1200, 60},
+                                             {u"52.00", top, 1480, 90},
+                                             {u"49.90", top, 1830, 90}}) {
         AddRawRun(page, run);
     }
     std::vector<std::string> said;
@@ -195,11 +195,11 @@ TEST(DayMonthReadings, EachReadingOfANumericDate)
         bool Ambiguous;
     };
     const TCase cases[] = {
-        {u"31-12", true, false, false},     {u"12/31/2024", false, true, false},
-        {u"03/06/2026", true, true, true},  {u"05.05.2024", true, true, false},
+        {u"31-12", true, false, false},       {u"12/31/2024", false, true, false},
+        {u"03/06/2026", true, true, true},    {u"05.05.2024", true, true, false},
         {u"29/02/2023", false, false, false}, {u"2024-03-05", false, false, false},
-        {u"1/2", true, true, true},         {u"12-34-56", false, false, false},
-        {u"03 Jun", false, false, false},   {u"1.234.56", false, false, false},
+        {u"1/2", true, true, true},           {u"12-34-56", false, false, false},
+        {u"03 Jun", false, false, false},     {u"1.234.56", false, false, false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(ToUtf8(c.Text));
