@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
+#include <string_view>
 #include <unordered_set>
 
 namespace {
@@ -30,7 +32,7 @@ struct TDateParts
     char16_t Separator = 0;
 };
 
-bool SplitDate(const String& text, TDateParts& parts)
+bool SplitDate(std::u16string_view text, TDateParts& parts)
 {
     int numbers[3] = {0, 0, 0};
     int digits[3] = {0, 0, 0};
@@ -155,24 +157,44 @@ struct TMoneyForms
     }
 };
 
-// Words of a text parted at blanks, the punctuation that closes a sentence's word left out.
-std::vector<String> WordsOfText(const String& text)
+// Calls take(token) for each run of digits and date separators in the text that stands as a
+// word of its own ("op 31-12-2023,", "(25.04.2025)"), a full stop or separator closing it left
+// out. Linear in the text.
+template <typename TTake> void ForEachDateToken(const String& text, TTake take)
 {
-    std::vector<String> words = SplitAtBlanks(text);
-    if (words.size() > MaxWordsPerText) {
-        words.resize(MaxWordsPerText);
-    }
-    for (String& word : words) {
-        while (!word.empty() &&
-               (word.back() == u',' || word.back() == u';' || word.back() == u')' ||
-                word.back() == u'.' || word.back() == u':')) {
-            word.pop_back();
+    const auto dateChar = [](char16_t c) {
+        return IsDigit(c) || c == u'/' || c == u'-' || c == u'.';
+    };
+    size_t i = 0;
+    while (i < text.size()) {
+        if (!IsDigit(text[i]) || (i > 0 && (::IsLetter(text[i - 1]) || dateChar(text[i - 1])))) {
+            ++i;
+            continue;
         }
-        while (!word.empty() && (word.front() == u'(' || word.front() == u'[')) {
-            word.erase(0, 1);
+        size_t end = i;
+        while (end < text.size() && dateChar(text[end])) {
+            ++end;
         }
+        const bool alone = end == text.size() || !::IsLetter(text[end]);
+        size_t last = end;
+        while (last > i && !IsDigit(text[last - 1])) {
+            --last;
+        }
+        if (alone) {
+            take(std::u16string_view(text).substr(i, last - i));
+        }
+        i = end;
     }
-    return words;
+}
+
+// The four-digit year a word prints alone (1990 to 2199), 0 for none.
+int YearWord(const String& word)
+{
+    if (word.size() != 4 || !std::all_of(word.begin(), word.end(), IsDigit)) {
+        return 0;
+    }
+    const int year = StrToIntDef(word, 0);
+    return year >= 1990 && year <= 2199 ? year : 0;
 }
 
 // Whether a row's date falls within one of the spans read in the order given; a date printed
@@ -205,15 +227,9 @@ bool IsDayNumber(const String& word)
     return day >= 1 && day <= 31;
 }
 
-} // namespace
-
-TDayMonthReadings ReadDayMonth(const String& text)
+TDayMonthReadings ReadingsOf(const TDateParts& parts)
 {
-    TDateParts parts;
     TDayMonthReadings readings;
-    if (!SplitDate(Trim(text), parts)) {
-        return readings;
-    }
     const int year = parts.YearDigits != 0 ? FullYear(parts) : 2000;
     readings.DayFirst = Reading(parts, true, year) > 0;
     readings.MonthFirst = Reading(parts, false, year) > 0;
@@ -221,30 +237,52 @@ TDayMonthReadings ReadDayMonth(const String& text)
     return readings;
 }
 
+} // namespace
+
+TDayMonthReadings ReadDayMonth(const String& text)
+{
+    TDateParts parts;
+    return SplitDate(Trim(text), parts) ? ReadingsOf(parts) : TDayMonthReadings();
+}
+
 std::vector<TDateSpan> NamedMonths(const TPageList& pages)
 {
     std::vector<TDateSpan> spans;
     for (const std::unique_ptr<TPage>& page : pages) {
         for (const auto& t : page->Texts) {
-            if (!t || !t->isText()) {
+            if (!t || !t->isText() || spans.size() >= MaxSpans) {
                 continue;
             }
-            const std::vector<String> words = WordsOfText(t->Value());
-            for (size_t k = 0; k + 1 < words.size() && spans.size() < MaxSpans; ++k) {
-                const int month = TDateHelper::LocateMonth(words[k]);
-                if (month < 1 || month > 12 || words[k].size() < 3 ||
-                    (k > 0 && IsDayNumber(words[k - 1]))) {
+            // Only a text that prints a year can name a month with it.
+            bool printsYear = false;
+            ForEachDateToken(t->Value(), [&printsYear](std::u16string_view token) {
+                printsYear = printsYear || token.size() == 4;
+            });
+            if (!printsYear) {
+                continue;
+            }
+            std::vector<String> words = SplitAtBlanks(t->Value());
+            words.resize(std::min(words.size(), MaxWordsPerText));
+            for (size_t y = 1; y < words.size() && spans.size() < MaxSpans; ++y) {
+                const int year = YearWord(words[y]);
+                if (year == 0) {
                     continue;
                 }
-                size_t y = k + 1;
-                if (y + 1 < words.size() && (words[y] == u"de" || words[y] == u"of" ||
-                                             words[y] == u"del" || words[y] == u"DE")) {
-                    ++y;
+                // "junio de 2026", "June 2026", "June, 2026"; not "3 June 2026", a day's date.
+                size_t k = y - 1;
+                if (k > 0 && (words[k] == u"de" || words[k] == u"of" || words[k] == u"del" ||
+                              words[k] == u"DE")) {
+                    --k;
                 }
-                const int year = words[y].size() == 4 ? StrToIntDef(words[y], 0) : 0;
+                String name = words[k];
+                if (!name.empty() && name.back() == u',') {
+                    name.pop_back();
+                }
+                const int month = name.size() >= 3 ? TDateHelper::LocateMonth(name) : 0;
                 TDateTime first = 0;
                 TDateTime next = 0;
-                if (year < 1990 || year > 2199 || !TryEncodeDate(year, month, 1, first) ||
+                if (month < 1 || month > 12 || (k > 0 && IsDayNumber(words[k - 1])) ||
+                    !TryEncodeDate(year, month, 1, first) ||
                     !TryEncodeDate(month == 12 ? year + 1 : year, month == 12 ? 1 : month + 1, 1,
                                    next)) {
                     continue;
@@ -258,15 +296,21 @@ std::vector<TDateSpan> NamedMonths(const TPageList& pages)
 
 TDayMonthDecision DecideDayMonth(const TPageList& pages,
                                  const std::vector<std::unique_ptr<TCompleteTable>>& tables,
-                                 const std::vector<TDateSpan>& spans)
+                                 const std::function<std::vector<TDateSpan>()>& spansOf)
 {
     TDayMonthDecision decision;
     // The rows' dates: their own and their value dates.
     // The dates of the lines that print money (a page number "1/2" at a table's foot prints
     // none), and the form most of them take: only dates of that form can leave a question.
-    std::vector<const TTextElement*> dated;
+    struct TDated
+    {
+        const TTextElement* Cell;
+        String Text;
+        String Form{};
+    };
+    std::vector<TDated> dated;
+    std::vector<const TTextElement*> figures;
     std::map<String, int> forms;
-    TMoneyForms money;
     for (const std::unique_ptr<TCompleteTable>& table : tables) {
         if (table->skip) {
             continue;
@@ -274,15 +318,18 @@ TDayMonthDecision DecideDayMonth(const TPageList& pages,
         for (const TLine* line : table->Lines) {
             bool printsMoney = false;
             for (const TTextElement* t : line->Texts) {
-                if (!t->IsArtificial && !t->isDate() && t->isAmount() && t->AmountValue() != 0) {
-                    money.Add(t->Value());
+                if (!t->IsArtificial && t->ElementType == tenumber &&
+                    std::any_of(t->Value().begin(), t->Value().end(),
+                                [](char16_t c) { return c >= u'1' && c <= u'9'; })) {
+                    figures.push_back(t);
                     printsMoney = true;
                 }
             }
             for (const TTextElement* t : line->Texts) {
                 if (printsMoney && !t->IsArtificial && t->isDate()) {
-                    dated.push_back(t);
-                    ++forms[DateForm(Trim(t->Value()))];
+                    dated.push_back({t, Trim(t->Value())});
+                    dated.back().Form = DateForm(dated.back().Text);
+                    ++forms[dated.back().Form];
                 }
             }
         }
@@ -298,19 +345,18 @@ TDayMonthDecision DecideDayMonth(const TPageList& pages,
     std::unordered_set<const TTextElement*> rowCells;
     std::map<char16_t, TVotes> votes;
     std::map<char16_t, int> ambiguousBySeparator;
-    for (const TTextElement* t : dated) {
+    for (const TDated& date : dated) {
         TDateParts parts;
-        const String text = Trim(t->Value());
-        if (!SplitDate(text, parts) || !rowCells.insert(t).second) {
+        if (!SplitDate(date.Text, parts) || !rowCells.insert(date.Cell).second) {
             continue;
         }
         rowDates.push_back(parts);
-        const TDayMonthReadings r = ReadDayMonth(text);
+        const TDayMonthReadings r = ReadingsOf(parts);
         Vote(r, parts.Separator, votes);
-        if (r.Ambiguous() && DateForm(text) == rowForm) {
+        if (r.Ambiguous() && date.Form == rowForm) {
             if (!decision.Ambiguous) {
                 decision.Ambiguous = true;
-                decision.Example = text;
+                decision.Example = date.Text;
             }
             ++ambiguousBySeparator[parts.Separator];
         }
@@ -327,14 +373,14 @@ TDayMonthDecision DecideDayMonth(const TPageList& pages,
             // A year of two digits makes a date only of a text that is a date and no more
             // (a reference "12-34-56" inside a sentence is none).
             const String whole = Trim(t->Value());
-            for (const String& word : WordsOfText(t->Value())) {
+            ForEachDateToken(t->Value(), [&](std::u16string_view word) {
                 TDateParts parts;
                 if (SplitDate(word, parts) &&
                     ((parts.YearDigits == 4 && parts.Year >= 1990 && parts.Year <= 2199) ||
                      (parts.YearDigits == 2 && t->isDate() && word == whole))) {
-                    Vote(ReadDayMonth(word), parts.Separator, votes);
+                    Vote(ReadingsOf(parts), parts.Separator, votes);
                 }
-            }
+            });
         }
     }
     // The form of most of the rows' dates that read both ways.
@@ -353,7 +399,7 @@ TDayMonthDecision DecideDayMonth(const TPageList& pages,
         return decision;
     };
     // The order under which the rows fall within the statement's period or month.
-    if (!spans.empty()) {
+    if (const std::vector<TDateSpan> spans = spansOf(); !spans.empty()) {
         int within[2] = {0, 0};
         for (const TDateParts& parts : rowDates) {
             within[0] += WithinSpans(parts, true, spans) ? 1 : 0;
@@ -375,6 +421,12 @@ TDayMonthDecision DecideDayMonth(const TPageList& pages,
     }
     if (const TDayMonth order = Winner(others); order != TDayMonth::Open) {
         return settled(order, u"a date of another form that reads one way only");
+    }
+    TMoneyForms money;
+    for (const TTextElement* t : figures) {
+        if (t->isAmount()) {
+            money.Add(t->Value());
+        }
     }
     if (money.DayFirst()) {
         return settled(TDayMonth::DayFirst,

@@ -8,6 +8,7 @@
 #include "model/Runtime.h"
 #include "statement/TextElements.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -54,10 +55,11 @@ struct TDateSpan
 };
 
 // Decides from the rows of the tables (their dates), the dates printed in full anywhere on the
-// pages, and the spans. Bounded by the pages' texts and words.
+// pages, and the spans spansOf gives (asked only where the dates leave the question open).
+// Linear in the pages' texts.
 TDayMonthDecision DecideDayMonth(const TPageList& pages,
                                  const std::vector<std::unique_ptr<TCompleteTable>>& tables,
-                                 const std::vector<TDateSpan>& spans);
+                                 const std::function<std::vector<TDateSpan>()>& spansOf);
 
 // A month named with its year in the pages' texts ("junio de 2026", "June 2026"), as the span
 // of its days; a few at most.

@@ -136,15 +136,18 @@ void TPDFStatementParser::Run(TPageList& pages, TParsedTransactionList& transact
 void TPDFStatementParser::DecideDateOrder(const TPageList& pages, const TRunState& state)
 {
     DateOrderAssumed.clear();
-    std::vector<TDateSpan> spans = NamedMonths(pages);
-    for (const std::unique_ptr<TCompleteTable>& table : CompleteTables) {
-        if (table->fromdate > 0 && table->todate >= table->fromdate) {
-            spans.push_back({table->fromdate, table->todate});
+    const auto spans = [&] {
+        std::vector<TDateSpan> found = NamedMonths(pages);
+        for (const std::unique_ptr<TCompleteTable>& table : CompleteTables) {
+            if (table->fromdate > 0 && table->todate >= table->fromdate) {
+                found.push_back({table->fromdate, table->todate});
+            }
         }
-    }
-    if (state.statementDate > 0) {
-        spans.push_back({state.statementDate - StatementMonthBefore, state.statementDate});
-    }
+        if (state.statementDate > 0) {
+            found.push_back({state.statementDate - StatementMonthBefore, state.statementDate});
+        }
+        return found;
+    };
     const TDayMonthDecision decision = DecideDayMonth(pages, CompleteTables, spans);
     if (decision.Order != TDayMonth::Open) {
         const String order = decision.Order == TDayMonth::DayFirst ? u"d/m/y" : u"m/d/y";

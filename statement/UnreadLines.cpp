@@ -30,7 +30,7 @@ TRowForms FormsOf(const std::unordered_set<const TLine*>& rows)
             }
             if (t->isDate()) {
                 forms.Dates.insert(DateForm(Trim(t->Value())));
-            } else if (t->isAmount()) {
+            } else if (t->ElementType == tenumber && t->isAmount()) {
                 if (const char16_t mark = CentsMark(Trim(t->Value())); mark != 0) {
                     forms.Marks.insert(mark);
                 }
@@ -72,13 +72,22 @@ std::map<int, TRegion> RegionsOf(const std::vector<std::unique_ptr<TCompleteTabl
     return regions;
 }
 
-// The page's texts grouped by the printed lines they stand on, top to bottom, each left to
-// right: a text belongs to a line while its middle lies within the line's first text.
-std::vector<std::vector<const TTextElement*>> PrintedLines(const TPage& page)
+bool HasInk(const String& text)
+{
+    return std::any_of(text.begin(), text.end(), [](char16_t c) { return c > u' '; });
+}
+
+// The printed lines of the page's texts whose tops stand from top to bottom, top to bottom
+// and each left to right, that may be rows left unread: none of their texts was read, and they
+// hold a date and a figure. A text belongs to a line while its middle lies within the line's
+// first text.
+std::vector<std::vector<const TTextElement*>>
+CandidateLines(const TPage& page, int top, int bottom,
+               const std::unordered_set<const TTextElement*>& read)
 {
     std::vector<const TTextElement*> texts;
     for (const auto& t : page.Texts) {
-        if (t && !t->IsArtificial && !Trim(t->Value()).empty()) {
+        if (t && !t->IsArtificial && t->Top >= top && t->Top <= bottom && HasInk(t->Value())) {
             texts.push_back(t.get());
         }
     }
@@ -92,16 +101,21 @@ std::vector<std::vector<const TTextElement*>> PrintedLines(const TPage& page)
         while (end < texts.size() && texts[end]->Middle() <= first->Bottom()) {
             ++end;
         }
-        if (end - start <= MaxLineTexts) {
-            std::vector<const TTextElement*> line(texts.begin() +
-                                                      static_cast<std::ptrdiff_t>(start),
-                                                  texts.begin() + static_cast<std::ptrdiff_t>(end));
-            std::stable_sort(
-                line.begin(), line.end(),
-                [](const TTextElement* a, const TTextElement* b) { return a->Left < b->Left; });
-            lines.push_back(std::move(line));
-        }
+        const auto from = texts.begin() + static_cast<std::ptrdiff_t>(start);
+        const auto to = texts.begin() + static_cast<std::ptrdiff_t>(end);
         start = end;
+        if (to - from > static_cast<std::ptrdiff_t>(MaxLineTexts) ||
+            std::any_of(from, to, [&read](const TTextElement* t) { return read.contains(t); }) ||
+            std::none_of(from, to, [](const TTextElement* t) { return t->isDate(); }) ||
+            std::none_of(from, to,
+                         [](const TTextElement* t) { return t->ElementType == tenumber; })) {
+            continue;
+        }
+        std::vector<const TTextElement*> line(from, to);
+        std::stable_sort(
+            line.begin(), line.end(),
+            [](const TTextElement* a, const TTextElement* b) { return a->Left < b->Left; });
+        lines.push_back(std::move(line));
     }
     return lines;
 }
@@ -144,11 +158,6 @@ std::vector<String> FindUnreadLines(const TPageList& pages,
                                     const std::unordered_set<const TLine*>& taken,
                                     const std::unordered_set<const TLine*>& rows)
 {
-    std::vector<String> unread;
-    const TRowForms forms = FormsOf(rows);
-    if (forms.Dates.empty() || forms.Marks.empty()) {
-        return unread;
-    }
     std::unordered_set<const TTextElement*> read;
     for (const std::unique_ptr<TCompleteTable>& table : tables) {
         for (const TLine* line : table->Lines) {
@@ -159,30 +168,32 @@ std::vector<String> FindUnreadLines(const TPageList& pages,
             }
         }
     }
+    // Lines beside the lines read count too: a line's height above or below them.
+    std::vector<std::vector<const TTextElement*>> candidates;
     const std::map<int, TRegion> regions = RegionsOf(tables, rows);
     for (const std::unique_ptr<TPage>& page : pages) {
-        const auto region = regions.find(page->Number);
-        if (region == regions.end()) {
+        if (const auto region = regions.find(page->Number); region != regions.end()) {
+            const int reach = region->second.LineHeight;
+            for (auto& line : CandidateLines(*page, region->second.Top - reach,
+                                             region->second.Bottom + reach, read)) {
+                candidates.push_back(std::move(line));
+            }
+        }
+    }
+    std::vector<String> unread;
+    if (candidates.empty()) {
+        return unread;
+    }
+    const TRowForms forms = FormsOf(rows);
+    for (const std::vector<const TTextElement*>& line : candidates) {
+        if (!LooksLikeRow(line, forms)) {
             continue;
         }
-        // Beside the lines read: a line's height above or below them.
-        const int reach = region->second.LineHeight;
-        for (const std::vector<const TTextElement*>& line : PrintedLines(*page)) {
-            const int top = line.front()->Top;
-            if (top < region->second.Top - reach || top > region->second.Bottom + reach) {
-                continue;
-            }
-            if (std::any_of(line.begin(), line.end(),
-                            [&](const TTextElement* t) { return read.contains(t); }) ||
-                !LooksLikeRow(line, forms)) {
-                continue;
-            }
-            String text;
-            for (const TTextElement* t : line) {
-                text += (text.empty() ? String() : String(u" ")) + Trim(t->Value());
-            }
-            unread.push_back(std::move(text));
+        String text;
+        for (const TTextElement* t : line) {
+            text += (text.empty() ? String() : String(u" ")) + Trim(t->Value());
         }
+        unread.push_back(std::move(text));
     }
     return unread;
 }
