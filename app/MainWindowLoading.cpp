@@ -494,6 +494,8 @@ void TfmMain::AddAccountMapping(TParsedAccount* A)
     rowLayout->addWidget(row.NameEdit);
     rowLayout->addWidget(row.TypeBox);
     contentLayout->insertWidget(contentLayout->count() - 1, row.Layout);
+    // A wheel scrolling the mapping rows passes over their type lists without retyping them.
+    ChangeOnlyWhenWorked(row.TypeBox);
 
     const String index = IntToStr(i);
     const TAccountMappingDefaults defaults =

@@ -720,6 +720,8 @@ TEST_F(MainWindowTest, WheelChangesOnlyTheBoxTheUserWorks)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     w.btBrowse->click();
     ASSERT_EQ(parses, 1);
+    // The mapping row the load made is shown once the events queued for it have run.
+    QCoreApplication::processEvents();
 
     const struct
     {
@@ -728,6 +730,9 @@ TEST_F(MainWindowTest, WheelChangesOnlyTheBoxTheUserWorks)
         std::function<QString()> Value;
         int Reads;
     } cases[] = {
+        // First: reading the files again makes the mapping rows anew.
+        {"an account's type", w.AccountMappingRows()[0].TypeBox,
+         [&] { return w.AccountMappingRows()[0].TypeBox->currentText(); }, 0},
         {"Year is:", w.edYear, [&] { return w.edYear->text() + u' ' + Cell(w, 0, 1); }, 0},
         {"Dates are:", w.cbInputDateFormat, [&] { return w.cbInputDateFormat->currentText(); }, 1},
         {"PDF Library:", w.PDFLibrary, [&] { return w.PDFLibrary->currentText(); }, 1},
