@@ -13,12 +13,22 @@ namespace {
 // file), no row: the look at it stops there.
 constexpr size_t MaxLineTexts = 200;
 
-// The forms of the rows read: their dates' and their money's decimal marks.
+// The forms of the rows read: their dates' and their money's decimal marks, and where their
+// dates begin and their money ends on the page.
 struct TRowForms
 {
     std::set<String> Dates;
     std::set<char16_t> Marks;
+    std::set<int> DateLefts;
+    std::set<int> MoneyRights;
 };
+
+// Whether a value stands within reach of one of the places.
+bool Near(const std::set<int>& places, int value, int reach)
+{
+    const auto at = places.lower_bound(value - reach);
+    return at != places.end() && *at <= value + reach;
+}
 
 TRowForms FormsOf(const std::unordered_set<const TLine*>& rows)
 {
@@ -30,9 +40,11 @@ TRowForms FormsOf(const std::unordered_set<const TLine*>& rows)
             }
             if (t->isDate()) {
                 forms.Dates.insert(DateForm(Trim(t->Value())));
+                forms.DateLefts.insert(t->Left);
             } else if (t->ElementType == tenumber && t->isAmount()) {
                 if (const char16_t mark = CentsMark(Trim(t->Value())); mark != 0) {
                     forms.Marks.insert(mark);
+                    forms.MoneyRights.insert(t->Right());
                 }
             }
         }
@@ -120,23 +132,37 @@ CandidateLines(const TPage& page, int top, int bottom,
     return lines;
 }
 
-// A date of the rows' forms, and right of it money of their decimal mark that moved.
-bool LooksLikeRow(const std::vector<const TTextElement*>& line, const TRowForms& forms)
+// A date of the rows' forms, and right of it money of their decimal mark that moved; with
+// inPlace, the date begins where the rows' dates begin and the money ends where theirs ends,
+// within a text's height.
+bool LooksLikeRow(const std::vector<const TTextElement*>& line, const TRowForms& forms,
+                  bool inPlace)
 {
     const TTextElement* date = nullptr;
     for (const TTextElement* t : line) {
         const String text = Trim(t->Value());
+        const int reach = std::max(t->Height, 10);
         if (date == nullptr) {
-            if (t->isDate() && forms.Dates.contains(DateForm(text))) {
+            if (t->isDate() && forms.Dates.contains(DateForm(text)) &&
+                (!inPlace || Near(forms.DateLefts, t->Left, reach))) {
                 date = t;
             }
         } else if (!t->isDate() && t->isAmount() && t->Left > date->Right() &&
-                   forms.Marks.contains(CentsMark(text)) && t->AmountValue() != 0) {
+                   forms.Marks.contains(CentsMark(text)) && t->AmountValue() != 0 &&
+                   (!inPlace || Near(forms.MoneyRights, t->Right(), reach))) {
             return true;
         }
     }
     return false;
 }
+
+// Lines of a page that may be rows left unread; those of a page no row was read on count only
+// where they stand as the rows do, two of them at least (a page whose rows all went unread).
+struct TCandidates
+{
+    std::vector<std::vector<const TTextElement*>> Lines;
+    bool PageWithoutRows = false;
+};
 
 } // namespace
 
@@ -169,31 +195,41 @@ std::vector<String> FindUnreadLines(const TPageList& pages,
         }
     }
     // Lines beside the lines read count too: a line's height above or below them.
-    std::vector<std::vector<const TTextElement*>> candidates;
+    std::vector<TCandidates> candidates;
     const std::map<int, TRegion> regions = RegionsOf(tables, rows);
     for (const std::unique_ptr<TPage>& page : pages) {
-        if (const auto region = regions.find(page->Number); region != regions.end()) {
-            const int reach = region->second.LineHeight;
-            for (auto& line : CandidateLines(*page, region->second.Top - reach,
-                                             region->second.Bottom + reach, read)) {
-                candidates.push_back(std::move(line));
-            }
+        const auto region = regions.find(page->Number);
+        const int reach = region != regions.end() ? region->second.LineHeight : 0;
+        TCandidates found;
+        found.PageWithoutRows = region == regions.end();
+        found.Lines = found.PageWithoutRows ? CandidateLines(*page, std::numeric_limits<int>::min(),
+                                                             std::numeric_limits<int>::max(), read)
+                                            : CandidateLines(*page, region->second.Top - reach,
+                                                             region->second.Bottom + reach, read);
+        if (!found.Lines.empty()) {
+            candidates.push_back(std::move(found));
         }
     }
     std::vector<String> unread;
-    if (candidates.empty()) {
+    if (candidates.empty() || rows.empty()) {
         return unread;
     }
     const TRowForms forms = FormsOf(rows);
-    for (const std::vector<const TTextElement*>& line : candidates) {
-        if (!LooksLikeRow(line, forms)) {
-            continue;
+    for (const TCandidates& page : candidates) {
+        std::vector<String> lines;
+        for (const std::vector<const TTextElement*>& line : page.Lines) {
+            if (!LooksLikeRow(line, forms, page.PageWithoutRows)) {
+                continue;
+            }
+            String text;
+            for (const TTextElement* t : line) {
+                text += (text.empty() ? String() : String(u" ")) + Trim(t->Value());
+            }
+            lines.push_back(std::move(text));
         }
-        String text;
-        for (const TTextElement* t : line) {
-            text += (text.empty() ? String() : String(u" ")) + Trim(t->Value());
+        if (!page.PageWithoutRows || lines.size() >= 2) {
+            unread.insert(unread.end(), lines.begin(), lines.end());
         }
-        unread.push_back(std::move(text));
     }
     return unread;
 }

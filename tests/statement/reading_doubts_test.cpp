@@ -4,7 +4,9 @@
 
 #include "model/DateHelper.h"
 #include "page_builder_support.h"
+#include "statement/CompleteTable.h"
 #include "statement/DayMonthOrder.h"
+#include "statement/UnreadLines.h"
 
 #include <gtest/gtest.h>
 
@@ -183,6 +185,59 @@ TEST_F(ReadingDoubtsTest, TheOrderOfDayAndMonthComesFromTheStatementOrIsSaid)
          3,
          {}},
     });
+}
+
+// A page no row was read from (its table went unfound): its lines count where they stand as
+// the rows read on other pages do, two of them at least.
+TEST(UnreadLines, APageWhoseRowsAllWentUnread)
+{
+    struct TCase
+    {
+        const char* Why;
+        int Shift; // how far page 2's lines stand right of page 1's columns
+        int Lines; // how many it prints
+        size_t Unread;
+    };
+    const TCase cases[] = {
+        {"three rows in the columns of the rows read", 0, 3, 3},
+        {"a lone line in their columns: a summary's date and figure", 0, 1, 0},
+        {"lines elsewhere on the page", 300, 3, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Why);
+        FormatSettings() = TFormatSettings::EnglishUS();
+        TPageList pages;
+        std::vector<std::unique_ptr<TLine>> owned;
+        auto table = std::make_unique<TCompleteTable>();
+        std::unordered_set<const TLine*> rows;
+        const auto text = [&](TPage& page, const char16_t* value, int top, int left, int width) {
+            page.Texts.push_back(std::make_unique<TTextElement>(value, top, left, 30, width));
+            return page.Texts.back().get();
+        };
+        TPage& first = AddRunPage(pages);
+        for (int k = 0; k < 2; ++k) {
+            owned.push_back(std::make_unique<TLine>());
+            TLine& line = *owned.back();
+            line.PageNumber = 1;
+            const int top = 400 + 60 * k;
+            line.AddText(text(first, k == 0 ? u"03/15/2019" : u"03/16/2019", top, 100, 160));
+            line.AddText(text(first, u"COFFEE", top, 400, 150));
+            line.AddText(text(first, u"-4.50", top, 1560, 90));
+            table->Lines.push_back(&line);
+            rows.insert(&line);
+        }
+        TPage& second = AddRunPage(pages);
+        for (int k = 0; k < c.Lines; ++k) {
+            const int top = 400 + 60 * k;
+            text(second, u"03/20/2019", top, 100 + c.Shift, 160);
+            text(second, u"RENT", top, 400 + c.Shift, 150);
+            text(second, u"-500.00", top, 1520 + c.Shift, 130);
+        }
+        std::vector<std::unique_ptr<TCompleteTable>> tables;
+        tables.push_back(std::move(table));
+        const std::vector<String> unread = FindUnreadLines(pages, tables, rows, rows);
+        EXPECT_EQ(unread.size(), c.Unread);
+    }
 }
 
 TEST(DayMonthReadings, EachReadingOfANumericDate)
