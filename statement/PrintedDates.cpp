@@ -178,32 +178,14 @@ struct TPrintedLine
 // The page's texts grouped by the lines they stand on, top to bottom, each left to right.
 std::vector<TPrintedLine> LinesOf(const TPage& page)
 {
-    std::vector<const TTextElement*> texts;
+    TPrintedTexts texts;
     for (const auto& t : page.Texts) {
         if (t && !t->IsArtificial && !Trim(t->Value()).empty()) {
             texts.push_back(t.get());
         }
     }
-    std::stable_sort(texts.begin(), texts.end(),
-                     [](const TTextElement* a, const TTextElement* b) { return a->Top < b->Top; });
     std::vector<TPrintedLine> lines;
-    size_t start = 0;
-    while (start < texts.size()) {
-        // A text belongs to the line when its middle lies within the first text's height.
-        const TTextElement* first = texts[start];
-        size_t end = start + 1;
-        while (end < texts.size() && texts[end]->Middle() <= first->Bottom()) {
-            ++end;
-        }
-        std::vector<const TTextElement*> line(texts.begin() + static_cast<std::ptrdiff_t>(start),
-                                              texts.begin() + static_cast<std::ptrdiff_t>(end));
-        start = end;
-        if (line.size() > MaxLineTexts) {
-            continue;
-        }
-        std::stable_sort(line.begin(), line.end(), [](const TTextElement* a, const TTextElement* b) {
-            return a->Left < b->Left;
-        });
+    for (const TPrintedTexts& line : GroupPrintedLines(std::move(texts), MaxLineTexts)) {
         TPrintedLine printed;
         bool amount = false;
         for (const TTextElement* t : line) {

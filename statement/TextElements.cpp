@@ -1262,6 +1262,34 @@ char16_t CentsMark(const String& s)
     return mark;
 }
 
+std::vector<TPrintedTexts> GroupPrintedLines(TPrintedTexts texts, size_t maxTexts,
+                                             const std::function<bool(const TPrintedTexts&)>& keep)
+{
+    std::stable_sort(texts.begin(), texts.end(),
+                     [](const TTextElement* a, const TTextElement* b) { return a->Top < b->Top; });
+    std::vector<TPrintedTexts> lines;
+    size_t start = 0;
+    while (start < texts.size()) {
+        const TTextElement* first = texts[start];
+        size_t end = start + 1;
+        while (end < texts.size() && texts[end]->Middle() <= first->Bottom()) {
+            ++end;
+        }
+        if (end - start <= maxTexts) {
+            TPrintedTexts line(texts.begin() + static_cast<std::ptrdiff_t>(start),
+                               texts.begin() + static_cast<std::ptrdiff_t>(end));
+            if (!keep || keep(line)) {
+                std::stable_sort(
+                    line.begin(), line.end(),
+                    [](const TTextElement* a, const TTextElement* b) { return a->Left < b->Left; });
+                lines.push_back(std::move(line));
+            }
+        }
+        start = end;
+    }
+    return lines;
+}
+
 std::vector<String> SplitAtBlanks(const String& s)
 {
     std::vector<String> words;

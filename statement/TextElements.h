@@ -12,6 +12,7 @@
 #include "model/Runtime.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -273,6 +274,15 @@ void ForgetStatementDecimalMark();
 
 // Words at blanks and control characters; no empty words.
 std::vector<String> SplitAtBlanks(const String& s);
+
+// The texts grouped by the printed lines they stand on, top to bottom, each line left to right:
+// a text belongs to a line while its middle lies within the line's first text. A line of more
+// than maxTexts texts (drawn text of another kind, or a hostile file), and one that keep
+// refuses, is left out.
+using TPrintedTexts = std::vector<const TTextElement*>;
+std::vector<TPrintedTexts>
+GroupPrintedLines(TPrintedTexts texts, size_t maxTexts,
+                  const std::function<bool(const TPrintedTexts& line)>& keep = nullptr);
 
 // The words of a comma-separated list as TLine::HasText reads them: a strict split, blanks
 // kept inside words, empty words dropped.

@@ -93,50 +93,29 @@ bool HasInk(const String& text)
 // and each left to right, that may be rows left unread: none of their texts was read, and they
 // hold a date and a figure. A text belongs to a line while its middle lies within the line's
 // first text.
-std::vector<std::vector<const TTextElement*>>
-CandidateLines(const TPage& page, int top, int bottom,
-               const std::unordered_set<const TTextElement*>& read)
+std::vector<TPrintedTexts> CandidateLines(const TPage& page, int top, int bottom,
+                                          const std::unordered_set<const TTextElement*>& read)
 {
-    std::vector<const TTextElement*> texts;
+    TPrintedTexts texts;
     for (const auto& t : page.Texts) {
         if (t && !t->IsArtificial && t->Top >= top && t->Top <= bottom && HasInk(t->Value())) {
             texts.push_back(t.get());
         }
     }
-    std::stable_sort(texts.begin(), texts.end(),
-                     [](const TTextElement* a, const TTextElement* b) { return a->Top < b->Top; });
-    std::vector<std::vector<const TTextElement*>> lines;
-    size_t start = 0;
-    while (start < texts.size()) {
-        const TTextElement* first = texts[start];
-        size_t end = start + 1;
-        while (end < texts.size() && texts[end]->Middle() <= first->Bottom()) {
-            ++end;
-        }
-        const auto from = texts.begin() + static_cast<std::ptrdiff_t>(start);
-        const auto to = texts.begin() + static_cast<std::ptrdiff_t>(end);
-        start = end;
-        if (to - from > static_cast<std::ptrdiff_t>(MaxLineTexts) ||
-            std::any_of(from, to, [&read](const TTextElement* t) { return read.contains(t); }) ||
-            std::none_of(from, to, [](const TTextElement* t) { return t->isDate(); }) ||
-            std::none_of(from, to,
-                         [](const TTextElement* t) { return t->ElementType == tenumber; })) {
-            continue;
-        }
-        std::vector<const TTextElement*> line(from, to);
-        std::stable_sort(
-            line.begin(), line.end(),
-            [](const TTextElement* a, const TTextElement* b) { return a->Left < b->Left; });
-        lines.push_back(std::move(line));
-    }
-    return lines;
+    return GroupPrintedLines(std::move(texts), MaxLineTexts, [&read](const TPrintedTexts& line) {
+        return std::none_of(line.begin(), line.end(),
+                            [&read](const TTextElement* t) { return read.contains(t); }) &&
+               std::any_of(line.begin(), line.end(),
+                           [](const TTextElement* t) { return t->isDate(); }) &&
+               std::any_of(line.begin(), line.end(),
+                           [](const TTextElement* t) { return t->ElementType == tenumber; });
+    });
 }
 
 // A date of the rows' forms, and right of it money of their decimal mark that moved; with
 // inPlace, the date begins where the rows' dates begin and the money ends where theirs ends,
 // within a text's height.
-bool LooksLikeRow(const std::vector<const TTextElement*>& line, const TRowForms& forms,
-                  bool inPlace)
+bool LooksLikeRow(const TPrintedTexts& line, const TRowForms& forms, bool inPlace)
 {
     const TTextElement* date = nullptr;
     for (const TTextElement* t : line) {
@@ -160,7 +139,7 @@ bool LooksLikeRow(const std::vector<const TTextElement*>& line, const TRowForms&
 // where they stand as the rows do, two of them at least (a page whose rows all went unread).
 struct TCandidates
 {
-    std::vector<std::vector<const TTextElement*>> Lines;
+    std::vector<TPrintedTexts> Lines;
     bool PageWithoutRows = false;
 };
 
@@ -217,7 +196,7 @@ std::vector<String> FindUnreadLines(const TPageList& pages,
     const TRowForms forms = FormsOf(rows);
     for (const TCandidates& page : candidates) {
         std::vector<String> lines;
-        for (const std::vector<const TTextElement*>& line : page.Lines) {
+        for (const TPrintedTexts& line : page.Lines) {
             if (!LooksLikeRow(line, forms, page.PageWithoutRows)) {
                 continue;
             }
