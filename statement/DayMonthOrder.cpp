@@ -32,8 +32,45 @@ struct TDateParts
     char16_t Separator = 0;
 };
 
+// A time of day printed after a date ("19:49", "07:49:05"), or its "AM" or "PM".
+bool IsTimeOfDay(std::u16string_view word)
+{
+    if (word == u"AM" || word == u"PM" || word == u"am" || word == u"pm") {
+        return true;
+    }
+    size_t digits = 0;
+    size_t colons = 0;
+    for (const char16_t c : word) {
+        if (IsDigit(c)) {
+            ++digits;
+        } else if (c != u':' || digits == 0 || ++colons > 2) {
+            return false;
+        }
+    }
+    return colons > 0 && word.back() != u':' && digits <= 6;
+}
+
+// The date a text prints, without the time of day after it ("12.06.2019 19:49").
+std::u16string_view WithoutTimeOfDay(std::u16string_view text)
+{
+    // At most a time and its "PM".
+    for (int words = 0; words < 2; ++words) {
+        const size_t blank = text.find_last_of(u' ');
+        if (blank == std::u16string_view::npos || !IsTimeOfDay(text.substr(blank + 1))) {
+            break;
+        }
+        text = text.substr(0, text.find_last_not_of(u' ', blank) + 1);
+    }
+    return text;
+}
+
 bool SplitDate(std::u16string_view text, TDateParts& parts)
 {
+    text = WithoutTimeOfDay(text);
+    // The full stop after the month of a date printed without its year ("12.06.").
+    if (!text.empty() && text.back() == u'.') {
+        text.remove_suffix(1);
+    }
     int numbers[3] = {0, 0, 0};
     int digits[3] = {0, 0, 0};
     int count = 0;
@@ -250,7 +287,11 @@ std::vector<TDateSpan> NamedMonths(const TPageList& pages)
     std::vector<TDateSpan> spans;
     for (const std::unique_ptr<TPage>& page : pages) {
         for (const auto& t : page->Texts) {
-            if (!t || !t->isText() || spans.size() >= MaxSpans) {
+            // Whatever kind the text was taken for ("mars 2021" reads as a figure too), where
+            // it holds a letter.
+            if (!t || spans.size() >= MaxSpans ||
+                std::none_of(t->Value().begin(), t->Value().end(),
+                             [](char16_t c) { return ::IsLetter(c); })) {
                 continue;
             }
             // Only a text that prints a year can name a month with it.

@@ -2,6 +2,7 @@
 
 #include "model/AppLog.h"
 #include "model/DateHelper.h"
+#include "model/ParsedTransaction.h"
 #include "model/ReadingMemo.h"
 #include "statement/CompleteTable.h"
 #include "statement/DayMonthOrder.h"
@@ -13,6 +14,23 @@
 #include <algorithm>
 
 int PDFiumIndex = -2;
+
+namespace {
+
+// The last day of the one month the statement names with its year ("Zeitraum: Dezember 2021",
+// "junio de 2026"); 0 where it names none, or several that differ.
+TDateTime NamedMonthEnd(const TPageList& pages)
+{
+    const std::vector<TDateSpan> months = NamedMonths(pages);
+    if (months.empty() || std::any_of(months.begin(), months.end(), [&](const TDateSpan& m) {
+            return m.To != months.front().To;
+        })) {
+        return 0;
+    }
+    return months.front().To;
+}
+
+} // namespace
 
 TPDFStatementParser::TPDFStatementParser(std::uint8_t PDFLibrary)
 {
@@ -65,7 +83,10 @@ void TPDFStatementParser::Run(TPageList& pages, TParsedTransactionList& transact
     PrintedTotals.clear();
     LinesTaken.clear();
     RowLines.clear();
+    RowTransactions.clear();
+    LinesJoined.clear();
     UnreadLines.clear();
+    MisreadRows.clear();
     DateOrderAssumed.clear();
     NamedByCells.Clear();
     NamedLineByCells.Clear();
@@ -84,7 +105,12 @@ void TPDFStatementParser::Run(TPageList& pages, TParsedTransactionList& transact
     for (const auto& page : pages) {
         CollectYearlessDays(*page, rowDays);
     }
-    const TDateTime statementDate = StatementDateOf(PrintedDates(pages), rowDays);
+    TDateTime statementDate = StatementDateOf(PrintedDates(pages), rowDays);
+    // Where it prints no date in full, the month it names is its own: the rows printed without
+    // a year take that month's.
+    if (statementDate == 0 && !rowDays.empty()) {
+        statementDate = NamedMonthEnd(pages);
+    }
     const int centuryBefore = TDateHelper::CenturyYear();
     struct TRestoreCentury
     {
@@ -127,9 +153,19 @@ void TPDFStatementParser::Run(TPageList& pages, TParsedTransactionList& transact
         }
     }
     EmitTransactions(transactions);
-    UnreadLines = FindUnreadLines(pages, CompleteTables, LinesTaken, RowLines);
+    std::unordered_map<const TLine*, TRowRead> rowsRead;
+    for (const auto& [line, T] : RowTransactions) {
+        rowsRead.emplace(line, TRowRead{T->Date(), T->Amount()});
+    }
+    TUnreadLines unread =
+        FindUnreadLines(pages, CompleteTables, {LinesTaken, LinesJoined, RowLines, rowsRead});
+    UnreadLines = std::move(unread.Unread);
+    MisreadRows = std::move(unread.Misread);
     for (const String& line : UnreadLines) {
         log(u"a printed line that looks like a row was not read: " + line);
+    }
+    for (const String& line : MisreadRows) {
+        log(u"a row was read otherwise than it prints: " + line);
     }
 }
 
@@ -182,6 +218,13 @@ std::vector<String> TPDFStatementParser::ReadingMessage() const
                         (count == 1 ? u" printed line with a date and an amount was"
                                     : u" printed lines with a date and an amount were") +
                         u" not read as transactions, the first: '" + UnreadLines.front() + u"'.");
+    }
+    if (!MisreadRows.empty()) {
+        const size_t count = MisreadRows.size();
+        lines.push_back(IntToStr(static_cast<int>(count)) +
+                        (count == 1 ? u" row was" : u" rows were") +
+                        u" read with another date or amount than printed, the first: '" +
+                        MisreadRows.front() + u"'.");
     }
     for (const String& line : FiguresLines(Figures)) {
         lines.push_back(line);

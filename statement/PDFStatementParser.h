@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -285,9 +286,16 @@ public:
     // transaction); EmitTransactions fills them.
     std::unordered_set<const TLine*> LinesTaken;
     std::unordered_set<const TLine*> RowLines;
-    // The printed lines that look like rows of the statement's tables and were not read, as
-    // printed; Run finds them after the rows are read.
+    // Of the lines taken, those that went into the description of a row above or below.
+    std::unordered_set<const TLine*> LinesJoined;
+    // The transaction each of those became, while it stays one (a row found to be a total
+    // after all leaves it).
+    std::unordered_map<const TLine*, const TParsedTransaction*> RowTransactions;
+    // The printed lines that look like rows of the statement's tables and were not read, and
+    // the rows read with another date or amount than they print, as printed; Run finds them
+    // after the rows are read.
     std::vector<String> UnreadLines;
+    std::vector<String> MisreadRows;
     // Where nothing the statement prints settles the order of day and month its rows print
     // their dates in (DecideDateOrder), the sentence that says which was taken; empty
     // otherwise.

@@ -1272,7 +1272,10 @@ std::vector<TPrintedTexts> GroupPrintedLines(TPrintedTexts texts, size_t maxText
     while (start < texts.size()) {
         const TTextElement* first = texts[start];
         size_t end = start + 1;
-        while (end < texts.size() && texts[end]->Middle() <= first->Bottom()) {
+        // A text of several printed lines (a description joined with its further lines) stands
+        // on the line its top does.
+        while (end < texts.size() &&
+               (texts[end]->Middle() <= first->Bottom() || texts[end]->Top <= first->Middle())) {
             ++end;
         }
         if (end - start <= maxTexts) {

@@ -276,7 +276,8 @@ void ForgetStatementDecimalMark();
 std::vector<String> SplitAtBlanks(const String& s);
 
 // The texts grouped by the printed lines they stand on, top to bottom, each line left to right:
-// a text belongs to a line while its middle lies within the line's first text. A line of more
+// a text belongs to a line while its middle lies within the line's first text, or its top
+// within the upper half of it. A line of more
 // than maxTexts texts (drawn text of another kind, or a hostile file), and one that keep
 // refuses, is left out.
 using TPrintedTexts = std::vector<const TTextElement*>;

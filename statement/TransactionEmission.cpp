@@ -2195,8 +2195,12 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
             if (!drop || carriedOver || statesFigure || repeatedRows.contains(line)) {
                 LinesTaken.insert(line);
             }
+            if (drop && carriedOver && !statesFigure) {
+                LinesJoined.insert(line);
+            }
             if (!drop) {
                 RowLines.insert(line);
+                RowTransactions.emplace(line, T.get());
             }
             if (drop) {
                 log(u"pt.free!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!");
@@ -2356,6 +2360,7 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
             std::erase_if(*open, left);
         }
         std::erase_if(yearlessRows, left);
+        std::erase_if(RowTransactions, [&](const auto& row) { return left(row.second); });
         std::erase_if(transactions, [&](const auto& T) { return left(T.get()); });
     }
     SignsOfTwoColumns(habitAmountRights, PrintedTotals, openSigns);

@@ -257,6 +257,9 @@ int main(int argc, char** argv)
                 for (const String& line : parser.UnreadLines) {
                     check.push_back(u"not read: " + line);
                 }
+                for (const String& line : parser.MisreadRows) {
+                    check.push_back(u"read otherwise than printed: " + line);
+                }
             }
         } catch (const std::exception& error) {
             say(error.what());

@@ -177,4 +177,68 @@ TEST(GeneratedStatements, StatementsOnceReadWrongReadWhole)
     }
 }
 
+// Shapes a bank prints that mislead the reading, or that it reads right only by the
+// statement's own evidence: each statement either reads wholly right and says nothing, or says
+// something, with both engines, with the year and without; and a shape meant to mislead does
+// so in one seed at least, so the case shows the check that says it.
+TEST(GeneratedStatements, MisleadingShapesReadRightOrSaySo)
+{
+    if (!PrepareGeneratedReading()) {
+        GTEST_SKIP() << "PDFium is not available";
+    }
+    struct TCase
+    {
+        TMisleadingShape Shape;
+        std::vector<std::uint32_t> Seeds;
+        bool Misleads;
+        const char* Why;
+    };
+    const TCase cases[] = {
+        {TMisleadingShape::JunkBeforeDate,
+         {2, 4, 8},
+         true,
+         "a mark glued before a row's date: the row takes the date above it or is lost; "
+         "the row read with another date than it prints, or the line unread, is said"},
+        {TMisleadingShape::MoneyColumnOfOneRow,
+         {7, 163},
+         true,
+         "the one-row column taken for the amounts leaves the other rows unread (said), or "
+         "the row takes its foreign amount apart from the rows' column (said)"},
+        {TMisleadingShape::DaysToTwelveUnderNamedMonth,
+         {1, 2, 59},
+         true,
+         "the month printed settles the order; where the reading does not know its name "
+         "(59: a month named in the nominative) it says which order it took"},
+        {TMisleadingShape::DaysToTwelveUnsettled,
+         {1, 2},
+         true,
+         "nothing settles the order: the user's order is taken and said"},
+        {TMisleadingShape::CardWithTotalDueOnly,
+         {1, 124},
+         false,
+         "the payment of the balance before and the total due decide the signs: read right"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(ShapeName(c.Shape)) + ": " + c.Why);
+        bool misled = false;
+        for (const std::uint32_t seed : c.Seeds) {
+            const std::vector<TSeedReading> readings = ReadSeeds(seed, seed, 1, c.Shape);
+            ASSERT_EQ(readings.size(), 1u) << "seed " << seed;
+            for (int e = 0; e < EngineCount; ++e) {
+                for (int m = 0; m < YearModeCount; ++m) {
+                    const TReadFigures& f = readings[0].Figures[e][m];
+                    const std::string reading = "seed " + std::to_string(seed) + ", " +
+                                                EngineNames[e] + ", " + YearModeNames[m];
+                    EXPECT_EQ(f.SaidWhenRight, 0) << reading << ": read right, said something";
+                    EXPECT_EQ(f.SilentWhenWrong, 0)
+                        << reading << ": " << f.Right << " of " << f.Expected << " right, "
+                        << f.Read << " read, said nothing";
+                    misled = misled || f.StatementsRight == 0;
+                }
+            }
+        }
+        EXPECT_EQ(misled, c.Misleads);
+    }
+}
+
 } // namespace

@@ -98,6 +98,20 @@ TEST_F(ReadingDoubtsTest, PrintedLinesThatLookLikeRowsAndBecameNothingAreSaid)
           {{u"03/31/2019", 480, 100, 160}, {u"Total", 480, 400, 100}, {u"-54.50", 480, 1560, 90}}},
          2,
          {}},
+        {"a mark glued before a row's date, read with it",
+         {Row(360, u"03/15/2019", u"COFFEE", u"-4.50", u"95.50"),
+          Row(420, u"*03/16/2019", u"SALARY", u"1,000.00", u"1,095.50"),
+          Row(480, u"03/18/2019", u"RENT", u"-500.00", u"595.50")},
+         3,
+         {}},
+        {"a reference before a row's date: the row takes the date above it",
+         {Row(360, u"03/15/2019", u"COFFEE", u"-4.50", u"95.50"),
+          Row(420, u"0099 03/16/2019", u"SALARY", u"1,000.00", u"1,095.50"),
+          Row(480, u"03/18/2019", u"RENT", u"-500.00", u"595.50")},
+         3,
+         {"1 row was read with another date or amount than printed, the first: '0099 "
+          "03/16/2019 SALARY 1,000.00 1,095.50'.",
+          CheckTheRows}},
     });
 }
 
@@ -235,8 +249,13 @@ TEST(UnreadLines, APageWhoseRowsAllWentUnread)
         }
         std::vector<std::unique_ptr<TCompleteTable>> tables;
         tables.push_back(std::move(table));
-        const std::vector<String> unread = FindUnreadLines(pages, tables, rows, rows);
-        EXPECT_EQ(unread.size(), c.Unread);
+        std::unordered_map<const TLine*, TRowRead> rowsRead;
+        for (const TLine* row : rows) {
+            rowsRead.emplace(row, TRowRead{0, -4.50});
+        }
+        const std::unordered_set<const TLine*> joined;
+        const TUnreadLines found = FindUnreadLines(pages, tables, {rows, joined, rows, rowsRead});
+        EXPECT_EQ(found.Unread.size(), c.Unread);
     }
 }
 

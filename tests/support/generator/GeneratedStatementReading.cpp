@@ -110,7 +110,8 @@ TStatementReading ReadGeneratedStatement(const TGeneratedStatement& statement)
     return reading;
 }
 
-std::vector<TSeedReading> ReadSeeds(std::uint32_t first, std::uint32_t last, int jobs)
+std::vector<TSeedReading> ReadSeeds(std::uint32_t first, std::uint32_t last, int jobs,
+                                    TMisleadingShape shape)
 {
     namespace fs = std::filesystem;
     const fs::path work =
@@ -123,7 +124,7 @@ std::vector<TSeedReading> ReadSeeds(std::uint32_t first, std::uint32_t last, int
             std::ofstream out(work / std::to_string(job));
             for (std::uint32_t seed = first + static_cast<std::uint32_t>(job); seed <= last;
                  seed += static_cast<std::uint32_t>(jobs)) {
-                const TGeneratedStatement statement = GenerateStatement(seed);
+                const TGeneratedStatement statement = GenerateStatement(seed, shape);
                 const TReadings r = ReadGeneratedStatement(statement).Figures;
                 out << seed;
                 for (const TDimensionInfo& info : StatementSpace()) {

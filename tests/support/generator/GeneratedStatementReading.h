@@ -60,8 +60,10 @@ struct TSeedReading
 };
 // Generates and reads the seeds first to last in jobs processes at once (the recogniser keeps
 // its settings process-wide, so one process reads one statement at a time); in seed order. A
-// seed whose process failed (a crash, a sanitizer report) is missing from the list.
-std::vector<TSeedReading> ReadSeeds(std::uint32_t first, std::uint32_t last, int jobs);
+// seed whose process failed (a crash, a sanitizer report) is missing from the list. The
+// statements are of the shape given.
+std::vector<TSeedReading> ReadSeeds(std::uint32_t first, std::uint32_t last, int jobs,
+                                    TMisleadingShape shape = TMisleadingShape::None);
 
 // The figures per dimension value, keyed "dimension\tvalue".
 class TDimensionTally

@@ -123,6 +123,11 @@ struct TRow
     std::string Reference;
     std::string Type;
     double Balance = 0;
+    // What a misleading shape prints beside the row's own: before its date, and the amount in
+    // a foreign currency it was paid in.
+    std::string DatePrefix;
+    std::string ForeignCurrency;
+    double ForeignAmount = 0;
 };
 
 // How the statement prints dates and money.
@@ -355,7 +360,9 @@ enum class TColumnKind
     Out,
     In,
     Flag,
-    Balance
+    Balance,
+    Currency, // a foreign currency's code, where a row was paid in one
+    Foreign   // the amount in that currency
 };
 
 struct TColumn
@@ -471,11 +478,24 @@ private:
 class TGenerator
 {
 public:
-    explicit TGenerator(std::uint32_t seed) : FDraw(seed) { FOut.Seed = seed; }
+    TGenerator(std::uint32_t seed, TMisleadingShape shape) : FDraw(seed), FShape(shape)
+    {
+        FOut.Seed = seed;
+        FOut.Shape = shape;
+    }
     TGeneratedStatement Make();
 
 private:
     void Settle();
+    // The choices a misleading shape needs, made before they settle with each other.
+    void ShapeChoices();
+    // What a misleading shape prints on the rows, once they are made.
+    void ShapeRows();
+    bool DaysToTwelve() const
+    {
+        return FShape == TMisleadingShape::DaysToTwelveUnderNamedMonth ||
+               FShape == TMisleadingShape::DaysToTwelveUnsettled;
+    }
     void MakeRows();
     void MakeColumns();
     std::string HeadingFor(const std::vector<const char*>& words);
@@ -490,6 +510,7 @@ private:
     std::string MoneyCell(const TColumn& column, const TRow& row);
 
     TDraw FDraw;
+    TMisleadingShape FShape;
     TGeneratedStatement FOut;
     TStyle FStyle;
     const TStatementLanguage* FLanguage = nullptr;
@@ -507,6 +528,7 @@ private:
 void TGenerator::Settle()
 {
     FOut.Choices = DrawChoices(FOut.Seed);
+    ShapeChoices();
 
     // Balances carried from page to page are a bank's; lakhs group Indian figures, in English.
     if (Choice(D::Pages) == 2) {
@@ -617,6 +639,60 @@ void TGenerator::Settle()
                      : Choice(D::DateOrder) == YearFirst && std::string(language.Name) == "Swedish"
                          ? "y/m/d"
                          : "d/m/y";
+    if (DaysToTwelve()) {
+        FOut.DateOrder = Choice(D::DateOrder) == MonthDay ? "d/m/y" : "m/d/y";
+    }
+}
+
+void TGenerator::ShapeChoices()
+{
+    const bool card = FShape == TMisleadingShape::MoneyColumnOfOneRow ||
+                      FShape == TMisleadingShape::CardWithTotalDueOnly;
+    if (card) {
+        // One amount column, signed as the bill signs it; no balance carried over pages.
+        Set(D::Kind, 1);
+        Set(D::MoneyColumns, 0);
+        if (Choice(D::Pages) == 2) {
+            Set(D::Pages, 1);
+        }
+    }
+    switch (FShape) {
+    case TMisleadingShape::JunkBeforeDate:
+        // Every row prints its date, so that the junk stands before one.
+        Set(D::DayGroups, 0);
+        break;
+    case TMisleadingShape::CardWithTotalDueOnly:
+        Set(D::PrintedFigures, 0);
+        Set(D::SummaryBox, 0);
+        break;
+    case TMisleadingShape::DaysToTwelveUnderNamedMonth:
+    case TMisleadingShape::DaysToTwelveUnsettled:
+        // Dates in figures, day and month in either order, in a calendar month.
+        if (Choice(D::DateOrder) == YearFirst) {
+            Set(D::DateOrder, DayMonth);
+        }
+        if (Choice(D::DateStyle) >= ShortMonthName) {
+            Set(D::DateStyle, Choice(D::DateStyle) == ShortMonthName ? Slashes : Dots);
+        }
+        // A bank's: a card bill's due date, weeks after the month, would settle the order.
+        Set(D::Kind, 0);
+        Set(D::PeriodSpan, 0);
+        if (FShape == TMisleadingShape::DaysToTwelveUnsettled) {
+            // A list of rows that prints no period: the rows print their year, and their money
+            // no decimal comma or currency sign that only one order's countries print.
+            if (Choice(D::DateYear) == NoYear) {
+                Set(D::DateYear, FourDigits);
+            }
+            Set(D::DecimalMark, 0);
+            Set(D::CurrencySign, NoCurrency);
+            if (Choice(D::Grouping) == Blank) {
+                Set(D::Grouping, CommaOrPoint);
+            }
+        }
+        break;
+    default:
+        break;
+    }
 }
 
 double RoundCents(double value)
@@ -651,7 +727,8 @@ void TGenerator::MakeRows()
 
     const bool severalPages = Choice(D::Pages) != 0;
     const int count = severalPages ? FDraw.Between(34, 46) : FDraw.Between(7, 18);
-    const int span = DayNumber(FEnd) - DayNumber(FStart);
+    // The days up to 12 of a month, where a shape asks for them.
+    const int span = DaysToTwelve() ? 11 : DayNumber(FEnd) - DayNumber(FStart);
     // Fewer days than rows, so that days hold several rows as statements' days do.
     std::vector<int> days;
     for (int k = 0; k < count; ++k) {
@@ -673,6 +750,9 @@ void TGenerator::MakeRows()
         row.Date = DateOf(days[static_cast<size_t>(k)]);
         row.ValueDate =
             DateOf(days[static_cast<size_t>(k)] + (FDraw.Chance(60) ? 0 : FDraw.Between(1, 2)));
+        if (DaysToTwelve()) {
+            row.ValueDate.Day = std::min(row.ValueDate.Day, 12);
+        }
         row.Minutes = Choice(D::TimeOfDay) == 1 ? FDraw.Between(6 * 60, 23 * 60 + 59) : -1;
         bool moneyIn = FCard ? (k == paymentAt || FDraw.Chance(4)) : FDraw.Chance(22);
         double amount = 0;
@@ -739,17 +819,79 @@ void TGenerator::MakeRows()
         for (TRow& row : FRows) {
             if (row.Payee == language.PaymentRow) {
                 row.Amount = FDraw.Chance(50) ? FOpening : RoundCents(FOpening * 0.5);
+                if (FShape == TMisleadingShape::CardWithTotalDueOnly) {
+                    row.Amount = FOpening;
+                }
             }
         }
     } else {
         FOpening = RoundCents(charges * (FDraw.Chance(50) ? 0.6 : 1.1) +
                               FDraw.Between(200, 3000) * FScale + FDraw.Below(100) / 100.0);
     }
+    ShapeRows();
     double balance = FOpening;
     for (TRow& row : FRows) {
         // A card's balance is what is owed: a charge raises it.
         balance = RoundCents(balance + (FCard ? -row.Amount : row.Amount));
         row.Balance = balance;
+    }
+}
+
+void TGenerator::ShapeRows()
+{
+    std::vector<size_t> charges; // a card bill's payment aside
+    for (size_t k = 0; k < FRows.size(); ++k) {
+        if (FRows[k].Payee != FLanguage->PaymentRow && FRows[k].Amount < 0) {
+            charges.push_back(k);
+        }
+    }
+    const auto anyOf = [this](const std::vector<size_t>& rows) {
+        return rows[static_cast<size_t>(FDraw.Below(static_cast<int>(rows.size())))];
+    };
+    switch (FShape) {
+    case TMisleadingShape::JunkBeforeDate: {
+        // Marks of a row held or paid abroad, a stray character, a reference.
+        static const std::vector<std::string> Marks = {"*", "#", "'", "»", "·"};
+        const int count = FDraw.Between(1, 3);
+        for (int c = 0; c < count; ++c) {
+            TRow& row = FRows[static_cast<size_t>(FDraw.Below(static_cast<int>(FRows.size())))];
+            switch (FDraw.Below(3)) {
+            case 0:
+                row.DatePrefix = FDraw.Pick(Marks);
+                break;
+            case 1:
+                row.DatePrefix = FDraw.Pick(Marks) + " ";
+                break;
+            default:
+                row.DatePrefix =
+                    (FDraw.Chance(50) ? FDraw.Code(1) + FDraw.Digits(2) : FDraw.Digits(4)) + " ";
+                break;
+            }
+        }
+        break;
+    }
+    case TMisleadingShape::MoneyColumnOfOneRow:
+        if (!charges.empty()) {
+            TRow& row = FRows[anyOf(charges)];
+            row.ForeignCurrency = FCurrencyCode == "EUR" ? "USD" : "EUR";
+            row.ForeignAmount = RoundCents(-row.Amount / FScale * (0.85 + FDraw.Below(30) / 100.0));
+        }
+        break;
+    case TMisleadingShape::CardWithTotalDueOnly:
+        if (std::none_of(FRows.begin(), FRows.end(),
+                         [this](const TRow& row) {
+                             return row.Payee != FLanguage->PaymentRow && row.Amount > 0;
+                         }) &&
+            charges.size() > 1) {
+            TRow& refund = FRows[anyOf(charges)];
+            refund.Amount = -refund.Amount;
+            if (!refund.Type.empty()) {
+                refund.Type = FDraw.Pick(FLanguage->TypesIn);
+            }
+        }
+        break;
+    default:
+        break;
     }
 }
 
@@ -772,6 +914,23 @@ std::string TGenerator::HeadingFor(const std::vector<const char*>& words)
         }
     }
     return FDraw.Pick(choices);
+}
+
+// The heading of a column of currency codes.
+const char* CurrencyHeading(const TStatementLanguage& language)
+{
+    static const std::vector<std::pair<std::string, const char*>> Headings = {
+        {"French", "Devise"},    {"German", "Währung"},       {"Spanish", "Divisa"},
+        {"Portuguese", "Moeda"}, {"Italian", "Divisa"},       {"Dutch", "Munt"},
+        {"Swedish", "Valuta"},   {"Danish", "Valuta"},        {"Norwegian", "Valuta"},
+        {"Finnish", "Valuutta"}, {"Indonesian", "Mata uang"}, {"Polish", "Waluta"},
+        {"Czech", "Měna"},       {"Turkish", "Döviz"},        {"Russian", "Валюта"}};
+    for (const auto& [name, heading] : Headings) {
+        if (name == language.Name) {
+            return heading;
+        }
+    }
+    return "Currency";
 }
 
 std::vector<std::string> HeadingLines(const std::string& heading, bool twoLines)
@@ -809,6 +968,12 @@ std::string TGenerator::MoneyCell(const TColumn& column, const TRow& row)
         return row.Amount < 0 ? FFlag.Debit : FFlag.Credit;
     case TColumnKind::Balance:
         return BalanceText(FStyle, row.Balance);
+    case TColumnKind::Currency:
+        return row.ForeignCurrency;
+    case TColumnKind::Foreign:
+        // In its own currency, named in the column before: no sign of the card's currency.
+        return row.ForeignCurrency.empty() ? std::string()
+                                           : FormatNumber(FStyle, row.ForeignAmount);
     default:
         return std::string();
     }
@@ -851,6 +1016,24 @@ void TGenerator::MakeColumns()
     const std::string in = ReplaceAll(language.MoneyIn[pair], "{CUR}", FCurrencyCode);
     switch (Choice(D::MoneyColumns)) {
     case 0:
+        if (FShape == TMisleadingShape::MoneyColumnOfOneRow) {
+            // "Währung | Betrag | Betrag in CHF": the amount a row was paid in abroad, then
+            // every row's in the card's currency.
+            std::string home;
+            for (const char* heading : language.Amount) {
+                if (std::string(heading).find("{CUR}") != std::string::npos) {
+                    home = ReplaceAll(heading, "{CUR}", FCurrencyCode);
+                    break;
+                }
+            }
+            if (home.empty()) {
+                home = std::string(language.Amount.front()) + "|(" + FCurrencyCode + ")";
+            }
+            plan.push_back({TColumnKind::Currency, CurrencyHeading(language)});
+            plan.push_back({TColumnKind::Foreign, language.Amount.front()});
+            plan.push_back({TColumnKind::Amount, home});
+            break;
+        }
         plan.push_back({TColumnKind::Amount, amount});
         break;
     case 1:
@@ -876,7 +1059,8 @@ void TGenerator::MakeColumns()
         TColumn column{kind, HeadingLines(heading, twoLines)};
         anyTwo = anyTwo || column.Heading.size() > 1;
         column.RightAligned = kind == TColumnKind::Amount || kind == TColumnKind::Out ||
-                              kind == TColumnKind::In || kind == TColumnKind::Balance;
+                              kind == TColumnKind::In || kind == TColumnKind::Balance ||
+                              kind == TColumnKind::Foreign;
         FColumns.push_back(column);
     }
     // Two-line headings the words did not give: the currency under the money headings.
@@ -902,7 +1086,7 @@ TTableLine TGenerator::LineOf(const TRow& row, bool datePrinted)
             line.Cells.push_back(row.Reference);
             break;
         case TColumnKind::Date:
-            line.Cells.push_back(datePrinted ? DateCell(row) : std::string());
+            line.Cells.push_back(datePrinted ? row.DatePrefix + DateCell(row) : std::string());
             break;
         case TColumnKind::ValueDate:
             line.Cells.push_back(FormatDate(FStyle, row.ValueDate, FStyle.DateYear));
@@ -949,6 +1133,35 @@ std::string Fill(std::string pattern, const std::string& first,
                  const std::string& second = std::string())
 {
     return ReplaceAll(ReplaceAll(pattern, "{1}", first), "{2}", second);
+}
+
+// A month named with its year, as a statement names its period ("Juni 2024", "junio de 2024").
+std::string MonthAndYear(const TStatementLanguage& language, const TDate& date)
+{
+    // The languages whose dates name a month in another case than the month alone.
+    static const std::vector<std::pair<std::string, std::vector<const char*>>> Alone = {
+        {"Finnish",
+         {"tammikuu", "helmikuu", "maaliskuu", "huhtikuu", "toukokuu", "kesäkuu", "heinäkuu",
+          "elokuu", "syyskuu", "lokakuu", "marraskuu", "joulukuu"}},
+        {"Polish",
+         {"styczeń", "luty", "marzec", "kwiecień", "maj", "czerwiec", "lipiec", "sierpień",
+          "wrzesień", "październik", "listopad", "grudzień"}},
+        {"Czech",
+         {"leden", "únor", "březen", "duben", "květen", "červen", "červenec", "srpen", "září",
+          "říjen", "listopad", "prosinec"}},
+        {"Russian",
+         {"январь", "февраль", "март", "апрель", "май", "июнь", "июль", "август", "сентябрь",
+          "октябрь", "ноябрь", "декабрь"}}};
+    const size_t month = static_cast<size_t>(date.Month - 1);
+    std::string name = language.LongMonths[month];
+    for (const auto& [named, months] : Alone) {
+        if (named == language.Name) {
+            name = months[month];
+        }
+    }
+    const std::string of =
+        std::string(language.LongDate).find(" de ") != std::string::npos ? " de " : " ";
+    return name + of + std::to_string(date.Year);
 }
 
 void TGenerator::Lay()
@@ -1108,22 +1321,28 @@ void TGenerator::Lay()
             }
         };
         field(accountLabel, account);
-        switch (wording) {
-        case 0:
-        case 3:
-            field(language.PeriodLabel, range);
-            break;
-        case 1:
-            break;
-        default:
-            field(language.StatementDateLabel, periodDate(FStatementDate));
-            break;
+        if (FShape == TMisleadingShape::DaysToTwelveUnderNamedMonth) {
+            field(language.PeriodLabel, MonthAndYear(language, FStart));
+        } else if (FShape == TMisleadingShape::DaysToTwelveUnsettled) {
+            // No period, no statement date.
+        } else {
+            switch (wording) {
+            case 0:
+            case 3:
+                field(language.PeriodLabel, range);
+                break;
+            case 1:
+                break;
+            default:
+                field(language.StatementDateLabel, periodDate(FStatementDate));
+                break;
+            }
         }
         if (FCard) {
             field(language.NewBalance, Unsigned(FStyle, closing));
             field(language.DueDate, periodDate(DateOf(DayNumber(FStatementDate) + 21)));
         }
-        if (wording == 1) {
+        if (wording == 1 && !DaysToTwelve()) {
             // A sentence runs across the page under the addresses.
             y = std::min(y, top - 90) - 6;
             layout.Text(
@@ -1293,16 +1512,37 @@ TGeneratedStatement TGenerator::Make()
 
 std::string TGeneratedStatement::TruthFileText() const
 {
-    std::string text = "# seed: " + std::to_string(Seed) + "\n# choices: " + Choices.Text() +
-                       "\n# reading: --dates " + DateOrder + " --year " + std::to_string(UserYear) +
-                       "\n";
+    std::string text =
+        "# seed: " + std::to_string(Seed) + "\n" +
+        (Shape == TMisleadingShape::None ? std::string()
+                                         : std::string("# shape: ") + ShapeName(Shape) + "\n") +
+        "# choices: " + Choices.Text() + "\n# reading: --dates " + DateOrder + " --year " +
+        std::to_string(UserYear) + "\n";
     for (const std::string& line : Truth) {
         text += line + "\n";
     }
     return text;
 }
 
-TGeneratedStatement GenerateStatement(std::uint32_t seed)
+TGeneratedStatement GenerateStatement(std::uint32_t seed, TMisleadingShape shape)
 {
-    return TGenerator(seed).Make();
+    return TGenerator(seed, shape).Make();
+}
+
+const char* ShapeName(TMisleadingShape shape)
+{
+    switch (shape) {
+    case TMisleadingShape::JunkBeforeDate:
+        return "junk before date";
+    case TMisleadingShape::MoneyColumnOfOneRow:
+        return "money column of one row";
+    case TMisleadingShape::DaysToTwelveUnderNamedMonth:
+        return "days to 12 under named month";
+    case TMisleadingShape::DaysToTwelveUnsettled:
+        return "days to 12 unsettled";
+    case TMisleadingShape::CardWithTotalDueOnly:
+        return "card with total due only";
+    default:
+        return "none";
+    }
 }

@@ -14,24 +14,57 @@
 #include <string>
 #include <vector>
 
+// Shapes a bank prints that the reading is known to get wrong, or to read right only by the
+// statement's own evidence, outside the space drawn from: a statement of a shape takes the
+// seed's choices and then what the shape needs (a card bill, dates in figures ...), the truth
+// still what the statement means.
+enum class TMisleadingShape
+{
+    None,
+    // A mark, a reference or a stray character glued or set just before a row's date, in
+    // the date's column, on one row to three.
+    JunkBeforeDate,
+    // A card bill's column of foreign-currency amounts, filled on one row, beside the column
+    // of the amounts in the card's currency filled on every row.
+    MoneyColumnOfOneRow,
+    // Every row's day 1 to 12 in a calendar month the statement names in words, where its
+    // period would stand; the user's "Dates are:" the other order.
+    DaysToTwelveUnderNamedMonth,
+    // The same with no period, no statement date and no due date printed, the money in a
+    // form countries of either order print: nothing says which order the dates take.
+    DaysToTwelveUnsettled,
+    // A card bill printing only its total due: no balance before, no balance column, a row
+    // paying the balance before, the rest charges and a refund or more.
+    CardWithTotalDueOnly,
+};
+inline constexpr TMisleadingShape MisleadingShapes[] = {
+    TMisleadingShape::JunkBeforeDate, TMisleadingShape::MoneyColumnOfOneRow,
+    TMisleadingShape::DaysToTwelveUnderNamedMonth, TMisleadingShape::DaysToTwelveUnsettled,
+    TMisleadingShape::CardWithTotalDueOnly};
+// "junk before date", ...; "none" for None.
+const char* ShapeName(TMisleadingShape shape);
+
 struct TGeneratedStatement
 {
     std::uint32_t Seed = 0;
+    TMisleadingShape Shape = TMisleadingShape::None;
     TStatementChoices Choices;
     TTestPdf Pdf;
     // One line per transaction in printed order: date (YYYY-MM-DD), amount (money out
     // negative, for a card its charges), description (its printed lines joined by blanks),
     // reference, balance (empty where none is printed).
     std::vector<std::string> Truth;
-    // The "Dates are:" a user of the statement's country sets: "d/m/y", "m/d/y" or "y/m/d".
+    // The "Dates are:" a user of the statement's country sets: "d/m/y", "m/d/y" or "y/m/d"
+    // (for the shapes of days up to 12, the other order, as a user abroad has it).
     std::string DateOrder;
     // The year a user sets in "Year is:": that of the latest expected row, as for the corpus
     // (the latest row read takes it).
     int UserYear = 0;
 
-    // The truth as a corpus truth file: comment lines with the seed, the choices and the
-    // reading settings, then the lines.
+    // The truth as a corpus truth file: comment lines with the seed, the shape where there is
+    // one, the choices and the reading settings, then the lines.
     std::string TruthFileText() const;
 };
 
-TGeneratedStatement GenerateStatement(std::uint32_t seed);
+TGeneratedStatement GenerateStatement(std::uint32_t seed,
+                                      TMisleadingShape shape = TMisleadingShape::None);
