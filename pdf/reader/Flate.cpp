@@ -91,7 +91,8 @@ void UndoPngRow(std::uint8_t Type, std::uint8_t* Row, const std::uint8_t* Previo
 
 } // namespace
 
-std::string InflateStr(std::string_view Source, std::size_t MaxSize, bool* Damaged)
+std::string InflateStr(std::string_view Source, std::size_t MaxSize, bool* Damaged,
+                       bool* ChecksumWrong)
 {
     if (Source.empty() || MaxSize == 0) {
         return {};
@@ -129,9 +130,12 @@ std::string InflateStr(std::string_view Source, std::size_t MaxSize, bool* Damag
         if (result == Z_STREAM_END || result == Z_DATA_ERROR || result == Z_NEED_DICT) {
             // The end, or damage: keep what came before. A checksum that does not match comes
             // after all the data, and some writers get it wrong.
-            if (Damaged && result != Z_STREAM_END &&
-                !(zs.msg && std::string_view(zs.msg) == "incorrect data check")) {
+            const bool checksum = zs.msg && std::string_view(zs.msg) == "incorrect data check";
+            if (Damaged && result != Z_STREAM_END && !checksum) {
                 *Damaged = true;
+            }
+            if (ChecksumWrong && result != Z_STREAM_END && checksum) {
+                *ChecksumWrong = true;
             }
             break;
         }
@@ -163,9 +167,10 @@ std::uint8_t PaethPredictor(std::uint8_t Left, std::uint8_t Up, std::uint8_t Upp
     return pb <= pc ? Up : UpperLeft;
 }
 
-std::string InflateStrParms(std::string_view Source, const TPDFFlateParms& Parms, bool* Damaged)
+std::string InflateStrParms(std::string_view Source, const TPDFFlateParms& Parms, bool* Damaged,
+                            bool* ChecksumWrong)
 {
-    std::string data = InflateStr(Source, ReaderLimits::MaxDecodedStream, Damaged);
+    std::string data = InflateStr(Source, ReaderLimits::MaxDecodedStream, Damaged, ChecksumWrong);
     if (data.empty()) {
         return data;
     }

@@ -35,12 +35,13 @@ TPDFFlateParms ParametersOf(const TPDFDictionary* Parms)
 }
 
 std::string Decode(std::string_view Filter, std::string Data, const TPDFDictionary* Parms,
-                   bool* Damaged)
+                   bool* Damaged, bool* ChecksumWrong)
 {
     if (Filter == "FlateDecode" || Filter == "Fl") {
         const TPDFFlateParms parms = ParametersOf(Parms);
-        return parms.Predictor < 2 ? InflateStr(Data, ReaderLimits::MaxDecodedStream, Damaged)
-                                   : InflateStrParms(Data, parms, Damaged);
+        return parms.Predictor < 2
+                   ? InflateStr(Data, ReaderLimits::MaxDecodedStream, Damaged, ChecksumWrong)
+                   : InflateStrParms(Data, parms, Damaged, ChecksumWrong);
     }
     if (Filter == "RunLengthDecode" || Filter == "RL") {
         std::string result;
@@ -121,8 +122,8 @@ TFilterChain FilterChain(const TPDFDictionary* Dictionary, const TPDFFindObjectE
 
 } // namespace
 
-std::string TPDFStream::GetDecodedStreamWithLookup(const TPDFFindObjectEvent& Lookup,
-                                                   bool* Damaged) const
+std::string TPDFStream::GetDecodedStreamWithLookup(const TPDFFindObjectEvent& Lookup, bool* Damaged,
+                                                   bool* ChecksumWrong) const
 {
     const TFilterChain chain = FilterChain(FDictionary, Lookup);
     if (chain.Filters.empty()) {
@@ -130,7 +131,7 @@ std::string TPDFStream::GetDecodedStreamWithLookup(const TPDFFindObjectEvent& Lo
     }
     std::string data = FStream;
     for (std::size_t i = 0; i < chain.Filters.size(); ++i) {
-        data = Decode(chain.Filters[i], std::move(data), chain.Parms[i], Damaged);
+        data = Decode(chain.Filters[i], std::move(data), chain.Parms[i], Damaged, ChecksumWrong);
     }
     if (data.size() > ReaderLimits::MaxDecodedStream) {
         data.resize(ReaderLimits::MaxDecodedStream); // a stream that was stored that large

@@ -178,17 +178,19 @@ std::string TPDFRenderer::StreamContent(TPDFStream* Stream, TPDFIndRef* Ref)
     return data;
 }
 
-bool TPDFRenderer::StreamDamaged(TPDFStream* Stream, TPDFIndRef* Ref)
+bool TPDFRenderer::StreamDamaged(TPDFStream* Stream, TPDFIndRef* Ref, bool checksumCounts)
 {
     if (FOnDecrypt && Ref) {
         FOnDecrypt(Stream, Ref);
     }
     bool damaged = false;
-    Stream->GetDecodedStreamWithLookup([this](TPDFIndRef* R) { return FindObject(R); }, &damaged);
+    bool checksumWrong = false;
+    Stream->GetDecodedStreamWithLookup([this](TPDFIndRef* R) { return FindObject(R); }, &damaged,
+                                       &checksumWrong);
     if (FOnEncrypt && Ref) {
         FOnEncrypt(Stream, Ref);
     }
-    return damaged;
+    return damaged || (checksumCounts && checksumWrong);
 }
 
 std::string TPDFRenderer::GetPageContents(TPDFDictionary* Page)

@@ -173,8 +173,9 @@ private:
     // The decoded data of a stream, decrypted through Ref when the file is encrypted, cut at
     // what is left of the page's content bound.
     std::string StreamContent(TPDFStream* Stream, TPDFIndRef* Ref);
-    // Whether the stream's compressed data is damaged, decrypted through Ref as above.
-    bool StreamDamaged(TPDFStream* Stream, TPDFIndRef* Ref);
+    // Whether the stream's compressed data is damaged, decrypted through Ref as above; with
+    // checksumCounts, also where all of it came with a checksum that does not match it.
+    bool StreamDamaged(TPDFStream* Stream, TPDFIndRef* Ref, bool checksumCounts = false);
 
     std::unique_ptr<TPDFTextFunnel> FOwnFunnel;
     TPDFTextFunnel* FFunnel;

@@ -82,6 +82,10 @@ bool TPDFRenderContext::FontReadable(TPDFObject* Font)
                  (stream && !Renderer.StreamDamaged(stream, PDFCast<TPDFIndRef>(toUnicode))));
         }
         // An embedded program whose compressed data is damaged draws no glyphs, or wrong ones.
+        // Where the page is looked at for another engine (no font collection: PDFium's road),
+        // a program whose checksum fails counts too: PDFium then places its glyphs otherwise
+        // or not at all, where the built-in engine reads the codes through the font's maps.
+        const bool checksumCounts = Renderer.FFontCol == nullptr;
         const auto* descriptor =
             glyphs ? PDFCast<TPDFDictionary>(Resolve(glyphs->FindValueByKeyName("FontDescriptor")))
                    : nullptr;
@@ -89,7 +93,8 @@ bool TPDFRenderContext::FontReadable(TPDFObject* Font)
             TPDFObject* program = descriptor ? descriptor->FindValueByKeyName(key) : nullptr;
             if (readable && program) {
                 auto* stream = PDFCast<TPDFStream>(Resolve(program));
-                readable = stream && !Renderer.StreamDamaged(stream, PDFCast<TPDFIndRef>(program));
+                readable = stream && !Renderer.StreamDamaged(stream, PDFCast<TPDFIndRef>(program),
+                                                             checksumCounts);
             }
         }
     }

@@ -256,32 +256,38 @@ TEST(StreamFilters, FlateSaysWhenItsDataAreDamaged)
         std::string Data;
         std::string Expected;
         bool Damaged;
+        bool ChecksumWrong;
         const char* Why;
     };
     const TCase cases[] = {
-        {flate, text, false, "whole"},
-        {flate.substr(0, flate.size() - 4), text, false, "without its checksum"},
-        {badChecksum, text, false, "a checksum that does not match"},
-        {flate.substr(0, flate.size() / 2), "", false, "cut short"},
-        {DeflateThenDamage(text), text, true, "a block of no type after the text"},
-        {badHeader, "", true, "a damaged header"},
-        {"not zlib at all", "", true, "no zlib data"},
+        {flate, text, false, false, "whole"},
+        {flate.substr(0, flate.size() - 4), text, false, false, "without its checksum"},
+        {badChecksum, text, false, true, "a checksum that does not match"},
+        {flate.substr(0, flate.size() / 2), "", false, false, "cut short"},
+        {DeflateThenDamage(text), text, true, false, "a block of no type after the text"},
+        {badHeader, "", true, false, "a damaged header"},
+        {"not zlib at all", "", true, false, "no zlib data"},
     };
     for (const TCase& c : cases) {
         bool damaged = false;
-        const std::string inflated = InflateStr(c.Data, ReaderLimits::MaxDecodedStream, &damaged);
+        bool checksumWrong = false;
+        const std::string inflated =
+            InflateStr(c.Data, ReaderLimits::MaxDecodedStream, &damaged, &checksumWrong);
         if (!c.Expected.empty()) {
             EXPECT_EQ(inflated, c.Expected) << c.Why;
         }
         EXPECT_EQ(damaged, c.Damaged) << c.Why;
+        EXPECT_EQ(checksumWrong, c.ChecksumWrong) << c.Why;
         // The same through a stream's filter chain, predictor or not.
         TPDFStructure s;
         for (const char* dict : {"<</Filter /FlateDecode>>",
                                  "<</Filter /FlateDecode /DecodeParms << /Predictor 2 >> >>"}) {
             bool chained = false;
+            bool chainedChecksum = false;
             s.NewStreamWithDict(c.Data, PDFCast<TPDFDictionary>(s.Decode(dict)))
-                ->GetDecodedStreamWithLookup(nullptr, &chained);
+                ->GetDecodedStreamWithLookup(nullptr, &chained, &chainedChecksum);
             EXPECT_EQ(chained, c.Damaged) << c.Why << " " << dict;
+            EXPECT_EQ(chainedChecksum, c.ChecksumWrong) << c.Why << " " << dict;
         }
     }
 }

@@ -718,4 +718,30 @@ TEST(PageText, DamagedContentGivesWhatIsThereOrSaysWhy)
     }
 }
 
+// An embedded font program whose compressed data come whole with a checksum that fails: the
+// built-in engine reads the page's codes through the font's maps and says nothing; looked at
+// for PDFium, which places such a font's glyphs otherwise or not at all, the page is said.
+TEST(PageText, FontProgramWithAWrongChecksumIsSaidOnlyForPDFium)
+{
+    std::string program = Deflate(std::string(64, 'x'));
+    program.back() ^= 0x01;
+    TOnePage page;
+    page.Content = "BT /F1 10 Tf 100 700 Td (AB) Tj ET";
+    page.Extra = {
+        "<< /Type /Font /Subtype /TrueType /BaseFont /Helvetica /Encoding /WinAnsiEncoding "
+        "/FirstChar 65 /LastChar 66 /Widths [667 667] /FontDescriptor 6 0 R >>",
+        "<< /Type /FontDescriptor /FontName /Helvetica /Flags 32 /FontFile2 7 0 R >>",
+        Stream(program, " /Filter /FlateDecode")};
+    const TTempPdf file = WriteTempFile(page.Bytes());
+    TPelmarPDFLibrary library;
+    const auto handle =
+        library.DAOpenFileReadOnly(std::u16string(file.Path().begin(), file.Path().end()), u"");
+    const auto list = library.DAExtractPageTextBlocks(handle, library.DAFindPage(handle, 1), 3);
+    EXPECT_EQ(library.DAGetPageTextProblem(), u"");
+    ASSERT_EQ(library.DAGetTextBlockCount(list), 1);
+    EXPECT_EQ(library.DAGetTextBlockText(list, 1), u"AB");
+    EXPECT_EQ(library.DACheckPageContent(handle, library.DAFindPage(handle, 1)), 1);
+    EXPECT_EQ(library.DAGetPageTextProblem(), u"a font it uses cannot be read");
+}
+
 } // namespace
