@@ -19,6 +19,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -697,6 +698,11 @@ public:
     // turned into the margin).
     bool Turned(int index) const { return FChars[static_cast<size_t>(index)].Turned; }
     bool AnyTurned() const { return FAnyTurned; }
+    // More of the page's characters other than blanks are turned than upright: a page of
+    // text at angles whose rows the upright text alone does not give.
+    bool MostlyTurned() const { return FMostlyTurned; }
+    // The upright characters other than blanks and line ends.
+    int UprightCount() const { return FUpright; }
 
     // FPDFText_GetBoundedText's text, cut at MaxRectangleText units as that call's is: every
     // character whose box overlaps the rectangle with an area, in text order; a blank right
@@ -959,11 +965,28 @@ private:
             }
         }
         const int common = static_cast<int>(std::max_element(counts, counts + 360) - counts);
+        int turned = 0;
+        // Upright characters drawn again on themselves (a bold made of copies, text repeated
+        // by a form) count once, as the runs hold them.
+        std::unordered_set<std::uint64_t> upright;
         for (TChar& c : FChars) {
             const int apart = std::abs(degrees(c.Angle) - common);
             c.Turned = std::min(apart, 360 - apart) * Pi / 180 > MaxTurn;
             FAnyTurned = FAnyTurned || c.Turned;
+            if (c.Code > u' ' && c.Turned) {
+                ++turned;
+            } else if (c.Code > u' ') {
+                const auto at = [](float v) {
+                    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(
+                               std::lround(std::isfinite(v) ? std::clamp(v, -1e6f, 1e6f) : 0.0f))) &
+                           0xFFFFF;
+                };
+                upright.insert((std::uint64_t(c.Code & 0xFFFFFF) << 40) | (at(c.Left) << 20) |
+                               at(c.Bottom));
+            }
         }
+        FMostlyTurned = turned > static_cast<int>(upright.size());
+        FUpright = static_cast<int>(upright.size());
     }
 
     // PDFium's rectangle intersection: the overlap must have width and height.
@@ -1110,6 +1133,8 @@ private:
     std::vector<float> FEms;
     TTextBudget* FBudget = nullptr;
     bool FAnyTurned = false;
+    bool FMostlyTurned = false;
+    int FUpright = 0;
 };
 
 std::atomic<bool> GUseCharacterTable{true};
@@ -1603,9 +1628,17 @@ void ReadRectangles(const TPdfiumApi& api, FPDF_TEXTPAGE textPage, TPageText& te
     }
 }
 
+// What of a page's text its runs leave out, where they leave out most of it.
+enum class TTextLeftOut
+{
+    None,
+    Turned,   // set at angles to the upright text
+    Unplaced, // upright, but in none of the rectangles PDFium gives the page's text
+};
+
 // One rectangle's text, one raw run, then the runs split again where cells were joined.
-void ReadRuns(const TPdfiumApi& api, FPDF_TEXTPAGE textPage, int characters, TTextBudget& budget,
-              std::vector<unsigned short>& textBuffer, TPage& page)
+TTextLeftOut ReadRuns(const TPdfiumApi& api, FPDF_TEXTPAGE textPage, int characters,
+                      TTextBudget& budget, std::vector<unsigned short>& textBuffer, TPage& page)
 {
     const bool logging = LogSinkAttached();
     TPageText text(api, textPage, textBuffer, characters, budget);
@@ -1641,6 +1674,23 @@ void ReadRuns(const TPdfiumApi& api, FPDF_TEXTPAGE textPage, int characters, TTe
     }
     SortElements(page.Chars, TextElementCharComparer);
     ResplitRuns(text, page, owners, sources);
+    const TCharacterTable* table = rectangles > 0 ? text.Characters() : nullptr;
+    if (table == nullptr) {
+        return TTextLeftOut::None;
+    }
+    if (table->MostlyTurned()) {
+        return TTextLeftOut::Turned;
+    }
+    // PDFium's rectangles of some pages (a font without boxes) hold few of their characters.
+    int placed = 0;
+    for (const auto& run : page.Chars) {
+        const String& value = run->Value();
+        placed += static_cast<int>(
+            std::count_if(value.begin(), value.end(), [](char16_t c) { return c > u' '; }));
+    }
+    // A page of none is said once the page is looked at (NoteDamage).
+    return placed > 0 && 2 * placed < table->UprightCount() ? TTextLeftOut::Unplaced
+                                                            : TTextLeftOut::None;
 }
 
 } // namespace
@@ -1846,7 +1896,17 @@ void TPDFExtractorPDFium::Parse(const String& fileName, TPageList& pages)
         }
         budget.AddPage(characters);
         try {
-            ReadRuns(api, textPage.Get(), characters, budget, textBuffer, page);
+            switch (ReadRuns(api, textPage.Get(), characters, budget, textBuffer, page)) {
+            case TTextLeftOut::Turned:
+                ReadPageInPart(n, u"most of its text is turned, and rows are read from upright "
+                                  u"text only");
+                break;
+            case TTextLeftOut::Unplaced:
+                ReadPageInPart(n, u"most of its characters have no place on the page");
+                break;
+            case TTextLeftOut::None:
+                break;
+            }
         } catch (const EPageTooComplex&) {
             skip(u"its text would take too long to read");
         }

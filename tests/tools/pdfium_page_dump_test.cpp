@@ -76,4 +76,35 @@ TEST(PdfiumPageDumpTool, SaysWhatTheEngineCouldNotRead)
                              ": no text found: its pages show neither text nor images\n");
 }
 
+// A page whose text is mostly set at angles to its upright text keeps only the upright text,
+// and says so; a diagonal watermark over upright text says nothing (a page whose text mostly
+// shares one angle is read at that angle).
+TEST(PdfiumPageDumpTool, SaysAPageOfMostlyTurnedText)
+{
+    struct TCase
+    {
+        const char* Turned;
+        std::string Err;
+    };
+    const TCase cases[] = {
+        {"BT /F1 60 Tf 0.7071 0.7071 -0.7071 0.7071 90 300 Tm (Muster) Tj ET\n", ""},
+        {"BT /F1 9 Tf 0 1 -1 0 300 100 Tm (A line turned up the page) Tj ET\n"
+         "BT /F1 9 Tf 0.866 0.5 -0.5 0.866 100 200 Tm (and one turned by a third) Tj ET\n"
+         "BT /F1 9 Tf 0.5 0.866 -0.866 0.5 400 200 Tm (and one by two thirds) Tj ET\n",
+         ": page 1 read in part: most of its text is turned, and rows are read from upright text "
+         "only\n"},
+    };
+    for (const TCase& c : cases) {
+        TTestPdf pdf;
+        TTestPage& page = pdf.AddPage();
+        pdf.Text(72, 700, "Opening balance 1,000.00");
+        pdf.Text(72, 680, "Closing balance 1,200.00");
+        page.ExtraContent = c.Turned;
+        const TTempPdf file = pdf.WriteTemp();
+        const TProgramResult run = RunDump({file.Path()});
+        EXPECT_EQ(run.ExitCode, 0);
+        EXPECT_EQ(run.Err, c.Err.empty() ? "" : "pdfium_page_dump: " + file.Path() + c.Err);
+    }
+}
+
 } // namespace
