@@ -701,6 +701,8 @@ public:
     // More of the page's characters other than blanks are turned than upright: a page of
     // text at angles whose rows the upright text alone does not give.
     bool MostlyTurned() const { return FMostlyTurned; }
+    // More of the page's characters are codes its fonts map to no text than are text.
+    bool MostlyUnreadable() const { return FMostlyUnreadable; }
     // The upright characters other than blanks and line ends.
     int UprightCount() const { return FUpright; }
 
@@ -966,6 +968,8 @@ private:
         }
         const int common = static_cast<int>(std::max_element(counts, counts + 360) - counts);
         int turned = 0;
+        int unreadable = 0;
+        int readable = 0;
         // Upright characters drawn again on themselves (a bold made of copies, text repeated
         // by a form) count once, as the runs hold them.
         std::unordered_set<std::uint64_t> upright;
@@ -973,6 +977,11 @@ private:
             const int apart = std::abs(degrees(c.Angle) - common);
             c.Turned = std::min(apart, 360 - apart) * Pi / 180 > MaxTurn;
             FAnyTurned = FAnyTurned || c.Turned;
+            // Codes a font maps to no text come as control characters or U+FFFD.
+            const bool control =
+                c.Code < u' ' && c.Code != u'\t' && c.Code != u'\n' && c.Code != u'\r';
+            unreadable += control || c.Code == 0xFFFD ? 1 : 0;
+            readable += c.Code > u' ' && c.Code != 0xFFFD ? 1 : 0;
             if (c.Code > u' ' && c.Turned) {
                 ++turned;
             } else if (c.Code > u' ') {
@@ -986,6 +995,7 @@ private:
             }
         }
         FMostlyTurned = turned > static_cast<int>(upright.size());
+        FMostlyUnreadable = unreadable > readable;
         FUpright = static_cast<int>(upright.size());
     }
 
@@ -1134,6 +1144,7 @@ private:
     TTextBudget* FBudget = nullptr;
     bool FAnyTurned = false;
     bool FMostlyTurned = false;
+    bool FMostlyUnreadable = false;
     int FUpright = 0;
 };
 
@@ -1628,12 +1639,24 @@ void ReadRectangles(const TPdfiumApi& api, FPDF_TEXTPAGE textPage, TPageText& te
     }
 }
 
+// The characters other than blanks and line ends the page's runs hold.
+std::int64_t VisibleCharacters(const TPage& page)
+{
+    std::int64_t visible = 0;
+    for (const auto& run : page.Chars) {
+        const String& value = run->Value();
+        visible += std::count_if(value.begin(), value.end(), [](char16_t c) { return c > u' '; });
+    }
+    return visible;
+}
+
 // What of a page's text its runs leave out, where they leave out most of it.
 enum class TTextLeftOut
 {
     None,
-    Turned,   // set at angles to the upright text
-    Unplaced, // upright, but in none of the rectangles PDFium gives the page's text
+    Turned,     // set at angles to the upright text
+    Unplaced,   // upright, but in none of the rectangles PDFium gives the page's text
+    Unreadable, // codes its fonts map to no text
 };
 
 // One rectangle's text, one raw run, then the runs split again where cells were joined.
@@ -1678,16 +1701,14 @@ TTextLeftOut ReadRuns(const TPdfiumApi& api, FPDF_TEXTPAGE textPage, int charact
     if (table == nullptr) {
         return TTextLeftOut::None;
     }
+    if (table->MostlyUnreadable()) {
+        return TTextLeftOut::Unreadable;
+    }
     if (table->MostlyTurned()) {
         return TTextLeftOut::Turned;
     }
     // PDFium's rectangles of some pages (a font without boxes) hold few of their characters.
-    int placed = 0;
-    for (const auto& run : page.Chars) {
-        const String& value = run->Value();
-        placed += static_cast<int>(
-            std::count_if(value.begin(), value.end(), [](char16_t c) { return c > u' '; }));
-    }
+    const std::int64_t placed = VisibleCharacters(page);
     // A page of none is said once the page is looked at (NoteDamage).
     return placed > 0 && 2 * placed < table->UprightCount() ? TTextLeftOut::Unplaced
                                                             : TTextLeftOut::None;
@@ -1904,6 +1925,9 @@ void TPDFExtractorPDFium::Parse(const String& fileName, TPageList& pages)
             case TTextLeftOut::Unplaced:
                 ReadPageInPart(n, u"most of its characters have no place on the page");
                 break;
+            case TTextLeftOut::Unreadable:
+                ReadPageInPart(n, u"most of its characters cannot be read as text");
+                break;
             case TTextLeftOut::None:
                 break;
             }
@@ -1952,6 +1976,11 @@ void TPDFExtractorPDFium::NoteDamage(const String& fileName, String password,
             } else {
                 ReadPageInPart(page->Number, reason);
             }
+        } else if (!page->Chars.empty() && !PageNoted(page->Number) &&
+                   10 * VisibleCharacters(*page) < library.DAPageTextBytes()) {
+            // Its content shows many times the text PDFium gives (fonts whose codes PDFium
+            // cannot map without data it lacks).
+            ReadPageInPart(page->Number, u"most of the text it shows cannot be read");
         } else if (page->Chars.empty() && library.DAPageShowsText() && !PageNoted(page->Number)) {
             // The page's content shows text where PDFium gives none: in a damaged file it took
             // another revision of the page or lost its content's objects; elsewhere its fonts

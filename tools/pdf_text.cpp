@@ -4,8 +4,8 @@
 // corners), as other extractors print them. A name that is no regular readable file (a pipe,
 // a folder) prints why on stderr and exits with status 1, and so does a file that does not
 // open, with the library's error code. Pages that give no text, or part of it, because they
-// cannot be read are named on stderr with the reason; when no page can be found or read the
-// status is 1.
+// cannot be read are named on stderr with the reason, as are pages most of whose characters
+// their fonts map to no text; when no page can be found or read the status is 1.
 // A document whose text takes more work than the library allows says on stderr which pages it
 // did not read.
 //
@@ -96,6 +96,21 @@ int main(int argc, char** argv)
             failed += list == 0 ? 1 : 0;
         }
         const std::int32_t count = library.DAGetTextBlockCount(list);
+        // Codes the fonts map to no text come out as control characters.
+        std::int64_t unreadable = 0;
+        std::int64_t readable = 0;
+        for (std::int32_t i = 1; i <= count; ++i) {
+            for (const char16_t c : library.DAGetTextBlockText(list, i)) {
+                unreadable += c < u' ' && c != u'\t' && c != u'\n' && c != u'\r' ? 1 : 0;
+                readable += c > u' ' ? 1 : 0;
+            }
+        }
+        if (unreadable > readable) {
+            std::fprintf(stderr,
+                         "pdf_text: page %d: text incomplete: most of its characters cannot be "
+                         "read as text\n",
+                         n);
+        }
         for (std::int32_t i = 1; i <= count; ++i) {
             double xs[4];
             double ys[4];

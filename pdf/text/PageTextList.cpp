@@ -186,5 +186,6 @@ TPageContentSurvey SurveyPageContent(TSmartPDFDocument& Document, TPDFIndRef* Pa
     survey.Problems = renderer.ContentProblems();
     survey.DrawsImages = renderer.DrawsImages();
     survey.ShowsText = renderer.ShowsText();
+    survey.TextBytes = renderer.ShownTextBytes();
     return survey;
 }

@@ -31,6 +31,8 @@ struct TPageContentSurvey
     unsigned Problems = 0;
     bool DrawsImages = false;
     bool ShowsText = false;
+    // The bytes of the strings it shows: one or two a character.
+    std::int64_t TextBytes = 0;
 };
 TPageContentSurvey SurveyPageContent(TSmartPDFDocument& Document, TPDFIndRef* PageRef);
 

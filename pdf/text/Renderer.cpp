@@ -77,6 +77,7 @@ void TPDFRenderer::Render()
     FAppearancesRead = 0;
     FDrawsImages = false;
     FShowsText = false;
+    FShownTextBytes = 0;
     FInlineImageBudget = ReaderLimits::MaxInlineImageTrialBytes;
     SubRender(FPageDict, nullptr, std::string());
     FHasPageContent = false;

@@ -105,6 +105,10 @@ public:
     // Whether the last Render met an operator that shows text (in any font, or none).
     bool ShowsText() const { return FShowsText; }
     void NoteTextShown() { FShowsText = true; }
+    // The bytes of the strings the last Render showed where it read no fonts (a look at the
+    // page for another engine): one or two a character.
+    std::int64_t ShownTextBytes() const { return FShownTextBytes; }
+    void NoteTextBytes(std::int64_t Bytes) { FShownTextBytes += Bytes; }
 
     // Integer handles for colour-space objects: 0x58000000 + the object's index.
     std::int32_t IntCast(TPDFColorSpaceObject* Item);
@@ -190,6 +194,7 @@ private:
     std::unordered_map<const TPDFObject*, bool> FFontsReadable;
     bool FDrawsImages = false;
     bool FShowsText = false;
+    std::int64_t FShownTextBytes = 0;
     // Bytes that finding the ends of Flate-encoded inline images may still inflate.
     std::int64_t FInlineImageBudget = 0;
     bool FHasPageContent = false;

@@ -76,6 +76,7 @@ std::int32_t TTamselText::DACheckPageContent(std::int32_t FileHandle, std::int32
     FPageProblems = 0;
     FPageDrawsImages = false;
     FPageShowsText = false;
+    FPageTextBytes = 0;
     if (!ref) {
         return 0;
     }
@@ -84,6 +85,7 @@ std::int32_t TTamselText::DACheckPageContent(std::int32_t FileHandle, std::int32
         FPageProblems = survey.Read ? survey.Problems : cpUnreadableObject;
         FPageDrawsImages = survey.DrawsImages;
         FPageShowsText = survey.ShowsText;
+        FPageTextBytes = survey.TextBytes;
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& e) {

@@ -67,6 +67,8 @@ public:
     std::int32_t DACheckPageContent(std::int32_t FileHandle, std::int32_t PageRef);
     bool DAPageDrawsImages() const { return FPageDrawsImages; }
     bool DAPageShowsText() const { return FPageShowsText; }
+    // The bytes of the strings its content shows (one or two a character).
+    std::int64_t DAPageTextBytes() const { return FPageTextBytes; }
 
 private:
     // The advance in points of the blanks at the block's start (leading) or end.
@@ -76,6 +78,7 @@ private:
     unsigned FPageProblems = 0;
     bool FPageDrawsImages = false;
     bool FPageShowsText = false;
+    std::int64_t FPageTextBytes = 0;
 };
 
 class TPelmarPDFLibrary1413 : public TTamselText

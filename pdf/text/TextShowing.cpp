@@ -146,7 +146,21 @@ void TPDFRenderContext::ExtractText()
 {
     Renderer.NoteTextShown();
     TPDFFontCollection* fonts = Renderer.FFontCol;
-    TPDFFontCollectionData* font = fonts ? fonts->FFoundFontData : nullptr;
+    if (!fonts) {
+        // Looked at for another engine: how much text the operator shows, its strings' bytes
+        // (escapes and a hexadecimal string's two digits a byte counted roughly).
+        const int count = std::min(Tokens.ArrayCount, Tokens.OperandCount());
+        for (int item = 0; item < count; ++item) {
+            const std::string& token = *Tokens.Operand(item);
+            if (token.size() >= 2 && token[0] == '(') {
+                Renderer.NoteTextBytes(std::int64_t(token.size()) - 2);
+            } else if (token.size() >= 2 && token[0] == '<') {
+                Renderer.NoteTextBytes((std::int64_t(token.size()) - 2) / 2);
+            }
+        }
+        return;
+    }
+    TPDFFontCollectionData* font = fonts->FFoundFontData;
     const double Tfs = State.TextSize;
     if (!font || Tfs == 0) {
         return;

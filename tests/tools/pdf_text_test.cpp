@@ -103,6 +103,23 @@ TEST(PdfTextTool, NamesThePagesThatCannotBeRead)
     EXPECT_EQ(nothing.Err, "pdf_text: " + empty.Path() + ": no page can be found in it\n");
 }
 
+// A page whose font maps most of its codes to no text says so: its blocks hold control
+// characters where another reader's hold as little.
+TEST(PdfTextTool, NamesAPageWhoseCharactersAreNoText)
+{
+    const std::string data = "BT /F1 10 Tf 72 700 Td (\\001\\002\\003\\004\\005\\006 ab) Tj ET";
+    const TTempPdf file = WriteTempFile(PdfFromObjects(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [4 0 R] /Count 1 >>",
+         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 "
+         "R >> >> /Contents 5 0 R >>",
+         "<< /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream"}));
+    const TProgramResult result = RunText({file.Path()});
+    EXPECT_EQ(result.ExitCode, 0);
+    EXPECT_EQ(result.Err, "pdf_text: page 1: text incomplete: most of its characters cannot be "
+                          "read as text\n");
+}
+
 TEST(PdfTextTool, OpensWithThePassword)
 {
     if (!QpdfAvailable()) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,31 @@ TEST(PdfiumPageDumpTool, SaysAPageOfMostlyTurnedText)
         const TProgramResult run = RunDump({file.Path()});
         EXPECT_EQ(run.ExitCode, 0);
         EXPECT_EQ(run.Err, c.Err.empty() ? "" : "pdfium_page_dump: " + file.Path() + c.Err);
+    }
+}
+
+// Pages of the corpus whose text PDFium gives in small part are said with why: characters in
+// none of the page's text rectangles, codes the fonts map to control characters, a content
+// showing many times the text PDFium gives (fonts it cannot map without data it lacks).
+TEST(PdfiumPageDumpTool, SaysPagesWhoseTextPDFiumGivesInPart)
+{
+    const std::filesystem::path corpus = std::filesystem::path(TALLOWBY_CORPUS_DIR) / "pdf";
+    const std::pair<const char*, const char*> cases[] = {
+        {"pdfium/bug_921.pdf", "page 1 read in part: most of its characters have no place on "
+                               "the page"},
+        {"pdfjs/TAMReview.pdf", "pages 2 to 22 read in part: most of its characters cannot be "
+                                "read as text"},
+        {"pdfminer/nonfree/kampo.pdf", "page 1 read in part: most of the text it shows cannot "
+                                       "be read"},
+    };
+    for (const auto& [name, said] : cases) {
+        const std::filesystem::path file = corpus / name;
+        if (!std::filesystem::exists(file)) {
+            GTEST_SKIP() << "no corpus at " << corpus;
+        }
+        const TProgramResult run = RunDump({file.string()});
+        EXPECT_EQ(run.ExitCode, 0) << name;
+        EXPECT_EQ(run.Err, "pdfium_page_dump: " + file.string() + ": " + said + "\n");
     }
 }
 
