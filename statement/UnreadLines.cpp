@@ -483,7 +483,9 @@ std::vector<String> MisreadRows(const std::unordered_map<const TLine*, TRowRead>
             }
         }
         std::sort(amountRights.begin(), amountRights.end());
-        for (const auto& [line, amount] : amounts) {
+        for (const auto& row : amounts) {
+            const TLine* line = row.first;
+            const TTextElement* amount = row.second;
             const int reach = std::max(amount->Height, 10);
             if (CountNear(amountRights, amount->Right(), reach) == 1 &&
                 std::any_of(line->Texts.begin(), line->Texts.end(), [&](const TTextElement* t) {
