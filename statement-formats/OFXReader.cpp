@@ -303,6 +303,7 @@ private:
         NoteNoAmount,
         NoteEndsInRecord,
         NoteEndsInStatement,
+        NoteBelowCents,
     };
 
     bool Load(int mode, int progress) const { return !FLoad || FLoad(mode, progress); }
@@ -340,6 +341,9 @@ private:
     // is thus read in place, not copied, and never copied again for every tag.
     size_t FNextLine = 0;
     bool FStarted = false;
+    // Before the start: a line showed the file is OFX all the same (its header, or the end tag
+    // of its data), so a missing start tag is damage, not another kind of file.
+    bool FOFXSeen = false;
     std::u16string_view FText;
     bool FInBuffer = false;
     String FBuffer;
@@ -413,7 +417,10 @@ int TOFXRun::Run()
         if (!FStarted) {
             throw EStatementFormatError(
                 FLines.empty() ? String(u"The file is empty.")
-                               : String(u"The file holds no <OFX> tag: it is no OFX file."));
+                : FOFXSeen
+                    ? String(u"The file is an OFX file whose <OFX> tag, where its data start, is "
+                             u"missing or damaged: its transactions cannot be found.")
+                    : String(u"The file holds no <OFX> tag: it is no OFX file."));
         }
         NoteAtEnd();
         Deliver();
@@ -481,6 +488,9 @@ bool TOFXRun::ReadMore()
                 at = line.find(u"<OFC>");
             }
             if (at == std::u16string_view::npos) {
+                FOFXSeen = FOFXSeen || line.find(u"OFXHEADER") != std::u16string_view::npos ||
+                           line.find(u"<?OFX") != std::u16string_view::npos ||
+                           line.find(u"</OFX>") != std::u16string_view::npos;
                 continue;
             }
             FStarted = true;
@@ -941,7 +951,11 @@ void TOFXRun::CreateTransaction()
     text(slOptSellType, &TParsedTransaction::SetOptionSellType);
     text(slOptBuyType, &TParsedTransaction::SetOptionBuyType);
     if (given(slAmount)) {
-        T->SetAmount(amount(slAmount, u"amount"));
+        const double read = amount(slAmount, u"amount");
+        if (BelowCents(read)) {
+            FNotes.Add(NoteBelowCents, FValueLine[slAmount], BelowCentsNote(value(slAmount)));
+        }
+        T->SetAmount(read);
         received = true;
     }
     text(slCurSym, &TParsedTransaction::SetCurrency);
@@ -1079,7 +1093,12 @@ int TOFXParser::ParseFile(const String& FileName, const TLoadCallback& LoadCallb
                           const TImportItemCallback& ViewCallback, std::vector<String>* Warnings)
 {
     TReadNotes notes(Warnings);
-    const String text = DecodeStatementText(ReadStatementFile(FileName), &notes);
+    // The bytes go once decoded: a large file is not held twice while it is read.
+    const String text = [&] {
+        const std::string bytes = ReadStatementFile(FileName);
+        RefusePDFData(bytes, u"an OFX");
+        return DecodeStatementText(bytes, &notes);
+    }();
     const TLineViews lines = SplitLines(text);
     TOFXRun run(lines, FileName, LoadCallback, ViewCallback, notes);
     return run.Run();

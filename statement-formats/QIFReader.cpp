@@ -196,6 +196,7 @@ private:
     {
         NoteNoDate = 1,
         NoteEndsInRecord,
+        NoteBelowCents,
     };
 
     bool Load(int mode, int progress) const { return !FLoad || FLoad(mode, progress); }
@@ -207,6 +208,8 @@ private:
     // The amount of a value; false for an empty one, which sets nothing. A value that is no
     // amount fails the pending record (or raises outside one).
     bool ReadAmount(const String& value, double& amount);
+    // ReadAmount for money: an amount too small for cents is noted.
+    bool ReadMoney(const String& value, double& amount);
     void FinishAtEnd();
     bool NextLine(TView& line);
     bool PeekNextLine(TView& line) const;
@@ -327,6 +330,17 @@ bool TQIFRun::ReadAmount(const String& value, double& amount)
         FRecordError = LineError(u"amount", value);
     }
     return false;
+}
+
+bool TQIFRun::ReadMoney(const String& value, double& amount)
+{
+    if (!ReadAmount(value, amount)) {
+        return false;
+    }
+    if (BelowCents(amount)) {
+        FNotes.Add(NoteBelowCents, FLineNumber, BelowCentsNote(value));
+    }
+    return true;
 }
 
 void TQIFRun::FinishAtEnd()
@@ -618,7 +632,7 @@ void TQIFRun::ReadTransaction(const TQIFFields& v)
         }
     } else if (tag == u"T" || (tag == u"U" && T.Amount() == 0)) {
         double a = 0;
-        if (!ReadAmount(value, a)) {
+        if (!ReadMoney(value, a)) {
             T.SetTouched();
         } else if (a > 0) {
             T.SetAmountIn(a);
@@ -661,7 +675,7 @@ void TQIFRun::ReadTransaction(const TQIFFields& v)
         FPart->SetMemo(value);
     } else if (tag == u"$") {
         double a = 0;
-        if (!ReadAmount(value, a)) {
+        if (!ReadMoney(value, a)) {
             T.SetTouched();
         } else if (FPart != nullptr) {
             FPart->SetSplitAmount(a);
@@ -805,7 +819,12 @@ int TQIFReader::ParseFile(const String& filename, const TLoadCallback& LoadCallb
     }
     TReadNotes notes(Warnings);
     try {
-        const String text = DecodeStatementText(ReadStatementFile(filename), &notes);
+        // The bytes go once decoded: a large file is not held twice while it is read.
+        const String text = [&] {
+            const std::string bytes = ReadStatementFile(filename);
+            RefusePDFData(bytes, u"a QIF");
+            return DecodeStatementText(bytes, &notes);
+        }();
         return ParseLines(SplitLines(text), filename, LoadCallback, ViewCallback,
                           ViewCategoryCallback, ViewMemorizedCallback, aDateFormat, aCurrency,
                           notes);

@@ -275,15 +275,44 @@ String DecodeStatementText(std::string_view bytes, TReadNotes* notes)
     return text;
 }
 
-String UnreadableValue(size_t line, const String& what, std::u16string_view value)
+namespace {
+
+// A value of a damaged file may run for megabytes: only its start is quoted.
+String Quoted(std::u16string_view value)
 {
     constexpr size_t QuotedUnits = 100;
     String quoted(value.substr(0, QuotedUnits));
     if (value.size() > QuotedUnits) {
         quoted += u"...";
     }
-    return u"Line " + IntToStr(static_cast<int64_t>(line)) + u": the " + what + u" \"" + quoted +
-           u"\" cannot be read.";
+    return u"\"" + quoted + u"\"";
+}
+
+} // namespace
+
+String UnreadableValue(size_t line, const String& what, std::u16string_view value)
+{
+    return u"Line " + IntToStr(static_cast<int64_t>(line)) + u": the " + what + u" " +
+           Quoted(value) + u" cannot be read.";
+}
+
+bool BelowCents(double value)
+{
+    return value != 0 && std::abs(value) < 0.005;
+}
+
+String BelowCentsNote(std::u16string_view value)
+{
+    return u"the amount " + Quoted(value) + u" is too small for cents and reads 0.00.";
+}
+
+void RefusePDFData(std::string_view bytes, const String& format)
+{
+    constexpr size_t HeaderReach = 1024;
+    const size_t at = bytes.substr(0, HeaderReach + 5).find("%PDF-");
+    if (at != std::string_view::npos && at <= HeaderReach) {
+        throw EStatementFormatError(u"The file is a PDF document, not " + format + u" file.");
+    }
 }
 
 bool ReadFileAmount(const String& text, double& value)

@@ -67,6 +67,15 @@ String UnreadableValue(size_t line, const String& what, std::u16string_view valu
 // a text that is no amount, carries more than one sign ("--5", "-(5)") or lies past
 // TFormatLimits::MaxAmount either way, and value is then 0.
 bool ReadFileAmount(const String& text, double& value);
+// An amount read that is not zero but less than half a cent either way: it is written 0.00.
+bool BelowCents(double value);
+// "the amount "1e-24" is too small for cents and reads 0.00.": the note both readers add, with
+// its line, for such an amount.
+String BelowCentsNote(std::u16string_view value);
+// Raises EStatementFormatError ("The file is a PDF document, not a QIF file.") when bytes start
+// as a PDF document does ("%PDF-" within the first kilobyte, where PDF readers look for it);
+// format names what the reader expected.
+void RefusePDFData(std::string_view bytes, const String& format);
 // Lines as the readers walk them: views into text that outlives them.
 using TLineViews = std::vector<std::u16string_view>;
 // text split at CR LF, LF or CR, as TStringList::SetText splits it (no line after a final

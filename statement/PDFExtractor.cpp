@@ -119,6 +119,9 @@ String TPDFExtractor::NoTextReason() const
     if (!FSkips.empty() || !FDocumentNotes.empty()) {
         return u"the pages that could be read hold none";
     }
+    if (FTurnedTextSeen) {
+        return u"its text is turned, and rows are read from upright text only";
+    }
     if (FImagesSeen) {
         return u"a scanned statement without a text layer holds none";
     }
@@ -159,6 +162,7 @@ void TPDFExtractor::Process(const String& fileName, TPageList& pages)
     FSkips.clear();
     FDocumentNotes.clear();
     FImagesSeen = false;
+    FTurnedTextSeen = false;
     CheckStatementFile(fileName);
     Parse(fileName, pages);
     PostParse(pages);

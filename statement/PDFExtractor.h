@@ -101,8 +101,8 @@ public:
     // is damaged"), after what it says of the whole file; empty when every page was read.
     std::vector<String> Warnings() const;
     // Why the last Process found no text on any page, for "no text found: ...": pages that
-    // could not be read (the warnings name them), pages that show only images (a scan without
-    // a text layer), or pages that show nothing with text.
+    // could not be read (the warnings name them), text left out as turned, pages that show
+    // only images (a scan without a text layer), or pages that show nothing with text.
     String NoTextReason() const;
 
 protected:
@@ -118,6 +118,8 @@ protected:
     void NoteDocument(const String& sentence);
     // A page shows an image.
     void NoteImages() { FImagesSeen = true; }
+    // Text turned away from the page's upright was left out of the runs.
+    void NoteTurnedText() { FTurnedTextSeen = true; }
     // Whether page n was skipped or read in part.
     bool PageNoted(int n) const;
 
@@ -133,4 +135,5 @@ private:
     std::vector<TSkip> FSkips;
     std::vector<String> FDocumentNotes;
     bool FImagesSeen = false;
+    bool FTurnedTextSeen = false;
 };

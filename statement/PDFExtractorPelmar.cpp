@@ -264,6 +264,7 @@ void TPDFExtractorPelmar::Parse(const String& fileName, TPageList& pages)
             // block is read as upright.
             if (std::fabs(b[1] - b[7]) > MaxSkew * std::fabs(b[8] - b[2])) {
                 log(text + u" - skipped, text orientation is not default");
+                NoteTurnedText();
                 continue;
             }
             // A block reaching past the page's right edge ends there.

@@ -9,11 +9,11 @@
 // it, as the statement engines do. A file whose name starts with "-" is named after "--".
 //
 // For each file: "pages: N", then "page K: WIDTH x HEIGHT" for every page (a page that cannot
-// be found prints "page K: not found"); several files each start with "# file: <path>". A name
-// that is no regular readable file (a pipe, a folder) is not handed to the library: it prints
-// error 401 and why. A file none of whose pages can be found says so on stderr. The exit
-// status is 1 when any file failed to open or has no page that can be found, 2 for a bad
-// command line.
+// be found prints "page K: not found"); several files each start with "# file: <path>". A file
+// that does not open says on stderr "pdf_pages: <path>: error N: <what it means>"; a name that
+// is no regular readable file (a pipe, a folder) is not handed to the library: it says error 401
+// and why. A file none of whose pages can be found says so on stderr. The exit status is 1 when
+// any file failed to open or has no page that can be found, 2 for a bad command line.
 
 #include "model/FileCheck.h"
 #include "model/Runtime.h"
@@ -50,6 +50,13 @@ const char* Meaning(int Code)
     }
 }
 
+// The file's error line on stderr, after what stdout holds so far.
+void SayError(const std::string& Path, int Code, const std::string& Meaning)
+{
+    std::fflush(stdout);
+    std::fprintf(stderr, "pdf_pages: %s: error %d: %s\n", Path.c_str(), Code, Meaning.c_str());
+}
+
 // Reports the file; false when it did not open or no page can be found in it.
 bool Report(TTamsel& Library, const std::string& Path, const std::u16string& Password)
 {
@@ -58,18 +65,17 @@ bool Report(TTamsel& Library, const std::string& Path, const std::u16string& Pas
     // Checked before the library opens it: a named pipe would block the open.
     const TFileCheck check = CheckReadableFile(fileName, u"a PDF file");
     if (check.Problem == TFileProblem::Missing) {
-        std::printf("error %d: %s\n", TTamsel::ErrorFileNotFound,
-                    Meaning(TTamsel::ErrorFileNotFound));
+        SayError(Path, TTamsel::ErrorFileNotFound, Meaning(TTamsel::ErrorFileNotFound));
         return false;
     }
     if (!check.Readable()) {
-        std::printf("error %d: %s\n", TTamsel::ErrorCouldNotOpen, ToUtf8(check.Message).c_str());
+        SayError(Path, TTamsel::ErrorCouldNotOpen, ToUtf8(check.Message));
         return false;
     }
     const std::int32_t file = OpenPasswordWhenAsked(Library, fileName, Password);
     if (file == 0) {
         const int code = Library.LastErrorCode();
-        std::printf("error %d: %s\n", code, Meaning(code));
+        SayError(Path, code, Meaning(code));
         return false;
     }
     const std::int32_t count = Library.DAGetPageCount(file);

@@ -9,7 +9,7 @@
 // engine's character table (the reference the table must agree with).
 // The library is loaded from beside this program. Pages the engine skipped or read in part,
 // and why a file holds no text, are said on stderr as statement_dump says them. A file that
-// does not open prints one "error:" line and makes the status 1; the password, when given,
+// does not open says why on stderr and makes the status 1; the password, when given,
 // answers the engine's prompt for every file. Any other option, --help among them, prints the
 // usage (status 2); a file whose name starts with "-" is named after "--".
 
@@ -51,7 +51,8 @@ bool Dump(const std::string& path)
     try {
         engine.Parse(FileNameFromSystem(path), pages);
     } catch (const std::exception& e) {
-        std::printf("error: %s\n", e.what());
+        std::fflush(stdout);
+        std::fprintf(stderr, "pdfium_page_dump: %s: %s\n", path.c_str(), e.what());
         opened = false;
     }
     // What the engine could not read, as statement_dump says it.

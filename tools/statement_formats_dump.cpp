@@ -9,10 +9,11 @@
 //
 // A file whose name starts with "-" is named after "--", which ends the options.
 //
-// A file whose text holds "<OFX>" or "<OFC>" is read as OFX, any other as QIF (--dates: the order
-// of its dates, m/d/y when not given; --currency: the currency of its accounts). With --ofx the
-// tool prints instead what it read as an OFX file through the OFX writer, in the code page
-// the writer's header declares (Windows-1252 with the initial settings).
+// A file whose text holds "<OFX>" or "<OFC>", an OFX header or "</OFX>" is read as OFX, any
+// other as QIF (--dates: the order of its dates, m/d/y when not given; --currency: the currency
+// of its accounts); a PDF file is said to be one. With --ofx the tool prints instead what it
+// read as an OFX file through the OFX writer, in the code page the writer's header declares
+// (Windows-1252 with the initial settings).
 
 #include "conversion/CodePages.h"
 #include "model/FileCheck.h"
@@ -70,18 +71,23 @@ bool ReadOptions(int argc, char** argv, TOptions& options)
     return !options.File.empty();
 }
 
+// The marks of an OFX file: its data's start tag, and its header or the data's end tag, which
+// a file whose start tag is damaged still shows.
 bool LooksLikeOFX(const String& fileName)
 {
+    const auto marked = [](const auto& text, const auto&... marks) {
+        return ((text.find(marks) != std::decay_t<decltype(text)>::npos) || ...);
+    };
     const std::string bytes = ReadStatementFile(fileName);
-    if (bytes.find("<OFX>") != std::string::npos || bytes.find("<OFC>") != std::string::npos) {
+    if (marked(bytes, "<OFX>", "<OFC>", "OFXHEADER", "<?OFX", "</OFX>")) {
         return true;
     }
     // A UTF-16 file holds the tags as pairs of bytes, half of them NUL.
     if (bytes.find('\0') == std::string::npos) {
         return false;
     }
-    const String text = DecodeStatementText(bytes);
-    return text.find(u"<OFX>") != String::npos || text.find(u"<OFC>") != String::npos;
+    return marked(DecodeStatementText(bytes), u"<OFX>", u"<OFC>", u"OFXHEADER", u"<?OFX",
+                  u"</OFX>");
 }
 
 void WriteOFX(const TParsedTransactionList& transactions)

@@ -104,22 +104,24 @@ void TPDFXRefReader::ReadString(std::int64_t Count, std::string& S, std::int64_t
     S = FStream.ReadString(Count);
 }
 
-// Offset of the last Key that ends at or before From, searched in windows of 1024 bytes going
-// backward, consecutive windows overlapping so a key across their border is found.
+// Offset of the last Key that ends at or before From and starts at or after Floor, searched
+// in windows of 1024 bytes going backward, consecutive windows overlapping so a key across
+// their border is found.
 std::int64_t TPDFXRefReader::SearchBackward(std::string_view Key, std::int64_t From,
-                                            std::int64_t Overlap)
+                                            std::int64_t Overlap, std::int64_t Floor)
 {
     constexpr std::int64_t Window = 1024;
+    Floor = std::max<std::int64_t>(0, Floor);
     std::int64_t p = From;
     std::string window;
     for (;;) {
-        p = std::max<std::int64_t>(0, p - Window);
+        p = std::max(Floor, p - Window);
         ReadString(Window, window, p);
         const auto at = window.rfind(Key);
         if (at != std::string::npos) {
             return p + std::int64_t(at);
         }
-        if (p == 0) {
+        if (p == Floor) {
             return NotFound;
         }
         p += Overlap;
@@ -143,12 +145,13 @@ std::int64_t TPDFXRefReader::FindXRefPos()
             }
         }
     } else {
-        end = SearchBackward("%%EOF", FSize, 4);
+        end = SearchBackward("%%EOF", FSize, 4, FSize - ReaderLimits::MaxTrailerSearch);
     }
     if (end == NotFound) {
         return 0;
     }
-    const std::int64_t start = SearchBackward("startxref", end, 8);
+    const std::int64_t start =
+        SearchBackward("startxref", end, 8, end - ReaderLimits::MaxTrailerSearch);
     if (start == NotFound) {
         return 0;
     }

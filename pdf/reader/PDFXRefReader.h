@@ -69,7 +69,8 @@ private:
     TSectionRead ReadXRefStream(std::int64_t Pos);
     bool LocateSection(std::int64_t Start, bool& IsTable, std::int64_t& KeywordEnd,
                        std::int64_t& WindowStart);
-    std::int64_t SearchBackward(std::string_view Key, std::int64_t From, std::int64_t Overlap);
+    std::int64_t SearchBackward(std::string_view Key, std::int64_t From, std::int64_t Overlap,
+                                std::int64_t Floor);
 
     TStream& FStream;
     std::int64_t FSize;

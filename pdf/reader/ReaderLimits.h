@@ -32,6 +32,14 @@ inline constexpr int MaxFilterChain = 16;
 // further in is no header. The bytes read for it include the version after it.
 inline constexpr std::int64_t MaxHeaderOffset = 1024;
 
+// Bytes at the end of the file searched for its last "%%EOF", and before that for the
+// "startxref" naming its cross-reference data. Writers end the file with them; some append
+// a little after (a mail gateway's signature, a copy of the file as text: the corpus's
+// furthest "%%EOF" stands 48 KB from the end), and readers that look at all look at the last
+// kilobyte. A file without them in its last MiB is no file this reader can open, and a file
+// of hundreds of MiB of zeros is refused after this look instead of a read of all of it.
+inline constexpr std::int64_t MaxTrailerSearch = std::int64_t{1} << 20;
+
 // Largest object number a file may use. Writers number objects densely from 1, and the
 // format's own tables stop at 8,388,607 (the largest object number ISO 32000 allows readers to
 // expect); a larger number is damage and would size the entry table to gigabytes.

@@ -102,6 +102,8 @@ public:
     std::int32_t DAGetPageRotation(std::int32_t FileHandle, std::int32_t PageRef);
     // Returns the last error code and clears it.
     std::int32_t LastErrorCode();
+    // The last error code, left for LastErrorCode to tell.
+    std::int32_t PendingErrorCode() const { return FLastErrorCode; }
     // 0 points, 1 millimetres, 2 inches (others count as 0); always 1.
     std::int32_t SetMeasurementUnits(std::int32_t MeasurementUnits);
     std::int32_t DASetTextExtractionWordGap(double NewWordGap);

@@ -59,13 +59,12 @@ TEST_F(FileChecksTest, PipesFoldersAndDevicesAreRefusedWithTheReason)
         // How the tool names its failure before the check's sentence.
         std::string Prefix;
         std::string What;
-        bool OnStandardOutput;
     };
     const TCase tools[] = {
-        {"pdf_pages", {}, "error 401: ", "a PDF file", true},
-        {"pdf_text", {}, "pdf_text: ", "a PDF file", false},
-        {"statement_formats_dump", {}, "statement_formats_dump: ", "a QIF or OFX file", false},
-        {"statement_dump", {"--engine", "Brisfen"}, "statement_dump: {}: ", "a PDF file", false},
+        {"pdf_pages", {}, "pdf_pages: {}: error 401: ", "a PDF file"},
+        {"pdf_text", {}, "pdf_text: ", "a PDF file"},
+        {"statement_formats_dump", {}, "statement_formats_dump: ", "a QIF or OFX file"},
+        {"statement_dump", {"--engine", "Brisfen"}, "statement_dump: {}: ", "a PDF file"},
     };
     struct TName
     {
@@ -88,7 +87,7 @@ TEST_F(FileChecksTest, PipesFoldersAndDevicesAreRefusedWithTheReason)
             }
             const std::string expected = prefix + name.Sentence + tool.What + ".\n";
             EXPECT_EQ(run.ExitCode, 1) << tool.Tool << " " << name.Path;
-            EXPECT_NE((tool.OnStandardOutput ? run.Out : run.Err).find(expected), std::string::npos)
+            EXPECT_NE(run.Err.find(expected), std::string::npos)
                 << tool.Tool << " " << name.Path << ":\n"
                 << run.Out << run.Err;
         }

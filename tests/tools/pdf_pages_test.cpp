@@ -1,5 +1,5 @@
 // The page tool's output: the page count and each page's size, the error code and its meaning
-// for a file that does not open, the password option.
+// on stderr for a file that does not open, the password option.
 
 #include "support/Program.h"
 #include "support/TestPdf.h"
@@ -40,11 +40,11 @@ TEST(PdfPagesTool, ReportsWhyAFileDoesNotOpen)
     const TTempPdf good = TwoPages().WriteTemp("pdf-pages");
     const TProgramResult result = RunPages({text.Path(), "/nonexistent.pdf", good.Path()});
     EXPECT_EQ(result.ExitCode, 1);
-    EXPECT_EQ(result.Out, "# file: " + text.Path() +
-                              "\nerror 415: no PDF header: not a PDF file\n"
-                              "# file: /nonexistent.pdf\nerror 411: no file of that name\n"
-                              "# file: " +
+    EXPECT_EQ(result.Out, "# file: " + text.Path() + "\n# file: /nonexistent.pdf\n# file: " +
                               good.Path() + "\npages: 2\npage 1: 595 x 842\npage 2: 612 x 792.5\n");
+    EXPECT_EQ(result.Err, "pdf_pages: " + text.Path() +
+                              ": error 415: no PDF header: not a PDF file\n"
+                              "pdf_pages: /nonexistent.pdf: error 411: no file of that name\n");
     EXPECT_EQ(RunPages({}).ExitCode, 2);
 }
 
@@ -79,7 +79,7 @@ TEST(PdfPagesTool, OpensWithAPassword)
     ASSERT_FALSE(file.Empty());
     const TProgramResult refused = RunPages({file.Path()});
     EXPECT_EQ(refused.ExitCode, 1);
-    EXPECT_EQ(refused.Out.rfind("error 404: ", 0), 0u);
+    EXPECT_EQ(refused.Err.rfind("pdf_pages: " + file.Path() + ": error 404: ", 0), 0u);
     const TProgramResult opened = RunPages({"--password", "secret", file.Path()});
     EXPECT_EQ(opened.ExitCode, 0);
     EXPECT_EQ(opened.Out.rfind("pages: 2\n", 0), 0u);

@@ -49,7 +49,8 @@ TEST(PdfiumPageDumpTool, AFileThatDoesNotOpenFails)
 {
     const TProgramResult run = RunDump({"/nonexistent/statement.pdf"});
     EXPECT_EQ(run.ExitCode, 1);
-    EXPECT_EQ(run.Out.rfind("# file: /nonexistent/statement.pdf\nerror: ", 0), 0u) << run.Out;
+    EXPECT_EQ(run.Out, "# file: /nonexistent/statement.pdf\n");
+    EXPECT_EQ(run.Err.rfind("pdfium_page_dump: /nonexistent/statement.pdf: ", 0), 0u) << run.Err;
 }
 
 TEST(PdfiumPageDumpTool, SaysWhatTheEngineCouldNotRead)
