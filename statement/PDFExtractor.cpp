@@ -120,7 +120,7 @@ String TPDFExtractor::NoTextReason() const
         return u"the pages that could be read hold none";
     }
     if (FTurnedTextSeen) {
-        return u"its text is turned, and rows are read from upright text only";
+        return u"its text is set at an angle, and rows are read from upright text only";
     }
     if (FImagesSeen) {
         return u"a scanned statement without a text layer holds none";

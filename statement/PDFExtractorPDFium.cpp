@@ -1951,11 +1951,18 @@ void TPDFExtractorPDFium::NoteDamage(const String& fileName, String password,
     TPelmarPDFLibrary library;
     const std::int32_t file = library.DAOpenFileReadOnly(fileName, password);
     std::fill(password.begin(), password.end(), u'\0');
+    // A damaged index PDFium did not rebuild loses the objects its bad entries name; one it
+    // rebuilt may have found other objects than the file meant. An index the built-in reader
+    // reads whole leaves nothing to say of PDFium's repair.
+    auto noteIndex = [&] {
+        NoteDocument(rebuilt ? u"the file's index was damaged and rebuilt: check the rows"
+                             : u"the file's index is damaged: check the rows");
+    };
     if (file == 0) {
-        // Nothing to look at the pages with: only the repair can be told.
+        // Nothing to look at the pages with: only PDFium's repair can be told (an index the
+        // built-in reader alone refuses, PDFium read as it stands).
         if (rebuilt) {
-            NoteDocument(u"the file is damaged: its cross-reference table was rebuilt, and the "
-                         u"text of objects that could not be found again is missing");
+            noteIndex();
         }
         return;
     }
@@ -1990,5 +1997,9 @@ void TPDFExtractorPDFium::NoteDamage(const String& fileName, String password,
                           ? u"its characters cannot be read as text"
                           : u"its text cannot be found in the file");
         }
+    }
+    // PDFium does not read past an object's tail to the one its entry missed.
+    if (library.DAIndexDamaged(file) || library.DAIndexReadPast(file)) {
+        noteIndex();
     }
 }

@@ -47,8 +47,9 @@ private:
     // PDFium reads past damage without a word: an object that does not parse, a font whose
     // dictionary cannot be read, compressed content damaged partway cost their text, or show
     // it in another font. The built-in reader looks at the content of the pages PDFium read,
-    // without reading their text, and what it cannot read is said with the page; where it
-    // cannot open the file, that PDFium rebuilt its cross-reference table (rebuilt) is said.
+    // without reading their text, and what it cannot read is said with the page. A damaged
+    // index (cross-reference data) is said where the built-in reader finds it damaged or
+    // cannot read it, with whether PDFium rebuilt it (rebuilt).
     // characterPages tells by page number whether PDFium found any character on the page.
     void NoteDamage(const String& fileName, String password, const TPageList& pages,
                     const std::vector<bool>& characterPages, bool rebuilt);

@@ -301,6 +301,10 @@ void TPDFExtractorPelmar::Parse(const String& fileName, TPageList& pages)
         }
         library.DAReleaseTextBlocks(list);
     }
+    // Objects its entries lose cost their text wherever they were used.
+    if (library.DAIndexDamaged(file)) {
+        NoteDocument(u"the file's index is damaged: check the rows");
+    }
     // A file without text says why: a page that shows an image makes it a scan.
     if (std::all_of(pages.begin(), pages.end(), [](const auto& p) { return p->Chars.empty(); })) {
         for (const std::unique_ptr<TPage>& page : pages) {

@@ -7,7 +7,7 @@
 // cannot be read are named on stderr with the reason, as are pages most of whose characters
 // their fonts map to no text; when no page can be found or read the status is 1.
 // A document whose text takes more work than the library allows says on stderr which pages it
-// did not read.
+// did not read, and one whose index (cross-reference data) proved damaged says so.
 //
 //   pdf_text [--password TEXT] [--] FILE
 //
@@ -124,6 +124,12 @@ int main(int argc, char** argv)
                         ToUtf8(library.DAGetTextBlockText(list, i)).c_str());
         }
         library.DAReleaseTextBlocks(list);
+    }
+    if (library.DAIndexDamaged(handle)) {
+        std::fprintf(stderr,
+                     "pdf_text: %s: the file's index is damaged: text of the objects it loses "
+                     "is missing\n",
+                     file.c_str());
     }
     if (pages == 0) {
         std::fprintf(stderr, "pdf_text: %s: no page can be found in it\n", file.c_str());

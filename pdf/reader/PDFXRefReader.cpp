@@ -411,12 +411,15 @@ TPDFXRefReader::TSectionRead TPDFXRefReader::ReadXRefStream(std::int64_t Pos)
             ReadString(std::max<std::int64_t>(0, ZarnRound(length->AsDouble())), data,
                        Pos + dataStart);
             auto* stream = structure.NewStreamWithDict(std::move(data), dict);
-            const std::string decoded = stream->GetDecodedStream();
+            bool damaged = false;
+            const std::string decoded = stream->GetDecodedStreamWithLookup(nullptr, &damaged);
+            FEntriesLost = FEntriesLost || damaged;
             std::size_t cursor = 0;
             bool more = true;
             for (const auto& [first, count] : pairs) {
                 for (std::int64_t k = 0; more && k < count; ++k) {
                     if (std::int64_t(decoded.size() - cursor) < entryBytes) {
+                        FEntriesLost = true;
                         more = false;
                         break;
                     }

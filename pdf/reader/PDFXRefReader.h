@@ -38,6 +38,9 @@ public:
 
     bool HasXRefStream() const { return FHasXRefStream; }
     bool Hybrid() const { return FHybrid; }
+    // A cross-reference stream read held fewer entries than it declares, or damaged data: the
+    // objects of the entries lost cannot be found.
+    bool EntriesLost() const { return FEntriesLost; }
 
     TPDFXRefItemEvent FOnXRefItem;
     TPDFXRefTrailerEvent FOnXRefTrailer;
@@ -76,6 +79,7 @@ private:
     std::int64_t FSize;
     bool FHasXRefStream = false;
     bool FHybrid = false;
+    bool FEntriesLost = false;
     std::int64_t FLastStartPos = -1;
     // Every offset at which a section was started, with its chain's result once that is known.
     // A chain that comes back to a section still being read is a loop and ends there; a

@@ -31,6 +31,65 @@ bool VersionRun(std::string_view Text, std::string& Version)
     return true;
 }
 
+// Whether Text, what stands before an object's "obj" keyword, is its header "N G" for object
+// ObjNum (blanks and comments around it allowed).
+bool ObjectHeader(std::string_view Text, std::int32_t ObjNum)
+{
+    std::vector<std::string_view> words;
+    std::size_t i = 0;
+    while (i < Text.size() && words.size() <= 2) {
+        if (IsWhiteSpace(Text[i])) {
+            ++i;
+        } else if (Text[i] == '%') {
+            while (i < Text.size() && Text[i] != '\r' && Text[i] != '\n') {
+                ++i;
+            }
+        } else {
+            const std::size_t start = i;
+            while (i < Text.size() && !IsWhiteSpace(Text[i]) && Text[i] != '%') {
+                ++i;
+            }
+            words.push_back(Text.substr(start, i - start));
+        }
+    }
+    auto digits = [](std::string_view Word) {
+        return Word.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (words.size() != 2 || !digits(words[0]) || !digits(words[1])) {
+        return false;
+    }
+    const std::string_view number =
+        words[0].substr(std::min(words[0].find_first_not_of('0'), words[0].size() - 1));
+    return number == std::to_string(ObjNum);
+}
+
+// Whether Text starts with an object's header "N G obj" (after blanks, and after the "endobj"
+// of the object before, which an entry may lead to without cutting that object short).
+bool StartsObject(std::string_view Text)
+{
+    std::size_t i = 0;
+    auto blanks = [&] {
+        const std::size_t from = i;
+        while (i < Text.size() && IsWhiteSpace(Text[i])) {
+            ++i;
+        }
+        return i > from;
+    };
+    auto digits = [&] {
+        const std::size_t from = i;
+        while (i < Text.size() && Text[i] >= '0' && Text[i] <= '9') {
+            ++i;
+        }
+        return i > from;
+    };
+    blanks();
+    if (Text.substr(i, 6) == "endobj") {
+        i += 6;
+        blanks();
+    }
+    return digits() && blanks() && digits() && blanks() && Text.substr(i, 3) == "obj";
+}
+
 } // namespace
 
 TSmartPDFReader::TSmartPDFReader(TStream& InputStream) : FStream(InputStream)
@@ -107,6 +166,7 @@ bool TSmartPDFReader::ReadXRef(std::int64_t Offset)
         FXRefEntries.resize(std::size_t(FMaxObjectNumber + 1));
     }
     FHasXRefStream = FHasXRefStream || reader.HasXRefStream();
+    FIndexDamaged = FIndexDamaged || reader.EntriesLost();
     return result;
 }
 
@@ -182,7 +242,8 @@ void TSmartPDFReader::XRefItem(std::int64_t O, std::int64_t N, std::int32_t G, c
     if (O >= std::int64_t(FXRefEntries.size())) {
         FXRefEntries.resize(std::size_t(std::min(O + 1000, limit + 1)));
     }
-    if (N > FMaxFileSize) {
+    const bool pastEnd = N > FMaxFileSize;
+    if (pastEnd) {
         T = 'n';
         N = 0;
         G = 0;
@@ -193,7 +254,7 @@ void TSmartPDFReader::XRefItem(std::int64_t O, std::int64_t N, std::int32_t G, c
     TPDFXRefEntry& entry = FXRefEntries[std::size_t(O)];
     // The first entry reported for a number wins: the newest section's.
     if (entry.O != O) {
-        entry = TPDFXRefEntry{std::int32_t(O), N, G, T};
+        entry = TPDFXRefEntry{std::int32_t(O), N, G, T, pastEnd};
     }
 }
 
@@ -256,13 +317,32 @@ std::string TSmartPDFReader::GetObjectSource(std::int32_t ObjNum)
     const std::int64_t offset = entry->N;
     const std::int64_t next = FObjectPosList.GetNextNum(offset);
     const std::int64_t count = next > offset ? next - offset : FStream.GetSize() - (offset + shift);
-    std::string text = ReadAt(offset + shift, count);
+    // The object ends where the next entry's object starts: an entry that leads into the
+    // middle of an object cuts the one before it short.
+    constexpr std::int64_t HeaderBytes = 32;
+    std::string text = ReadAt(offset + shift, next > offset ? count + HeaderBytes : count);
+    if (next > offset) {
+        if (std::int64_t(text.size()) > count) {
+            if (!StartsObject(std::string_view(text).substr(std::size_t(count)))) {
+                FIndexDamaged = true;
+            }
+            text.resize(std::size_t(count));
+        }
+    }
     // An offset into the tail of the previous object: skip to after its "endobj".
     const auto endObj = text.find("endobj");
     auto obj = text.find("obj");
     if (endObj != std::string::npos && endObj < obj) {
         text.erase(0, endObj + 6);
         obj = text.find("obj");
+        FIndexReadPast = true;
+    }
+    // Writers give objects they left out the offset 0; elsewhere an entry that leads to no
+    // header of its object, or past the end of the file, is damage.
+    if (offset == 0 ? entry->PastEnd
+                    : obj == std::string::npos ||
+                          !ObjectHeader(std::string_view(text).substr(0, obj), ObjNum)) {
+        FIndexDamaged = true;
     }
     if (obj == std::string::npos) {
         return {};
@@ -327,6 +407,7 @@ std::string TSmartPDFReader::GetObjectSourceFromStream(std::int32_t StmNum, std:
     const auto& pairs = loaded->Pairs;
     const std::size_t at = std::size_t(Index) * 2;
     if (pairs[at] != ObjNum) {
+        FIndexDamaged = true;
         return {};
     }
     const std::string& data = loaded->Stream->Stream();

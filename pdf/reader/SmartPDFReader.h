@@ -31,6 +31,7 @@ struct TPDFXRefEntry
     std::int64_t N = 0; // 'n' offset, 'c' object stream number, 'f' next free object
     std::int32_t G = 0; // 'n' and 'f' generation, 'c' index in the object stream
     char T = '\0';      // 'n', 'c', 'f', ' ' (another stream entry type) or NUL (empty)
+    bool PastEnd = false; // an 'n' entry whose offset lay past the end of the file (N is 0)
 };
 
 // Called with an object stream's number and its still encoded data before it is decoded.
@@ -71,6 +72,14 @@ public:
     TPDFDictionary* FindDict(std::string_view Key);
     // The key's value in the newest trailer that has it, when that is a reference.
     TPDFIndRef* FindDictRef(std::string_view Key);
+
+    // The file's index (its cross-reference data) is damaged where it was read: a stream of
+    // entries that does not decode whole, or an entry looked up that does not lead to its
+    // object. Set while the file is analysed and as objects are looked up.
+    bool IndexDamaged() const { return FIndexDamaged; }
+    // An entry looked up led into the tail of the object before its own, which was read past
+    // to find it: the index is wrong there though nothing was lost.
+    bool IndexReadPast() const { return FIndexReadPast; }
 
     TSmartPDFErrorCode ErrorCode() const { return FErrorCode; }
     const std::string& Version() const { return FVersion; }
@@ -133,6 +142,8 @@ private:
     std::int64_t FMaxFileSize = 0;
     // An entry named an object number the file cannot hold: the file is damaged.
     bool FObjectNumberOverflow = false;
+    bool FIndexDamaged = false;
+    bool FIndexReadPast = false;
     // Objects being parsed right now: a lookup that reaches one of them again answers nullptr.
     std::vector<std::int32_t> FLookups;
 };

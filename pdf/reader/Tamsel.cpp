@@ -175,6 +175,18 @@ std::int32_t TTamsel::DAGetPageRotation(std::int32_t FileHandle, std::int32_t Pa
     return ref ? link->Doc()->GetPageRotation(ref) : 0;
 }
 
+bool TTamsel::DAIndexDamaged(std::int32_t FileHandle) const
+{
+    TSmartPDFLink* link = ValidFileHandle(FileHandle);
+    return link && link->Reader() && link->Reader()->IndexDamaged();
+}
+
+bool TTamsel::DAIndexReadPast(std::int32_t FileHandle) const
+{
+    TSmartPDFLink* link = ValidFileHandle(FileHandle);
+    return link && link->Reader() && link->Reader()->IndexReadPast();
+}
+
 std::int32_t TTamsel::LastErrorCode()
 {
     return std::exchange(FLastErrorCode, 0);

@@ -100,6 +100,13 @@ public:
     double DAGetPageHeight(std::int32_t FileHandle, std::int32_t PageRef);
     // The page's /Rotate: 0, 90, 180 or 270 degrees clockwise; 0 for a bad handle.
     std::int32_t DAGetPageRotation(std::int32_t FileHandle, std::int32_t PageRef);
+    // Whether the file's index (its cross-reference data) proved damaged so far: entries lost
+    // from a damaged stream of them, or an object looked up that is not where its entry says.
+    // Objects looked up later may still find damage; false for a bad handle.
+    bool DAIndexDamaged(std::int32_t FileHandle) const;
+    // Whether an object looked up so far was found only by reading past the tail of the object
+    // before it, where its entry led: read right, though another reader may lose it.
+    bool DAIndexReadPast(std::int32_t FileHandle) const;
     // Returns the last error code and clears it.
     std::int32_t LastErrorCode();
     // The last error code, left for LastErrorCode to tell.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -317,6 +318,69 @@ TEST(SmartPDFReader, ObjectNumbersTheFileCannotHoldFailTheAnalysis)
         TOpened file(f.Text);
         EXPECT_EQ(file.Reader->ErrorCode(), ecBadTrailer) << number;
     }
+}
+
+// A damaged index is told where it was read: entries of a stream that does not decode whole at
+// once, an entry that leads to no header of its object (or cuts the object before it short)
+// when that object is looked up; an entry that leads into the tail of the object before its
+// own is read past, which is told apart.
+TEST(SmartPDFReader, TellsWhereTheIndexIsDamaged)
+{
+    struct TCase
+    {
+        // Object 2's offset, from object 1's and object 2's.
+        std::function<std::int64_t(std::int64_t, std::int64_t)> Entry;
+        int LookedUp;
+        bool Damaged;
+        bool ReadPast;
+        const char* Text;
+        const char* Why;
+    };
+    const TCase cases[] = {
+        {[](std::int64_t, std::int64_t Two) { return Two; }, 2, false, false, "(two)",
+         "a sound index"},
+        {[](std::int64_t One, std::int64_t) { return One + 19; }, 2, false, true, "(two)",
+         "led to object 1's endobj: read past to object 2, nothing cut short"},
+        {[](std::int64_t One, std::int64_t) { return One + 12; }, 1, true, false, "<<\n>>\n",
+         "led into object 1: object 1 is cut short where object 2 is said to start"},
+        {[](std::int64_t One, std::int64_t) { return One; }, 2, true, false, "<<\n/A 1\n>>\n",
+         "led to object 1's header: read as it is, and told"},
+        {[](std::int64_t, std::int64_t) { return 1000000; }, 2, true, false, "(nil)",
+         "led past the end of the file"},
+        {[](std::int64_t, std::int64_t Two) { return Two; }, 1, false, false, "<<\n/A 1\n>>\n",
+         "a sound index, another object"},
+    };
+    for (const TCase& c : cases) {
+        TPdfFileBuilder f;
+        f.Object(1, "<< /A 1 >>");
+        f.Object(2, "(two)");
+        const auto xref = f.Pos();
+        f.Raw("xref\n0 3\n" + TPdfFileBuilder::Entry(0, 65535, 'f') +
+              TPdfFileBuilder::Entry(f.Offsets[1], 0, 'n') +
+              TPdfFileBuilder::Entry(c.Entry(f.Offsets[1], f.Offsets[2]), 0, 'n'));
+        f.Trailer("/Size 3", xref);
+        TOpened file(f.Text);
+        ASSERT_EQ(file.Reader->ErrorCode(), ecNone) << c.Why;
+        EXPECT_FALSE(file.Reader->IndexDamaged()) << c.Why << ": nothing looked up yet";
+        EXPECT_EQ(Text(file.Reader->GetObject(c.LookedUp, nullptr)), c.Text) << c.Why;
+        EXPECT_EQ(file.Reader->IndexDamaged(), c.Damaged) << c.Why;
+        EXPECT_EQ(file.Reader->IndexReadPast(), c.ReadPast) << c.Why;
+    }
+
+    // A stream of entries shorter than its /Size: the objects of the lost entries cannot be
+    // found, which is told as soon as the file is analysed.
+    TPdfFileBuilder f;
+    f.Object(1, "<< /A 1 >>");
+    const auto at = f.Pos();
+    const std::string entries = TPdfFileBuilder::StreamEntry(0, 0, 65535) +
+                                TPdfFileBuilder::StreamEntry(1, std::uint32_t(f.Offsets[1]), 0);
+    f.Raw("2 0 obj\n<< /Type /XRef /Size 5 /W [1 4 2] /Length " + std::to_string(entries.size()) +
+          " >>\nstream\n" + entries + "\nendstream\nendobj\n");
+    f.StartXRef(at);
+    TOpened shortStream(f.Text);
+    ASSERT_EQ(shortStream.Reader->ErrorCode(), ecNone);
+    EXPECT_TRUE(shortStream.Reader->IndexDamaged());
+    EXPECT_EQ(Text(shortStream.Reader->GetObject(1, nullptr)), "<<\n/A 1\n>>\n");
 }
 
 } // namespace
