@@ -92,7 +92,8 @@ inline constexpr std::int64_t MaxUnclosedScanBytes = std::int64_t{64} << 20;
 // Block comparisons the text funnel makes for one page. Each run is compared with the
 // blocks before it, so a page of n runs costs about n x n / 2; a text-heavy page (6000
 // runs, 3000 blocks) costs some tens of millions. Past this bound a page is hostile, and its
-// further runs are dropped rather than let the search grow quadratically for minutes.
+// further runs are dropped rather than let the search grow quadratically for minutes; the page
+// is said to be read in part.
 inline constexpr std::int64_t MaxFunnelComparisons = 100'000'000;
 
 // UTF-16 units one text block of the funnel holds; a run that would take a block past it

@@ -144,6 +144,9 @@ std::unique_ptr<TPDFTextList> GetPageTextList(TSmartPDFDocument& Document, TPDFI
     }
 
     renderer.Render();
+    if (funnel.Crowded()) {
+        renderer.NoteContentProblem(cpTooCrowded);
+    }
     if (ContentProblems) {
         *ContentProblems = renderer.ContentProblems();
     }

@@ -57,6 +57,9 @@ enum TPDFContentProblem : unsigned
     // Resources holding arrays or dictionaries nested past the parser's bound, read as null:
     // what they held (a font, a form) is lost.
     cpNestingTooDeep = 64,
+    // Text so crowded that joining its runs into blocks reached the page's bound: the runs
+    // after it are dropped.
+    cpTooCrowded = 128,
 };
 
 // The on/off state of one optional-content group, named by its object and generation number.

@@ -108,6 +108,7 @@ std::u16string TTamselText::DAGetPageTextProblem() const
         {cpUnreadableFont, u"a font it uses cannot be read"},
         {cpDamagedContent, u"its content holds damaged data"},
         {cpNestingTooDeep, u"its resources hold data nested too deep to be read"},
+        {cpTooCrowded, u"its text is too crowded to be read in full"},
     };
     std::u16string text;
     for (const auto& [problem, reason] : reasons) {

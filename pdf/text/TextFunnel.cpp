@@ -76,6 +76,7 @@ void TPDFTextFunnel::Clear()
     SList.clear();
     FImages.clear();
     FComparisons = 0;
+    FDropped = false;
     FClip = TPDFClipBox();
 }
 
@@ -138,13 +139,13 @@ std::int64_t TPDFTextFunnel::BlockRow(double Y)
 }
 
 void TPDFTextFunnel::AddKeyedBlock(std::vector<TKeyBlocks>& Keys, int Key, std::size_t Index,
-                                   double P1X, const TPDFDoublePoint& P2)
+                                   const TPDFDoublePoint& P1, const TPDFDoublePoint& P2)
 {
     if (Keys.size() <= std::size_t(Key)) {
         Keys.resize(std::size_t(Key) + 1);
     }
     TKeyBlocks& sameKey = Keys[std::size_t(Key)];
-    sameKey.Blocks.push_back({Index, P1X, P2});
+    sameKey.Blocks.push_back({Index, P1.X, P2, P1.Y});
     sameKey.Rows[BlockRow(P2.Y)].push_back(sameKey.Blocks.size() - 1);
 }
 
@@ -214,18 +215,19 @@ int TPDFTextFunnel::FindBlock(std::vector<TKeyBlocks>& Keys, const TPDFDoublePoi
             FCandidates.push_back(place);
         }
     } else {
+        // Each row lists its places in order: the rows are merged, not sorted again.
         for (std::int64_t r = low; r <= high; ++r) {
             const auto row = sameKey.Rows.find(r);
             if (row == sameKey.Rows.end()) {
                 continue;
             }
-            for (const std::size_t place : row->second) {
-                if (place >= from) {
-                    FCandidates.push_back(place);
-                }
-            }
+            const std::vector<std::size_t>& places = row->second;
+            const std::size_t before = FCandidates.size();
+            FCandidates.insert(FCandidates.end(),
+                               std::lower_bound(places.begin(), places.end(), from), places.end());
+            std::inplace_merge(FCandidates.begin(), FCandidates.begin() + std::ptrdiff_t(before),
+                               FCandidates.end());
         }
-        std::sort(FCandidates.begin(), FCandidates.end());
     }
     // Each candidate is compared in up to two passes.
     FComparisons += 2 * std::int64_t(FCandidates.size());
@@ -289,7 +291,12 @@ bool TPDFTextFunnel::Duplicate(const TPDFDoublePoint& S, double BaselineY, int S
         }
         FComparisons += std::int64_t(row->second.size());
         for (const std::size_t place : row->second) {
-            const TPDFTextFunnelBlock& b = FTextBlocks[sameShape.Blocks[place].Index];
+            // Most blocks of a crowded row start on another line: told without their text.
+            const TKeyedBlock& keyed = sameShape.Blocks[place];
+            if (!(std::fabs(keyed.P1Y - S.Y) < near)) {
+                continue;
+            }
+            const TPDFTextFunnelBlock& b = FTextBlocks[keyed.Index];
             if (b.Appearance != FAppearance || !(std::fabs(b.P1.Y - S.Y) < near) ||
                 S.X < b.P1.X - near || S.X > b.P2.X) {
                 continue;
@@ -315,6 +322,7 @@ void TPDFTextFunnel::AddText(const TPDFXForm& Mat, const std::u16string& AText,
 {
     // A page that has used up its search budget is hostile: its further runs are dropped.
     if (FComparisons > ReaderLimits::MaxFunnelComparisons) {
+        FDropped = true;
         return;
     }
     // Runs of one text line share their matrix: its key is made once.
@@ -514,8 +522,8 @@ void TPDFTextFunnel::AddText(const TPDFXForm& Mat, const std::u16string& AText,
         b.Appearance = FAppearance;
         FTextBlocks.push_back(std::move(b));
         FBlockKeys.emplace_back(key, shape);
-        AddKeyedBlock(FBlocksOfKey, key, FTextBlocks.size() - 1, p1.X, end);
-        AddKeyedBlock(FBlocksOfShape, shape, FTextBlocks.size() - 1, p1.X, end);
+        AddKeyedBlock(FBlocksOfKey, key, FTextBlocks.size() - 1, p1, end);
+        AddKeyedBlock(FBlocksOfShape, shape, FTextBlocks.size() - 1, p1, end);
     }
     FMatch = true;
 }

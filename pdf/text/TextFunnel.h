@@ -100,6 +100,8 @@ public:
     std::unique_ptr<TPDFTextList> TakeTextList();
     // Blocks compared with runs since Clear.
     std::int64_t Comparisons() const { return FComparisons; }
+    // The comparisons reached their bound and runs were dropped.
+    bool Crowded() const { return FDropped; }
 
     static int SortByTopThenLeft(const TPDFTextFunnelBlock& A, const TPDFTextFunnelBlock& B);
     static int SortByLeftThenTop(const TPDFTextFunnelBlock& A, const TPDFTextFunnelBlock& B);
@@ -162,13 +164,14 @@ private:
     int ShapeKey(const std::string& Font, const std::string& MatDump);
 
     std::vector<TPDFTextFunnelBlock> FTextBlocks;
-    // A block as the search sees it: its position in FTextBlocks, its left edge and the end of
-    // its last run on that run's baseline.
+    // A block as the search sees it: its position in FTextBlocks, its lower left corner and
+    // the end of its last run on that run's baseline.
     struct TKeyedBlock
     {
         std::size_t Index;
         double P1X;
         TPDFDoublePoint P2;
+        double P1Y;
     };
     // The blocks of one join key in ascending position, and their places in that list by
     // rows of the height of BlockRow (by their lower right corner): a run can only continue a
@@ -179,8 +182,8 @@ private:
         std::unordered_map<std::int64_t, std::vector<std::size_t>> Rows;
     };
     static std::int64_t BlockRow(double Y);
-    static void AddKeyedBlock(std::vector<TKeyBlocks>& Keys, int Key, std::size_t Index, double P1X,
-                              const TPDFDoublePoint& P2);
+    static void AddKeyedBlock(std::vector<TKeyBlocks>& Keys, int Key, std::size_t Index,
+                              const TPDFDoublePoint& P1, const TPDFDoublePoint& P2);
     static void MoveKeyedBlock(std::vector<TKeyBlocks>& Keys, int Key, std::size_t Index,
                                const TPDFDoublePoint& P2);
     // Takes a block out of the rows a search looks at (it stays in its key's list).
@@ -213,6 +216,7 @@ private:
     // Blocks compared with runs since Clear; the search stops at a bound so that a page of
     // millions of runs cannot take quadratic time.
     std::int64_t FComparisons = 0;
+    bool FDropped = false;
     TPDFXForm FLastKeyMatrix;
     std::string FLastMatDump;
 };
