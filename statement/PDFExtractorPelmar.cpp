@@ -83,6 +83,13 @@ constexpr std::array<std::pair<int, int>, 11> ExtractionOptions = {{
 
 // Blocks read from a page whose block count reads 0: until the first empty text, at most.
 constexpr int MaxUncountedBlocks = 10000;
+// Runs of one page handed to the recogniser. Reading a page's rows costs more than linear time
+// in its runs (a word split off a cell goes into the middle of the page's list): one row a
+// line down a page of 250,000 lines (10 MB of content) took 47 s, minutes under the
+// sanitizers; 50,000 take 5 s. A statement page holds some hundreds of runs (the corpus's
+// fullest about 2,600), one of 5,000 rows of four cells drawn down past the page's foot 20,000.
+// A page of more is skipped, as PDFium's road skips one of more than 10,000 text objects.
+constexpr std::size_t MaxPageRuns = 50000;
 // Longer texts are not table cells: such a block is cut into pieces no longer.
 constexpr std::size_t MaxBlockText = 1000;
 // How far a block's upper left corner may lie beside its lower left one, in block heights.
@@ -298,8 +305,17 @@ void TPDFExtractorPelmar::Parse(const String& fileName, TPageList& pages)
                 }
                 page.Chars.push_back(std::move(run));
             }
+            if (page.Chars.size() > MaxPageRuns) {
+                break;
+            }
         }
         library.DAReleaseTextBlocks(list);
+        if (page.Chars.size() > MaxPageRuns) {
+            page.Chars.clear();
+            SkipPages(n, n,
+                      u"too complex, more than " + IntToStr(std::int64_t(MaxPageRuns)) +
+                          u" text runs");
+        }
     }
     // Objects its entries lose cost their text wherever they were used.
     if (library.DAIndexDamaged(file)) {

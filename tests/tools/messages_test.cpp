@@ -27,6 +27,17 @@ std::string OneLine(const std::string& content)
          "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"});
 }
 
+// Rows one a line down the page and past its foot, as a long statement in one content stream
+// prints them.
+std::string Rows(int count)
+{
+    std::string content = "BT /F1 10 Tf 14 TL 72 780 Td ";
+    for (int k = 0; k < count; ++k) {
+        content += "(01/15/2019 SHOP " + std::to_string(k) + " -4.50) '\n";
+    }
+    return content + "ET";
+}
+
 // The file with object n's cross-reference entry giving the offset at.
 std::string EntryAt(std::string bytes, int n, size_t at)
 {
@@ -103,6 +114,12 @@ TEST(ToolMessages, SayWhatIsTrueWhereItBelongs)
          "statement_dump: {}: no text found: its text is set at an angle, and rows are read from "
          "upright text only\n",
          "text turned a quarter is left out of the rows, and said to be turned"},
+        {{"statement_dump", "--engine", "Brisfen"},
+         [] { return OneLine(Rows(50001)); },
+         ".pdf",
+         true,
+         "statement_dump: {}: page 1 skipped: too complex, more than 50000 text runs\n",
+         "a page of more runs than any statement's is skipped before its rows are looked for"},
         {{"pdf_pages"},
          [] { return std::string("%PDF-1.4\n") + std::string(1 << 21, '\0'); },
          ".pdf",
