@@ -1711,6 +1711,16 @@ bool TPDFStatementParser::HeaderMatchSure(const String& text, const String& snex
            (MatchExact(s, CreditWords) && MatchExact(snext, DebitWords));
 }
 
+namespace {
+
+// Headings one heading row takes, far above the 15 of the corpus's widest. On a page whose every
+// line holds a heading's word ("Text" in "line 5 text here") the look from each line takes one
+// heading from each line below it up to this bound, and looks at the texts around each: 8,000
+// such lines took 19 s at a table's 256 cells, 6 s at this bound.
+constexpr int MostHeadingRowCells = 64;
+
+} // namespace
+
 bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifirst)
 {
     TCompleteTable* table = CurrentTable;
@@ -1746,7 +1756,7 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
     // Headings keep their text once taken, so the map grows with each one; recomputing it for
     // every element would make a long row of headings quadratic.
     std::uint8_t headerMap = 0;
-    while (a < count() - 1 && header.Texts.size() < static_cast<size_t>(TCompleteTable::MaxCells)) {
+    while (a < count() - 1 && header.Texts.size() < static_cast<size_t>(MostHeadingRowCells)) {
         TTextElement* item = at(a);
         if (item->Crowded) {
             break;
