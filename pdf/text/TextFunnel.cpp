@@ -145,7 +145,7 @@ void TPDFTextFunnel::AddKeyedBlock(std::vector<TKeyBlocks>& Keys, int Key, std::
         Keys.resize(std::size_t(Key) + 1);
     }
     TKeyBlocks& sameKey = Keys[std::size_t(Key)];
-    sameKey.Blocks.push_back({Index, P1.X, P2, P1.Y});
+    sameKey.Blocks.push_back({Index, P1.X, P2, P1.Y, true});
     sameKey.Rows[BlockRow(P2.Y)].push_back(sameKey.Blocks.size() - 1);
 }
 
@@ -175,10 +175,12 @@ void TPDFTextFunnel::UnfileKeyedBlock(std::vector<TKeyBlocks>& Keys, int Key, st
     const auto at = std::lower_bound(
         sameKey.Blocks.begin(), sameKey.Blocks.end(), Index,
         [](const TKeyedBlock& Block, std::size_t Position) { return Block.Index < Position; });
-    const std::size_t place = std::size_t(at - sameKey.Blocks.begin());
+    if (!at->Filed) {
+        return;
+    }
+    at->Filed = false;
     std::vector<std::size_t>& row = sameKey.Rows[BlockRow(at->P2.Y)];
-    // A search over a key's whole list may find a block already taken out.
-    const auto filed = std::find(row.begin(), row.end(), place);
+    const auto filed = std::find(row.begin(), row.end(), std::size_t(at - sameKey.Blocks.begin()));
     if (filed != row.end()) {
         row.erase(filed);
     }
@@ -211,8 +213,12 @@ int TPDFTextFunnel::FindBlock(std::vector<TKeyBlocks>& Keys, const TPDFDoublePoi
     const std::int64_t high = BlockRow(S.Y + reach) + 1;
     FCandidates.clear();
     if (high - low > MaxRowsSearched) {
+        // A full block taken out of the rows stays out: a shorter run would fit it, and moving
+        // it would look for it in a row that no longer holds it.
         for (std::size_t place = from; place < sameKey.Blocks.size(); ++place) {
-            FCandidates.push_back(place);
+            if (sameKey.Blocks[place].Filed) {
+                FCandidates.push_back(place);
+            }
         }
     } else {
         // Each row lists its places in order: the rows are merged, not sorted again.

@@ -164,14 +164,16 @@ private:
     int ShapeKey(const std::string& Font, const std::string& MatDump);
 
     std::vector<TPDFTextFunnelBlock> FTextBlocks;
-    // A block as the search sees it: its position in FTextBlocks, its lower left corner and
-    // the end of its last run on that run's baseline.
+    // A block as the search sees it: its position in FTextBlocks, its lower left corner, the
+    // end of its last run on that run's baseline, and whether it is filed in the rows (a full
+    // block is taken out of them and takes no further run).
     struct TKeyedBlock
     {
         std::size_t Index;
         double P1X;
         TPDFDoublePoint P2;
         double P1Y;
+        bool Filed = true;
     };
     // The blocks of one join key in ascending position, and their places in that list by
     // rows of the height of BlockRow (by their lower right corner): a run can only continue a
@@ -186,7 +188,7 @@ private:
                               const TPDFDoublePoint& P1, const TPDFDoublePoint& P2);
     static void MoveKeyedBlock(std::vector<TKeyBlocks>& Keys, int Key, std::size_t Index,
                                const TPDFDoublePoint& P2);
-    // Takes a block out of the rows a search looks at (it stays in its key's list).
+    // Takes a block out of the search (it stays in its key's list).
     static void UnfileKeyedBlock(std::vector<TKeyBlocks>& Keys, int Key, std::size_t Index);
     std::vector<TKeyBlocks> FBlocksOfKey;
     std::vector<TKeyBlocks> FBlocksOfShape;
