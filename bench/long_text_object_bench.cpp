@@ -19,16 +19,6 @@
 
 namespace {
 
-std::string PageOf(const std::string& content)
-{
-    return PdfFromObjects(
-        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << "
-         "/Font << /F1 5 0 R >> >> >>",
-         "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
-         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"});
-}
-
 std::string OneTextObject(std::int64_t Strings)
 {
     std::string content = "BT /F1 12 Tf 100 700 Td ";
@@ -36,7 +26,7 @@ std::string OneTextObject(std::int64_t Strings)
     for (std::int64_t i = 0; i < Strings; ++i) {
         content += "(abcdefg) Tj ";
     }
-    return PageOf(content + "ET");
+    return OnePageOfContent(content + "ET");
 }
 
 void PeakCounter(benchmark::State& state)
@@ -72,8 +62,8 @@ void BM_OneTextObject(benchmark::State& state)
 void BM_OneLongString(benchmark::State& state)
 {
     const std::string text(std::size_t(state.range(0)), 'x');
-    const TTempPdf file =
-        WriteTempFile(PageOf("BT /F1 0.01 Tf 20 700 Td (" + text + ") Tj ET"), "tallowby-bench");
+    const TTempPdf file = WriteTempFile(
+        OnePageOfContent("BT /F1 0.01 Tf 20 700 Td (" + text + ") Tj ET"), "tallowby-bench");
     std::size_t runs = 0;
     for (auto _ : state) {
         TPDFExtractorPelmar engine;

@@ -106,6 +106,9 @@ private:
 // A file of the given object bodies (object n at index n - 1) with a correct cross-reference
 // table and rootObject as the catalog: for content the page writer does not make.
 std::string PdfFromObjects(const std::vector<std::string>& objects, int rootObject = 1);
+// A file of one page whose content is given, its font F1 Helvetica: objects 1 catalog,
+// 2 pages, 3 page, 4 content, 5 font.
+std::string OnePageOfContent(const std::string& content);
 
 // Page content of count text objects ("ab" in /F1) on one line, each drawn a little left of
 // the one before: a page too crowded for PDFium's text page to be loaded in time.

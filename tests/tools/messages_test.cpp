@@ -15,18 +15,6 @@
 
 namespace {
 
-// A page of one line of text in Helvetica: objects 1 catalog, 2 pages, 3 page, 4 content,
-// 5 font.
-std::string OneLine(const std::string& content)
-{
-    return PdfFromObjects(
-        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << "
-         "/Font << /F1 5 0 R >> >> >>",
-         "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
-         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"});
-}
-
 // Rows one a line down the page and past its foot, as a long statement in one content stream
 // prints them.
 std::string Rows(int count)
@@ -50,7 +38,7 @@ std::string EntryAt(std::string bytes, int n, size_t at)
 
 std::string Statement()
 {
-    return OneLine("BT /F1 10 Tf 72 700 Td (01/15/2019 COFFEE SHOP -4.50) Tj ET");
+    return OnePageOfContent("BT /F1 10 Tf 72 700 Td (01/15/2019 COFFEE SHOP -4.50) Tj ET");
 }
 
 // The font's entry leads to the "endobj" of the content stream before it: the built-in reader
@@ -108,14 +96,14 @@ TEST(ToolMessages, SayWhatIsTrueWhereItBelongs)
 {
     const TMessageCase cases[] = {
         {{"statement_dump", "--engine", "Brisfen"},
-         [] { return OneLine("BT /F1 12 Tf 0 1 -1 0 300 300 Tm (hello world) Tj ET"); },
+         [] { return OnePageOfContent("BT /F1 12 Tf 0 1 -1 0 300 300 Tm (hello world) Tj ET"); },
          ".pdf",
          true,
          "statement_dump: {}: no text found: its text is set at an angle, and rows are read from "
          "upright text only\n",
          "text turned a quarter is left out of the rows, and said to be turned"},
         {{"statement_dump", "--engine", "Brisfen"},
-         [] { return OneLine(Rows(50001)); },
+         [] { return OnePageOfContent(Rows(50001)); },
          ".pdf",
          true,
          "statement_dump: {}: page 1 skipped: too complex, more than 50000 text runs\n",
