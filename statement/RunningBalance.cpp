@@ -112,6 +112,25 @@ TJudged JudgeAll(const std::vector<TBalanceRow>& rows, const std::vector<size_t>
     return judged;
 }
 
+// Whether every balance printed stands on a line of its own, none beside a row's amount.
+bool OnlyStatedBalances(const std::vector<TBalanceRow>& rows)
+{
+    return std::none_of(rows.begin(), rows.end(), [](const TBalanceRow& row) {
+        return row.HasBalance && row.Transaction != nullptr;
+    });
+}
+
+// Whether the rows run from the newest to the oldest: their first date is later than their
+// last.
+bool NewestFirstByDates(const std::vector<TBalanceRow>& rows)
+{
+    const auto first = std::find_if(rows.begin(), rows.end(),
+                                    [](const TBalanceRow& row) { return row.Transaction; });
+    const auto last = std::find_if(rows.rbegin(), rows.rend(),
+                                   [](const TBalanceRow& row) { return row.Transaction; });
+    return first != rows.end() && (*first).Transaction->Date() > (*last).Transaction->Date();
+}
+
 // The balances read against the rows: the rows with the balance before the period where it
 // anchors the oldest row, the rows that print a balance, and the links between them judged in
 // the direction and sense taken. Chained is false where the balances decide nothing.
@@ -181,8 +200,15 @@ TPlan Plan(const std::vector<TBalanceRow>& printed, std::optional<double> openin
             fitting[d] = std::max(fitting[d], judged[d][s].Fitting);
         }
     }
-    const int d = fitting[0] >= fitting[1] ? 0 : 1;
-    if (fitting[d] < 2 || fitting[d] == fitting[1 - d]) {
+    int d = fitting[0] >= fitting[1] ? 0 : 1;
+    if (fitting[d] == fitting[1 - d] && OnlyStatedBalances(rows)) {
+        // Balances stated only on lines of their own between the rows (carried forward, a
+        // day's) part the same rows whichever way the rows run: the dates tell the way.
+        d = NewestFirstByDates(rows) ? 1 : 0;
+    } else if (fitting[d] == fitting[1 - d]) {
+        return plan;
+    }
+    if (fitting[d] < 2) {
         return plan;
     }
     plan.Chained = true;
@@ -296,4 +322,76 @@ bool UnnamedFiguresChain(const std::vector<TBalanceRow>& rows)
     }
     const int chained = std::max(forward, backward);
     return chained >= 2 && chained * 5 >= links * 4;
+}
+
+std::vector<bool> StatedBalancesThatChain(const std::vector<TBalanceRow>& rows,
+                                          const std::vector<bool>& stated,
+                                          std::optional<double> opening)
+{
+    std::vector<bool> chained(rows.size(), false);
+    // The places where a balance stands: the one before the period, the rows and lines that
+    // print one, and the lines that may state one.
+    struct TPoint
+    {
+        long long Value = 0;
+        size_t Row = 0;        // its index in rows; rows.size() for the one before the period
+        bool OwnRow = false;   // a row printing its balance beside its amount
+        bool Doubtful = false; // a figure that may state the balance
+    };
+    std::vector<TPoint> points;
+    if (opening && (rows.empty() || rows.front().Transaction != nullptr || stated.front())) {
+        points.push_back({TAmountHelper::Cents(*opening), rows.size()});
+    }
+    for (size_t k = 0; k < rows.size(); ++k) {
+        if (stated[k]) {
+            const double figure =
+                rows[k].Transaction != nullptr ? rows[k].Transaction->Amount() : rows[k].Balance;
+            points.push_back({TAmountHelper::Cents(figure), k, false, true});
+        } else if (rows[k].HasBalance) {
+            points.push_back(
+                {TAmountHelper::Cents(rows[k].Balance), k, rows[k].Transaction != nullptr, false});
+        }
+    }
+    // Per link between neighbouring points: 2 where the rows between make the move, 1 where the
+    // figure repeats with no row between, 0 where they do not chain.
+    std::vector<int> links;
+    for (size_t p = 1; p < points.size(); ++p) {
+        const TPoint& from = points[p - 1];
+        const TPoint& to = points[p];
+        long long between = 0;
+        int count = 0;
+        for (size_t j = from.Row == rows.size() ? 0 : from.Row + 1; j < to.Row; ++j) {
+            if (rows[j].Transaction != nullptr && !stated[j]) {
+                between += Amount(rows[j]);
+                ++count;
+            }
+        }
+        const long long move = std::llabs(to.Value - from.Value);
+        // Rows listed oldest first reach the balance a row prints with its own amount, rows
+        // listed newest first leave it with that amount.
+        const long long after = to.OwnRow ? between + Amount(rows[to.Row]) : between;
+        const long long before = from.OwnRow ? between + Amount(rows[from.Row]) : between;
+        const bool moves =
+            (to.OwnRow || count > 0) && move != 0 &&
+            (move == std::llabs(after) || (from.OwnRow && move == std::llabs(before)));
+        links.push_back(moves ? 2 : count == 0 && !to.OwnRow && move == 0 ? 1 : 0);
+    }
+    // Figures the rows move, then those that repeat a balance stated or taken.
+    std::vector<bool> taken(points.size(), false);
+    for (size_t p = 0; p < points.size(); ++p) {
+        taken[p] = !points[p].Doubtful || (p > 0 && links[p - 1] == 2) ||
+                   (p + 1 < points.size() && links[p] == 2);
+    }
+    for (size_t p = 0; p < points.size(); ++p) {
+        if (!taken[p] && ((p > 0 && links[p - 1] == 1 && taken[p - 1]) ||
+                          (p + 1 < points.size() && links[p] == 1 && taken[p + 1]))) {
+            taken[p] = true;
+        }
+    }
+    for (size_t p = 0; p < points.size(); ++p) {
+        if (points[p].Doubtful && taken[p]) {
+            chained[points[p].Row] = true;
+        }
+    }
+    return chained;
 }

@@ -76,3 +76,17 @@ TBalanceFit FitBalances(const std::vector<TBalanceRow>& rows,
 // where they run newest first), in most links of one direction and two at least. The rows are
 // in printed order; a row without such a figure breaks the links beside it. Linear in the rows.
 bool UnnamedFiguresChain(const std::vector<TBalanceRow>& rows);
+
+// Which of the figures printed on lines between the rows that name a balance state the
+// balance there: a balance carried forward or a day's balance printed in the amount column
+// ("Saldo anterior 21.741,05", "Saldo em 11/10/2016 137.120,85"), whether read as a line of
+// its own or as a row. Stated[k] marks such a line: rows[k] is then a stated balance (its
+// Balance the figure) or a row whose amount is the figure. A figure states the balance where
+// it moves from the balance before it (a line's or a row's, or the one before the period), or
+// to the one after it, by the sum of the rows between, in either sense: a chance figure fits
+// to the cent only by coincidence. One that repeats the balance next to it with no row between
+// (a carried balance over a day's) does where that balance is stated too. Rows that print
+// their own balance stand before or after it in time as the rows run. Linear in the rows.
+std::vector<bool> StatedBalancesThatChain(const std::vector<TBalanceRow>& rows,
+                                          const std::vector<bool>& stated,
+                                          std::optional<double> opening = std::nullopt);

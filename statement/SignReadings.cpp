@@ -104,9 +104,12 @@ TScore Score(const TSignReading& reading, const std::vector<TBalanceRow>& balanc
     score.Agreeing = totalsSay.Agreeing;
     score.Disagreeing = totalsSay.Disagreeing;
     score.PaidToDue = PaidToDue(totals, opening, amounts);
-    const bool runningBalance = std::any_of(balances.begin(), balances.end(), [](const auto& b) {
-        return b.HasBalance && b.Transaction != nullptr;
-    });
+    // Balances printed between the rows that chain with them are a running balance too, where
+    // only lines carried forward or a day's balance print it: an account's, not a card's.
+    const bool runningBalance =
+        fit.Confirmed > 0 || std::any_of(balances.begin(), balances.end(), [](const auto& b) {
+            return b.HasBalance && b.Transaction != nullptr;
+        });
     if (sense == TBalanceSense::MoneyOwed && !runningBalance && out > in) {
         // The balance after the period the rows reach: compared alone, without the sums.
         std::vector<TPrintedTotal> after;

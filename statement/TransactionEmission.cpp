@@ -85,6 +85,33 @@ bool StatesAverageBalance(const String& memo)
            TMatchHelper::Match(memo, u"\"BALANCE\"", false, false);
 }
 
+// Whether a line's words name a balance: a balance line's, or a balance heading's first in its
+// description cell or its description ("Saldo em 11/10/2016", "Balance 04/09").
+bool NamesBalance(const TParsedTransaction& T, const String& description, bool balanceLine)
+{
+    return balanceLine || TMatchHelper::Match(description, BalanceWords, false, true) ||
+           TMatchHelper::Match(T.RawMemo(), BalanceWords, false, true);
+}
+
+// The same of a description cell's text alone.
+bool NamesBalance(const String& description)
+{
+    return TMatchHelper::Match(description, StatedBalanceWords, false, true) ||
+           TMatchHelper::Match(description, BalanceLineWords, false, false) ||
+           TMatchHelper::Match(description, BalanceWords, false, true);
+}
+
+// The first balance before the period the statement prints outside its rows.
+std::optional<double> OpeningBalanceOf(const std::vector<TPrintedTotal>& totals)
+{
+    for (const TPrintedTotal& total : totals) {
+        if (total.Kind == TTotalKind::Opening) {
+            return total.Value;
+        }
+    }
+    return std::nullopt;
+}
+
 // Lines that read only this are totals, never transactions, whatever their date.
 const String TotalLineWords = u"\"NIL\",\"TOTAL\",\"TOTAL AMOUNT DUE\",\"AMOUNT DUE\"";
 
@@ -756,6 +783,12 @@ String DateByCells(const TCompleteTable& table, TColumnMap& m, bool settledBefor
     int rightLater = 0;
     int leftLater = 0;
     for (const TLine* line : table.Lines) {
+        // A line stating the balance, dated in the booking date's column alone ("Bakiye 19
+        // Aralık 2024" under the day's rows), is no row.
+        if (const TTextElement* words = CellIn(*line, headings, m.Description);
+            words != nullptr && NamesBalance(words->Value())) {
+            continue;
+        }
         const std::vector<int> columns = CellColumns(*line, headings);
         TDateTime dates[2] = {0, 0};
         for (size_t k = 0; k < columns.size(); ++k) {
@@ -786,8 +819,9 @@ String DateByCells(const TCompleteTable& table, TColumnMap& m, bool settledBefor
         }
     }
     // A table that goes on from one so settled: a text under its date headings (the page's
-    // foot under its last rows) is no sign of other columns while fewer than its dated rows.
-    if (settledBefore && leftDates >= 1 && rightDates >= 1 && notDates < rows) {
+    // foot under its last rows) is no sign of other columns while fewer than its dated rows. Its
+    // rows may all be of the day above, printing none of the booking dates.
+    if (settledBefore && rightDates >= 1 && notDates < rows) {
         m.Date = left;
         m.PostDate = right;
         return u"as on the page before, " + headings[static_cast<size_t>(left)]->Value() +
@@ -1428,7 +1462,14 @@ std::vector<TParsedTransaction*> BalancesReadAsRows(const std::vector<TBalanceRo
                    std::abs(amountRight - rights[j].Balance) <= SameColumn &&
                    (figure == std::llabs(balance - moved) || figure == std::llabs(balance + moved));
         };
-        if (figure != 0 &&
+        // A row between two balances stated on lines of their own that moves the one above to
+        // the one below is a row, whatever its figure: a first deposit into an account at nothing
+        // is the balance after it.
+        const bool moves = k > 0 && k + 1 < balances.size() && balances[k - 1].HasBalance &&
+                           balances[k + 1].HasBalance && balances[k + 1].Transaction == nullptr &&
+                           std::llabs(TAmountHelper::Cents(balances[k + 1].Balance) -
+                                      TAmountHelper::Cents(balances[k - 1].Balance)) == figure;
+        if (figure != 0 && !moves &&
             ((k > 0 && beside(k - 1)) || (k + 1 < balances.size() && beside(k + 1)))) {
             found.push_back(row.Transaction);
         }
@@ -1633,6 +1674,15 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
     std::vector<std::pair<size_t, double>> unnamedBalances;
     // Per row of balances, where its amount and its balance stand.
     std::vector<TCellRights> balanceRights;
+    // The entries of balances whose figure, printed in the amount column of a line that names a
+    // balance, may state the balance there: a line left out (held as no balance until its
+    // figure chains with the rows), or a row read.
+    struct TStatedFigure
+    {
+        size_t At = 0;
+        const TLine* Line = nullptr;
+    };
+    std::vector<TStatedFigure> statedFigures;
     std::vector<TPrintedLine> printed;
     for (const std::unique_ptr<TCompleteTable>& owned : CompleteTables) {
         if (!owned->skip) {
@@ -2212,6 +2262,11 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                     balances.push_back({nullptr, true, T->Balance()});
                     balanceRights.push_back(cellRights);
                     LinesTaken.insert(line);
+                } else if (amountCell != nullptr && !hasBalance && !carriedOver &&
+                           NamesBalance(*T, description, balanceLine)) {
+                    statedFigures.push_back({balances.size(), line});
+                    balances.push_back({nullptr, false, T->Amount()});
+                    balanceRights.push_back(cellRights);
                 }
                 T.reset();
                 if (!carriedOver) {
@@ -2254,6 +2309,10 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                 previousBefore = false;
                 accepted = {previous, previousDateRight, previousTop, {}};
                 rows = true;
+                if (amountCell != nullptr && !hasBalance &&
+                    NamesBalance(*T, description, balanceLine)) {
+                    statedFigures.push_back({balances.size(), line});
+                }
                 balances.push_back({T.get(), hasBalance, T->Balance(), signPrinted});
                 cellRights.Amount = amountCell != nullptr ? amountCell->Right() : -1;
                 balanceRights.push_back(cellRights);
@@ -2343,6 +2402,44 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
             printedTotalRows.insert(T);
         }
     }
+    // Figures in the amount column of lines that name a balance state it where they chain with
+    // the rows: those lines anchor the running balance (a row read of one is none), the others
+    // are left out of it.
+    if (!statedFigures.empty()) {
+        std::vector<bool> stated(balances.size(), false);
+        for (const TStatedFigure& figure : statedFigures) {
+            stated[figure.At] = true;
+        }
+        const std::vector<bool> chained =
+            StatedBalancesThatChain(balances, stated, OpeningBalanceOf(PrintedTotals));
+        std::vector<bool> keep(balances.size(), true);
+        for (const TStatedFigure& figure : statedFigures) {
+            TBalanceRow& entry = balances[figure.At];
+            if (!chained[figure.At]) {
+                keep[figure.At] = entry.Transaction != nullptr;
+                continue;
+            }
+            LinesTaken.insert(figure.Line);
+            entry.HasBalance = true;
+            if (entry.Transaction != nullptr) {
+                log(u"a row states the balance, its figure chaining with the rows: " +
+                    entry.Transaction->RawMemo());
+                doubtfulTotals.push_back(entry.Transaction);
+                printedTotalRows.insert(entry.Transaction);
+                entry = {nullptr, true, entry.Transaction->Amount()};
+            }
+        }
+        size_t kept = 0;
+        for (size_t k = 0; k < balances.size(); ++k) {
+            if (keep[k]) {
+                balances[kept] = balances[k];
+                balanceRights[kept] = balanceRights[k];
+                ++kept;
+            }
+        }
+        balances.resize(kept);
+        balanceRights.resize(kept);
+    }
     if (!doubtfulTotals.empty()) {
         const std::unordered_set<const TParsedTransaction*> totals(doubtfulTotals.begin(),
                                                                    doubtfulTotals.end());
@@ -2377,14 +2474,7 @@ void TPDFStatementParser::CheckArithmetic(const std::vector<TBalanceRow>& balanc
                                           const TOpenSigns& open)
 {
     SettleDatedBalances(PrintedTotals, rows);
-    // The first balance before the period the statement prints outside its rows.
-    std::optional<double> opening;
-    for (const TPrintedTotal& total : PrintedTotals) {
-        if (total.Kind == TTotalKind::Opening) {
-            opening = total.Value;
-            break;
-        }
-    }
+    const std::optional<double> opening = OpeningBalanceOf(PrintedTotals);
     // The readings the figures choose among, the one the words gave first: where the figures
     // do not part them, it stands.
     const bool card = StatementType == 2;

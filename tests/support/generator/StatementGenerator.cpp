@@ -128,6 +128,13 @@ struct TRow
     std::string DatePrefix;
     std::string ForeignCurrency;
     double ForeignAmount = 0;
+    // The line that states the balance after the row, where a shape prints one.
+    enum
+    {
+        NoBalanceLine,
+        CarriedBalance, // the balance carried forward, under the label of the opening balance
+        DayBalance      // the day's balance with its date
+    } BalanceAfter = NoBalanceLine;
 };
 
 // How the statement prints dates and money.
@@ -508,6 +515,8 @@ private:
     void Set(D d, int value) { FOut.Choices.Set(d, value); }
     std::string DateCell(const TRow& row);
     std::string MoneyCell(const TColumn& column, const TRow& row);
+    // The line a shape prints after a row that states the balance there.
+    TTableLine BalanceLineAfter(const TRow& row);
 
     TDraw FDraw;
     TMisleadingShape FShape;
@@ -522,6 +531,10 @@ private:
     std::string FAccount, FCustomer, FBank, FCurrencyCode;
     TStatementLanguage::TFlag FFlag{"", "", ""};
     double FScale = 1;
+    // How the lines between the rows state the balance: the day's date in the date column
+    // rather than after the label, in bold type.
+    bool FDayBalanceDateInColumn = false;
+    bool FBoldBalanceLines = false;
 };
 
 // Makes the choices agree with each other and with the language, recording what is printed.
@@ -665,6 +678,19 @@ void TGenerator::ShapeChoices()
         Set(D::PrintedFigures, 0);
         Set(D::SummaryBox, 0);
         break;
+    case TMisleadingShape::BalanceEveryFewRows:
+        // The balance column, where the seed draws one, holds only the lines' balances; else
+        // they stand in the amount column.
+        Set(D::Kind, 0);
+        Set(D::MoneyColumns, 0);
+        Set(D::SignForm, TrailingMinus);
+        Set(D::Pages, 1);
+        Set(D::RowOrder, 0);
+        Set(D::SummaryBox, 0);
+        Set(D::PrintedFigures, 1);
+        FDayBalanceDateInColumn = FDraw.Chance(50);
+        FBoldBalanceLines = FDraw.Chance(50);
+        break;
     case TMisleadingShape::DaysToTwelveUnderNamedMonth:
     case TMisleadingShape::DaysToTwelveUnsettled:
         // Dates in figures, day and month in either order, in a calendar month.
@@ -726,7 +752,9 @@ void TGenerator::MakeRows()
     FStatementDate = DateOf(DayNumber(FEnd) + FDraw.Between(0, 3));
 
     const bool severalPages = Choice(D::Pages) != 0;
-    const int count = severalPages ? FDraw.Between(34, 46) : FDraw.Between(7, 18);
+    const int count = FShape == TMisleadingShape::BalanceEveryFewRows ? FDraw.Between(55, 85)
+                      : severalPages                                  ? FDraw.Between(34, 46)
+                                                                      : FDraw.Between(7, 18);
     // The days up to 12 of a month, where a shape asks for them.
     const int span = DaysToTwelve() ? 11 : DayNumber(FEnd) - DayNumber(FStart);
     // Fewer days than rows, so that days hold several rows as statements' days do.
@@ -745,6 +773,12 @@ void TGenerator::MakeRows()
         return ReplaceAll(line, "{R}", FDraw.Digits(FDraw.Between(6, 10)));
     };
     const int paymentAt = FCard ? FDraw.Below(std::min(count, 6)) : -1;
+    // An account opened at nothing is first paid into.
+    const int firstDebit =
+        FShape == TMisleadingShape::BalanceEveryFewRows ? FDraw.Between(3, 8) : 0;
+    // A business's account is paid into as often as it pays.
+    const int moneyInShare =
+        FShape == TMisleadingShape::BalanceEveryFewRows && FDraw.Chance(50) ? 55 : 22;
     for (int k = 0; k < count; ++k) {
         TRow row;
         row.Date = DateOf(days[static_cast<size_t>(k)]);
@@ -754,15 +788,17 @@ void TGenerator::MakeRows()
             row.ValueDate.Day = std::min(row.ValueDate.Day, 12);
         }
         row.Minutes = Choice(D::TimeOfDay) == 1 ? FDraw.Between(6 * 60, 23 * 60 + 59) : -1;
-        bool moneyIn = FCard ? (k == paymentAt || FDraw.Chance(4)) : FDraw.Chance(22);
+        bool moneyIn = FCard ? (k == paymentAt || FDraw.Chance(4)) : FDraw.Chance(moneyInShare);
+        moneyIn = moneyIn || k < firstDebit;
         double amount = 0;
         if (FCard && k == paymentAt) {
             row.Payee = language.PaymentRow;
             amount = 0; // set once the amount owed is known
         } else if (moneyIn) {
             row.Payee = FDraw.Pick(language.PayeesIn);
-            amount = FDraw.Chance(30) ? FDraw.Between(1500, 5200) + FDraw.Below(100) / 100.0
-                                      : FDraw.Between(5, 900) + FDraw.Below(100) / 100.0;
+            amount = FDraw.Chance(30) || k < firstDebit
+                         ? FDraw.Between(1500, 5200) + FDraw.Below(100) / 100.0
+                         : FDraw.Between(5, 900) + FDraw.Below(100) / 100.0;
             if (FCard) {
                 row.Payee = FDraw.Pick(language.PayeesOut);
                 amount = FDraw.Between(5, 120) + FDraw.Below(100) / 100.0;
@@ -877,6 +913,40 @@ void TGenerator::ShapeRows()
             row.ForeignAmount = RoundCents(-row.Amount / FScale * (0.85 + FDraw.Below(30) / 100.0));
         }
         break;
+    case TMisleadingShape::BalanceEveryFewRows: {
+        // From nothing, never below it: a row that would overdraw the account is money in.
+        FOpening = 0;
+        double balance = 0;
+        for (TRow& row : FRows) {
+            if (balance + row.Amount < 0) {
+                row.Amount = -row.Amount;
+                row.Payee = FDraw.Pick(FLanguage->PayeesIn);
+                if (!row.Type.empty()) {
+                    row.Type = FDraw.Pick(FLanguage->TypesIn);
+                }
+            }
+            balance = RoundCents(balance + row.Amount);
+        }
+        // The balance after the last row of some days and of the statement, and every few rows
+        // carried forward.
+        int sinceBalance = 0;
+        int every = FDraw.Between(4, 9);
+        for (size_t k = 0; k < FRows.size(); ++k) {
+            ++sinceBalance;
+            const bool dayEnds =
+                k + 1 == FRows.size() || DayNumber(FRows[k + 1].Date) != DayNumber(FRows[k].Date);
+            if (k + 1 == FRows.size() || (dayEnds && FDraw.Chance(40))) {
+                FRows[k].BalanceAfter = TRow::DayBalance;
+            } else if (sinceBalance >= every) {
+                FRows[k].BalanceAfter = TRow::CarriedBalance;
+            } else {
+                continue;
+            }
+            sinceBalance = 0;
+            every = FDraw.Between(4, 9);
+        }
+        break;
+    }
     case TMisleadingShape::CardWithTotalDueOnly:
         if (std::none_of(FRows.begin(), FRows.end(),
                          [this](const TRow& row) {
@@ -967,7 +1037,8 @@ std::string TGenerator::MoneyCell(const TColumn& column, const TRow& row)
     case TColumnKind::Flag:
         return row.Amount < 0 ? FFlag.Debit : FFlag.Credit;
     case TColumnKind::Balance:
-        return BalanceText(FStyle, row.Balance);
+        return FShape == TMisleadingShape::BalanceEveryFewRows ? std::string()
+                                                               : BalanceText(FStyle, row.Balance);
     case TColumnKind::Currency:
         return row.ForeignCurrency;
     case TColumnKind::Foreign:
@@ -1129,6 +1200,26 @@ TTableLine TGenerator::FigureLine(const std::string& label, TColumnKind where, d
     return line;
 }
 
+TTableLine TGenerator::BalanceLineAfter(const TRow& row)
+{
+    const TColumnKind where =
+        Choice(D::BalanceColumn) == 1 ? TColumnKind::Balance : TColumnKind::Amount;
+    TTableLine line;
+    if (row.BalanceAfter == TRow::CarriedBalance) {
+        line = FigureLine(FLanguage->OpeningBalance, where, row.Balance);
+    } else {
+        // "Saldo 11/10/2016": the balance heading's word and the day.
+        const std::string label = HeadingLines(FLanguage->Balance.front(), false).front();
+        line = FDayBalanceDateInColumn
+                   ? FigureLine(label, where, row.Balance,
+                                FormatDate(FStyle, row.Date, FStyle.DateYear))
+                   : FigureLine(label + " " + FormatDate(FStyle, row.Date, FourDigits), where,
+                                row.Balance);
+    }
+    line.Bold = FBoldBalanceLines;
+    return line;
+}
+
 std::string Fill(std::string pattern, const std::string& first,
                  const std::string& second = std::string())
 {
@@ -1186,9 +1277,14 @@ void TGenerator::Lay()
     auto makeLines = [&] {
         lines.clear();
         for (size_t k = 0; k < printed.size(); ++k) {
-            const bool first =
-                k == 0 || DayNumber(printed[k - 1]->Date) != DayNumber(printed[k]->Date);
+            // A row under a line that states the balance prints its date again.
+            const bool first = k == 0 ||
+                               DayNumber(printed[k - 1]->Date) != DayNumber(printed[k]->Date) ||
+                               printed[k - 1]->BalanceAfter != TRow::NoBalanceLine;
             lines.push_back(LineOf(*printed[k], first || Choice(D::DayGroups) == 0));
+            if (printed[k]->BalanceAfter != TRow::NoBalanceLine) {
+                lines.push_back(BalanceLineAfter(*printed[k]));
+            }
         }
     };
     makeLines();
@@ -1393,7 +1489,10 @@ void TGenerator::Lay()
     if (figures >= 1) {
         TTableLine opening =
             balanceColumn
-                ? FigureLine(FDraw.Chance(50) ? language.OpeningBalance : language.BroughtForward,
+                // A shape's lines carrying the balance take the opening's label, as it does.
+                ? FigureLine(FShape == TMisleadingShape::BalanceEveryFewRows || FDraw.Chance(50)
+                                 ? language.OpeningBalance
+                                 : language.BroughtForward,
                              TColumnKind::Balance, FOpening,
                              FDraw.Chance(50) ? FormatDate(FStyle, FStart, FStyle.DateYear) : "")
                 : FigureLine(FCard ? language.PreviousBalance : language.OpeningBalance,
@@ -1403,7 +1502,9 @@ void TGenerator::Lay()
     TTableLine closingLine =
         FigureLine(FCard ? language.NewBalance : language.ClosingBalance,
                    balanceColumn ? TColumnKind::Balance : moneyColumn, closing);
-    if (newestFirst && balanceColumn) {
+    if (FShape == TMisleadingShape::BalanceEveryFewRows) {
+        // The last day's balance states it.
+    } else if (newestFirst && balanceColumn) {
         before.insert(before.begin(), closingLine);
     } else {
         after.push_back(closingLine);
@@ -1448,7 +1549,7 @@ void TGenerator::Lay()
             }
         }
         layout.TableLine(FColumns, all[k]);
-        if (row) {
+        if (row && carried) {
             lastBalance = printed[k - firstRow]->Balance;
         }
     }
@@ -1477,7 +1578,8 @@ void TGenerator::WriteTruth()
     if (Choice(D::RowOrder) == 1) {
         std::reverse(printed.begin(), printed.end());
     }
-    const bool balances = Choice(D::BalanceColumn) == 1;
+    const bool balances =
+        Choice(D::BalanceColumn) == 1 && FShape != TMisleadingShape::BalanceEveryFewRows;
     for (const TRow* row : printed) {
         std::string description = row->Payee;
         for (const std::string& d : row->Details) {
@@ -1542,6 +1644,8 @@ const char* ShapeName(TMisleadingShape shape)
         return "days to 12 unsettled";
     case TMisleadingShape::CardWithTotalDueOnly:
         return "card with total due only";
+    case TMisleadingShape::BalanceEveryFewRows:
+        return "balance every few rows";
     default:
         return "none";
     }

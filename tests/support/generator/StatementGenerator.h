@@ -36,11 +36,19 @@ enum class TMisleadingShape
     // A card bill printing only its total due: no balance before, no balance column, a row
     // paying the balance before, the rest charges and a refund or more.
     CardWithTotalDueOnly,
+    // A bank account's one amount column, money out with a minus after its figure, and no
+    // balance beside the rows: the running balance stands only on lines between them, from an
+    // opening of nothing, every few rows as a balance carried forward and after some days as
+    // that day's balance with its date; several pages.
+    BalanceEveryFewRows,
 };
 inline constexpr TMisleadingShape MisleadingShapes[] = {
-    TMisleadingShape::JunkBeforeDate, TMisleadingShape::MoneyColumnOfOneRow,
-    TMisleadingShape::DaysToTwelveUnderNamedMonth, TMisleadingShape::DaysToTwelveUnsettled,
-    TMisleadingShape::CardWithTotalDueOnly};
+    TMisleadingShape::JunkBeforeDate,
+    TMisleadingShape::MoneyColumnOfOneRow,
+    TMisleadingShape::DaysToTwelveUnderNamedMonth,
+    TMisleadingShape::DaysToTwelveUnsettled,
+    TMisleadingShape::CardWithTotalDueOnly,
+    TMisleadingShape::BalanceEveryFewRows};
 // "junk before date", ...; "none" for None.
 const char* ShapeName(TMisleadingShape shape);
 
