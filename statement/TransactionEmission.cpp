@@ -1082,15 +1082,34 @@ bool StartsWithFailedDate(const TLine& line)
 }
 
 // The left edge of the line's leftmost printed text; INT_MAX when it prints none.
-int PrintedLeft(const TLine& line)
+int PrintedLeft(const TLine& line, const TTextElement* besides = nullptr)
 {
     int left = INT_MAX;
     for (const TTextElement* cell : line.Texts) {
-        if (!cell->IsArtificial && !Trim(cell->Value()).empty()) {
+        if (cell != besides && !cell->IsArtificial && !Trim(cell->Value()).empty()) {
             left = std::min(left, cell->Left);
         }
     }
     return left;
+}
+
+// A year printed alone under the date column, below a date printed without one ("11/10/" over
+// "2016"): the date's second line, neither a date nor a word of the line it stands on.
+bool YearOfDateAbove(const TTextElement& cell, bool dateAboveYearless, int dateColumn,
+                     const std::vector<TTextElement*>& headings)
+{
+    if (!dateAboveYearless || cell.IsArtificial || dateColumn < 0 ||
+        dateColumn >= static_cast<int>(headings.size())) {
+        return false;
+    }
+    const String text = Trim(cell.Value());
+    if (text.size() != 4 || !std::all_of(text.begin(), text.end(), IsDigit)) {
+        return false;
+    }
+    int year = 0;
+    const TTextElement& heading = *headings[static_cast<size_t>(dateColumn)];
+    return TryStrToInt(text, year) && year >= 1900 && year < 2100 &&
+           cell.Left >= heading.Left - heading.Height && cell.Left < heading.Right();
 }
 
 // The height of the line's smallest printed text: a line of several printed lines is as tall
@@ -1203,9 +1222,12 @@ bool PrintsUnderDateHeading(const TLine& line, int dateColumn,
         const TTextElement* cell = line.Texts[k];
         String date;
         String rest;
+        // A label holds a letter: a figure alone there (a date's year on its own line) is none.
+        const String& text = cell->Value();
         if (static_cast<int>(k) != dateColumn && !cell->IsArtificial &&
-            !Trim(cell->Value()).empty() && cell->Left >= heading.Left - heading.Height &&
-            cell->Left < heading.Right() && !cell->isDate() && !cell->ExtractDate(date, rest)) {
+            std::any_of(text.begin(), text.end(), [](char16_t c) { return IsLetter(c); }) &&
+            cell->Left >= heading.Left - heading.Height && cell->Left < heading.Right() &&
+            !cell->isDate() && !cell->ExtractDate(date, rest)) {
             return true;
         }
     }
@@ -1643,6 +1665,8 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
     // kept rows only, in printed order; and whether the last date cell read printed no year.
     std::vector<TParsedTransaction*> yearlessRows;
     bool lastDateYearless = false;
+    // The last date printed in a row's date cell printed no year (its year may stand below it).
+    bool dateAboveYearless = false;
     // The transactions in printed order with the balances printed beside them.
     std::vector<TBalanceRow> balances;
     // The last row of the table before and its headings: a page break can carry the rest of
@@ -1931,6 +1955,8 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
             bool moneyColumn = false; // a money-in or money-out column
             // The description cell as printed.
             String description;
+            // The year of the date above, printed on this line under it.
+            const TTextElement* yearAbove = nullptr;
 
             const int count = static_cast<int>(line->Texts.size());
             const std::vector<int> columns = CellColumns(*line, headings);
@@ -1949,7 +1975,14 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                     !TDateHelper::ConvertDate(DateOfCell(cell), rowSecondDate, cell.Year)) {
                     rowSecondDate = 0;
                 }
-                if (i == m.Date) {
+                if (i == m.Date && YearOfDateAbove(cell, dateAboveYearless, m.Date, headings)) {
+                    yearAbove = &cell;
+                    if (T->Date() == 0) {
+                        T->SetDate(lastDate);
+                        dateSource = dsBorrowed;
+                    }
+                    log(u"the year of the date above: " + text);
+                } else if (i == m.Date) {
                     const String dateText = DateOfCell(cell);
                     TDateTime d = 0;
                     yearless = !Trim(dateText).empty() && PrintedWithoutYear(dateText);
@@ -1966,6 +1999,9 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                         dateSource = cell.IsArtificial ? dsBorrowed : (placed ? dsPlaced : dsCell);
                         if (dateSource == dsCell) {
                             lastDateYearless = yearless;
+                        }
+                        if (!cell.IsArtificial) {
+                            dateAboveYearless = yearless;
                         }
                     } else if (!Trim(text).empty() && !cell.IsArtificial) {
                         // A printed date that is no date (29 February of a year without
@@ -2086,6 +2122,10 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                     if (logging) {
                         log(u"Memo1:" + text + u"::" + T->TransType());
                     }
+                } else if (i == Unheaded &&
+                           YearOfDateAbove(cell, dateAboveYearless, m.Date, headings)) {
+                    yearAbove = &cell;
+                    log(u"the year of the date above: " + text);
                 } else if (i == Unheaded && amountCell == nullptr && !moneyColumn &&
                            (!cell.isDate() || OnFurtherLine(*line, cell)) && !Trim(text).empty()) {
                     // Words under no heading left of the money: the description's, its heading
@@ -2178,7 +2218,7 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                 carriedOver = true;
             } else if (previous && T->Amount() == 0 && T->Date() > 0 && !words.empty() &&
                        !hasBalance && !(balanceLine && !creditDebitBalance) && !totalLine &&
-                       PrintedLeft(*line) > previousDateRight &&
+                       PrintedLeft(*line, yearAbove) > previousDateRight &&
                        (previousBefore
                             ? line->Top < previousTop
                             : line->Top - previousBottom <= 3 * PrintedTextHeight(*line))) {

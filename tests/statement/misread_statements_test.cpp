@@ -44,6 +44,7 @@ protected:
     struct TReading
     {
         std::vector<std::string> Rows; // date and amount, tab-separated
+        std::vector<std::string> Descriptions;
         std::vector<String> Message;
     };
 
@@ -59,6 +60,7 @@ protected:
         for (const std::unique_ptr<TParsedTransaction>& T : transactions) {
             const std::string line = TransactionDumpLine(*T);
             reading.Rows.push_back(line.substr(0, line.find('\t', line.find('\t') + 1)));
+            reading.Descriptions.push_back(ToUtf8(T->RawMemo()));
         }
         reading.Message = FiguresMessage(parser.Figures);
         transactions.clear();
@@ -199,6 +201,55 @@ TEST_F(MisreadStatements, RowsGoneUnderChainingBalancesAreSaidWhere)
                       u"The balance printed on 3/12/2019 does not follow from the row before: "
                       u"1,234.56 of rows may be missing between 3/6/2019 and 3/12/2019.",
                       u"Check the rows before converting."}));
+    }
+}
+
+// A date printed on two lines, day and month on the row's, the year on the line below ("Dec 27"
+// over "2021"), every printed line at one pitch; a day's later rows print no posting date, the
+// first of them as near the year above as its own line is. The year is the date's, no label of
+// a sum, with either engine.
+TEST_F(MisreadStatements, AYearPrintedBelowItsDateIsTheDates)
+{
+    TTestPdf pdf;
+    pdf.AddPage(612, 792);
+    pdf.TextAt300(166, 150, "Example Card Services", 14);
+    pdf.TextAt300(1416, 485, "Statement period: Dec 11, 2021 to Jan 19, 2022", 7);
+    const int cDate = 166, cEffective = 354, cDesc = 627, cAmountRight = 2311;
+    constexpr int Pitch = 44; // every printed line, the year's too
+    const auto amount = [&](int top, const char* text) {
+        pdf.TextAt300(cAmountRight - static_cast<int>(TTestPdf::TextWidth(text, 7) * 300 / 72), top,
+                      text, 7);
+    };
+    int top = 700;
+    Cells(pdf, top, {{cDate, "Posting"}, {cEffective, "Effective"}});
+    top += Pitch;
+    Cells(pdf, top, {{cDate, "Date"}, {cEffective, "Date"}, {cDesc, "Description"}});
+    amount(top, "Amount");
+    top += Pitch + 10;
+    const std::vector<std::array<const char*, 5>> rows = {
+        // posting date, its year below, effective date, description, amount
+        {"Dec 22", "2021", "Dec 22, 2021", "THAMES WATER", "$230.42"},
+        {"Dec 27", "2021", "Dec 28, 2021", "LIDL 0823", "$189.61"},
+        {"", "", "Dec 29, 2021", "TARGET T-1203", "$151.07"},
+        {"Dec 28", "2021", "Dec 30, 2021", "SPOTIFY AB", "$38.91"},
+        {"Dec 30", "2021", "Jan 01, 2022", "SHELL 4471", "$20.87"}};
+    for (const auto& [date, year, effective, desc, money] : rows) {
+        Cells(pdf, top, {{cDate, date}, {cEffective, effective}, {cDesc, desc}});
+        amount(top, money);
+        Cells(pdf, top + Pitch, {{cDate, year}});
+        top += *year != '\0' ? 2 * Pitch : Pitch;
+    }
+    for (const int engine : {PDFiumIndex, 1 - PDFiumIndex}) {
+        SCOPED_TRACE(engine == PDFiumIndex ? "PDFium" : "Brisfen");
+        const TReading reading = Read(pdf, engine, u"m/d/y");
+        EXPECT_EQ(reading.Rows,
+                  (std::vector<std::string>{"2021-12-22\t-230.42", "2021-12-27\t-189.61",
+                                            "2021-12-27\t-151.07", "2021-12-28\t-38.91",
+                                            "2021-12-30\t-20.87"}));
+        EXPECT_EQ(reading.Descriptions,
+                  (std::vector<std::string>{"THAMES WATER", "LIDL 0823", "TARGET T-1203",
+                                            "SPOTIFY AB", "SHELL 4471"}));
+        EXPECT_TRUE(reading.Message.empty());
     }
 }
 
