@@ -12,9 +12,14 @@
 //
 // A transaction counts as right as support/TruthComparison.h says: the same date and amount, a
 // memo and payee sharing at least half of the expected description's words.
+//
+// Beside them, generated statements of a kind whose signs the two engines once read opposite
+// (a running balance printed only on lines between the rows) give the same transactions with
+// either engine.
 
 #include "model/Runtime.h"
 #include "support/TruthComparison.h"
+#include "support/generator/StatementGenerator.h"
 
 #include <gtest/gtest.h>
 
@@ -433,6 +438,41 @@ TEST(StatementCorpus, EveryStatementWithoutCrashAndWithFigures)
     if (const char* update = std::getenv("TALLOWBY_UPDATE_CORPUS_FIGURES");
         update != nullptr && std::string(update) == "1") {
         WriteKeptFigures(reached);
+    }
+    fs::remove_all(work);
+}
+
+// Statements whose running balance stands only on lines between the rows, from an opening of
+// nothing, every few rows carried forward and on dated day's balances, money out with a minus
+// after its figure: the engines' text gives the same rows, so they give the same transactions,
+// signs and all, as the statement prints them.
+TEST(StatementCorpus, BalancesBetweenRowsGiveBothEnginesTheSameTransactions)
+{
+    const fs::path tool = ProgramFolder() / "statement_dump";
+    if (!fs::exists(tool)) {
+        GTEST_SKIP() << "statement_dump is not built beside the test";
+    }
+    const fs::path work =
+        fs::temp_directory_path() / ("tallowby-balances-" + std::to_string(getpid()));
+    fs::create_directories(work);
+    for (const std::uint32_t seed : {3u, 12u, 14u, 22u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const TGeneratedStatement statement =
+            GenerateStatement(seed, TMisleadingShape::BalanceEveryFewRows);
+        const TTempPdf file = statement.Pdf.WriteTemp("balances");
+        std::vector<std::string> read[2];
+        for (int n = 0; n < 2; ++n) {
+            const TRunResult run =
+                RunTool(tool,
+                        {"--engine", Engines[n], "--dates", statement.DateOrder, "--year",
+                         std::to_string(statement.UserYear), file.Path()},
+                        work);
+            ExpectClean(run, Engines[n]);
+            read[n] = TruthLines(run.Out);
+        }
+        EXPECT_EQ(read[0], read[1]) << "Brisfen gives other transactions than PDFium";
+        EXPECT_EQ(CountRight(statement.Truth, read[0]), static_cast<int>(statement.Truth.size()));
+        EXPECT_EQ(read[0].size(), statement.Truth.size());
     }
     fs::remove_all(work);
 }

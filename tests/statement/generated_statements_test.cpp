@@ -217,6 +217,15 @@ TEST(GeneratedStatements, MisleadingShapesReadRightOrSaySo)
          {1, 124},
          false,
          "the payment of the balance before and the total due decide the signs: read right"},
+        {TMisleadingShape::BalanceEveryFewRows,
+         {1, 5, 12, 201},
+         false,
+         "the balances carried forward and the days' balances chain with the rows and decide "
+         "their signs, whether printed in the amount column or a balance column (12: once read "
+         "as a card's, every sign reversed; 5: the days' balance lines read as rows; 1: the first "
+         "deposit into an account at nothing taken for the balance printed after it; 201: the "
+         "days' balances dated in the booking date column alone turned the value dates into the "
+         "rows' dates): read right"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::string(ShapeName(c.Shape)) + ": " + c.Why);

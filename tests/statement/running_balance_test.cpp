@@ -216,4 +216,75 @@ TEST_F(RunningBalanceTest, VerdictSaysWhichRowsTheBalancesConfirmAndWhatTheBalan
         << LogText();
 }
 
+// Figures printed in the amount column of lines that name a balance, between rows that print
+// none: those that move from the balance before them by the rows between, or to the one after,
+// state the balance there; a chance figure does not.
+TEST_F(RunningBalanceTest, StatedFiguresThatChainWithTheRowsAreBalances)
+{
+    struct TCase
+    {
+        const char* Why;
+        // A row's amount, or a line's figure that may state the balance ('?'), or a balance
+        // stated for sure ('='), in printed order.
+        std::vector<std::pair<char, double>> Lines;
+        std::optional<double> Opening;
+        std::vector<bool> Stated; // per line marked '?'
+    };
+    const std::optional<double> none;
+    const TCase cases[] = {
+        {"an opening of nothing, a balance carried forward after a few rows, the day's balance",
+         {{'?', 0}, {'r', 1200}, {'r', 800.50}, {'?', 2000.50}, {'r', -150}, {'?', 1850.50}},
+         none,
+         {true, true, true}},
+        {"rows listed newest first reach the balance above them from the one below",
+         {{'?', 1850.50}, {'r', -150}, {'?', 2000.50}, {'r', 800.50}, {'r', 1200}, {'?', 0}},
+         none,
+         {true, true, true}},
+        {"a figure the rows do not make is no balance; the others chain past it by the balance "
+         "before the period",
+         {{'r', 500}, {'?', 1500}, {'r', 40}, {'?', 777}, {'r', 60}, {'?', 1600}},
+         1000.0,
+         {true, false, false}},
+        {"a balance repeated with no row between (carried forward under the day's) is one where "
+         "the other is",
+         {{'=', 100}, {'r', 50}, {'?', 150}, {'?', 150}, {'r', -20}},
+         none,
+         {true, true}},
+        {"the same figure twice with no row between and nothing else to chain with states "
+         "nothing",
+         {{'r', 70}, {'?', 400}, {'?', 400}},
+         none,
+         {false, false}},
+        {"a row whose amount may be a day's balance: it is where the rows before make it",
+         {{'=', 10}, {'r', 5}, {'r', 5}, {'R', 20}, {'r', 1}},
+         none,
+         {true}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Why);
+        Rows.clear();
+        Transactions.clear();
+        std::vector<bool> marked;
+        int day = 1;
+        for (const auto& [kind, figure] : c.Lines) {
+            if (kind == '?') {
+                Rows.push_back({nullptr, false, figure});
+            } else if (kind == '=') {
+                Stated(figure);
+            } else {
+                Row(figure, std::nullopt, day++);
+            }
+            marked.push_back(kind == '?' || kind == 'R');
+        }
+        const std::vector<bool> chained = StatedBalancesThatChain(Rows, marked, c.Opening);
+        std::vector<bool> stated;
+        for (size_t k = 0; k < marked.size(); ++k) {
+            if (marked[k]) {
+                stated.push_back(chained[k]);
+            }
+        }
+        EXPECT_EQ(stated, c.Stated);
+    }
+}
+
 } // namespace

@@ -27,7 +27,7 @@ protected:
 
 // How a row's sign was left open: by the table's habit (H), by the statement type (T), by a
 // money-in or money-out column (M); an unsigned amount in the left (L) or right (R) of two
-// amount columns apart.
+// amount columns apart. "S": no row, a line stating its balance.
 struct TRowCase
 {
     double Amount;
@@ -223,6 +223,23 @@ TEST_F(SignReadingsTest, TheFiguresChooseTheReadingTheWordsOnlyWhereTheyTie)
          u"as a bank account",
          {120, 80, 500},
          u"1 printed total agrees so, 0 as read"},
+        {"balances stated only on lines between the rows (an opening of nothing, carried "
+         "forward, a day's) chain with them as read and all turned: a running balance, no card's "
+         "figures, though the rows reach the balance after the period as money owed with fewer "
+         "payments than charges",
+         0,
+         {{0, 0, "S"},
+          {1000, none, "T"},
+          {500, none, "T"},
+          {1500, 1500, "S"},
+          {-200, none, "T"},
+          {300, none, "T"},
+          {1600, 1600, "S"}},
+         {Total(after, u"Saldo em 11/10/2016", 1600)},
+         none,
+         u"as read",
+         {1000, 500, -200, 300},
+         u"the figures fit them as well as a card statement, and the words decide"},
         {"a total due printed, which the rows alone do not reach: a card's figures overturn "
          "the words",
          1,
@@ -241,6 +258,10 @@ TEST_F(SignReadingsTest, TheFiguresChooseTheReadingTheWordsOnlyWhereTheyTie)
         TOpenSigns open;
         int day = 1;
         for (const TRowCase& r : c.Rows) {
+            if (std::string(r.Open) == "S") {
+                balances.push_back({nullptr, true, r.Balance.value_or(0)});
+                continue;
+            }
             auto T = std::make_unique<TParsedTransaction>(u"Default", String());
             T->SetDate(EncodeDate(2019, 3, day++));
             T->SetAmount(r.Amount);
