@@ -79,7 +79,7 @@ bool UnnamedFiguresChain(const std::vector<TBalanceRow>& rows);
 
 // Which of the figures printed on lines between the rows that name a balance state the
 // balance there: a balance carried forward or a day's balance printed in the amount column
-// ("Saldo anterior 21.741,05", "Saldo em 11/10/2016 137.120,85"), whether read as a line of
+// ("Saldo anterior 2.741,05", "Saldo 11/10/2016 1.137,85"), whether read as a line of
 // its own or as a row. Stated[k] marks such a line: rows[k] is then a stated balance (its
 // Balance the figure) or a row whose amount is the figure. A figure states the balance where
 // it moves from the balance before it (a line's or a row's, or the one before the period), or

@@ -86,7 +86,7 @@ bool StatesAverageBalance(const String& memo)
 }
 
 // Whether a line's words name a balance: a balance line's, or a balance heading's first in its
-// description cell or its description ("Saldo em 11/10/2016", "Balance 04/09").
+// description cell or its description ("Saldo 11/10/2016", "Balance 04/09").
 bool NamesBalance(const TParsedTransaction& T, const String& description, bool balanceLine)
 {
     return balanceLine || TMatchHelper::Match(description, BalanceWords, false, true) ||

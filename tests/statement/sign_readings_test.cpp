@@ -235,7 +235,7 @@ TEST_F(SignReadingsTest, TheFiguresChooseTheReadingTheWordsOnlyWhereTheyTie)
           {-200, none, "T"},
           {300, none, "T"},
           {1600, 1600, "S"}},
-         {Total(after, u"Saldo em 11/10/2016", 1600)},
+         {Total(after, u"Saldo 11/10/2016", 1600)},
          none,
          u"as read",
          {1000, 500, -200, 300},
