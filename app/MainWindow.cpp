@@ -111,6 +111,34 @@ QComboBox* ComboBox(QWidget* parent, const QStringList& items)
     return box;
 }
 
+// The item of a list of date formats ("DD.MM.YYYY") whose day, month and year stand in order
+// ("D/M/Y"), written with separator where one is, else the first in that order, else the first.
+int ItemInOrder(const QComboBox& box, const String& order, char16_t separator)
+{
+    const auto fields = [](const QString& text) {
+        QString letters;
+        for (const QChar c : text) {
+            if (c.isLetter() && (letters.isEmpty() || letters.back() != c.toUpper())) {
+                letters += c.toUpper();
+            }
+        }
+        return letters;
+    };
+    const QString wanted = fields(QStr(order));
+    int first = -1;
+    for (int i = 0; i < box.count(); ++i) {
+        const QString item = box.itemText(i);
+        if (fields(item) != wanted) {
+            continue;
+        }
+        if (item.contains(QChar(separator))) {
+            return i;
+        }
+        first = first < 0 ? i : first;
+    }
+    return std::max(first, 0);
+}
+
 QCheckBox* CheckBox(QWidget* parent, const QString& text, bool checked)
 {
     auto* box = new QCheckBox(text, parent);
@@ -440,12 +468,10 @@ void TfmMain::FormCreate()
         cover->raise();
     }
 
-    // A wheel passing over these boxes on its way down the panel neither moves the rows a year
-    // nor reads the files again.
-    for (QWidget* box : std::initializer_list<QWidget*>{edYear, cbInputDateFormat, PDFLibrary,
-                                                        cbOFXEncoding, cbEncoding}) {
-        ChangeOnlyWhenWorked(box);
-    }
+    // A wheel passing over the window's lists and number boxes on its way down the panel
+    // changes none of them: not the rows' year, the files read, the target or dates written
+    // nor the dates shown.
+    BoxesChangeOnlyWhenWorked(this);
 
     // Combo boxes are filled and set with their signals quiet; the handlers that start-up
     // needs run explicitly once everything is in place.
@@ -518,7 +544,16 @@ void TfmMain::FormCreate()
 
     DuplicatePayeeMemo->setChecked(
         Storage().ReadBoolean(u"payeememoduplicate", DuplicatePayeeMemo->isChecked()));
-    TFNCUI::SetComboBox(ShowDates, Storage().ReadString(u"showdates", u""));
+    // "Show Dates as:" shows the dates in the order "Dates are:" reads them until the user
+    // keeps another.
+    {
+        const String stored = Storage().ReadString(u"showdates", u"");
+        const int index = ShowDates->findText(QStr(stored), Qt::MatchFixedString);
+        ShowDates->setCurrentIndex(index >= 0 ? index
+                                              : ItemInOrder(*ShowDates,
+                                                            Str(cbInputDateFormat->currentText()),
+                                                            FormatSettings().DateSeparator));
+    }
 
     Scrollbox1->setVisible(false);
     Splitter1->setVisible(false);

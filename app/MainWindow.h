@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 class QAction;
@@ -340,6 +341,11 @@ private:
     // it) and whether the user changed the sign of its amounts; a reload applies both again.
     int FChosenYear = 0;
     bool FSignChanged = false;
+    // The files of the last load whose message said nothing they print settles the order of
+    // day and month, and the files for which the user picked an order in "Dates are:" since:
+    // the user has decided, and their message no longer says it.
+    std::set<String> FOrderTakenFiles;
+    std::set<String> FOrderChosenFiles;
     // The passwords of the loaded files that asked for one, by file, in memory only and for
     // as long as the file stays loaded.
     std::map<QString, String> FPasswords;

@@ -162,6 +162,7 @@ void TfmMain::LoadFiles(const QStringList& files)
     FLoadNotes.clear();
     FLoadNotesWarn = false;
     FLoadNotesKept = true;
+    FOrderTakenFiles.clear();
     for (const QString& file : files) {
         edFileName->setText(file);
         FLoadingFilePath = SystemFileNameOf(file);
@@ -322,6 +323,13 @@ bool TfmMain::ShowPDFFile(const String& aFileName)
             });
             foundText = parser.FoundText();
             warnings = parser.Warnings();
+            if (!parser.DateOrderAssumed.empty()) {
+                if (FOrderChosenFiles.contains(aFileName)) {
+                    parser.DateOrderAssumed.clear();
+                } else {
+                    FOrderTakenFiles.insert(aFileName);
+                }
+            }
             figures = parser.ReadingMessage();
         }
     }
@@ -494,8 +502,6 @@ void TfmMain::AddAccountMapping(TParsedAccount* A)
     rowLayout->addWidget(row.NameEdit);
     rowLayout->addWidget(row.TypeBox);
     contentLayout->insertWidget(contentLayout->count() - 1, row.Layout);
-    // A wheel scrolling the mapping rows passes over their type lists without retyping them.
-    ChangeOnlyWhenWorked(row.TypeBox);
 
     const String index = IntToStr(i);
     const TAccountMappingDefaults defaults =
@@ -738,6 +744,7 @@ void TfmMain::ApplyDateOrder()
 
 void TfmMain::cbInputDateFormatChange()
 {
+    FOrderChosenFiles.insert(FOrderTakenFiles.begin(), FOrderTakenFiles.end());
     ApplyDateOrder();
     ReloadPDFFile();
 }

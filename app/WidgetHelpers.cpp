@@ -3,6 +3,8 @@
 #include "app/BrowseURL.h"
 #include "app/MessageBoxesAndFolders.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QFileInfo>
@@ -37,29 +39,66 @@ void TFNCUI::OpenFile(const String& FileName)
 
 namespace {
 
+bool IsListOrNumberBox(const QObject* object)
+{
+    return qobject_cast<const QComboBox*>(object) != nullptr ||
+           qobject_cast<const QAbstractSpinBox*>(object) != nullptr;
+}
+
+// A click or Tab still gives the box the focus; a wheel notch no longer does.
+void TakeFocusOnlyWhenWorked(QWidget* box)
+{
+    if ((box->focusPolicy() & Qt::WheelFocus) == Qt::WheelFocus) {
+        box->setFocusPolicy(Qt::StrongFocus);
+    }
+}
+
+// Watches every widget of the application, so that a box made after it started is covered
+// without being named. Qt gives the focus on a wheel notch before any filter sees the notch,
+// so the focus policy is set when the box shows, before a notch can reach it.
 class TWheelOnlyWithFocus : public QObject
 {
 public:
-    using QObject::QObject;
+    explicit TWheelOnlyWithFocus(QWidget* window) : QObject(window), FWindow(window) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Wheel && !static_cast<QWidget*>(watched)->hasFocus()) {
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::Show && type != QEvent::Wheel) || !IsListOrNumberBox(watched)) {
+            return false;
+        }
+        auto* box = static_cast<QWidget*>(watched);
+        if (!FWindow->isAncestorOf(box)) {
+            return false;
+        }
+        if (type == QEvent::Show) {
+            TakeFocusOnlyWhenWorked(box);
+            return false;
+        }
+        if (!box->hasFocus()) {
             // Handled but not accepted: Qt offers the notch to the widgets under the box.
             event->ignore();
             return true;
         }
-        return QObject::eventFilter(watched, event);
+        return false;
     }
+
+private:
+    QWidget* FWindow;
 };
 
 } // namespace
 
-void ChangeOnlyWhenWorked(QWidget* box)
+void BoxesChangeOnlyWhenWorked(QWidget* window)
 {
-    box->setFocusPolicy(Qt::StrongFocus);
-    box->installEventFilter(new TWheelOnlyWithFocus(box));
+    // Boxes shown before now.
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (IsListOrNumberBox(widget) && window->isAncestorOf(widget)) {
+            TakeFocusOnlyWhenWorked(widget);
+        }
+    }
+    qApp->installEventFilter(new TWheelOnlyWithFocus(window));
 }
 
 TElidedLabel::TElidedLabel(const QString& text, QWidget* parent) : QLabel(parent)

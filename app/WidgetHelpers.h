@@ -20,10 +20,11 @@ public:
     static void OpenFile(const String& FileName);
 };
 
-// A box whose change reloads or moves the rows changes only when the user works it: it takes
-// the keyboard focus on a click or Tab but not from the wheel, and a wheel notch over it
-// without the focus goes to the panel under it, which scrolls.
-void ChangeOnlyWhenWorked(QWidget* box);
+// Every list and number box of window (QComboBox, QAbstractSpinBox), those added to it later
+// too, changes only when the user works it: it takes the keyboard focus on a click or Tab but
+// not from the wheel, and a wheel notch over it without the focus goes to the panel under it,
+// which scrolls. Boxes of other windows, the window's dialogs among them, are left as they are.
+void BoxesChangeOnlyWhenWorked(QWidget* window);
 
 // A one-line label whose text never widens the window: where the label is too narrow, the
 // middle of the text gives way to "…" (a path keeps its start and its file name), and the

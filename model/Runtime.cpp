@@ -15,6 +15,7 @@
 #include <unicode/dcfmtsym.h>
 #include <unicode/dtfmtsym.h>
 #include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/ustring.h>
@@ -1117,6 +1118,30 @@ String FormatDateTime(const String& format, TDateTime date, const TFormatSetting
 String FormatDateTime(const String& format, TDateTime date)
 {
     return FormatDateTime(format, date, FormatSettings());
+}
+
+String FormatLongDate(TDateTime date, const TFormatSettings& settings)
+{
+    // The Gregorian calendar whatever the locale's own (Thai, Saudi), so that the year is the
+    // one the date was read with.
+    const std::string name = ToUtf8(settings.LocaleName) + "@calendar=gregorian";
+    std::unique_ptr<icu::DateFormat> format(
+        icu::DateFormat::createDateInstance(icu::DateFormat::kLong, icu::Locale(name.c_str())));
+    if (format == nullptr) {
+        return FormatDateTime(u"d mmmm yyyy", date, settings);
+    }
+    // The day's start in UTC, read in UTC: the machine's time zone moves no date.
+    format->setTimeZone(*icu::TimeZone::getGMT());
+    constexpr double UnixEpoch = 25569; // 1 January 1970 as a day number
+    constexpr double MillisecondsPerDay = 86400000.0;
+    icu::UnicodeString text;
+    format->format((std::floor(date) - UnixEpoch) * MillisecondsPerDay, text);
+    return FromIcu(text);
+}
+
+String FormatLongDate(TDateTime date)
+{
+    return FormatLongDate(date, FormatSettings());
 }
 
 TDateTime Now()

@@ -188,6 +188,10 @@ TDateTime IncMonth(TDateTime date, int months);
 // settings' separators, quoted literals; the letters are read without regard to case.
 String FormatDateTime(const String& format, TDateTime date, const TFormatSettings& settings);
 String FormatDateTime(const String& format, TDateTime date);
+// The day as the settings' locale writes a date in full ("February 1, 2025" under en_US,
+// "1. Februar 2025" under de_DE, "2025年2月1日" under ja_JP), in the Gregorian calendar.
+String FormatLongDate(TDateTime date, const TFormatSettings& settings);
+String FormatLongDate(TDateTime date);
 
 // The current local date and time; tests pin it with SetClock.
 TDateTime Now();

@@ -200,7 +200,7 @@ void TPDFStatementParser::DecideDateOrder(const TPageList& pages, const TRunStat
         DateOrderAssumed = u"Nothing it prints says whether its dates are day or month first: "
                            u"they were read as " +
                            TDateHelper::GetCurrentDateFormat() + u" (\"Dates are:\"), " +
-                           decision.Example + u" as " + FormatDateTime(u"d mmmm yyyy", read) +
+                           decision.Example + u" as " + FormatLongDate(read) +
                            u". Pick another order in \"Dates are:\" if that is wrong.";
         log(u"day and month: nothing settles the order");
     }

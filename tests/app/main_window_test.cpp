@@ -16,6 +16,7 @@
 #include "support/TestPdf.h"
 #include "tests/pdf/reader/TestStreamData.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -56,6 +57,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <new>
@@ -700,9 +702,9 @@ TEST_F(MainWindowTest, ReloadKeepsTheChosenYearAndSign)
     EXPECT_TRUE(Messages.empty());
 }
 
-// "Year is:" and the lists whose change reads the files again change when the user works them:
-// a wheel passing over one on its way down the panel goes on to the panel; once the user has
-// clicked into the box, the wheel changes it.
+// Every list and number box of the window changes when the user works it: a wheel passing over
+// one on its way down the panel goes on to the panel; once the user has clicked into the box,
+// the wheel changes it.
 TEST_F(MainWindowTest, WheelChangesOnlyTheBoxTheUserWorks)
 {
     auto window = NewWindow();
@@ -715,6 +717,8 @@ TEST_F(MainWindowTest, WheelChangesOnlyTheBoxTheUserWorks)
         found.push_back(Make(EncodeDate(2022, 3, 14) + 13.0 / 24, -12.5, u"COFFEE", u""));
         return true;
     });
+    // A target without a date format of its own, so that "QIF Dates:" shows.
+    w.cbQIFTarget->setCurrentText(QStringLiteral("Banktivity"));
     w.show();
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
@@ -737,9 +741,26 @@ TEST_F(MainWindowTest, WheelChangesOnlyTheBoxTheUserWorks)
         {"Dates are:", w.cbInputDateFormat, [&] { return w.cbInputDateFormat->currentText(); }, 1},
         {"PDF Library:", w.PDFLibrary, [&] { return w.PDFLibrary->currentText(); }, 1},
         {"Encoding:", w.cbOFXEncoding, [&] { return w.cbOFXEncoding->currentText(); }, 1},
+        {"QIF Dates:", w.cbQIFOutputDateFormat,
+         [&] { return w.cbQIFOutputDateFormat->currentText(); }, 0},
+        {"QIF target:", w.cbQIFTarget, [&] { return w.cbQIFTarget->currentText(); }, 0},
+        {"Show Dates as:", w.ShowDates, [&] { return w.ShowDates->currentText() + Cell(w, 0, 1); },
+         0},
     };
+    // No box on show is left out.
+    for (QWidget* widget : w.findChildren<QWidget*>()) {
+        if ((qobject_cast<QComboBox*>(widget) != nullptr ||
+             qobject_cast<QAbstractSpinBox*>(widget) != nullptr) &&
+            widget->isVisible()) {
+            EXPECT_TRUE(std::any_of(std::begin(cases), std::end(cases),
+                                    [widget](const auto& c) { return c.Box == widget; }))
+                << widget->metaObject()->className() << " beside "
+                << widget->parentWidget()->metaObject()->className();
+        }
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Control);
+        ASSERT_TRUE(c.Box->isVisible());
         TWheelCount panel;
         c.Box->parentWidget()->installEventFilter(&panel);
         w.grTransactions->setFocus();
@@ -758,7 +779,7 @@ TEST_F(MainWindowTest, WheelChangesOnlyTheBoxTheUserWorks)
         EXPECT_EQ(parses, parsesBefore + c.Reads);
         EXPECT_EQ(panel.Count, 1) << "the box keeps the notch it used";
     }
-    EXPECT_EQ(Cell(w, 0, 1), QStringLiteral("03/14/2021"));
+    EXPECT_EQ(Cell(w, 0, 1), QStringLiteral("14/03/2021"));
     EXPECT_TRUE(Messages.empty());
 }
 
@@ -1630,8 +1651,10 @@ TEST_F(LoadTest, ReloadKeepsEveryFileOfTheLastBrowse)
 }
 
 // "Dates are:" shows the order the statements are read in from the first start on: the locale's
-// as the date recogniser takes it until another is kept, the kept one after that. Each file is
-// read in it, whatever the file before confirmed.
+// as the date recogniser takes it until another is kept, the kept one after that, and "Show
+// Dates as:" shows the dates in that order. Each file is read in it, whatever the file before
+// confirmed. Where nothing the statement prints settles the order, the message says how a date
+// was read, in full as the locale writes dates, until the user picks an order for the file.
 TEST_F(LoadTest, DatesAreReadInTheOrderTheListShows)
 {
     // Days and months of twelve or less, and no period: only the order decides them.
@@ -1640,19 +1663,27 @@ TEST_F(LoadTest, DatesAreReadInTheOrderTheListShows)
                                           {"05/04/2019", "REFUND", "", "14.00", "1,000.25"}},
                                          "")
                                    .WriteTemp("ambiguous");
+    const TDateTime march4 = EncodeDate(2019, 3, 4);
+    const TDateTime april3 = EncodeDate(2019, 4, 3);
     struct TCase
     {
         const char* Locale;
         const char16_t* Kept;
         const char* Shown;
-        const char* Date;
+        const char* ShownAs;
+        TDateTime Read;
+        const char* ReadInFull;
         const char* Why;
     };
     const TCase cases[] = {
-        {"en_GB", u"", "D/M/Y", "04/03/2019", "day first"},
-        {"en_US", u"", "M/D/Y", "03/04/2019", "month first"},
-        {"ja_JP", u"", "M/D/Y", "03/04/2019", "year first: a date ending in its year month first"},
-        {"en_GB", u"M/D/Y", "M/D/Y", "03/04/2019", "kept from the last run, the first item too"},
+        {"en_GB", u"", "D/M/Y", "DD/MM/YYYY", april3, "3 April 2019", "day first"},
+        {"de_DE", u"", "D/M/Y", "DD.MM.YYYY", april3, "3. April 2019",
+         "day first, shown with the locale's dots"},
+        {"en_US", u"", "M/D/Y", "MM/DD/YYYY", march4, "March 4, 2019", "month first"},
+        {"ja_JP", u"", "M/D/Y", "MM/DD/YYYY", march4, "2019年3月4日",
+         "year first: a date ending in its year month first"},
+        {"en_GB", u"M/D/Y", "M/D/Y", "MM/DD/YYYY", march4, "4 March 2019",
+         "kept from the last run, the first item too"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Why);
@@ -1662,22 +1693,31 @@ TEST_F(LoadTest, DatesAreReadInTheOrderTheListShows)
         } else {
             Storage().DeleteValue(u"inputdateformat");
         }
+        Messages.clear();
         Window = NewWindow();
         TfmMain& w = *Window;
         w.SetFileDialogRunner([this](QFileDialog&) { return Chosen; });
         EXPECT_EQ(w.cbInputDateFormat->currentText(), QString::fromLatin1(c.Shown));
+        EXPECT_EQ(w.ShowDates->currentText(), QString::fromLatin1(c.ShownAs));
         Chosen = {P(ambiguous)};
         w.btBrowse->click();
         ASSERT_EQ(w.GridModel()->rowCount(), 2);
-        EXPECT_EQ(Cell(w, 0, 1), QString::fromLatin1(c.Date));
-        // Another order and back again: the statement reads as it first did.
+        EXPECT_DOUBLE_EQ(std::floor(w.Transactions()[0]->Date()), c.Read);
+        const QString date = Cell(w, 0, 1);
+        ASSERT_EQ(Messages.size(), 1u);
+        const QString readAs = QStringLiteral("03/04/2019 as ") + QString::fromUtf8(c.ReadInFull) +
+                               QStringLiteral(". Pick another order");
+        EXPECT_TRUE(Q(Messages[0]).contains(readAs)) << ToUtf8(Messages[0]);
+        // Another order and back again: the statement reads as it first did, and the user who
+        // picked an order is not told again that nothing settles it.
         const QString other = QString::fromLatin1(c.Shown) == QStringLiteral("D/M/Y")
                                   ? QStringLiteral("M/D/Y")
                                   : QStringLiteral("D/M/Y");
         w.cbInputDateFormat->setCurrentText(other);
-        EXPECT_NE(Cell(w, 0, 1), QString::fromLatin1(c.Date));
+        EXPECT_NE(Cell(w, 0, 1), date);
         w.cbInputDateFormat->setCurrentText(QString::fromLatin1(c.Shown));
-        EXPECT_EQ(Cell(w, 0, 1), QString::fromLatin1(c.Date));
+        EXPECT_EQ(Cell(w, 0, 1), date);
+        EXPECT_EQ(Messages.size(), 1u);
     }
 
     // A statement whose 15 April reads day first only, then the ambiguous one, month first.

@@ -44,6 +44,28 @@ TEST(Runtime, DatesAreDayNumbersFrom1899)
     EXPECT_EQ(FormatDateTime(u"mmm d, yy", EncodeDate(2018, 3, 4)), u"Mar 4, 18");
 }
 
+// A date in full as each locale writes it: the month by name, so day and month cannot be taken
+// for one another, and the locale's own order of the three.
+TEST(Runtime, LongDatesFollowTheLocale)
+{
+    struct TCase
+    {
+        const char* Locale;
+        const char16_t* Expected;
+    };
+    const TCase cases[] = {
+        {"en_US", u"February 1, 2025"}, {"en_GB", u"1 February 2025"},
+        {"de_DE", u"1. Februar 2025"},  {"pt_BR", u"1 de fevereiro de 2025"},
+        {"ja_JP", u"2025年2月1日"},     {"th_TH", u"1 กุมภาพันธ์ ค.ศ. 2025"},
+    };
+    // The time of day, however late, leaves the day as it is.
+    const TDateTime date = EncodeDate(2025, 2, 1) + 0.99;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Locale);
+        EXPECT_EQ(FormatLongDate(date, TFormatSettings::FromLocale(c.Locale)), c.Expected);
+    }
+}
+
 TEST(Runtime, NumbersIgnoreTheCLocale)
 {
     double v = 0;

@@ -189,7 +189,7 @@ TEST_F(ReadingDoubtsTest, TheOrderOfDayAndMonthComesFromTheStatementOrIsSaid)
           Row(480, u"08/06/2026", u"RENT", u"-50.00", u"145.50")},
          3,
          {"Nothing it prints says whether its dates are day or month first: they were read as "
-          "m/d/y (\"Dates are:\"), 03/06/2026 as 6 March 2026. Pick another order in \"Dates "
+          "m/d/y (\"Dates are:\"), 03/06/2026 as March 6, 2026. Pick another order in \"Dates "
           "are:\" if that is wrong.",
           CheckTheRows}},
         {"money in euros is printed by countries that write the day first",
