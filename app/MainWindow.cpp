@@ -349,8 +349,11 @@ void TfmMain::CreateControls()
     paQIFTarget = OptionRow(paOUT, Label5, {cbQIFTarget});
 
     laOutputQIFDates = Caption(u"QIF Dates:"_s, nullptr);
-    cbQIFOutputDateFormat = ComboBox(nullptr, {u"MM/DD'YYYY"_s, u"MM/DD/YYYY"_s, u"DD/MM/YYYY"_s,
-                                               u"YYYY/MM/DD"_s, u"DD/MMM/YYYY"_s, u"YYYY-MM-DD"_s});
+    {
+        TStringList formats;
+        TQIFParser::AddQIFOutputDateFormats(&formats);
+        cbQIFOutputDateFormat = ComboBox(nullptr, QStrings(formats));
+    }
     laQIFOutputDateFormat = new QLabel(nullptr);
     laQIFOutputDateFormat->setVisible(false);
     paQIFOutputDates =

@@ -90,6 +90,18 @@ void TQIFParser::AddQIFTargets(TStringList* strings)
     }
 }
 
+void TQIFParser::AddQIFOutputDateFormats(TStringList* strings)
+{
+    if (strings == nullptr) {
+        return;
+    }
+    strings->Clear();
+    for (const char16_t* format : {u"MM/DD'YYYY", u"MM/DD/YYYY", u"DD/MM/YYYY", u"YYYY/MM/DD",
+                                   u"DD/MMM/YYYY", u"YYYY-MM-DD"}) {
+        strings->Add(format);
+    }
+}
+
 String TQIFParser::OutputDateFormatForTarget(uint8_t QIFTarget)
 {
     const TQIFTargetInfo* info = TargetInfo(QIFTarget);

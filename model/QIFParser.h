@@ -47,6 +47,10 @@ public:
     // The target's fixed date format, or empty when the user's choice applies (also for a
     // byte that is no target).
     static String OutputDateFormatForTarget(uint8_t QIFTarget);
+    // Replaces the content of strings (when given) with the date formats the user chooses
+    // from for a target without its own ("QIF Dates:"); the first is the choice until the user
+    // makes one.
+    static void AddQIFOutputDateFormats(TStringList* strings);
     // True when the target reads the "!ACCOUNT" block for an account of this QIF type.
     static bool TargetWritesAccountHeader(uint8_t QIFTarget, const String& QIFType);
     // True when the target reads the cleared ("C") line.

@@ -13,9 +13,10 @@
 // (each account's latest row takes the year, the other rows keep their distance from it),
 // --dates is "Dates are:" (each file is read in that order, as the window reads each file in
 // the order the list shows), --engine "PDF Library:", and with --qif, TARGET, FORMAT and NAME
-// are "QIF target:", "QIF Dates:" and "Encoding:" as their lists show them, and the n-th
-// --account-name and --account-type are what the n-th account-mapping row was last given (the
-// window keeps them in its settings), so that the bytes are those Convert writes.
+// are "QIF target:", "QIF Dates:" (without --qif-dates, the item the window starts at) and
+// "Encoding:" as their lists show them, and the n-th --account-name and --account-type are
+// what the n-th account-mapping row was last given (the window keeps them in its settings), so
+// that the bytes are those Convert writes.
 //
 // The tool reads as the window does under en_US, whatever the environment says, so that its
 // output is the same on every machine: the order of ambiguous dates without --dates and the
@@ -77,7 +78,8 @@ struct TOptions
     bool Log = false;
     bool Check = false;
     String QIFTarget;
-    String QIFDates = u"MM/DD/YYYY";
+    // Empty: the first "QIF Dates:" item, which the window shows until the user picks another.
+    String QIFDates;
     String Encoding;
     // What each account-mapping row was last given, in row order.
     std::vector<String> AccountNames;
@@ -96,6 +98,12 @@ int Usage()
         stderr);
     std::fputs("The locale is en_US unless --locale names another; LANG and LC_* are not read.\n",
                stderr);
+    TStringList formats;
+    TQIFParser::AddQIFOutputDateFormats(&formats);
+    std::fprintf(stderr,
+                 "--qif-dates applies to a target without a date format of its own; without it\n"
+                 "the dates are written as \"QIF Dates:\" starts, %s.\n",
+                 ToUtf8(formats[0]).c_str());
     return 2;
 }
 
@@ -206,6 +214,11 @@ int main(int argc, char** argv)
             return 2;
         }
         qifTarget = static_cast<std::uint8_t>(index);
+        if (options.QIFDates.empty()) {
+            TStringList formats;
+            TQIFParser::AddQIFOutputDateFormats(&formats);
+            options.QIFDates = formats[0];
+        }
     }
     int codePage = OutputCodePage();
     if (!options.Encoding.empty()) {

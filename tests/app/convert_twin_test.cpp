@@ -130,6 +130,36 @@ TEST_F(ConvertTwinTest, StatementDumpWritesWhatConvertWritesForEveryTarget)
     }
 }
 
+// A target without a date format of its own, "QIF Dates:" left as the window starts it, and no
+// --qif-dates: the same dates.
+TEST_F(ConvertTwinTest, TargetWithoutItsOwnDatesWritesTheSameUntouched)
+{
+    const std::string file = std::string(TALLOWBY_CORPUS_DIR) + "/statements/" + Statements[1].File;
+    if (!std::filesystem::exists(file)) {
+        GTEST_SKIP() << "no corpus at " << file;
+    }
+    InitStorage(u"Tallowby");
+    TMainWindowOptions options;
+    options.BrowseOnFirstIdle = false;
+    TfmMain window(options);
+    QTemporaryDir out;
+    const QString save = out.filePath(QStringLiteral("ynab.QIF"));
+    window.SetFileDialogRunner([&](QFileDialog& dialog) {
+        return &dialog == window.SaveDialog1 ? QStringList{save}
+                                             : QStringList{QString::fromStdString(file)};
+    });
+    window.btBrowse->click();
+    ASSERT_GT(window.Transactions().size(), 0u);
+    window.cbQIFTarget->setCurrentText(QStringLiteral("YNAB"));
+    window.btSave->click();
+    QFile written(save);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+
+    const TProgramResult dump =
+        RunProgram({ProgramFolder() + "/statement_dump", "--qif", "YNAB", file}, true);
+    EXPECT_EQ(dump.Out, written.readAll().toStdString());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
