@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -110,8 +112,7 @@ TEST(PdfiumPageDumpTool, SaysAPageOfMostlyTurnedText)
 }
 
 // Pages of the corpus whose text PDFium gives in small part are said with why: characters in
-// none of the page's text rectangles, codes the fonts map to control characters, a content
-// showing many times the text PDFium gives (fonts it cannot map without data it lacks).
+// none of the page's text rectangles, codes the fonts map to control characters.
 TEST(PdfiumPageDumpTool, SaysPagesWhoseTextPDFiumGivesInPart)
 {
     const std::filesystem::path corpus = std::filesystem::path(TALLOWBY_CORPUS_DIR) / "pdf";
@@ -120,8 +121,6 @@ TEST(PdfiumPageDumpTool, SaysPagesWhoseTextPDFiumGivesInPart)
                                "the page"},
         {"pdfjs/TAMReview.pdf", "pages 2 to 22 read in part: most of its characters cannot be "
                                 "read as text"},
-        {"pdfminer/nonfree/kampo.pdf", "page 1 read in part: most of the text it shows cannot "
-                                       "be read"},
     };
     for (const auto& [name, said] : cases) {
         const std::filesystem::path file = corpus / name;
@@ -131,6 +130,48 @@ TEST(PdfiumPageDumpTool, SaysPagesWhoseTextPDFiumGivesInPart)
         const TProgramResult run = RunDump({file.string()});
         EXPECT_EQ(run.ExitCode, 0) << name;
         EXPECT_EQ(run.Err, "pdfium_page_dump: " + file.string() + ": " + said + "\n");
+    }
+}
+
+// The characters other than blanks of the runs a dump prints.
+size_t CharactersOfRuns(const std::string& dump)
+{
+    size_t count = 0;
+    std::istringstream lines(dump);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("run ", 0) != 0) {
+            continue;
+        }
+        const std::string value = line.substr(4, line.find("|t") - 4);
+        // One per UTF-8 sequence: its first byte.
+        count += static_cast<size_t>(std::count_if(value.begin(), value.end(), [](char c) {
+            const auto byte = static_cast<unsigned char>(c);
+            return byte > ' ' && (byte & 0xC0) != 0x80;
+        }));
+    }
+    return count;
+}
+
+// A page whose content shows many times the text PDFium gives is said read in part. The
+// Japanese gazette shows about 7,900 characters in a CID-keyed font it does not embed: PDFium
+// gives next to nothing of them on a system without a font for Japanese, and reads them where
+// the system has one, so what is said follows what PDFium gave.
+TEST(PdfiumPageDumpTool, SaysAPageOfTextPDFiumCannotReadWithoutItsFont)
+{
+    const std::filesystem::path file =
+        std::filesystem::path(TALLOWBY_CORPUS_DIR) / "pdf/pdfminer/nonfree/kampo.pdf";
+    if (!std::filesystem::exists(file)) {
+        GTEST_SKIP() << "no corpus at " << file;
+    }
+    const TProgramResult run = RunDump({file.string()});
+    EXPECT_EQ(run.ExitCode, 0);
+    const size_t read = CharactersOfRuns(run.Out);
+    if (run.Err.empty()) {
+        EXPECT_GE(read, 1580u) << "nothing said: PDFium gave a fifth of the text it shows or more";
+    } else {
+        EXPECT_EQ(run.Err, "pdfium_page_dump: " + file.string() +
+                               ": page 1 read in part: most of the text it shows cannot be read\n");
+        EXPECT_LT(read, 790u) << "said: PDFium gave less than a tenth of the text it shows";
     }
 }
 
