@@ -92,7 +92,7 @@ private:
 
 void BoxesChangeOnlyWhenWorked(QWidget* window)
 {
-    // Boxes shown before now.
+    // Boxes made before now.
     for (QWidget* widget : window->findChildren<QWidget*>()) {
         if (IsListOrNumberBox(widget) && window->isAncestorOf(widget)) {
             TakeFocusOnlyWhenWorked(widget);
