@@ -41,12 +41,43 @@ bool Carried(const std::vector<TBalanceRow>& printed, double value)
     return false;
 }
 
+// The newest row printing the balance the statement prints as its balance after the period
+// closes the rows: a balance line beyond it that does not repeat that balance is no balance of
+// the account's (a sum of fees printed under the balance column), and goes.
+void DropBalancesBeyondClosing(std::vector<TBalanceRow>& rows, bool forward,
+                               const std::set<long long>& closings)
+{
+    const auto newest = [&]() -> std::ptrdiff_t {
+        const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(rows.size());
+        for (std::ptrdiff_t k = 0; k < count; ++k) {
+            const std::ptrdiff_t at = forward ? count - 1 - k : k;
+            if (rows[static_cast<size_t>(at)].Transaction != nullptr) {
+                return at;
+            }
+        }
+        return -1;
+    }();
+    if (newest < 0) {
+        return;
+    }
+    const TBalanceRow& last = rows[static_cast<size_t>(newest)];
+    if (!last.HasBalance || !closings.contains(TAmountHelper::Cents(last.Balance))) {
+        return;
+    }
+    const auto beyond = forward ? rows.begin() + newest + 1 : rows.begin();
+    const auto end = forward ? rows.end() : rows.begin() + newest;
+    rows.erase(std::remove_if(beyond, end,
+                              [](const TBalanceRow& row) { return row.Transaction == nullptr; }),
+               end);
+}
+
 // Walks the printed balances in the reading the running balance chose, the balance before the
 // period standing before the oldest row where no stated balance does; each stretch between two
 // balances either gives the change from one to the other or contradicts it. Unlike the sign
 // settling, a long stretch counts too: its sum is a fact, whatever it could match by chance.
 void JudgeBalances(const std::vector<TBalanceRow>& printed, const TBalanceVerdict& verdict,
-                   std::optional<double> opening, TFiguresDisagreement& figures)
+                   std::optional<double> opening, const std::set<long long>& closings,
+                   TFiguresDisagreement& figures)
 {
     if (!verdict.Chained || printed.empty()) {
         return;
@@ -78,6 +109,7 @@ void JudgeBalances(const std::vector<TBalanceRow>& printed, const TBalanceVerdic
         above = row.HasBalance ? &row : above;
     }
     rows = std::move(kept);
+    DropBalancesBeyondClosing(rows, forward, closings);
     std::vector<TBalanceBreak> breaks;
     size_t from = rows.size();
     for (size_t to = 0; to < rows.size(); ++to) {
@@ -90,7 +122,8 @@ void JudgeBalances(const std::vector<TBalanceRow>& printed, const TBalanceVerdic
             // change from to's balance to from's.
             const size_t first = forward ? from + 1 : from;
             const size_t last = forward ? to : to - 1;
-            const long long rise = TAmountHelper::Cents(rows[to].Balance) - TAmountHelper::Cents(rows[from].Balance);
+            const long long rise =
+                TAmountHelper::Cents(rows[to].Balance) - TAmountHelper::Cents(rows[from].Balance);
             long long sum = 0;
             int stretch = 0;
             for (size_t j = first; j <= last; ++j) {
@@ -173,22 +206,28 @@ TFiguresDisagreement FindFiguresDisagreement(const std::vector<TBalanceRow>& bal
 {
     TFiguresDisagreement figures;
     figures.Rows = static_cast<int>(amounts.size());
-    JudgeBalances(balances, verdict, opening, figures);
+    std::set<long long> closings;
+    for (const TPrintedTotal& total : allTotals) {
+        if (total.Kind == TTotalKind::Closing) {
+            closings.insert(TAmountHelper::Cents(total.Value));
+        }
+    }
+    JudgeBalances(balances, verdict, opening, closings, figures);
 
     // The sense of the balance is the one the running balance showed; without one, the balance
     // after the period contradicts the rows only where it follows from them in neither sense.
-    const TBalanceSense likely = verdict.Chained ? (verdict.Owed ? TBalanceSense::MoneyOwed
-                                                                 : TBalanceSense::MoneyIn)
-                                 : card         ? TBalanceSense::MoneyOwed
-                                                : TBalanceSense::MoneyIn;
+    const TBalanceSense likely =
+        verdict.Chained ? (verdict.Owed ? TBalanceSense::MoneyOwed : TBalanceSense::MoneyIn)
+        : card          ? TBalanceSense::MoneyOwed
+                        : TBalanceSense::MoneyIn;
     std::vector<TPrintedTotal> totals = allTotals;
     std::erase_if(totals, [&](const TPrintedTotal& t) {
         return t.Kind == TTotalKind::Opening && Carried(balances, t.Value);
     });
     figures.Totals = CompareTotals(totals, amounts, likely).Disagreements;
     if (!verdict.Chained) {
-        const TBalanceSense other = likely == TBalanceSense::MoneyIn ? TBalanceSense::MoneyOwed
-                                                                     : TBalanceSense::MoneyIn;
+        const TBalanceSense other =
+            likely == TBalanceSense::MoneyIn ? TBalanceSense::MoneyOwed : TBalanceSense::MoneyIn;
         bool closingHoldsOtherwise = true;
         for (const TTotalDisagreement& d : CompareTotals(totals, amounts, other).Disagreements) {
             closingHoldsOtherwise = closingHoldsOtherwise && d.Kind != TTotalKind::Closing;
@@ -211,11 +250,10 @@ TFiguresDisagreement FindFiguresDisagreement(const std::vector<TBalanceRow>& bal
         values[total.Kind].insert(TAmountHelper::Cents(total.Value));
     }
     const auto printed = [&values](TTotalKind kind) { return values[kind].size(); };
-    const bool sumsAgree = printed(TTotalKind::Credits) > 0 && printed(TTotalKind::Debits) > 0 &&
-                           std::none_of(figures.Totals.begin(), figures.Totals.end(),
-                                        [](const TTotalDisagreement& d) {
-                                            return d.Kind != TTotalKind::Closing;
-                                        });
+    const bool sumsAgree =
+        printed(TTotalKind::Credits) > 0 && printed(TTotalKind::Debits) > 0 &&
+        std::none_of(figures.Totals.begin(), figures.Totals.end(),
+                     [](const TTotalDisagreement& d) { return d.Kind != TTotalKind::Closing; });
     if (sumsAgree || printed(TTotalKind::Opening) > 1 || printed(TTotalKind::Closing) > 1) {
         EraseKind(figures.Totals, TTotalKind::Closing);
     }
@@ -264,8 +302,8 @@ std::vector<String> FiguresLines(const TFiguresDisagreement& figures)
         return lines;
     }
     if (figures.BalancesChain) {
-        lines.push_back(u"Its printed balances confirm " + IntToStr(figures.Confirmed) + u" of the " +
-                        IntToStr(figures.Rows) +
+        lines.push_back(u"Its printed balances confirm " + IntToStr(figures.Confirmed) +
+                        u" of the " + IntToStr(figures.Rows) +
                         (figures.Rows == 1 ? u" row read." : u" rows read."));
         for (const TBalanceBreak& b : figures.Breaks) {
             lines.push_back(BreakLine(b));

@@ -254,9 +254,9 @@ bool SplitFigure(const String& text, String& label, double& value)
 
 // Words naming the balance, and words saying it is the one before the period or after it,
 // for labels no fixed phrase names ("Your opening balance", "Solde précédent au 01/03/2024").
-const char16_t* const BalanceNounWords[] = {u"BALANCE",    u"SALDO",    u"SOLDE",  u"KONTOSTAND",
-                                            u"BEHÅLLNING", u"ZŮSTATEK", u"BAKIYE", u"BAKİYE",
-                                            u"ОСТАТОК"};
+const char16_t* const BalanceNounWords[] = {u"BALANCE",    u"SALDO",      u"SOLDE",
+                                            u"KONTOSTAND", u"BEHÅLLNING", u"ZŮSTATEK",
+                                            u"BAKIYE",     u"BAKİYE",     u"ОСТАТОК"};
 
 // The same nouns as a keyword list in either case, to pass over a text quickly before it is
 // split into words.
@@ -273,20 +273,18 @@ const TKeywords& BalanceNouns()
     return nouns;
 }
 const char16_t* const BeforeWords[] = {
-    u"OPENING", u"PREVIOUS",  u"PRIOR",     u"BEGINNING", u"STARTING", u"START",
-    u"BROUGHT", u"ANTERIOR",  u"INICIAL",   u"INIZIALE",  u"AWAL",     u"ALTER",
-    u"ANCIEN",  u"PRECEDENT", u"PRÉCÉDENT", u"REPORTE",   u"REPORTÉ",  u"ВХОДЯЩИЙ",
-    u"PRECEDENTE", u"VORMONAT", u"VORIG", u"VORIGE", u"INGÅENDE", u"INNGÅENDE", u"FÖREGÅENDE",
-    u"FORRIGE", u"EDELLINEN", u"SEBELUMNYA", u"POCZĄTKOWE", u"POČÁTEČNÍ", u"PŘEDCHOZÍ",
-    u"ÖNCEKİ", u"ÖNCEKI", u"DEVREDEN", u"AÇILIŞ", u"OUD", u"VORHERIGER", u"TIDIGARE",
-    u"INDGÅENDE", u"POPRZEDNIE", u"POPRZEDNI"};
-const char16_t* const AfterWords[] = {u"CLOSING", u"NEW",     u"ENDING",   u"END",
-                                      u"CARRIED", u"FINAL",   u"FINALE",   u"AKHIR",
-                                      u"NEUER",   u"NOUVEAU", u"ИСХОДЯЩИЙ",
-                                      u"ACTUAL", u"ATUAL", u"NUOVO", u"NIEUW", u"NIEUWE",
-                                      u"UTGÅENDE", u"NY", u"NYT", u"NYTT", u"UUSI", u"KOŃCOWE",
-                                      u"KONEČNÝ", u"NOVÝ", u"YENİ", u"YENI", u"KAPANIŞ",
-                                      u"NUEVO", u"NOVO", u"UDGÅENDE"};
+    u"OPENING",    u"PREVIOUS",  u"PRIOR",     u"BEGINNING",  u"STARTING",   u"START",
+    u"BROUGHT",    u"ANTERIOR",  u"INICIAL",   u"INIZIALE",   u"AWAL",       u"ALTER",
+    u"ANCIEN",     u"PRECEDENT", u"PRÉCÉDENT", u"REPORTE",    u"REPORTÉ",    u"ВХОДЯЩИЙ",
+    u"PRECEDENTE", u"VORMONAT",  u"VORIG",     u"VORIGE",     u"INGÅENDE",   u"INNGÅENDE",
+    u"FÖREGÅENDE", u"FORRIGE",   u"EDELLINEN", u"SEBELUMNYA", u"POCZĄTKOWE", u"POČÁTEČNÍ",
+    u"PŘEDCHOZÍ",  u"ÖNCEKİ",    u"ÖNCEKI",    u"DEVREDEN",   u"AÇILIŞ",     u"OUD",
+    u"VORHERIGER", u"TIDIGARE",  u"INDGÅENDE", u"POPRZEDNIE", u"POPRZEDNI"};
+const char16_t* const AfterWords[] = {
+    u"CLOSING",  u"NEW",     u"ENDING",    u"END",    u"CARRIED", u"FINAL",   u"FINALE",  u"AKHIR",
+    u"NEUER",    u"NOUVEAU", u"ИСХОДЯЩИЙ", u"ACTUAL", u"ATUAL",   u"NUOVO",   u"NIEUW",   u"NIEUWE",
+    u"UTGÅENDE", u"NY",      u"NYT",       u"NYTT",   u"UUSI",    u"KOŃCOWE", u"KONEČNÝ", u"NOVÝ",
+    u"YENİ",     u"YENI",    u"KAPANIŞ",   u"NUEVO",  u"NOVO",    u"UDGÅENDE"};
 // Words of a sentence read for a balance, at most, and words between its label's balance
 // word and its figure.
 constexpr size_t MaxSentenceWords = 200;
@@ -480,7 +478,6 @@ bool FigureAlone(const TTextElement& e, double& value)
            Trim(label).empty();
 }
 
-
 // The index of the nearest text right of the page's text at i on its line; -1 where none.
 int RightOf(const TPage& page, int i)
 {
@@ -509,7 +506,8 @@ bool FigureOf(const TPage& page, int i, bool below, bool balance, double& value)
     if (right >= 0 && FigureAlone(*page.Texts[right], value)) {
         const int next = balance && TAmountHelper::Cents(value) == 0 ? RightOf(page, right) : -1;
         double other = 0;
-        if (next >= 0 && FigureAlone(*page.Texts[next], other) && TAmountHelper::Cents(other) != 0) {
+        if (next >= 0 && FigureAlone(*page.Texts[next], other) &&
+            TAmountHelper::Cents(other) != 0) {
             value = other;
         }
         return true;
@@ -528,6 +526,34 @@ bool FigureOf(const TPage& page, int i, bool below, bool balance, double& value)
         }
     }
     return under != nullptr && FigureAlone(*under, value);
+}
+
+// The second line of a heading of one or two words set over two lines, where the text at i
+// is such a heading's first line: the nearest text of a word or two, no digit in it, on the
+// line right under it and across it; -1 where none.
+int HeadingLineUnder(const TPage& page, int i)
+{
+    const auto shortWords = [](const String& text) {
+        return text.size() <= MaxTotalText && std::none_of(text.begin(), text.end(), IsDigit) &&
+               Words(text).size() <= 2;
+    };
+    const TTextElement& top = *page.Texts[i];
+    if (!shortWords(top.Value())) {
+        return -1;
+    }
+    const int count = static_cast<int>(page.Texts.size());
+    const long long reach = static_cast<long long>(top.Bottom()) + std::max(top.Height, 1);
+    int under = -1;
+    for (int j = i + 1; j < std::min(count, i + TextsAfter); ++j) {
+        const TTextElement& e = *page.Texts[j];
+        if (e.Top > top.Bottom() && e.Top <= reach && Overlap(e, top) &&
+            (under < 0 || e.Top < page.Texts[under]->Top)) {
+            under = j;
+        }
+    }
+    return under >= 0 && page.Texts[under]->isText() && shortWords(page.Texts[under]->Value())
+               ? under
+               : -1;
 }
 
 // A date printed on the label's line left of it.
@@ -627,7 +653,7 @@ void CompareSum(const std::vector<TPrintedTotal>& totals, TTotalKind kind, long 
 // off): the line says so where they do, and nothing where they do not, as an unprinted balance
 // before may part them.
 void CompareBalances(const std::vector<TPrintedTotal>& totals, long long net, TBalanceSense sense,
-                     TTotalsComparison& result)
+                     TTotalsComparison& result, long long paid = 0)
 {
     std::vector<const TPrintedTotal*> before;
     std::vector<const TPrintedTotal*> after;
@@ -670,7 +696,9 @@ void CompareBalances(const std::vector<TPrintedTotal>& totals, long long net, TB
             }
         }
     }
-    const String rows = u" the rows " + Money(net / 100.0);
+    net += paid;
+    const String rows = u" the rows " + Money((net - paid) / 100.0) +
+                        (paid != 0 ? u" and the payments " + Money(paid / 100.0) : u"");
     if (withoutBefore) {
         result.Agreeing += holds != 0 && senseOf(*closing) != TBalanceSense::Unknown ? 1 : 0;
         result.Lines.push_back(u"no balance before printed:" + rows +
@@ -699,6 +727,36 @@ void CompareBalances(const std::vector<TPrintedTotal>& totals, long long net, TB
                 (holds != 0 ? u" gives " : u" does not give ");
     }
     result.Lines.push_back(line + Printed(*closing));
+}
+
+// A card bill may print the payment of its balance before in its summary alone, not among its
+// rows: the payments printed, where no row is money in and the balance before less them and
+// less the rows (charges raise what is owed) gives a balance after printed.
+std::optional<long long> PaymentOutsideRows(const std::vector<TPrintedTotal>& totals, long long net)
+{
+    std::set<long long> before;
+    std::set<long long> after;
+    std::set<long long> payments;
+    for (const TPrintedTotal& total : totals) {
+        const long long cents = TAmountHelper::Cents(total.Value);
+        if (total.Kind == TTotalKind::Opening && before.size() < MaxBalancesPaired) {
+            before.insert(cents);
+        } else if ((total.Kind == TTotalKind::Closing || total.Kind == TTotalKind::Due) &&
+                   after.size() < MaxBalancesPaired) {
+            after.insert(cents);
+        } else if (total.Kind == TTotalKind::Credits && cents != 0 &&
+                   payments.size() < MaxBalancesPaired) {
+            payments.insert(std::llabs(cents));
+        }
+    }
+    for (const long long paid : payments) {
+        for (const long long opening : before) {
+            if (after.contains(opening - net - paid)) {
+                return paid;
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -739,11 +797,27 @@ void FindPrintedTotals(const TPage& page, std::vector<TPrintedTotal>& totals)
                     }
                 }
             }
+            // A box's heading set over two lines ("CLOSING" over "BALANCE"), its figure under
+            // the second.
+            bool twoLines = false;
+            if (kind && !*kind && at == i) {
+                const int under = HeadingLineUnder(page, i);
+                if (under >= 0) {
+                    const String joined = label + u" " + Trim(page.Texts[under]->Value());
+                    if (LabelKind(joined, total, alone, general) && !alone && !general) {
+                        label = joined;
+                        at = under;
+                        twoLines = true;
+                        kind = true;
+                    }
+                }
+            }
             if (!label.empty() && (kind ? *kind : LabelKind(label, total, alone, general))) {
                 const bool sum =
                     total.Kind == TTotalKind::Credits || total.Kind == TTotalKind::Debits;
                 labelled = !(sum && DatedLine(page, i)) &&
-                           (withFigure || FigureOf(page, at, !alone && at == i, !sum, value));
+                           (withFigure ||
+                            FigureOf(page, at, !alone && (at == i || twoLines), !sum, value));
             }
             total.Label = withFigure || at != i ? label : Trim(e.Value());
             total.Value = value;
@@ -817,10 +891,19 @@ TTotalsComparison CompareTotals(const std::vector<TPrintedTotal>& totals,
             ++debitRows;
         }
     }
-    CompareSum(totals, TTotalKind::Credits, credits, creditRows, u"money in", result);
+    const std::optional<long long> paid = sense == TBalanceSense::MoneyIn || creditRows > 0
+                                              ? std::nullopt
+                                              : PaymentOutsideRows(totals, credits - debits);
+    if (paid) {
+        result.Lines.push_back(u"no row is money in: " + Money(*paid / 100.0) +
+                               u" of payments printed beside the balance before are taken as "
+                               u"printed");
+    } else {
+        CompareSum(totals, TTotalKind::Credits, credits, creditRows, u"money in", result);
+    }
     CompareSum(totals, TTotalKind::Debits, debits, debitRows, u"money out", result);
 
-    CompareBalances(totals, credits - debits, sense, result);
+    CompareBalances(totals, credits - debits, sense, result, paid.value_or(0));
     return result;
 }
 
