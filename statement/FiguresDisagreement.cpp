@@ -196,13 +196,39 @@ String BreakLine(const TBalanceBreak& b)
            (b.From == b.At ? u"on " + at : u"between " + first + u" and " + last) + u".";
 }
 
+// A balance after the period with none printed before it, against the rows' sum: the one
+// balance after printed, where no balance before is.
+void CompareWithoutOpening(const std::vector<TPrintedTotal>& totals,
+                           const std::vector<double>& amounts, TFiguresDisagreement& figures)
+{
+    std::set<long long> closings;
+    for (const TPrintedTotal& total : totals) {
+        if (total.Kind == TTotalKind::Opening) {
+            return;
+        }
+        if (total.Kind == TTotalKind::Closing) {
+            closings.insert(TAmountHelper::Cents(total.Value));
+        }
+    }
+    if (closings.size() != 1) {
+        return;
+    }
+    long long sum = 0;
+    for (const double amount : amounts) {
+        sum += TAmountHelper::Cents(amount);
+    }
+    const long long closing = *closings.begin();
+    if (sum != closing) {
+        figures.Totals.push_back({TTotalKind::Closing, closing / 100.0, sum / 100.0, false, true});
+    }
+}
+
 } // namespace
 
-TFiguresDisagreement FindFiguresDisagreement(const std::vector<TBalanceRow>& balances,
-                                             const TBalanceVerdict& verdict,
-                                             std::optional<double> opening,
-                                             const std::vector<TPrintedTotal>& allTotals,
-                                             const std::vector<double>& amounts, bool card)
+TFiguresDisagreement
+FindFiguresDisagreement(const std::vector<TBalanceRow>& balances, const TBalanceVerdict& verdict,
+                        std::optional<double> opening, const std::vector<TPrintedTotal>& allTotals,
+                        const std::vector<double>& amounts, bool card, bool signsOpen)
 {
     TFiguresDisagreement figures;
     figures.Rows = static_cast<int>(amounts.size());
@@ -235,6 +261,9 @@ TFiguresDisagreement FindFiguresDisagreement(const std::vector<TBalanceRow>& bal
         if (closingHoldsOtherwise) {
             EraseKind(figures.Totals, TTotalKind::Closing);
         }
+    }
+    if (signsOpen && !card && !verdict.Chained) {
+        CompareWithoutOpening(totals, amounts, figures);
     }
     // Only the rows' contradictions count, not the statement's own. Rows every one of which
     // its running balance confirms are right, whatever a printed sum says against them; where
@@ -317,6 +346,12 @@ std::vector<String> FiguresLines(const TFiguresDisagreement& figures)
         }
     }
     for (const TTotalDisagreement& d : figures.Totals) {
+        if (d.WithoutOpening) {
+            lines.push_back(u"The statement prints a balance of " + Money(d.Printed) +
+                            u" after its rows and none before them; the rows read add up to " +
+                            Money(d.FromRows) + u".");
+            continue;
+        }
         const char16_t* what = d.Kind == TTotalKind::Credits  ? u"a total of money in of "
                                : d.Kind == TTotalKind::Debits ? u"a total of money out of "
                                : d.Due                        ? u"a total due of "

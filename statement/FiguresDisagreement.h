@@ -45,11 +45,13 @@ struct TFiguresDisagreement
 // balances and verdict as SettleSignsByBalance left them (the signs it settled applied),
 // opening the balance before the period printed apart from the rows, amounts those of every
 // row read. card: where the balances do not say what the balance counts, a card's is money owed.
-TFiguresDisagreement FindFiguresDisagreement(const std::vector<TBalanceRow>& balances,
-                                             const TBalanceVerdict& verdict,
-                                             std::optional<double> opening,
-                                             const std::vector<TPrintedTotal>& totals,
-                                             const std::vector<double>& amounts, bool card);
+// signsOpen: every row's sign is the table's habit (unsigned amounts) and none prints a balance;
+// a bank account's balance after the period printed without one before is then compared with
+// the rows' sum, which nothing else checks.
+TFiguresDisagreement
+FindFiguresDisagreement(const std::vector<TBalanceRow>& balances, const TBalanceVerdict& verdict,
+                        std::optional<double> opening, const std::vector<TPrintedTotal>& totals,
+                        const std::vector<double>& amounts, bool card, bool signsOpen = false);
 
 // What the user is told, a sentence a line, the last one CheckTheRowsSentence; empty where the
 // figures contradict nothing. Amounts in the locale's format, dates in its short form; the

@@ -1,9 +1,14 @@
 #include "statement/RepeatedRows.h"
 
+#include "model/AmountHelper.h"
+#include "model/AppLog.h"
+#include "model/ParsedTransaction.h"
 #include "model/Runtime.h"
 #include "statement/CompleteTable.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -76,7 +81,87 @@ size_t CarriedOverRows(const std::vector<TRow>& before, const std::vector<TRow>&
     return border.back();
 }
 
+// Earlier rows of one day and amount tried as the start of the block a row repeats, at most:
+// days of many alike rows are a card's small purchases, and a block starts at the first few.
+constexpr size_t MaxStartsTried = 8;
+
+std::vector<String> UpperWords(const String& text)
+{
+    return SplitAtBlanks(AnsiUpperCase(text));
+}
+
+// Two descriptions of one row: one's words are, half of them at least, the other's (a detail
+// table may add a place or a reference, or cut a long name).
+bool SameDescription(const std::vector<String>& a, const std::vector<String>& b)
+{
+    const std::vector<String>& fewer = a.size() <= b.size() ? a : b;
+    const std::vector<String>& more = a.size() <= b.size() ? b : a;
+    if (fewer.empty()) {
+        return more.empty();
+    }
+    size_t shared = 0;
+    for (const String& word : fewer) {
+        shared += std::find(more.begin(), more.end(), word) != more.end() ? 1 : 0;
+    }
+    return shared * 2 >= fewer.size();
+}
+
 } // namespace
+
+std::vector<size_t> RowsRepeatedAsBlock(const std::vector<TReadRow>& rows)
+{
+    std::vector<size_t> repeated;
+    std::vector<std::vector<String>> words;
+    words.reserve(rows.size());
+    for (const TReadRow& row : rows) {
+        words.push_back(UpperWords(row.Description));
+    }
+    const auto alike = [&](size_t a, size_t b) {
+        return rows[a].Day == rows[b].Day && rows[a].Cents == rows[b].Cents &&
+               SameDescription(words[a], words[b]);
+    };
+    // The first rows of each day and amount, in printed order.
+    std::map<std::pair<long long, long long>, std::vector<size_t>> starts;
+    const auto key = [&](size_t k) {
+        return std::make_pair(static_cast<long long>(rows[k].Day), rows[k].Cents);
+    };
+    size_t i = 0;
+    while (i < rows.size()) {
+        size_t longest = 0;
+        auto found = starts.find(key(i));
+        if (found != starts.end()) {
+            for (const size_t from : found->second) {
+                // The block repeated ends before the copy begins.
+                size_t length = 0;
+                while (i + length < rows.size() && from + length < i &&
+                       alike(from + length, i + length)) {
+                    ++length;
+                }
+                longest = std::max(longest, length);
+            }
+        }
+        bool severalKinds = false;
+        for (size_t k = 1; k < longest && !severalKinds; ++k) {
+            severalKinds = key(i + k) != key(i);
+        }
+        const bool block = longest >= MinRepeatedBlock && severalKinds;
+        // A block, or a run of alike rows as long, is passed whole: none of its rows starts
+        // another (which keeps the search linear).
+        const size_t step = longest >= MinRepeatedBlock ? longest : 1;
+        for (size_t k = i; k < i + step; ++k) {
+            if (block) {
+                repeated.push_back(k);
+                continue;
+            }
+            std::vector<size_t>& first = starts[key(k)];
+            if (first.size() < MaxStartsTried) {
+                first.push_back(k);
+            }
+        }
+        i += step;
+    }
+    return repeated;
+}
 
 std::unordered_set<const TLine*> RepeatedRows(const std::vector<TRowLine>& lines)
 {
@@ -137,6 +222,59 @@ std::unordered_set<const TLine*> RepeatedRows(const std::vector<TRowLine>& lines
                 repeated.insert(row->Line);
             }
         }
+    }
+    return repeated;
+}
+
+namespace {
+
+// How well the printed totals fit amounts: those that agree less those that do not, in the
+// sense of the balance that fits best.
+int TotalsFit(const std::vector<TPrintedTotal>& totals, const std::vector<double>& amounts)
+{
+    int best = INT_MIN;
+    for (const TBalanceSense sense : {TBalanceSense::MoneyIn, TBalanceSense::MoneyOwed}) {
+        const TTotalsComparison c = CompareTotals(totals, amounts, sense);
+        best = std::max(best, c.Agreeing - c.Disagreeing);
+    }
+    return best;
+}
+
+} // namespace
+
+std::unordered_set<const TParsedTransaction*>
+TransactionsRepeatedAsBlock(const std::vector<TParsedTransaction*>& rows,
+                            const std::vector<TPrintedTotal>& totals)
+{
+    std::vector<TReadRow> read;
+    read.reserve(rows.size());
+    for (const TParsedTransaction* T : rows) {
+        read.push_back({std::floor(T->Date()), TAmountHelper::Cents(T->Amount()), T->RawMemo()});
+    }
+    const std::vector<size_t> again = RowsRepeatedAsBlock(read);
+    std::unordered_set<const TParsedTransaction*> repeated;
+    if (again.empty()) {
+        return repeated;
+    }
+    for (const size_t k : again) {
+        repeated.insert(rows[k]);
+    }
+    std::vector<double> all;
+    std::vector<double> once;
+    for (const TParsedTransaction* T : rows) {
+        all.push_back(T->Amount());
+        if (!repeated.contains(T)) {
+            once.push_back(T->Amount());
+        }
+    }
+    if (!totals.empty() && TotalsFit(totals, all) > TotalsFit(totals, once)) {
+        log(u"rows printed again as a block, kept: the printed totals count them (" +
+            IntToStr(static_cast<int>(again.size())) + u" rows)");
+        repeated.clear();
+        return repeated;
+    }
+    for (const size_t k : again) {
+        log(u"a row printed again further on: " + rows[k]->RawMemo());
     }
     return repeated;
 }

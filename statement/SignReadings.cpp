@@ -215,7 +215,7 @@ size_t CardPaymentsColumn(const std::vector<TSignReading>& readings,
 
 } // namespace
 
-std::vector<TSignReading> OpenReadings(const TOpenSigns& open, bool card)
+std::vector<TSignReading> OpenReadings(const TOpenSigns& open, bool card, bool runningBalance)
 {
     const TBalanceSense typeSense = card ? TBalanceSense::MoneyOwed : TBalanceSense::MoneyIn;
     const TBalanceSense otherSense = card ? TBalanceSense::MoneyIn : TBalanceSense::MoneyOwed;
@@ -223,6 +223,23 @@ std::vector<TSignReading> OpenReadings(const TOpenSigns& open, bool card)
     if (!open.Habit.empty()) {
         readings.push_back(
             {u"with the unsigned amounts turned", open.Habit, TBalanceSense::Unknown, typeSense});
+    }
+    // The words are a guess a running balance would overrule row by row: only without one.
+    if (!card && !runningBalance && !open.Habit.empty()) {
+        std::vector<TParsedTransaction*> byWords;
+        int namedIn = 0;
+        for (TParsedTransaction* T : open.Habit) {
+            const bool in = NamesMoneyIn(T->RawMemo());
+            namedIn += in ? 1 : 0;
+            if (T->Amount() != 0 && (T->Amount() > 0) != in) {
+                byWords.push_back(T);
+            }
+        }
+        if (namedIn > 0 && namedIn < static_cast<int>(open.Habit.size()) && !byWords.empty()) {
+            readings.push_back({u"with the rows whose words name money in as money in, the "
+                                u"others as money out",
+                                byWords, TBalanceSense::Unknown, typeSense});
+        }
     }
     if (!open.LeftColumn.empty() && !open.RightColumn.empty()) {
         readings.push_back({u"with the left amount column's amounts turned", open.LeftColumn,

@@ -52,8 +52,11 @@ struct TOpenSigns
 // no print signed turned; with the left or the right of two unsigned amount columns turned;
 // with money in and out swapped; as the other statement type's (a
 // card's balance is money owed, any other account's money in, unless its printed signs show
-// otherwise), which changes most and comes last.
-std::vector<TSignReading> OpenReadings(const TOpenSigns& open, bool card);
+// otherwise), which changes most and comes last. A bank account's unsigned amounts, where no row
+// prints a balance, may be read by their rows' words too: the rows whose words name money in as
+// money in, the rest as money out.
+std::vector<TSignReading> OpenReadings(const TOpenSigns& open, bool card,
+                                       bool runningBalance = false);
 
 // Which reading the figures chose, and why.
 struct TReadingChoice

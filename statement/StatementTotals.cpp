@@ -80,7 +80,10 @@ const TLabelWords& LabelWords(size_t k)
                    u"\"NUOVO SALDO\",\"SALDO KOŃCOWE\",\"SALDO ZAMKNIĘCIA\",\"KONEČNÝ ZŮSTATEK\","
                    u"\"KAPANIŞ BAKİYESİ\",\"YENİ BAKİYE\",\"KAPANIŞ BAKIYESI\",\"YENI BAKIYE\","
                    u"\"ОСТАТОК НА КОНЕЦ\",\"SALDO ULTIMO\""),
-         TKeywords(u"")},
+         // The balance's ordinary word alone beside its figure ("Saldo CHF 2'696.40"): the
+         // balance as the statement leaves it, after its rows.
+         TKeywords(u"\"BALANCE\",\"SALDO\",\"SOLDE\",\"KONTOSTAND\",\"BEHÅLLNING\","
+                   u"\"ZŮSTATEK\",\"BAKIYE\",\"BAKİYE\",\"ОСТАТОК\"")},
         {TTotalKind::Credits,
          TKeywords(
              u"\"TOTAL CREDITS\",\"TOTAL DEPOSITS\",\"TOTAL MONEY IN\",\"TOTAL PAID IN\","
@@ -388,10 +391,17 @@ bool LabelKind(String label, TPrintedTotal& total, bool& alone, bool& general)
             label = Trim(label.substr(words[0].size() + label.find(words[0])));
         }
     }
+    // A currency code after a label of words alone ("Saldo CHF") is no word of it.
+    String exact = label;
+    if (words.size() > 1 && words.back().size() == 3 &&
+        std::all_of(words.back().begin(), words.back().end(),
+                    [](char16_t c) { return c >= u'A' && c <= u'Z'; })) {
+        exact = Trim(label.substr(0, label.rfind(words.back())));
+    }
     for (size_t k = 0; k < LabelKinds; ++k) {
         const TLabelWords& labels = LabelWords(k);
         alone = !MatchStart(label, labels.Start);
-        if (!alone || MatchExact(label, labels.Exact)) {
+        if (!alone || MatchExact(exact, labels.Exact)) {
             total.Kind = labels.Kind;
             return true;
         }
@@ -679,6 +689,8 @@ void CompareBalances(const std::vector<TPrintedTotal>& totals, long long net, TB
                    ? TBalanceSense::MoneyOwed
                    : sense;
     };
+    // Payments printed apart from the rows count as money in with them.
+    net += paid;
     const TPrintedTotal* opening = before.front();
     const TPrintedTotal* closing = after.back();
     int holds = 0; // +1: plus the rows, -1: minus them (money owed), 0: neither
@@ -696,7 +708,6 @@ void CompareBalances(const std::vector<TPrintedTotal>& totals, long long net, TB
             }
         }
     }
-    net += paid;
     const String rows = u" the rows " + Money((net - paid) / 100.0) +
                         (paid != 0 ? u" and the payments " + Money(paid / 100.0) : u"");
     if (withoutBefore) {
@@ -797,14 +808,21 @@ void FindPrintedTotals(const TPage& page, std::vector<TPrintedTotal>& totals)
                     }
                 }
             }
-            // A box's heading set over two lines ("CLOSING" over "BALANCE"), its figure under
-            // the second.
+            // A box's heading set over two lines ("CLOSING" over "BALANCE", "BALANCE" over
+            // "FORWARD"), its figure under the second.
             bool twoLines = false;
-            if (kind && !*kind && at == i) {
+            if (kind && (!*kind || alone) && at == i) {
                 const int under = HeadingLineUnder(page, i);
                 if (under >= 0) {
                     const String joined = label + u" " + Trim(page.Texts[under]->Value());
-                    if (LabelKind(joined, total, alone, general) && !alone && !general) {
+                    TPrintedTotal heading;
+                    bool headingAlone = false;
+                    bool headingGeneral = false;
+                    if (LabelKind(joined, heading, headingAlone, headingGeneral) && !headingAlone &&
+                        !headingGeneral) {
+                        total = heading;
+                        alone = false;
+                        general = false;
                         label = joined;
                         at = under;
                         twoLines = true;
@@ -905,6 +923,34 @@ TTotalsComparison CompareTotals(const std::vector<TPrintedTotal>& totals,
 
     CompareBalances(totals, credits - debits, sense, result, paid.value_or(0));
     return result;
+}
+
+bool NamesMoneyIn(const String& description)
+{
+    // Whole words, and the stems of words that run into others ("Lohnzahlung", "Gehaltseingang").
+    static const char16_t* const MoneyInWords[] = {
+        u"SALARY",  u"SALARIES",      u"WAGE",       u"WAGES",         u"PAYROLL",    u"PENSION",
+        u"REFUND",  u"DEPOSIT",       u"SALAIRE",    u"REMBOURSEMENT", u"VERSEMENT",  u"NÓMINA",
+        u"NOMINA",  u"SUELDO",        u"SALARIO",    u"REEMBOLSO",     u"DEVOLUCIÓN", u"DEVOLUCION",
+        u"ABONO",   u"SALÁRIO",       u"VENCIMENTO", u"STIPENDIO",     u"RIMBORSO",   u"ACCREDITO",
+        u"SALARIS", u"LOON",          u"LÖN",        u"LØN",           u"LØNN",       u"PALKKA",
+        u"GAJI",    u"WYNAGRODZENIE", u"PENSJA",     u"ZWROT",         u"MZDA",       u"VÝPLATA",
+        u"MAAŞ",    u"MAAS",          u"İADE",       u"IADE",          u"ЗАРПЛАТА",   u"ВОЗВРАТ"};
+    static const char16_t* const MoneyInStems[] = {u"LOHN",          u"GEHALT",     u"SALÄR",
+                                                   u"GUTSCHRIFT",    u"ERSTATTUNG", u"EINZAHLUNG",
+                                                   u"RÜCKERSTATTUNG"};
+    const String spaced = Spaced(Words(description));
+    if (HasWord(spaced, MoneyInWords)) {
+        return true;
+    }
+    return std::any_of(std::begin(MoneyInStems), std::end(MoneyInStems), [&](const char16_t* stem) {
+        for (size_t at = spaced.find(stem); at != String::npos; at = spaced.find(stem, at + 1)) {
+            if (spaced[at - 1] == u' ') {
+                return true;
+            }
+        }
+        return false;
+    });
 }
 
 std::vector<String> CheckLines(const TStatementCheck& check)

@@ -62,6 +62,8 @@ struct TTotalDisagreement
     double FromRows = 0;
     // The balance after the period is printed as what the holder is to pay.
     bool Due = false;
+    // No balance before the period is printed: FromRows is the rows' sum alone.
+    bool WithoutOpening = false;
 };
 
 // How the printed totals compare with the amounts of the rows read.
@@ -103,6 +105,11 @@ struct TStatementCheck
     // Which reading of the signs the figures chose, and why: empty, or a sentence.
     String Reading;
 };
+
+// Whether a row's description names money in by the ordinary words of the languages the
+// heading lists cover (a salary, a refund, a deposit): a guess the statement's figures must
+// confirm before it signs a row.
+bool NamesMoneyIn(const String& description);
 
 // The check as sentences, one a line.
 std::vector<String> CheckLines(const TStatementCheck& check);

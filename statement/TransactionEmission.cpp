@@ -1211,6 +1211,19 @@ bool SameWords(const String& a, const String& b)
     return !left.empty() && left == letters(b);
 }
 
+// The text without a currency code in brackets at its end ("Do spłaty (PLN)").
+String WithoutCurrencyCode(const String& text)
+{
+    const String trimmed = Trim(text);
+    const size_t open = trimmed.size() >= 6 ? trimmed.size() - 5 : String::npos;
+    if (open == String::npos || trimmed[open] != u'(' || trimmed.back() != u')' ||
+        !std::all_of(trimmed.begin() + static_cast<std::ptrdiff_t>(open) + 1, trimmed.end() - 1,
+                     [](char16_t c) { return c >= u'A' && c <= u'Z'; })) {
+        return trimmed;
+    }
+    return Trim(trimmed.substr(0, open));
+}
+
 bool PrintsUnderDateHeading(const TLine& line, int dateColumn,
                             const std::vector<TTextElement*>& headings)
 {
@@ -2398,13 +2411,18 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
     KeepRowsInDateOrder(transactions, secondDatedRows);
     // A row that says no more than a total the statement prints as its own, its label and its
     // figure ("Montant dû 12'056.69" under the rows, "Inngående saldo" over them), is that
-    // total, not a transaction.
+    // total, not a transaction; so is one without a date of its own that adds no more than a
+    // currency code in brackets ("Do spłaty (PLN)", a column heading's second line taken in).
+    const std::unordered_set<const TParsedTransaction*> undated(undatedRows.begin(),
+                                                                undatedRows.end());
     for (size_t k = firstRow; k < transactions.size(); ++k) {
         TParsedTransaction* T = transactions[k].get();
         const auto printed = [&](const TPrintedTotal& total) {
             return std::llround(std::fabs(T->Amount()) * 100) ==
                        std::llround(std::fabs(total.Value) * 100) &&
-                   SameWords(T->RawMemo(), total.Label);
+                   (SameWords(T->RawMemo(), total.Label) ||
+                    (undated.contains(T) &&
+                     SameWords(WithoutCurrencyCode(T->RawMemo()), total.Label)));
         };
         if (std::any_of(PrintedTotals.begin(), PrintedTotals.end(), printed)) {
             doubtfulTotals.push_back(T);
@@ -2500,6 +2518,30 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
         std::erase_if(RowTransactions, [&](const auto& row) { return left(row.second); });
         std::erase_if(transactions, [&](const auto& T) { return left(T.get()); });
     }
+    // A block of rows printed again further on (a detail table) is read once; what the later
+    // table adds stays.
+    {
+        std::vector<TParsedTransaction*> printed;
+        for (size_t k = firstRow; k < transactions.size(); ++k) {
+            printed.push_back(transactions[k].get());
+        }
+        const std::unordered_set<const TParsedTransaction*> again =
+            TransactionsRepeatedAsBlock(printed, PrintedTotals);
+        if (!again.empty()) {
+            const auto repeated = [&again](const TParsedTransaction* T) {
+                return again.contains(T);
+            };
+            std::erase_if(balances, [&](const TBalanceRow& b) { return repeated(b.Transaction); });
+            for (auto* open : {&openSigns.Habit, &openSigns.Type, &openSigns.MoneyColumns}) {
+                std::erase_if(*open, repeated);
+            }
+            std::erase_if(habitAmountRights,
+                          [&](const auto& right) { return repeated(right.first); });
+            std::erase_if(yearlessRows, repeated);
+            std::erase_if(RowTransactions, [&](const auto& row) { return repeated(row.second); });
+            std::erase_if(transactions, [&](const auto& T) { return repeated(T.get()); });
+        }
+    }
     SignsOfTwoColumns(habitAmountRights, PrintedTotals, openSigns);
     std::vector<TParsedTransaction*> parsed;
     for (size_t k = firstRow; k < transactions.size(); ++k) {
@@ -2518,7 +2560,10 @@ void TPDFStatementParser::CheckArithmetic(const std::vector<TBalanceRow>& balanc
     // The readings the figures choose among, the one the words gave first: where the figures
     // do not part them, it stands.
     const bool card = StatementType == 2;
-    const std::vector<TSignReading> readings = OpenReadings(open, card);
+    const bool runningBalance = std::any_of(balances.begin(), balances.end(), [](const auto& b) {
+        return b.HasBalance && b.Transaction != nullptr;
+    });
+    const std::vector<TSignReading> readings = OpenReadings(open, card, runningBalance);
     const TReadingChoice choice =
         ChooseReading(readings, balances, opening, PrintedTotals, rows, StatementType);
     const TSignReading& reading = readings[choice.Chosen];
@@ -2558,6 +2603,9 @@ void TPDFStatementParser::CheckArithmetic(const std::vector<TBalanceRow>& balanc
                                 : verdict.Owed   ? TBalanceSense::MoneyOwed
                                                  : TBalanceSense::MoneyIn;
     check.Totals = CompareTotals(PrintedTotals, amounts, sense);
+    // Signs only the table's habit gave, no running balance to check them: the rows' sum is all
+    // a balance after the period can be compared with where none before is printed.
+    const bool signsOpen = !runningBalance && !rows.empty() && open.Habit.size() == rows.size();
     Figures = FindFiguresDisagreement(balances, verdict, opening, PrintedTotals, amounts,
-                                      StatementType == 2);
+                                      StatementType == 2, signsOpen);
 }

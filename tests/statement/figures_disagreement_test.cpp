@@ -24,6 +24,8 @@ struct TCase
     std::vector<std::pair<TTotalKind, double>> Totals;
     bool Card;
     std::vector<String> Message;
+    // Every row's sign is the table's habit (unsigned amounts).
+    bool SignsOpen = false;
 };
 
 const String Check = u"Check the rows before converting.";
@@ -170,6 +172,62 @@ const TCase Cases[] = {
       {TTotalKind::Closing, 999}},
      false,
      {}},
+    {"a balance line of its own under the newest row, which prints the balance after the "
+     "period: a sum printed under the balance column, no break",
+     {{-10, 190}, {-7, 183}, {-10, 173}, {0, 0}},
+     none,
+     {{TTotalKind::Closing, 173}},
+     false,
+     {}},
+    {"a break, and beside it the balance after the period and a sum the rows do not give",
+     {{-10, 90}, {-20, 70}, {30, 100}, {-5, 85}, {-5, 80}},
+     100.0,
+     {{TTotalKind::Opening, 100}, {TTotalKind::Debits, 50}, {TTotalKind::Closing, 80}},
+     false,
+     {u"Its printed balances confirm 4 of the 5 rows read.",
+      u"The balance printed on 3/4/2019 does not follow from the row before: 10.00 of rows may "
+      u"be missing between 3/3/2019 and 3/4/2019.",
+      u"The statement prints a total of money out of 50.00; the rows read give 40.00.",
+      u"The statement prints a new balance of 80.00; the rows read give 90.00.", Check}},
+    {"a card's payment of its balance before printed beside it, no row of money in: the rows "
+     "are the period's charges",
+     {{-300, none}, {-400, none}},
+     none,
+     {{TTotalKind::Opening, 500}, {TTotalKind::Credits, 500}, {TTotalKind::Due, 700}},
+     true,
+     {}},
+    {"a card's payments printed beside its balance before that leave the rows short of the total "
+     "due",
+     {{-300, none}, {-400, none}},
+     none,
+     {{TTotalKind::Opening, 500}, {TTotalKind::Credits, 500}, {TTotalKind::Due, 900}},
+     true,
+     {u"The statement prints a total of money in of 500.00; the rows read give 0.00.",
+      u"The statement prints a total due of 900.00; the rows read give 1,200.00.", Check}},
+    {"unsigned amounts and a balance after the period without one before: the rows' sum is "
+     "what it is compared with, and the message says so",
+     {{2000, none}, {300, none}, {200, none}},
+     none,
+     {{TTotalKind::Closing, 1500}},
+     false,
+     {u"The statement prints a balance of 1,500.00 after its rows and none before them; the rows "
+      u"read add up to 2,500.00.",
+      Check},
+     true},
+    {"unsigned amounts whose sum is the balance after the period",
+     {{2000, none}, {-300, none}, {-200, none}},
+     none,
+     {{TTotalKind::Closing, 1500}},
+     false,
+     {},
+     true},
+    {"signs printed: a balance after the period without one before may stand on an unprinted "
+     "balance, and says nothing",
+     {{2000, none}, {300, none}, {200, none}},
+     none,
+     {{TTotalKind::Closing, 1500}},
+     false,
+     {}},
     {"balances of two accounts: which pair belongs to the rows is unknown",
      {{-10, none}, {-20, none}},
      none,
@@ -215,8 +273,8 @@ TEST_F(FiguresDisagreementTest, OnlyAContradictionOfTheRowsIsSaid)
             totals.push_back(total);
         }
         const TBalanceVerdict verdict = SettleSignsByBalance(rows, c.Opening);
-        EXPECT_EQ(FiguresMessage(FindFiguresDisagreement(rows, verdict, c.Opening, totals,
-                                                         amounts, c.Card)),
+        EXPECT_EQ(FiguresMessage(FindFiguresDisagreement(rows, verdict, c.Opening, totals, amounts,
+                                                         c.Card, c.SignsOpen)),
                   c.Message);
     }
 }

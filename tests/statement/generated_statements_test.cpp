@@ -226,6 +226,17 @@ TEST(GeneratedStatements, MisleadingShapesReadRightOrSaySo)
          "deposit into an account at nothing taken for the balance printed after it; 201: the "
          "days' balances dated in the booking date column alone turned the value dates into the "
          "rows' dates): read right"},
+        {TMisleadingShape::UnsignedWithClosingOnly,
+         {1, 2, 72},
+         true,
+         "the rows the words name money in as such, the rest out, give the balance printed "
+         "after them: read right; where they do not (72: a row lost), the balance and the "
+         "rows' sum are said"},
+        {TMisleadingShape::CardRowsRepeatedInDetail,
+         {1, 2, 3},
+         false,
+         "the rows printed again in the detail table are read once, its charges kept: read "
+         "right"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::string(ShapeName(c.Shape)) + ": " + c.Why);

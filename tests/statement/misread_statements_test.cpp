@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,13 +51,18 @@ protected:
 
     static TReading Read(const TTestPdf& pdf, int engine, const char16_t* dates)
     {
+        const TTempPdf file = pdf.WriteTemp("misread");
+        return ReadFile(file.Path(), engine, dates);
+    }
+
+    static TReading ReadFile(const std::string& path, int engine, const char16_t* dates)
+    {
         TDateHelper::ResetState();
         TDateHelper::SetPreferredDateFormat(dates);
-        const TTempPdf file = pdf.WriteTemp("misread");
         TReading reading;
         TParsedTransactionList transactions;
         TPDFStatementParser parser(static_cast<std::uint8_t>(engine));
-        EXPECT_TRUE(parser.Parse(FromUtf8(file.Path()), transactions, [](int, const String&) {}));
+        EXPECT_TRUE(parser.Parse(FromUtf8(path), transactions, [](int, const String&) {}));
         for (const std::unique_ptr<TParsedTransaction>& T : transactions) {
             const std::string line = TransactionDumpLine(*T);
             reading.Rows.push_back(line.substr(0, line.find('\t', line.find('\t') + 1)));
@@ -250,6 +256,46 @@ TEST_F(MisreadStatements, AYearPrintedBelowItsDateIsTheDates)
                   (std::vector<std::string>{"THAMES WATER", "LIDL 0823", "TARGET T-1203",
                                             "SPOTIFY AB", "SHELL 4471"}));
         EXPECT_TRUE(reading.Message.empty());
+    }
+}
+
+// Statements of the corpus whose own figures the message once misreported: a card bill whose
+// payment of its balance before stands in its summary alone, every row read, says nothing; a
+// statement whose summary heads its figures over two lines and whose fee totals stand under its
+// balance column says its own break and the totals the rows do not give, and no break after its
+// last row, whose balance is the closing balance.
+TEST_F(MisreadStatements, CorpusStatementsSayWhatTheirFiguresShow)
+{
+    const std::string statements = std::string(TALLOWBY_CORPUS_DIR) + "/statements/";
+    if (!std::filesystem::is_directory(statements)) {
+        GTEST_SKIP() << "no corpus at " << statements;
+    }
+    struct TCase
+    {
+        const char* File;
+        const char16_t* Dates;
+        size_t Rows;
+        std::vector<String> Message;
+    };
+    const TCase cases[] = {
+        {"cc_statement_parser/in_sbi_card_word_mock_john_doe.pdf", u"d/m/y", 10, {}},
+        {"coding_simba/us_woodforest_checking.pdf",
+         u"m/d/y",
+         51,
+         {u"Its printed balances confirm 50 of the 51 rows read.",
+          u"The balance printed on 3/6/2022 does not follow from the row before: 4.71 of rows "
+          u"may be missing between 2/27/2022 and 3/6/2022.",
+          u"The statement prints a total of money out of 684.99; the rows read give 680.28.",
+          u"The statement prints a new balance of -24.73; the rows read give -20.02.",
+          u"Check the rows before converting."}},
+    };
+    for (const TCase& c : cases) {
+        for (const int engine : {PDFiumIndex, 1 - PDFiumIndex}) {
+            SCOPED_TRACE(std::string(c.File) + (engine == PDFiumIndex ? ", PDFium" : ", Brisfen"));
+            const TReading reading = ReadFile(statements + c.File, engine, c.Dates);
+            EXPECT_EQ(reading.Rows.size(), c.Rows);
+            EXPECT_EQ(reading.Message, c.Message);
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "model/ParsedTransaction.h"
 #include "statement/SignReadings.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -33,6 +34,7 @@ struct TRowCase
     double Amount;
     std::optional<double> Balance;
     const char* Open;
+    const char16_t* Description = u"";
 };
 
 TPrintedTotal Total(TTotalKind kind, const char16_t* label, double value)
@@ -249,6 +251,27 @@ TEST_F(SignReadingsTest, TheFiguresChooseTheReadingTheWordsOnlyWhereTheyTie)
          u"as a card statement",
          {120, -800, -500},
          u"a card's figures"},
+        {"a bank's unsigned amounts, a salary among expenses, no balance before printed: the "
+         "balance after is the rows' sum with the rows the words name money in as such",
+         1,
+         {{7500, none, "H", u"SALARY ACME LTD"},
+          {1200, none, "H", u"RENT MAY"},
+          {300, none, "H", u"GROCERY STORE 12"}},
+         {Total(after, u"Saldo", 6000)},
+         none,
+         u"with the rows whose words name money in as money in, the others as money out",
+         {7500, -1200, -300},
+         u"1 printed total agrees so, 0 as read"},
+        {"the same where rows print a balance: the words are no reading beside a running balance",
+         1,
+         {{7500, none, "H", u"SALARY ACME LTD"},
+          {1200, 100, "H", u"RENT MAY"},
+          {300, 50, "H", u"GROCERY STORE 12"}},
+         {Total(after, u"Saldo", 6000)},
+         none,
+         u"as read",
+         {7500, 1200, 300},
+         u"as read"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Why);
@@ -265,6 +288,7 @@ TEST_F(SignReadingsTest, TheFiguresChooseTheReadingTheWordsOnlyWhereTheyTie)
             auto T = std::make_unique<TParsedTransaction>(u"Default", String());
             T->SetDate(EncodeDate(2019, 3, day++));
             T->SetAmount(r.Amount);
+            T->SetRawMemo(r.Description);
             const std::string kinds = r.Open;
             if (kinds.find('H') != std::string::npos) {
                 open.Habit.push_back(T.get());
@@ -285,7 +309,9 @@ TEST_F(SignReadingsTest, TheFiguresChooseTheReadingTheWordsOnlyWhereTheyTie)
             rows.push_back(T.get());
             Transactions.push_back(std::move(T));
         }
-        const std::vector<TSignReading> readings = OpenReadings(open, c.Type == 2);
+        const bool runningBalance = std::any_of(balances.begin(), balances.end(),
+                                                [](const TBalanceRow& b) { return b.HasBalance; });
+        const std::vector<TSignReading> readings = OpenReadings(open, c.Type == 2, runningBalance);
         const TReadingChoice choice = ChooseReading(readings, balances, c.Opening, c.Totals, rows, c.Type);
         EXPECT_EQ(U8(readings[choice.Chosen].Name), U8(c.Chosen));
         std::vector<double> amounts;

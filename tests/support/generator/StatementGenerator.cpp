@@ -135,6 +135,8 @@ struct TRow
         CarriedBalance, // the balance carried forward, under the label of the opening balance
         DayBalance      // the day's balance with its date
     } BalanceAfter = NoBalanceLine;
+    // A charge a later detail table adds, printed there alone.
+    bool DetailOnly = false;
 };
 
 // How the statement prints dates and money.
@@ -660,7 +662,8 @@ void TGenerator::Settle()
 void TGenerator::ShapeChoices()
 {
     const bool card = FShape == TMisleadingShape::MoneyColumnOfOneRow ||
-                      FShape == TMisleadingShape::CardWithTotalDueOnly;
+                      FShape == TMisleadingShape::CardWithTotalDueOnly ||
+                      FShape == TMisleadingShape::CardRowsRepeatedInDetail;
     if (card) {
         // One amount column, signed as the bill signs it; no balance carried over pages.
         Set(D::Kind, 1);
@@ -690,6 +693,23 @@ void TGenerator::ShapeChoices()
         Set(D::PrintedFigures, 1);
         FDayBalanceDateInColumn = FDraw.Chance(50);
         FBoldBalanceLines = FDraw.Chance(50);
+        break;
+    case TMisleadingShape::CardRowsRepeatedInDetail:
+        // The detail table follows the rows' order, oldest first.
+        Set(D::RowOrder, 0);
+        break;
+    case TMisleadingShape::UnsignedWithClosingOnly:
+        // A bank's one column of amounts without signs, and no figure but the balance after.
+        Set(D::Kind, 0);
+        Set(D::MoneyColumns, 0);
+        Set(D::SignForm, LeadingMinus);
+        Set(D::BalanceColumn, 0);
+        Set(D::TypeColumn, 0);
+        Set(D::PrintedFigures, 0);
+        Set(D::SummaryBox, 0);
+        if (Choice(D::Pages) == 2) {
+            Set(D::Pages, 1);
+        }
         break;
     case TMisleadingShape::DaysToTwelveUnderNamedMonth:
     case TMisleadingShape::DaysToTwelveUnsettled:
@@ -947,6 +967,49 @@ void TGenerator::ShapeRows()
         }
         break;
     }
+    case TMisleadingShape::UnsignedWithClosingOnly: {
+        // Expenses, then a salary or two that leave the list above nothing: its balance after
+        // is the rows' sum.
+        double expenses = 0;
+        for (TRow& row : FRows) {
+            if (row.Amount > 0) {
+                row.Payee = FDraw.Pick(FLanguage->PayeesOut);
+                row.Amount = -row.Amount;
+            }
+            expenses -= row.Amount;
+        }
+        const size_t count = FRows.size();
+        const size_t first = static_cast<size_t>(FDraw.Below(static_cast<int>(count)));
+        std::vector<size_t> salaries = {first};
+        if (FDraw.Chance(30)) {
+            salaries.push_back((first + count / 2) % count);
+        }
+        const double earned = RoundCents(expenses * (1.15 + FDraw.Below(70) / 100.0) /
+                                         static_cast<double>(salaries.size()));
+        for (const size_t k : salaries) {
+            FRows[k].Payee = FLanguage->PayeesIn.front();
+            FRows[k].Amount = earned;
+        }
+        FOpening = 0;
+        break;
+    }
+    case TMisleadingShape::CardRowsRepeatedInDetail: {
+        // A tax on the purchases and other charges, dated the period's last day.
+        static const std::vector<std::string> Charges = {"IOF", "ANNUAL FEE", "LATE CHARGE",
+                                                         "INTEREST"};
+        const int count = FDraw.Between(2, 3);
+        for (int k = 0; k < count; ++k) {
+            TRow row;
+            row.Date = FEnd;
+            row.ValueDate = FEnd;
+            row.Minutes = Choice(D::TimeOfDay) == 1 ? 23 * 60 + 59 - k : -1;
+            row.Payee = Charges[static_cast<size_t>(k)];
+            row.Amount = -RoundCents(FDraw.Between(2, 40) * FScale + FDraw.Below(100) / 100.0);
+            row.DetailOnly = true;
+            FRows.push_back(row);
+        }
+        break;
+    }
     case TMisleadingShape::CardWithTotalDueOnly:
         if (std::none_of(FRows.begin(), FRows.end(),
                          [this](const TRow& row) {
@@ -1029,7 +1092,9 @@ std::string TGenerator::MoneyCell(const TColumn& column, const TRow& row)
     const double printed = FCard ? -row.Amount : row.Amount;
     switch (column.Kind) {
     case TColumnKind::Amount:
-        return Choice(D::MoneyColumns) == 3 ? Unsigned(FStyle, printed) : Signed(FStyle, printed);
+        return Choice(D::MoneyColumns) == 3 || FShape == TMisleadingShape::UnsignedWithClosingOnly
+                   ? Unsigned(FStyle, printed)
+                   : Signed(FStyle, printed);
     case TColumnKind::Out:
         return row.Amount < 0 ? Unsigned(FStyle, row.Amount) : std::string();
     case TColumnKind::In:
@@ -1266,7 +1331,9 @@ void TGenerator::Lay()
     // Printed order and the day groups' first rows.
     std::vector<const TRow*> printed;
     for (const TRow& row : FRows) {
-        printed.push_back(&row);
+        if (!row.DetailOnly) {
+            printed.push_back(&row);
+        }
     }
     if (Choice(D::RowOrder) == 1) {
         std::reverse(printed.begin(), printed.end());
@@ -1499,9 +1566,14 @@ void TGenerator::Lay()
                              moneyColumn, FOpening);
         (newestFirst && balanceColumn ? after : before).push_back(opening);
     }
+    std::string closingLabel = FCard ? language.NewBalance : language.ClosingBalance;
+    if (FShape == TMisleadingShape::UnsignedWithClosingOnly && FDraw.Chance(50)) {
+        // The balance's word alone, with the currency ("Saldo CHF").
+        const std::string word = HeadingLines(language.Balance.front(), true).front();
+        closingLabel = word.substr(0, word.find(' ')) + " " + FCurrencyCode;
+    }
     TTableLine closingLine =
-        FigureLine(FCard ? language.NewBalance : language.ClosingBalance,
-                   balanceColumn ? TColumnKind::Balance : moneyColumn, closing);
+        FigureLine(closingLabel, balanceColumn ? TColumnKind::Balance : moneyColumn, closing);
     if (FShape == TMisleadingShape::BalanceEveryFewRows) {
         // The last day's balance states it.
     } else if (newestFirst && balanceColumn) {
@@ -1532,8 +1604,26 @@ void TGenerator::Lay()
     const size_t endRows = all.size();
     all.insert(all.end(), after.begin(), after.end());
 
+    // A detail table after the rows prints them again and adds its charges.
+    size_t detailFrom = all.size();
+    if (FShape == TMisleadingShape::CardRowsRepeatedInDetail) {
+        for (const TRow& row : FRows) {
+            all.push_back(LineOf(row, true));
+        }
+    }
+
     double lastBalance = FOpening;
     for (size_t k = 0; k < all.size(); ++k) {
+        if (k == detailFrom) {
+            layout.Y -= 12;
+            if (layout.Y - 3 * layout.LinePitch() < BottomMargin) {
+                pageHead(false);
+            } else {
+                layout.Text(left, layout.Y, language.TableTitle, 10, true);
+                layout.Y -= 18;
+            }
+            layout.HeadingRow(FColumns);
+        }
         const bool row = k >= firstRow && k < endRows;
         const double reserve = carried ? layout.LinePitch() + 4 : 0;
         if (layout.Y - layout.LineHeight(all[k]) < BottomMargin + reserve) {
@@ -1646,6 +1736,10 @@ const char* ShapeName(TMisleadingShape shape)
         return "card with total due only";
     case TMisleadingShape::BalanceEveryFewRows:
         return "balance every few rows";
+    case TMisleadingShape::UnsignedWithClosingOnly:
+        return "unsigned with closing only";
+    case TMisleadingShape::CardRowsRepeatedInDetail:
+        return "card rows repeated in detail";
     default:
         return "none";
     }

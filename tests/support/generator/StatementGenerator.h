@@ -41,6 +41,14 @@ enum class TMisleadingShape
     // opening of nothing, every few rows as a balance carried forward and after some days as
     // that day's balance with its date; several pages.
     BalanceEveryFewRows,
+    // A bank's list of one amount column printed without signs, a salary or two and the rest
+    // expenses, no balance column and no balance before: only the balance printed after the
+    // rows ("Closing balance", or the balance's word alone with the currency, "Saldo CHF"),
+    // the rows' sum, says which way the signs go.
+    UnsignedWithClosingOnly,
+    // A card bill whose rows a later detail table prints again, row for row, adding a tax row
+    // and other charges after them; the total due counts every row once.
+    CardRowsRepeatedInDetail,
 };
 inline constexpr TMisleadingShape MisleadingShapes[] = {
     TMisleadingShape::JunkBeforeDate,
@@ -48,7 +56,8 @@ inline constexpr TMisleadingShape MisleadingShapes[] = {
     TMisleadingShape::DaysToTwelveUnderNamedMonth,
     TMisleadingShape::DaysToTwelveUnsettled,
     TMisleadingShape::CardWithTotalDueOnly,
-    TMisleadingShape::BalanceEveryFewRows};
+    TMisleadingShape::BalanceEveryFewRows, TMisleadingShape::UnsignedWithClosingOnly,
+    TMisleadingShape::CardRowsRepeatedInDetail};
 // "junk before date", ...; "none" for None.
 const char* ShapeName(TMisleadingShape shape);
 
