@@ -232,10 +232,19 @@ FindFiguresDisagreement(const std::vector<TBalanceRow>& balances, const TBalance
 {
     TFiguresDisagreement figures;
     figures.Rows = static_cast<int>(amounts.size());
+    // The balances after the period printed apart from the rows: a balance line among the rows
+    // (a day's balance, one carried over) may name a balance as such too.
+    std::set<long long> stated;
+    for (const TBalanceRow& row : balances) {
+        if (row.Transaction == nullptr && row.HasBalance) {
+            stated.insert(TAmountHelper::Cents(row.Balance));
+        }
+    }
     std::set<long long> closings;
     for (const TPrintedTotal& total : allTotals) {
-        if (total.Kind == TTotalKind::Closing) {
-            closings.insert(TAmountHelper::Cents(total.Value));
+        const long long cents = TAmountHelper::Cents(total.Value);
+        if (total.Kind == TTotalKind::Closing && !stated.contains(cents)) {
+            closings.insert(cents);
         }
     }
     JudgeBalances(balances, verdict, opening, closings, figures);

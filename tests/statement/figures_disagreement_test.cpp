@@ -179,6 +179,16 @@ const TCase Cases[] = {
      {{TTotalKind::Closing, 173}},
      false,
      {}},
+    {"the newest row's balance is a balance line of the rows' own (a day's), not the closing "
+     "balance printed apart: the balance line under it still breaks",
+     {{-10, 190}, {-7, 183}, {-10, 173}, {0, 173}, {0, 150}},
+     none,
+     {{TTotalKind::Closing, 173}, {TTotalKind::Closing, 150}},
+     false,
+     {u"Its printed balances confirm 2 of the 3 rows read.",
+      u"The balance printed after the row of 3/3/2019 does not follow from it: 23.00 of rows "
+      u"may be missing after 3/3/2019.",
+      Check}},
     {"a break, and beside it the balance after the period and a sum the rows do not give",
      {{-10, 90}, {-20, 70}, {30, 100}, {-5, 85}, {-5, 80}},
      100.0,
