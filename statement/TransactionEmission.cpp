@@ -2514,6 +2514,7 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
         for (auto* open : {&openSigns.Habit, &openSigns.Type, &openSigns.MoneyColumns}) {
             std::erase_if(*open, left);
         }
+        std::erase_if(habitAmountRights, [&](const auto& right) { return left(right.first); });
         std::erase_if(yearlessRows, left);
         std::erase_if(RowTransactions, [&](const auto& row) { return left(row.second); });
         std::erase_if(transactions, [&](const auto& T) { return left(T.get()); });
