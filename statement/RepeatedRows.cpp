@@ -85,9 +85,17 @@ size_t CarriedOverRows(const std::vector<TRow>& before, const std::vector<TRow>&
 // days of many alike rows are a card's small purchases, and a block starts at the first few.
 constexpr size_t MaxStartsTried = 8;
 
+// Of a description, the characters and words compared at most: a row is told by its first
+// few words.
+constexpr size_t MaxCharactersCompared = 512;
+constexpr size_t MaxWordsCompared = 24;
+
 std::vector<String> UpperWords(const String& text)
 {
-    return SplitAtBlanks(AnsiUpperCase(text));
+    std::vector<String> words =
+        SplitAtBlanks(AnsiUpperCase(text.substr(0, MaxCharactersCompared)));
+    words.resize(std::min(words.size(), MaxWordsCompared));
+    return words;
 }
 
 // Two descriptions of one row: one's words are, half of them at least, the other's (a detail
