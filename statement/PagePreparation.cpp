@@ -349,7 +349,9 @@ void TPDFStatementParser::NormalisePage(TPage& page, TRunState& state)
 {
     const int currentYear = YearOf(Date());
     int i = 0;
-    while (i < TextCount(page) - 2) {
+    // Every text is read, the page's last two too (a row printed as one run may be its last
+    // text); only the alignment of three neighbours needs the two after it.
+    while (i < TextCount(page)) {
         TTextElement* e = page.Texts[i].get();
         e->SetValue(Trim(ReplaceAll(e->Value(), u"_", u" ")));
         // Classified just now: only a changed text or a changed dot switch can give another
@@ -378,6 +380,10 @@ void TPDFStatementParser::NormalisePage(TPage& page, TRunState& state)
             page.Texts.insert(page.Texts.begin() + i + 1,
                               std::make_unique<TTextElement>(d2, e->Top, e->Left + e->Width,
                                                              e->Height, e->Width));
+            continue;
+        }
+        if (i + 2 >= TextCount(page)) {
+            ++i;
             continue;
         }
         TTextElement* e1 = page.Texts[i + 1].get();

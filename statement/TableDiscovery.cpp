@@ -523,7 +523,8 @@ void TPDFStatementParser::WalkPage(TPage& page, TRunState& state)
 
     int i = 0;
     int repeats = 0; // a "Transaction details" title is handled twice, never more
-    while (i < TextCount(page) - 1) {
+    // To the page's last text: a row printed as one text may be the page's last.
+    while (i < TextCount(page)) {
         const int start = i;
         TTextElement* e = page.Texts[i].get();
         if (e->Crowded) {
