@@ -18,6 +18,8 @@ namespace {
 // A printed line holding more texts than this is drawn text of another kind (or a hostile
 // file), no row: the look at it stops there.
 constexpr size_t MaxLineTexts = 200;
+// A text longer than this is no row printed as one run (a paragraph, a hostile file).
+constexpr size_t MaxRunText = 400;
 // A mark or reference before a row's date is this long at most, blank included ("B30 ",
 // "5039 ", "*"); the date is read from the first few words after it.
 constexpr size_t MaxPrefix = 6;
@@ -152,6 +154,25 @@ bool HasInk(const String& text)
     return std::any_of(text.begin(), text.end(), [](char16_t c) { return c > u' '; });
 }
 
+// A text that may print a whole row in its words, as one run ("12/11/2026 APLICACAO RDB
+// 500,00 D 1.849,55"): words, a digit, and cents after a blank somewhere in it. Its words are
+// looked at as the cells of a line.
+bool MayPrintRowInWords(const TTextElement& t)
+{
+    const String& s = t.Value();
+    if (t.ElementType != tetext || t.IsArtificial || s.size() > MaxRunText ||
+        s.find(u' ') == String::npos) {
+        return false;
+    }
+    for (size_t k = 1; k + 2 < s.size(); ++k) {
+        if ((s[k] == u'.' || s[k] == u',') && IsDigit(s[k - 1]) && IsDigit(s[k + 1]) &&
+            IsDigit(s[k + 2]) && (k + 3 == s.size() || !IsDigit(s[k + 3]))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Whether the text opens with what may be a prefix before a date: a mark, or a letter or a
 // reference of a few letters and digits and a blank ("*", "B30 ", "5039 "; a word such as
 // "Total" is none). A figure only where the mark is no sign ("· 30.07" is no amount). Whether
@@ -213,10 +234,24 @@ struct TCandidate
     TTaken Taken = TTaken::None;
 };
 
+// Whether the line holds a date (or a text that may hold one behind a mark) and a figure.
+bool DateAndFigure(const TPrintedTexts& line)
+{
+    return std::any_of(
+               line.begin(), line.end(),
+               [](const TTextElement* t) { return t->isDate() || MayHoldDateBehindPrefix(*t); }) &&
+           std::any_of(line.begin(), line.end(),
+                       [](const TTextElement* t) { return t->ElementType == tenumber; });
+}
+
 // The printed lines of the page's texts whose tops stand from top to bottom, top to bottom
-// and each left to right, that may be rows left unread.
+// and each left to right, that may be rows left unread. A text that may print a row in its
+// words stands there as its words, each at its share of the text's width: they are kept in
+// words, and listed in estimated.
 std::vector<TCandidate> CandidateLines(const TPage& page, int top, int bottom,
-                                       const std::unordered_map<const TTextElement*, TTaken>& read)
+                                       const std::unordered_map<const TTextElement*, TTaken>& read,
+                                       std::vector<std::unique_ptr<TTextElement>>& words,
+                                       std::unordered_set<const TTextElement*>& estimated)
 {
     TPrintedTexts texts;
     for (const auto& t : page.Texts) {
@@ -227,15 +262,34 @@ std::vector<TCandidate> CandidateLines(const TPage& page, int top, int bottom,
     std::vector<TCandidate> lines;
     for (TPrintedTexts& line :
          GroupPrintedLines(std::move(texts), MaxLineTexts, [&read](const TPrintedTexts& line) {
-             return std::any_of(line.begin(), line.end(),
-                                [](const TTextElement* t) {
-                                    return t->isDate() || MayHoldDateBehindPrefix(*t);
-                                }) &&
-                    std::any_of(line.begin(), line.end(),
-                                [](const TTextElement* t) { return t->ElementType == tenumber; }) &&
+             return (DateAndFigure(line) ||
+                     std::any_of(line.begin(), line.end(),
+                                 [](const TTextElement* t) { return MayPrintRowInWords(*t); })) &&
                     TakenOf(line, read) != TTaken::Row;
          })) {
         const TTaken taken = TakenOf(line, read);
+        if (std::any_of(line.begin(), line.end(),
+                        [](const TTextElement* t) { return MayPrintRowInWords(*t); })) {
+            TPrintedTexts cells;
+            for (const TTextElement* t : line) {
+                if (!MayPrintRowInWords(*t) || cells.size() >= MaxLineTexts) {
+                    cells.push_back(t);
+                    continue;
+                }
+                TPage parts;
+                parts.Texts.push_back(TTextElement::Duplicate(*t));
+                TTextElement::BreakIt(parts.Texts.front().get(), 0, parts);
+                for (std::unique_ptr<TTextElement>& part : parts.Texts) {
+                    cells.push_back(part.get());
+                    estimated.insert(part.get());
+                    words.push_back(std::move(part));
+                }
+            }
+            if (!DateAndFigure(cells)) {
+                continue;
+            }
+            line = std::move(cells);
+        }
         lines.push_back({std::move(line), taken});
     }
     return lines;
@@ -316,9 +370,11 @@ enum class TDatePlace
 // The date of a row on the line: a date of the rows' forms where place asks it, or one behind
 // a mark in the column of the rows' dates; and right of it money of their decimal mark that
 // moved. Null for none; behindPrefix receives the date read behind a mark (empty for a date
-// alone).
+// alone). A word of a text printed as one run (in estimated) stands only near its place: its
+// money is not asked to end where the rows' does.
 const TTextElement* RowDate(const TPrintedTexts& line, const TRowForms& forms, TDatePlace place,
-                            String* behindPrefix = nullptr)
+                            String* behindPrefix = nullptr,
+                            const std::unordered_set<const TTextElement*>* estimated = nullptr)
 {
     const TTextElement* date = nullptr;
     String dateText;
@@ -347,7 +403,8 @@ const TTextElement* RowDate(const TPrintedTexts& line, const TRowForms& forms, T
             }
         } else if (!t->isDate() && t->isAmount() && t->Left > date->Right() &&
                    forms.Marks.contains(FigureMark(text)) && t->AmountValue() != 0 &&
-                   (!asRows || Near(forms.MoneyRights, t->Right(), reach))) {
+                   (!asRows || Near(forms.MoneyRights, t->Right(), reach) ||
+                    (estimated != nullptr && estimated->contains(t)))) {
             if (behindPrefix != nullptr) {
                 *behindPrefix = dateText;
             }
@@ -548,16 +605,19 @@ TUnreadLines FindUnreadLines(const TPageList& pages,
     }
     // Lines beside the lines read count too: a line's height above or below them.
     std::vector<TPageCandidates> candidates;
+    std::vector<std::unique_ptr<TTextElement>> words;
+    std::unordered_set<const TTextElement*> estimated;
     const std::map<int, TRegion> regions = RegionsOf(tables, lines.Rows);
     for (const std::unique_ptr<TPage>& page : pages) {
         const auto region = regions.find(page->Number);
         const int reach = region != regions.end() ? region->second.LineHeight : 0;
         TPageCandidates found;
         found.PageWithoutRows = region == regions.end();
-        found.Lines = found.PageWithoutRows ? CandidateLines(*page, std::numeric_limits<int>::min(),
-                                                             std::numeric_limits<int>::max(), read)
-                                            : CandidateLines(*page, region->second.Top - reach,
-                                                             region->second.Bottom + reach, read);
+        found.Lines = found.PageWithoutRows
+                          ? CandidateLines(*page, std::numeric_limits<int>::min(),
+                                           std::numeric_limits<int>::max(), read, words, estimated)
+                          : CandidateLines(*page, region->second.Top - reach,
+                                           region->second.Bottom + reach, read, words, estimated);
         if (!found.Lines.empty()) {
             candidates.push_back(std::move(found));
         }
@@ -587,7 +647,8 @@ TUnreadLines FindUnreadLines(const TPageList& pages,
                                      : line.Taken == TTaken::Joined ? TDatePlace::DateColumn
                                                                     : TDatePlace::Anywhere;
             String behindPrefix;
-            const TTextElement* date = RowDate(line.Texts, formsOf(), place, &behindPrefix);
+            const TTextElement* date =
+                RowDate(line.Texts, formsOf(), place, &behindPrefix, &estimated);
             if (date != nullptr && (line.Taken != TTaken::Figure || !behindPrefix.empty())) {
                 unread.push_back(PrintedText(line.Texts));
             }

@@ -54,8 +54,9 @@ struct TLinesRead
 // reference in the rows' date column) and, right of it, an amount other than zero with their
 // decimal mark, and none of its texts went into a line the reading took; or it went into a
 // row's description while it prints such a date in the rows' date column, or into a balance
-// or total while it prints its date behind a mark. Linear in the pages' texts, bounded per
-// line.
+// or total while it prints its date behind a mark. A text printing a row's cells as one run
+// counts by its words, each at its share of the text's width. Linear in the pages' texts,
+// bounded per line.
 TUnreadLines FindUnreadLines(const TPageList& pages,
                              const std::vector<std::unique_ptr<TCompleteTable>>& tables,
                              const TLinesRead& read);
