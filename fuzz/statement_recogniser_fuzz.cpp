@@ -4,8 +4,9 @@
 // The bytes are records, one after the other (a record cut short ends the input):
 //   kind top(2) left(2) width height   one run: kind < 0xF0 picks a text of the vocabulary
 //                                      below (dates, amounts, headings, titles, totals, bank
-//                                      names, signs, words); 0xF0 to 0xFD take the text from
-//                                      the record's next bytes instead, 1 to 14 of them (Latin-1)
+//                                      names, signs, words, rows printed as one run); 0xF0
+//                                      to 0xFD take the text from the record's next bytes
+//                                      instead, 1 to 14 of them (Latin-1)
 //   0xFE                               the next runs go onto a new page
 //   0xFF seed                          the record's byte picks the date order and year
 // Positions are 1/300 inch (top and left up to 16,383, some far off a letter page; widths
@@ -56,6 +57,11 @@ const char16_t* const Vocabulary[] = {
     // Words.
     u"COFFEE SHOP", u"SALARY", u"CARD PURCHASE", u"ATM", u"Bill", u"SHOP", u"LONDON", u"",
     u" ", u"__", u"|", u"..", u"\u2013", u"\u00a0", u"\u00e9t\u00e9",
+    // Rows, their heading row and their lines of figures printed as one run each.
+    u"04 Oct 2026 | Fuel | 800.00 | DR | 52330.50", u"Date | Description | Amount | Dr/Cr | Balance",
+    u"| 05/10/2026 | Refund | 20.00 | CR | 940.00 |", u"| Balance brought forward | | | 1,000.00",
+    u"12/11/2026 APLICACAO RDB 500,00 D 1 849,55 C", u"Data Descricao Valor Saldo",
+    u"01/11/2026 Saldo anterior 3 000,00 C", u"Transporte 1.849,55", u"LOJA 12 1 500,00 D",
 };
 // clang-format on
 constexpr size_t VocabularySize = sizeof(Vocabulary) / sizeof(Vocabulary[0]);

@@ -6,6 +6,7 @@
 #include "model/ReadingMemo.h"
 #include "statement/CompleteTable.h"
 #include "statement/DayMonthOrder.h"
+#include "statement/OneRunRows.h"
 #include "statement/PDFExtractorPDFium.h"
 #include "statement/PDFExtractorPelmar.h"
 #include "statement/PrintedDates.h"
@@ -97,6 +98,9 @@ void TPDFStatementParser::Run(TPageList& pages, TParsedTransactionList& transact
     {
         ~TDecimalMarkForgotten() { ForgetStatementDecimalMark(); }
     } decimalMarkForgotten;
+    // Rows printed as one run each are parted into their cells before the statement's money
+    // and dates are read from its cells.
+    SplitRowsPrintedAsOneRun(pages);
     ReadStatementDecimalMark(pages);
 
     // The date the statement prints in full outside its rows gives the rows printed without a
