@@ -237,6 +237,16 @@ TEST(GeneratedStatements, MisleadingShapesReadRightOrSaySo)
          false,
          "the rows printed again in the detail table are read once, its charges kept: read "
          "right"},
+        {TMisleadingShape::RowsInOneRunWithBars,
+         {1, 2, 3, 4},
+         false,
+         "each row one run of cells parted by bars, over pages, under a heading row of bars (1, "
+         "2) or none, balances carried (3, 4): read right, every page's last row too"},
+        {TMisleadingShape::RowsInOneRunWithBlanks,
+         {1, 2, 4, 5},
+         false,
+         "each row one run, a C or D after the amount, the balance after it: read right under a "
+         "heading row of words (1, 2, 4) or none (5)"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::string(ShapeName(c.Shape)) + ": " + c.Why);

@@ -500,6 +500,15 @@ private:
     void ShapeChoices();
     // What a misleading shape prints on the rows, once they are made.
     void ShapeRows();
+    // The choices of a shape printing each row as one run, once the others settled.
+    void OneRunChoices();
+    bool OneRun() const
+    {
+        return FShape == TMisleadingShape::RowsInOneRunWithBars ||
+               FShape == TMisleadingShape::RowsInOneRunWithBlanks;
+    }
+    // A line of the table, or its heading row, as the one run such a shape prints.
+    std::string OneRunText(const std::vector<std::string>& cells) const;
     bool DaysToTwelve() const
     {
         return FShape == TMisleadingShape::DaysToTwelveUnderNamedMonth ||
@@ -619,6 +628,9 @@ void TGenerator::Settle()
         Set(D::CurrencySign, SignBefore);
     }
 
+    if (OneRun()) {
+        OneRunChoices();
+    }
     FStyle.Language = FLanguage;
     FStyle.Card = FCard;
     FStyle.DateOrder = Choice(D::DateOrder);
@@ -642,6 +654,10 @@ void TGenerator::Settle()
     if (std::string(language.Name) == "German") {
         FStyle.DebitMark = "S";
         FStyle.CreditMark = "H";
+    }
+    if (FShape == TMisleadingShape::RowsInOneRunWithBlanks) {
+        FStyle.DebitMark = "D";
+        FStyle.CreditMark = "C";
     }
     FScale = FCurrencyCode == "IDR"                                                       ? 5000
              : FCurrencyCode == "INR" || FCurrencyCode == "RUB"                           ? 80
@@ -739,6 +755,69 @@ void TGenerator::ShapeChoices()
     default:
         break;
     }
+}
+
+void TGenerator::OneRunChoices()
+{
+    // A bank's account, every row on one line with its date and its balance.
+    Set(D::Kind, 0);
+    FCard = false;
+    Set(D::BalanceColumn, 1);
+    Set(D::LeadColumn, 0);
+    Set(D::ValueDate, 0);
+    Set(D::TypeColumn, 0);
+    Set(D::DescriptionLines, 0);
+    Set(D::DayGroups, 0);
+    Set(D::TimeOfDay, 0);
+    Set(D::HeadingLines, 0);
+    Set(D::CurrencySign, NoCurrency);
+    // Dates short enough for a line of text: in figures or with a short month's name.
+    if (Choice(D::DateStyle) == LongMonthName) {
+        Set(D::DateStyle, FLanguage->ShortMonths.empty() ? Dots : ShortMonthName);
+    }
+    if (Choice(D::DateOrder) == MonthDay && Choice(D::DateStyle) == Dots) {
+        Set(D::DateStyle, Slashes);
+    }
+    if (FShape == TMisleadingShape::RowsInOneRunWithBars) {
+        // The amount, then its mark in a cell of its own: the language's, or "DR" and "CR".
+        Set(D::MoneyColumns, 3);
+        Set(D::SignForm, NotApplicable);
+        if (FFlag.Debit[0] == '\0') {
+            FFlag = FLanguage->Flags.empty() ? TStatementLanguage::TFlag{"Dr/Cr", "DR", "CR"}
+                                             : FDraw.Pick(FLanguage->Flags);
+        }
+        if (Choice(D::Pages) == 0) {
+            Set(D::Pages, 1);
+        }
+    } else {
+        Set(D::MoneyColumns, 0);
+        Set(D::SignForm, Marks);
+        Set(D::DecimalMark, 1);
+        if (Choice(D::Grouping) == Apostrophe || Choice(D::Grouping) == Lakh) {
+            Set(D::Grouping, CommaOrPoint);
+        }
+    }
+}
+
+std::string TGenerator::OneRunText(const std::vector<std::string>& cells) const
+{
+    std::string text;
+    const bool bars = FShape == TMisleadingShape::RowsInOneRunWithBars;
+    for (size_t k = 0; k < cells.size(); ++k) {
+        if (bars) {
+            text += (k == 0 ? "" : " | ") + cells[k];
+        } else if (!cells[k].empty()) {
+            text += (text.empty() ? "" : " ") + cells[k];
+        }
+    }
+    // A cell left empty at either end leaves its bar there.
+    while (!text.empty() && text.front() == ' ') {
+        text.erase(0, 1);
+    }
+    while (!text.empty() && text.back() == ' ') {
+        text.pop_back();
+    }
+    return text;
 }
 
 double RoundCents(double value)
@@ -1327,6 +1406,32 @@ void TGenerator::Lay()
     TStatementLayout layout(FOut.Pdf, letter ? 612 : 595, letter ? 792 : 842);
     const double left = layout.Left();
     const double right = layout.Right();
+    // A shape printing each row as one run prints its heading row so, or none.
+    const bool headingRowPrinted = !OneRun() || FDraw.Chance(50);
+    const auto headingRow = [&] {
+        if (!OneRun()) {
+            layout.HeadingRow(FColumns);
+        } else if (headingRowPrinted) {
+            std::vector<std::string> cells;
+            for (const TColumn& column : FColumns) {
+                std::string heading;
+                for (const std::string& part : column.Heading) {
+                    heading += (heading.empty() ? "" : " ") + part;
+                }
+                cells.push_back(heading);
+            }
+            layout.Text(left, layout.Y, OneRunText(cells), layout.Size, true);
+            layout.Y -= layout.LinePitch() + 2;
+        }
+    };
+    const auto tableLine = [&](const TTableLine& line) {
+        if (!OneRun()) {
+            layout.TableLine(FColumns, line);
+            return;
+        }
+        layout.Text(left, layout.Y, OneRunText(line.Cells), layout.Size, line.Bold);
+        layout.Y -= layout.LineHeight(line);
+    };
 
     // Printed order and the day groups' first rows.
     std::vector<const TRow*> printed;
@@ -1546,7 +1651,7 @@ void TGenerator::Lay()
     };
 
     pageHead(true);
-    layout.HeadingRow(FColumns);
+    headingRow();
     const bool carried = Choice(D::Pages) == 2;
     std::vector<TTableLine> before;
     std::vector<TTableLine> after;
@@ -1628,17 +1733,15 @@ void TGenerator::Lay()
         const double reserve = carried ? layout.LinePitch() + 4 : 0;
         if (layout.Y - layout.LineHeight(all[k]) < BottomMargin + reserve) {
             if (carried && row) {
-                layout.TableLine(FColumns, FigureLine(language.CarriedForward, TColumnKind::Balance,
-                                                      lastBalance));
+                tableLine(FigureLine(language.CarriedForward, TColumnKind::Balance, lastBalance));
             }
             pageHead(false);
-            layout.HeadingRow(FColumns);
+            headingRow();
             if (carried && row) {
-                layout.TableLine(FColumns, FigureLine(language.BroughtForward, TColumnKind::Balance,
-                                                      lastBalance));
+                tableLine(FigureLine(language.BroughtForward, TColumnKind::Balance, lastBalance));
             }
         }
-        layout.TableLine(FColumns, all[k]);
+        tableLine(all[k]);
         if (row && carried) {
             lastBalance = printed[k - firstRow]->Balance;
         }
@@ -1740,6 +1843,10 @@ const char* ShapeName(TMisleadingShape shape)
         return "unsigned with closing only";
     case TMisleadingShape::CardRowsRepeatedInDetail:
         return "card rows repeated in detail";
+    case TMisleadingShape::RowsInOneRunWithBars:
+        return "rows in one run with bars";
+    case TMisleadingShape::RowsInOneRunWithBlanks:
+        return "rows in one run with blanks";
     default:
         return "none";
     }

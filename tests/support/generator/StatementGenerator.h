@@ -49,6 +49,13 @@ enum class TMisleadingShape
     // A card bill whose rows a later detail table prints again, row for row, adding a tax row
     // and other charges after them; the total due counts every row once.
     CardRowsRepeatedInDetail,
+    // A bank's rows printed each as one text run, their cells parted by bars, the amount, a
+    // debit or credit mark and the balance ("04 Oct 2026 | Mock Fuel Station | 800.00 | DR |
+    // 52330.50"), over several pages; the heading row one run of the same form, or none.
+    RowsInOneRunWithBars,
+    // The same parted by blanks, a C or D after the amount, then the balance, money with a
+    // decimal comma ("12/11/2026 APLICACAO RDB 500,00 D 1.849,55").
+    RowsInOneRunWithBlanks,
 };
 inline constexpr TMisleadingShape MisleadingShapes[] = {
     TMisleadingShape::JunkBeforeDate,
@@ -57,7 +64,8 @@ inline constexpr TMisleadingShape MisleadingShapes[] = {
     TMisleadingShape::DaysToTwelveUnsettled,
     TMisleadingShape::CardWithTotalDueOnly,
     TMisleadingShape::BalanceEveryFewRows, TMisleadingShape::UnsignedWithClosingOnly,
-    TMisleadingShape::CardRowsRepeatedInDetail};
+    TMisleadingShape::CardRowsRepeatedInDetail, TMisleadingShape::RowsInOneRunWithBars,
+    TMisleadingShape::RowsInOneRunWithBlanks};
 // "junk before date", ...; "none" for None.
 const char* ShapeName(TMisleadingShape shape);
 
