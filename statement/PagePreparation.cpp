@@ -349,16 +349,26 @@ void TPDFStatementParser::NormalisePage(TPage& page, TRunState& state)
 {
     const int currentYear = YearOf(Date());
     int i = 0;
-    // Every text is read, the page's last two too (a row printed as one run may be its last
-    // text); only the alignment of three neighbours needs the two after it.
+    // Every text's bars and underscores become blanks, the page's last two too (a row printed
+    // as one run may be its last text); the rest looks at the texts before the last two alone,
+    // as it always has. A last text without either is left as it is: reading it again could
+    // change how dates are read on (a date in slashes in a footer leaves dots to decimals).
     while (i < TextCount(page)) {
         TTextElement* e = page.Texts[i].get();
+        if (i + 2 >= TextCount(page) && e->Value().find_first_of(u"_|") == String::npos) {
+            ++i;
+            continue;
+        }
         e->SetValue(Trim(ReplaceAll(e->Value(), u"_", u" ")));
         // Classified just now: only a changed text or a changed dot switch can give another
         // answer (the order confirmed meanwhile is one this text confirmed itself).
         e->RefreshValue(Trim(ReplaceAll(e->Value(), u"|", u" ")));
         if (e->Value().empty()) {
             RemoveText(page, i);
+            continue;
+        }
+        if (i + 2 >= TextCount(page)) {
+            ++i;
             continue;
         }
         if (!state.periodFound && TMatchHelper::Match(e->Value(), DateHeadingWords, false, true)) {
@@ -380,10 +390,6 @@ void TPDFStatementParser::NormalisePage(TPage& page, TRunState& state)
             page.Texts.insert(page.Texts.begin() + i + 1,
                               std::make_unique<TTextElement>(d2, e->Top, e->Left + e->Width,
                                                              e->Height, e->Width));
-            continue;
-        }
-        if (i + 2 >= TextCount(page)) {
-            ++i;
             continue;
         }
         TTextElement* e1 = page.Texts[i + 1].get();

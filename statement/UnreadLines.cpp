@@ -166,7 +166,7 @@ bool MayPrintRowInWords(const TTextElement& t)
     }
     for (size_t k = 1; k + 2 < s.size(); ++k) {
         if ((s[k] == u'.' || s[k] == u',') && IsDigit(s[k - 1]) && IsDigit(s[k + 1]) &&
-            IsDigit(s[k + 2]) && (k + 3 == s.size() || !IsDigit(s[k + 3]))) {
+            IsDigit(s[k + 2]) && (k + 3 == s.size() || (!IsDigit(s[k + 3]) && s[k + 3] != u'.'))) {
             return true;
         }
     }
@@ -232,6 +232,9 @@ struct TCandidate
 {
     TPrintedTexts Texts; // left to right
     TTaken Taken = TTaken::None;
+    // The same with a text that may print a row in its words in its words; empty where none
+    // does.
+    TPrintedTexts Words;
 };
 
 // Whether the line holds a date (or a text that may hold one behind a mark) and a figure.
@@ -245,8 +248,8 @@ bool DateAndFigure(const TPrintedTexts& line)
 }
 
 // The printed lines of the page's texts whose tops stand from top to bottom, top to bottom
-// and each left to right, that may be rows left unread. A text that may print a row in its
-// words stands there as its words, each at its share of the text's width: they are kept in
+// and each left to right, that may be rows left unread. A line with a text that may print a
+// row in its words has them too, each at its share of the text's width: they are kept in
 // words, and listed in estimated.
 std::vector<TCandidate> CandidateLines(const TPage& page, int top, int bottom,
                                        const std::unordered_map<const TTextElement*, TTaken>& read,
@@ -285,10 +288,12 @@ std::vector<TCandidate> CandidateLines(const TPage& page, int top, int bottom,
                     words.push_back(std::move(part));
                 }
             }
-            if (!DateAndFigure(cells)) {
-                continue;
+            if (DateAndFigure(cells)) {
+                lines.push_back({std::move(line), taken, std::move(cells)});
+            } else if (DateAndFigure(line)) {
+                lines.push_back({std::move(line), taken});
             }
-            line = std::move(cells);
+            continue;
         }
         lines.push_back({std::move(line), taken});
     }
@@ -647,8 +652,12 @@ TUnreadLines FindUnreadLines(const TPageList& pages,
                                      : line.Taken == TTaken::Joined ? TDatePlace::DateColumn
                                                                     : TDatePlace::Anywhere;
             String behindPrefix;
-            const TTextElement* date =
-                RowDate(line.Texts, formsOf(), place, &behindPrefix, &estimated);
+            // The texts as the page gives them first (a date behind a mark is read from its
+            // text whole), then the words of a text that may print a row in them.
+            const TTextElement* date = RowDate(line.Texts, formsOf(), place, &behindPrefix);
+            if (date == nullptr && !line.Words.empty()) {
+                date = RowDate(line.Words, formsOf(), place, &behindPrefix, &estimated);
+            }
             if (date != nullptr && (line.Taken != TTaken::Figure || !behindPrefix.empty())) {
                 unread.push_back(PrintedText(line.Texts));
             }
