@@ -53,6 +53,11 @@ public:
     TTextElement* DebitColumn = nullptr;
     TTextElement* CreditColumn = nullptr;
     TTextElement* BalanceHeading = nullptr;
+    // Of two date headings, the one that names the transaction's own date and the one that
+    // names the day the bank received or posted it ("Transaction Date" beside "Received By
+    // Us"), where the heading row names one of each; null otherwise. Not owned.
+    const TTextElement* TransactionDateHeading = nullptr;
+    const TTextElement* PostingDateHeading = nullptr;
     // The transaction lines in the order found; not owned (the arena keeps them).
     std::vector<TLine*> Lines;
     bool HasNegatives = false;

@@ -767,6 +767,49 @@ struct TCellEvidence
     }
 };
 
+// A date column's heading, also one whose words hold a description's ("Date of transaction",
+// "Transaction Date"): the final names call it a date column.
+bool NamesDateColumn(const String& heading)
+{
+    return TCompleteTable::IsDateColumn(heading) ||
+           (MatchStart(heading, DateWords) && MatchAnywhere(heading, DescriptionWords));
+}
+
+// Of a heading row's date headings, the one that names the transaction's own date beside the
+// one that names the day the bank received or posted it: a card bill lists "Received By Us"
+// or "Posting Date" before or after "Transaction Date", and the purchase's date is the row's.
+// Only a row that names exactly one of each says so. printed holds each heading's words as
+// printed, before the cells renamed it.
+void NameTransactionDate(const std::vector<TTextElement*>& headings,
+                         const std::vector<String>& printed, TCompleteTable& table)
+{
+    table.TransactionDateHeading = nullptr;
+    table.PostingDateHeading = nullptr;
+    const TTextElement* transaction = nullptr;
+    const TTextElement* posting = nullptr;
+    int transactions = 0;
+    int postings = 0;
+    for (size_t k = 0; k < headings.size() && k < printed.size(); ++k) {
+        if (!TCompleteTable::IsDateColumn(headings[k]->Value())) {
+            continue;
+        }
+        if (MatchExact(printed[k], TransactionDateWords)) {
+            transaction = headings[k];
+            ++transactions;
+        } else if (MatchExact(printed[k], PostingDateWords)) {
+            posting = headings[k];
+            ++postings;
+        }
+    }
+    if (transactions != 1 || postings != 1) {
+        return;
+    }
+    table.TransactionDateHeading = transaction;
+    table.PostingDateHeading = posting;
+    log(u"the transaction's date under " + transaction->Value() + u", beside the day it was "
+        u"posted under " + posting->Value());
+}
+
 // The column of the rows' own (booking) date, of columns sorted by Left: the first whose cells
 // are dates in most rows. Rows grouped by day print the booking date on a day's first row only
 // and a value date beside it on every row: a column left of that one whose cells, on two rows
@@ -1692,6 +1735,52 @@ bool TPDFStatementParser::HeaderMatch(const String& text)
     return !MatchExact(s, NotHeadingWords);
 }
 
+bool TPDFStatementParser::JoinStackedDateHeading(TPage& page, int i)
+{
+    // The first words of the date headings of more than one word: only such a word can be the
+    // first line of one.
+    static const String FirstLines = [] {
+        String words;
+        const String& list = DateHeadingWords;
+        for (size_t open = list.find(u'"'); open != String::npos;) {
+            const size_t close = list.find(u'"', open + 1);
+            if (close == String::npos) {
+                break;
+            }
+            const size_t blank = list.find(u' ', open + 1);
+            if (blank < close) {
+                words += String(words.empty() ? u"" : u",") + u"\"" +
+                         list.substr(open + 1, blank - open - 1) + u"\"";
+            }
+            open = list.find(u'"', close + 1);
+        }
+        return words;
+    }();
+    TTextElement* first = page.Texts[static_cast<size_t>(i)].get();
+    if (first->Crowded || !first->isText() || !MatchExact(first->Value(), FirstLines) ||
+        HeaderMatch(first->Value())) {
+        return false;
+    }
+    const int below = SecondLineOf(page, i, i);
+    if (below < 0) {
+        return false;
+    }
+    TTextElement* second = page.Texts[static_cast<size_t>(below)].get();
+    const String whole = StackedText({first, second});
+    if (!MatchExact(whole, DateHeadingWords)) {
+        return false;
+    }
+    log(u"a date heading over two lines: " + whole);
+    const int left = std::min(first->Left, second->Left);
+    const int right = std::max(first->Right(), second->Right());
+    first->SetValue(whole);
+    first->Height = second->Bottom() - first->Top + 1;
+    first->Left = left;
+    first->Width = right - left + 1;
+    TableArena().TakeText(page, below);
+    return true;
+}
+
 bool TPDFStatementParser::HeaderMatchSure(const String& text, const String& snext,
                                           std::uint8_t statement, const String& lastheader)
 {
@@ -1796,7 +1885,15 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
             }
         }
         TPairTexts pair(item->Value(), next->Value());
-        if (!next->Crowded && PageScanPair(pair, *item, *next)) {
+        // A first line a column gap away that stands over a second line of its own
+        // ("Transaction" over "Type", beside "Date of" over "transaction") heads a column of
+        // its own.
+        const auto ownColumn = [&] {
+            return OnOneLine(*item, *next) &&
+                   next->Left - item->Right() > std::min(item->Height, next->Height) &&
+                   SecondLineOf(page, a + 1, ifirst) >= 0;
+        };
+        if (!next->Crowded && PageScanPair(pair, *item, *next) && !ownColumn()) {
             JoinInto(*item, *next, true);
             arena.TakeText(page, a + 1);
             joined = true;
@@ -2102,6 +2199,22 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
     if (!settled.Roles.empty()) {
         NamedByCells = std::move(settled);
     }
+    // Headings the cells named right of the last one the lists know ("Gandrel" over the
+    // descriptions) are the heading row's too: the rows begin after them, and the walk that
+    // goes on from here would read them as a heading row of their own.
+    int lastHeading = -1;
+    for (int k = endIndex; k < count() && k - endIndex < TCompleteTable::MaxCells; ++k) {
+        const TTextElement* t = at(k);
+        if (t->isDate() || t->isAmount()) {
+            break;
+        }
+        if (std::find(header.Texts.begin(), header.Texts.end(), t) != header.Texts.end()) {
+            lastHeading = k;
+        }
+    }
+    if (lastHeading >= 0) {
+        endIndex = lastHeading + 1;
+    }
     // The heading row is printed over two lines: its headings stand on both.
     const bool twoLines =
         lowerLineTaken ||
@@ -2249,8 +2362,7 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
     // its words, and a description placed over that date would take its cells.
     if ((table->HeaderMap() & 8) == 0 && headings.size() > 1) {
         size_t beside = 0;
-        while (beside + 1 < headings.size() &&
-               TCompleteTable::IsDateColumn(headings[beside + 1]->Value())) {
+        while (beside + 1 < headings.size() && NamesDateColumn(headings[beside + 1]->Value())) {
             ++beside;
         }
         const TTextElement* h0 = headings[beside];
@@ -2259,7 +2371,15 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
         SortElements(headings, TextElementColumnComparer);
     }
 
-    // Final names.
+    // Final names. The words each heading printed, for the date headings: the cells may have
+    // named a column whose words no list knew ("Received" over "By Us") the date column.
+    std::vector<String> printedWords;
+    printedWords.reserve(headings.size());
+    for (const TTextElement* heading : headings) {
+        const auto was = std::find_if(renamed.begin(), renamed.end(),
+                                      [heading](auto& r) { return r.Heading == heading; });
+        printedWords.push_back(was == renamed.end() ? heading->Value() : was->Printed);
+    }
     log(u"final header");
     TTextElement* creditHeading = nullptr;
     TTextElement* debitHeading = nullptr;
@@ -2288,6 +2408,8 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
         }
         log(heading->Value());
     }
+
+    NameTransactionDate(headings, printedWords, *table);
 
     // A credit column beside a signed amount column and no debit column is not used.
     if (creditHeading && amountHeading && !debitHeading) {

@@ -36,6 +36,12 @@ extern const String CreditMarkWords;
 // is read by them: alone, such a letter says nothing.
 extern const String DebitFlagWords;
 extern const String CreditFlagWords;
+// Of two date columns, the headings that name the day of the transaction itself (the
+// purchase, the operation) and those that name the day the bank received or posted it, in the
+// languages banks print in; each the whole heading. Where a heading row names one of each,
+// the rows take their date from the transaction's column, whichever stands first.
+extern const String TransactionDateWords;
+extern const String PostingDateWords;
 // A money column in a currency other than the account's (the amount as charged abroad): no
 // amount of the account's, its cells belong to the description.
 extern const String ForeignAmountWords;

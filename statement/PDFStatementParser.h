@@ -161,6 +161,10 @@ public:
     // the texts after it. Accepted: true, ifirst just after the last heading taken. Rejected:
     // false, the header empty, ifirst unchanged. Joined page texts are taken out of Texts.
     bool FindHeader(TPage& page, TTextElement* first, int& ifirst);
+    // The text at i is the first line of a date heading printed over two lines that names
+    // nothing alone ("Received" over "By Us"): it takes its second line, so that the heading
+    // row is met at it. True when joined.
+    bool JoinStackedDateHeading(TPage& page, int i);
     // A heading row that no sure heading starts ("Receipt no.", "Zorvet", "Ulvenk", "Amount"):
     // a printed line of short words alone over rows whose cells show a date column and a money
     // column. Its headings no list knows are named by their cells, then read as FindHeader

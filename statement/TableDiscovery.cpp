@@ -376,6 +376,7 @@ bool TPDFStatementParser::JoinNeighbours(TPage& page, int i)
     if (!next(1)) {
         return false;
     }
+    JoinStackedDateHeading(page, i);
     if (StatementOption == 14) {
         TTextElement* e1 = next(1);
         if (Length(e1->Value()) == 5 && e1->Value()[2] == u'.') {

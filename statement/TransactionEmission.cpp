@@ -165,10 +165,45 @@ public:
             FStart = pass.Start;
             MapPass(pass.DateList);
         }
+        TakeTransactionDate();
         return FMap;
     }
 
 private:
+    // Where the headings name the transaction's date beside the day the bank received or
+    // posted it, the transaction's column gives the date whichever stands first; the other
+    // is the second date, set aside. A column the lists took for another role stays so.
+    void TakeTransactionDate()
+    {
+        TColumnMap& m = FMap;
+        const std::vector<TTextElement*>& headings = FTable.Header.Texts;
+        const auto indexOf = [&](const TTextElement* heading) {
+            const auto at = std::find(headings.begin(), headings.end(), heading);
+            return at == headings.end() ? -1 : static_cast<int>(at - headings.begin());
+        };
+        const int transaction = indexOf(FTable.TransactionDateHeading);
+        const int posting = indexOf(FTable.PostingDateHeading);
+        if (transaction < 0 || posting < 0 || m.Date != posting) {
+            return;
+        }
+        const int otherRoles[] = {m.Credit,       m.Debit,   m.Amount,  m.Check,       m.Description,
+                                  m.Type,         m.Balance, m.Reference, m.Currency,  m.Foreign,
+                                  m.Check2,       m.Reference2, m.Description2, m.Type2, m.Amount2,
+                                  m.Balance2,     m.Check3,  m.Description3, m.Type3,  m.Amount3,
+                                  m.Reference3};
+        if (std::find(std::begin(otherRoles), std::end(otherRoles), transaction) !=
+            std::end(otherRoles)) {
+            return;
+        }
+        for (int* date : {&m.PostDate, &m.Date2, &m.Date3}) {
+            if (*date == transaction) {
+                *date = -1;
+            }
+        }
+        m.Date = transaction;
+        m.PostDate = posting;
+    }
+
     // The leftmost heading not yet claimed that matches; it is claimed at once.
     int Find(const String& words) { return Find(words, FExact, FStart); }
     int Find(const String& words, bool exact, bool start)
@@ -753,7 +788,8 @@ String DateByCells(const TCompleteTable& table, TColumnMap& m, bool settledBefor
 {
     const std::vector<TTextElement*>& headings = table.Header.Texts;
     const int count = static_cast<int>(headings.size());
-    if (m.Date <= 0 || m.Date >= count) {
+    if (m.Date <= 0 || m.Date >= count ||
+        headings[static_cast<size_t>(m.Date)] == table.TransactionDateHeading) {
         return String();
     }
     // The column left of the date column: the second date column, or one no heading named.

@@ -379,6 +379,9 @@ struct TColumn
     TColumnKind Kind;
     std::vector<std::string> Heading; // one or two lines
     bool RightAligned = false;
+    // The next column follows a blank's width away, not a column gap: a row's cells there
+    // run into one text.
+    bool Close = false;
     double Left = 0;
     double Width = 0;
     double Right() const { return Left + Width; }
@@ -513,6 +516,17 @@ private:
     {
         return FShape == TMisleadingShape::DaysToTwelveUnderNamedMonth ||
                FShape == TMisleadingShape::DaysToTwelveUnsettled;
+    }
+    // The posting date's column stands before the transaction date's.
+    bool PostingDateFirst() const
+    {
+        return FShape == TMisleadingShape::CardWithTwoDateColumns && FOut.Seed % 2 == 1;
+    }
+    // The description follows the second date column a blank away (seeds 2 and 3 of every
+    // four): its cells and the dates run into one text.
+    bool DescriptionCloseToDates() const
+    {
+        return FShape == TMisleadingShape::CardWithTwoDateColumns && FOut.Seed % 4 >= 2;
     }
     void MakeRows();
     void MakeColumns();
@@ -679,7 +693,8 @@ void TGenerator::ShapeChoices()
 {
     const bool card = FShape == TMisleadingShape::MoneyColumnOfOneRow ||
                       FShape == TMisleadingShape::CardWithTotalDueOnly ||
-                      FShape == TMisleadingShape::CardRowsRepeatedInDetail;
+                      FShape == TMisleadingShape::CardRowsRepeatedInDetail ||
+                      FShape == TMisleadingShape::CardWithTwoDateColumns;
     if (card) {
         // One amount column, signed as the bill signs it; no balance carried over pages.
         Set(D::Kind, 1);
@@ -725,6 +740,19 @@ void TGenerator::ShapeChoices()
         Set(D::SummaryBox, 0);
         if (Choice(D::Pages) == 2) {
             Set(D::Pages, 1);
+        }
+        break;
+    case TMisleadingShape::CardWithTwoDateColumns:
+        // Both dates on every row, "08 Dec 22", under English headings.
+        Set(D::Language, 0);
+        Set(D::ValueDate, 1);
+        Set(D::DayGroups, 0);
+        Set(D::TimeOfDay, 0);
+        Set(D::DateOrder, DayMonth);
+        Set(D::DateStyle, ShortMonthName);
+        Set(D::DateYear, TwoDigits);
+        if (Choice(D::Grouping) == Lakh) {
+            Set(D::Grouping, CommaOrPoint);
         }
         break;
     case TMisleadingShape::DaysToTwelveUnderNamedMonth:
@@ -1089,6 +1117,19 @@ void TGenerator::ShapeRows()
         }
         break;
     }
+    case TMisleadingShape::CardWithTwoDateColumns:
+        // The bank posts a purchase a day to three after it is made, within the period; a
+        // bill listing the posting dates first lists its rows in their order.
+        for (TRow& row : FRows) {
+            const int posted = DayNumber(row.Date) + (FDraw.Chance(10) ? 0 : FDraw.Between(1, 3));
+            row.ValueDate = DateOf(std::min(posted, DayNumber(FEnd)));
+        }
+        if (PostingDateFirst()) {
+            std::stable_sort(FRows.begin(), FRows.end(), [](const TRow& a, const TRow& b) {
+                return DayNumber(a.ValueDate) < DayNumber(b.ValueDate);
+            });
+        }
+        break;
     case TMisleadingShape::CardWithTotalDueOnly:
         if (std::none_of(FRows.begin(), FRows.end(),
                          [this](const TRow& row) {
@@ -1207,16 +1248,43 @@ void TGenerator::MakeColumns()
     } else if (Choice(D::LeadColumn) == 2) {
         plan.push_back({TColumnKind::Lead, HeadingFor(language.Receipt)});
     }
-    const std::string dateHeading =
-        words == 2 ? madeUp(MadeUpDateHeadings) : HeadingFor(language.Date);
-    plan.push_back({TColumnKind::Date, dateHeading});
-    if (Choice(D::ValueDate) == 1) {
-        std::string heading =
-            words == 2 ? madeUp(MadeUpDateHeadings) : HeadingFor(language.ValueDate);
-        for (int tries = 0; tries < 8 && heading == dateHeading; ++tries) {
-            heading = words == 2 ? madeUp(MadeUpDateHeadings) : HeadingFor(language.ValueDate);
+    const bool twoDates = FShape == TMisleadingShape::CardWithTwoDateColumns;
+    if (twoDates) {
+        // A card bill's two dates: the purchase's and the day the bank posted it. Where the
+        // description follows the second a blank away, that one's heading is no wider than
+        // its dates, over two lines.
+        static const std::vector<const char*> TransactionDate = {
+            "Transaction|Date", "Trans.|date", "Date of|transaction", "Trans|Date"};
+        static const std::vector<const char*> PostingDate = {
+            "Received|By Us", "Posting|Date", "Posted", "Date|Posted", "Post|Date"};
+        static const std::vector<const char*> NarrowTransactionDate = {"Trans.|date",
+                                                                       "Trans|Date"};
+        static const std::vector<const char*> NarrowPostingDate = {"Posted", "Post|Date"};
+        const bool narrowSecond = DescriptionCloseToDates();
+        const bool postingFirst = PostingDateFirst();
+        if (narrowSecond) {
+            Set(D::HeadingLines, 1);
         }
-        plan.push_back({TColumnKind::ValueDate, heading});
+        const std::string transaction = HeadingFor(
+            narrowSecond && postingFirst ? NarrowTransactionDate : TransactionDate);
+        const std::string posting =
+            HeadingFor(narrowSecond && !postingFirst ? NarrowPostingDate : PostingDate);
+        plan.push_back({postingFirst ? TColumnKind::ValueDate : TColumnKind::Date,
+                        postingFirst ? posting : transaction});
+        plan.push_back({postingFirst ? TColumnKind::Date : TColumnKind::ValueDate,
+                        postingFirst ? transaction : posting});
+    } else {
+        const std::string dateHeading =
+            words == 2 ? madeUp(MadeUpDateHeadings) : HeadingFor(language.Date);
+        plan.push_back({TColumnKind::Date, dateHeading});
+        if (Choice(D::ValueDate) == 1) {
+            std::string heading =
+                words == 2 ? madeUp(MadeUpDateHeadings) : HeadingFor(language.ValueDate);
+            for (int tries = 0; tries < 8 && heading == dateHeading; ++tries) {
+                heading = words == 2 ? madeUp(MadeUpDateHeadings) : HeadingFor(language.ValueDate);
+            }
+            plan.push_back({TColumnKind::ValueDate, heading});
+        }
     }
     if (Choice(D::TypeColumn) == 1) {
         plan.push_back({TColumnKind::Type, HeadingFor(language.Type)});
@@ -1289,6 +1357,14 @@ void TGenerator::MakeColumns()
     }
     if (twoLines && !anyTwo) {
         Set(D::HeadingLines, 0);
+    }
+    if (DescriptionCloseToDates()) {
+        for (size_t c = 0; c + 1 < FColumns.size(); ++c) {
+            const bool dates = FColumns[c].Kind == TColumnKind::Date ||
+                               FColumns[c].Kind == TColumnKind::ValueDate;
+            FColumns[c].Close = dates && FColumns[c + 1].Kind != TColumnKind::Date &&
+                                FColumns[c + 1].Kind != TColumnKind::ValueDate;
+        }
     }
 }
 
@@ -1495,7 +1571,7 @@ void TGenerator::Lay()
     double x = left;
     for (TColumn& column : FColumns) {
         column.Left = x;
-        x += column.Width + gap;
+        x += column.Width + (column.Close ? layout.Width(" ", layout.Size) : gap);
     }
     // What does not fit the description column is cut, as statements cut it.
     const double room = FColumns[description].Width - 4;
@@ -1847,6 +1923,8 @@ const char* ShapeName(TMisleadingShape shape)
         return "rows in one run with bars";
     case TMisleadingShape::RowsInOneRunWithBlanks:
         return "rows in one run with blanks";
+    case TMisleadingShape::CardWithTwoDateColumns:
+        return "card with two date columns";
     default:
         return "none";
     }

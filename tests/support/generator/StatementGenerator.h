@@ -56,6 +56,11 @@ enum class TMisleadingShape
     // The same parted by blanks, a C or D after the amount, then the balance, money with a
     // decimal comma ("12/11/2026 APLICACAO RDB 500,00 D 1.849,55").
     RowsInOneRunWithBlanks,
+    // A card bill printing two dates on every row, "08 Dec 22", under headings that say
+    // which is the purchase's and which the day the bank posted it ("Received By Us" beside
+    // "Transaction Date"): the posting date's column first on odd seeds, its rows then in the
+    // order of the posting dates, and second on even seeds.
+    CardWithTwoDateColumns,
 };
 inline constexpr TMisleadingShape MisleadingShapes[] = {
     TMisleadingShape::JunkBeforeDate,
@@ -65,7 +70,7 @@ inline constexpr TMisleadingShape MisleadingShapes[] = {
     TMisleadingShape::CardWithTotalDueOnly,
     TMisleadingShape::BalanceEveryFewRows, TMisleadingShape::UnsignedWithClosingOnly,
     TMisleadingShape::CardRowsRepeatedInDetail, TMisleadingShape::RowsInOneRunWithBars,
-    TMisleadingShape::RowsInOneRunWithBlanks};
+    TMisleadingShape::RowsInOneRunWithBlanks, TMisleadingShape::CardWithTwoDateColumns};
 // "junk before date", ...; "none" for None.
 const char* ShapeName(TMisleadingShape shape);
 
