@@ -539,6 +539,30 @@ bool HoldsDigitsOfNoDatePart(const String& w)
     return false;
 }
 
+// A day and a month's name, then two numbers of one or two digits each: a two-digit year and
+// the day of the date printed next to it ("08 DEC 22 08 DEC 22"). Read without the blank,
+// they would make one year no one printed (2208).
+bool YearGluedToNumber(const String& w)
+{
+    if (std::count(w.begin(), w.end(), u' ') < 3) {
+        return false;
+    }
+    std::vector<String> words;
+    for (size_t start = 0; start < w.size();) {
+        const size_t blank = std::min(w.find(u' ', start), w.size());
+        if (blank > start) {
+            words.push_back(w.substr(start, blank - start));
+        }
+        start = blank + 1;
+    }
+    const auto shortNumber = [](const String& word) {
+        return !word.empty() && word.size() <= 2 && std::all_of(word.begin(), word.end(), IsDigit);
+    };
+    const size_t n = words.size();
+    return n >= 4 && shortNumber(words[n - 1]) && shortNumber(words[n - 2]) &&
+           !HoldsDigit(words[n - 3]);
+}
+
 } // namespace
 
 bool GeneralRecognisers::ConvertDate(const String& s, TDateTime& aDate, const String& aDateFormat,
@@ -701,7 +725,7 @@ bool GeneralRecognisers::ConvertDate(const String& s, TDateTime& aDate, const St
     }
     // A day, month or year parted from the rest by a blank has one, two or four digits:
     // "200 100 20" (a bank code) is none.
-    if (HoldsDigitsOfNoDatePart(w)) {
+    if (HoldsDigitsOfNoDatePart(w) || YearGluedToNumber(w)) {
         return false;
     }
     ReplaceAllIn(w, u" ", u"");

@@ -314,6 +314,25 @@ bool CanBePartOfDate(const String& word)
     return TDateHelper::HasMonth(word);
 }
 
+// The year that a date printed without a blank before the text after it takes off the front
+// of that text's first word ("22" of "22)))" after "08 Dec", a description set right against
+// the date): two or four digits, then a character that continues no figure, the digits the
+// year of the statement's dates or one beside it; 0 otherwise.
+size_t GluedYearLength(const String& word)
+{
+    size_t digits = 0;
+    while (digits < word.size() && word[digits] >= u'0' && word[digits] <= u'9') {
+        ++digits;
+    }
+    if ((digits != 2 && digits != 4) || digits == word.size() ||
+        String(u".,/-:'").find(word[digits]) != String::npos) {
+        return 0;
+    }
+    const int year = static_cast<int>(StrToIntDef(word.substr(0, digits), -1));
+    const int apart = digits == 2 ? (year - StatementYear % 100 + 100) % 100 : year - StatementYear;
+    return apart == 0 || apart == 1 || apart == -1 || apart == 99 ? digits : 0;
+}
+
 // Pieces are made right to left; one insertion puts them behind index in reading order, so a
 // text of many words does not shift the rest of the page once for every word.
 void InsertPieces(TPage& page, int index, const TTextElement& whole,
@@ -594,6 +613,14 @@ bool TTextElement::ExtractDate(String& sdate, String& smemo) const
             if (TDateHelper::IsDate(prefix, false)) {
                 sdate = prefix;
                 smemo = Trim(Copy(FValue, i + 1));
+                // A year glued to the text after it stays the date's.
+                if (const size_t year = GluedYearLength(smemo); year > 0) {
+                    const String dated = prefix + u' ' + smemo.substr(0, year);
+                    if (TDateHelper::IsDate(dated, false)) {
+                        sdate = dated;
+                        smemo = Trim(smemo.substr(year));
+                    }
+                }
                 return true;
             }
         }
@@ -725,6 +752,15 @@ void TTextElement::BreakIt(TTextElement* t, int tindex, TPage& page)
             words[i] = words[i] + u" " + words[i + 1];
             words.erase(words.begin() + static_cast<std::ptrdiff_t>(i) + 1);
             continue;
+        }
+        // A date's year glued to the text after it stays the date's.
+        if (const size_t year = i + 1 < words.size() ? GluedYearLength(words[i + 1]) : 0;
+            year > 0 && CheckIfDate(words[i])) {
+            const String dated = words[i] + u' ' + words[i + 1].substr(0, year);
+            if (CheckIfDate(dated)) {
+                words[i] = dated;
+                words[i + 1].erase(0, year);
+            }
         }
         ++i;
     }

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -247,6 +248,13 @@ TEST(GeneratedStatements, MisleadingShapesReadRightOrSaySo)
          false,
          "each row one run, a C or D after the amount, the balance after it: read right under a "
          "heading row of words (1, 2, 4) or none (5)"},
+        {TMisleadingShape::CardWithTwoDateColumns,
+         {1, 2, 7, 113, 123, 174},
+         false,
+         "the headings name the transaction's date beside the posting date, before it (1, 7, "
+         "113: over made-up headings, 123: 'Received' over 'By Us' again on page 2) or after it "
+         "(2; 174: 'Date of' over 'transaction' beside 'Transaction' over 'Amount'), the "
+         "description a blank from the dates (2) or right against them (7): read right"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::string(ShapeName(c.Shape)) + ": " + c.Why);
@@ -268,6 +276,27 @@ TEST(GeneratedStatements, MisleadingShapesReadRightOrSaySo)
             }
         }
         EXPECT_EQ(misled, c.Misleads);
+    }
+}
+
+// A card bill's description set right against its second date ("08 Dec 22AMAZON"): the year
+// stays the date's, and no payee begins with it (the bill's payees and types begin with a
+// letter).
+TEST(GeneratedStatements, DatesStayOutOfThePayees)
+{
+    if (!PrepareGeneratedReading()) {
+        GTEST_SKIP() << "PDFium is not available";
+    }
+    for (const std::uint32_t seed : {6u, 7u}) {
+        const TStatementReading reading =
+            ReadGeneratedStatement(GenerateStatement(seed, TMisleadingShape::CardWithTwoDateColumns));
+        for (int e = 0; e < EngineCount; ++e) {
+            for (const std::string& line : reading.Output[e][0]) {
+                const size_t payee = line.find('\t', line.find('\t') + 1) + 1;
+                EXPECT_FALSE(payee < line.size() && std::isdigit(static_cast<unsigned char>(line[payee])))
+                    << "seed " << seed << ", " << EngineNames[e] << ": " << line;
+            }
+        }
     }
 }
 

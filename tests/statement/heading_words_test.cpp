@@ -200,6 +200,27 @@ TEST(HeadingWordsTest, ColumnKindsAreNamedInTheLanguagesBanksPrintIn)
         {u"出金", &DebitWords},
         {u"入金", &CreditWords},
         {u"残高", &BalanceWords},
+        // Of two date columns, the transaction's and the day the bank received or posted it
+        {u"Transaction Date", &TransactionDateWords},
+        {u"Trans. date", &TransactionDateWords},
+        {u"Date of transaction", &TransactionDateWords},
+        {u"Received By Us", &PostingDateWords},
+        {u"Posting Date", &PostingDateWords},
+        {u"Posted", &PostingDateWords},
+        {u"Date d'opération", &TransactionDateWords},
+        {u"Date comptable", &PostingDateWords},
+        {u"Umsatzdatum", &TransactionDateWords},
+        {u"Buchungsdatum", &PostingDateWords},
+        {u"Fecha operación", &TransactionDateWords},
+        {u"Fecha contable", &PostingDateWords},
+        {u"Data operacji", &TransactionDateWords},
+        {u"Data księgowania", &PostingDateWords},
+        {u"Transaktionsdatum", &TransactionDateWords},
+        {u"Bokföringsdatum", &PostingDateWords},
+        {u"Дата операции", &TransactionDateWords},
+        {u"Дата проводки", &PostingDateWords},
+        {u"交易日期", &TransactionDateWords},
+        {u"记账日期", &PostingDateWords},
     };
     for (const TCase& c : Cases) {
         EXPECT_TRUE(TMatchHelper::Match(c.Heading, *c.List, false, true)) << ToUtf8(c.Heading);

@@ -379,9 +379,10 @@ struct TColumn
     TColumnKind Kind;
     std::vector<std::string> Heading; // one or two lines
     bool RightAligned = false;
-    // The next column follows a blank's width away, not a column gap: a row's cells there
-    // run into one text.
+    // The next column follows a blank's width away (or none), not a column gap: a row's cells
+    // there run into one text.
     bool Close = false;
+    bool Against = false;
     double Left = 0;
     double Width = 0;
     double Right() const { return Left + Width; }
@@ -523,11 +524,13 @@ private:
         return FShape == TMisleadingShape::CardWithTwoDateColumns && FOut.Seed % 2 == 1;
     }
     // The description follows the second date column a blank away (seeds 2 and 3 of every
-    // four): its cells and the dates run into one text.
+    // four), or right against it (6 and 7 of every eight): its cells and the dates run into
+    // one text.
     bool DescriptionCloseToDates() const
     {
         return FShape == TMisleadingShape::CardWithTwoDateColumns && FOut.Seed % 4 >= 2;
     }
+    bool DescriptionAgainstDates() const { return DescriptionCloseToDates() && FOut.Seed % 8 >= 6; }
     void MakeRows();
     void MakeColumns();
     std::string HeadingFor(const std::vector<const char*>& words);
@@ -1364,6 +1367,7 @@ void TGenerator::MakeColumns()
                                FColumns[c].Kind == TColumnKind::ValueDate;
             FColumns[c].Close = dates && FColumns[c + 1].Kind != TColumnKind::Date &&
                                 FColumns[c + 1].Kind != TColumnKind::ValueDate;
+            FColumns[c].Against = FColumns[c].Close && DescriptionAgainstDates();
         }
     }
 }
@@ -1571,7 +1575,9 @@ void TGenerator::Lay()
     double x = left;
     for (TColumn& column : FColumns) {
         column.Left = x;
-        x += column.Width + (column.Close ? layout.Width(" ", layout.Size) : gap);
+        x += column.Width + (column.Against ? 0
+                             : column.Close ? layout.Width(" ", layout.Size)
+                                            : gap);
     }
     // What does not fit the description column is cut, as statements cut it.
     const double room = FColumns[description].Width - 4;
