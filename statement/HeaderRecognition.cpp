@@ -806,8 +806,8 @@ void NameTransactionDate(const std::vector<TTextElement*>& headings,
     }
     table.TransactionDateHeading = transaction;
     table.PostingDateHeading = posting;
-    log(u"the transaction's date under " + transaction->Value() + u", beside the day it was "
-        u"posted under " + posting->Value());
+    log(u"the transaction's date under " + transaction->Value() +
+        u", beside the day it was posted under " + posting->Value());
 }
 
 // The column of the rows' own (booking) date, of columns sorted by Left: the first whose cells

@@ -186,11 +186,11 @@ private:
         if (transaction < 0 || posting < 0 || m.Date != posting) {
             return;
         }
-        const int otherRoles[] = {m.Credit,       m.Debit,   m.Amount,  m.Check,       m.Description,
-                                  m.Type,         m.Balance, m.Reference, m.Currency,  m.Foreign,
-                                  m.Check2,       m.Reference2, m.Description2, m.Type2, m.Amount2,
-                                  m.Balance2,     m.Check3,  m.Description3, m.Type3,  m.Amount3,
-                                  m.Reference3};
+        const int otherRoles[] = {
+            m.Credit,       m.Debit,     m.Amount,    m.Check,    m.Description, m.Type,
+            m.Balance,      m.Reference, m.Currency,  m.Foreign,  m.Check2,      m.Reference2,
+            m.Description2, m.Type2,     m.Amount2,   m.Balance2, m.Check3,      m.Description3,
+            m.Type3,        m.Amount3,   m.Reference3};
         if (std::find(std::begin(otherRoles), std::end(otherRoles), transaction) !=
             std::end(otherRoles)) {
             return;

@@ -288,12 +288,13 @@ TEST(GeneratedStatements, DatesStayOutOfThePayees)
         GTEST_SKIP() << "PDFium is not available";
     }
     for (const std::uint32_t seed : {6u, 7u}) {
-        const TStatementReading reading =
-            ReadGeneratedStatement(GenerateStatement(seed, TMisleadingShape::CardWithTwoDateColumns));
+        const TStatementReading reading = ReadGeneratedStatement(
+            GenerateStatement(seed, TMisleadingShape::CardWithTwoDateColumns));
         for (int e = 0; e < EngineCount; ++e) {
             for (const std::string& line : reading.Output[e][0]) {
                 const size_t payee = line.find('\t', line.find('\t') + 1) + 1;
-                EXPECT_FALSE(payee < line.size() && std::isdigit(static_cast<unsigned char>(line[payee])))
+                EXPECT_FALSE(payee < line.size() &&
+                             std::isdigit(static_cast<unsigned char>(line[payee])))
                     << "seed " << seed << ", " << EngineNames[e] << ": " << line;
             }
         }

@@ -181,8 +181,7 @@ TEST_F(HeadingLayoutsTest, HeadingsPrintedOverTwoLines)
           {u"08 Jan 19", 640, 400, 135},
           {u"TESCO", 640, 700, 75},
           {u"-12.00", 640, 1330, 90}},
-         {"2019-01-03\t-4.50\tCOFFEE\tCOFFEE\t\t0.00",
-          "2019-01-08\t-12.00\tTESCO\tTESCO\t\t0.00"},
+         {"2019-01-03\t-4.50\tCOFFEE\tCOFFEE\t\t0.00", "2019-01-08\t-12.00\tTESCO\tTESCO\t\t0.00"},
          u"d/m/y"},
         {"'Date of' over 'transaction' beside 'Transaction' over 'Type': the first lines name "
          "two columns, the transaction's date after the posting date",

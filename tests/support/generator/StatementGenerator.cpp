@@ -1258,18 +1258,17 @@ void TGenerator::MakeColumns()
         // its dates, over two lines.
         static const std::vector<const char*> TransactionDate = {
             "Transaction|Date", "Trans.|date", "Date of|transaction", "Trans|Date"};
-        static const std::vector<const char*> PostingDate = {
-            "Received|By Us", "Posting|Date", "Posted", "Date|Posted", "Post|Date"};
-        static const std::vector<const char*> NarrowTransactionDate = {"Trans.|date",
-                                                                       "Trans|Date"};
+        static const std::vector<const char*> PostingDate = {"Received|By Us", "Posting|Date",
+                                                             "Posted", "Date|Posted", "Post|Date"};
+        static const std::vector<const char*> NarrowTransactionDate = {"Trans.|date", "Trans|Date"};
         static const std::vector<const char*> NarrowPostingDate = {"Posted", "Post|Date"};
         const bool narrowSecond = DescriptionCloseToDates();
         const bool postingFirst = PostingDateFirst();
         if (narrowSecond) {
             Set(D::HeadingLines, 1);
         }
-        const std::string transaction = HeadingFor(
-            narrowSecond && postingFirst ? NarrowTransactionDate : TransactionDate);
+        const std::string transaction =
+            HeadingFor(narrowSecond && postingFirst ? NarrowTransactionDate : TransactionDate);
         const std::string posting =
             HeadingFor(narrowSecond && !postingFirst ? NarrowPostingDate : PostingDate);
         plan.push_back({postingFirst ? TColumnKind::ValueDate : TColumnKind::Date,
@@ -1363,8 +1362,8 @@ void TGenerator::MakeColumns()
     }
     if (DescriptionCloseToDates()) {
         for (size_t c = 0; c + 1 < FColumns.size(); ++c) {
-            const bool dates = FColumns[c].Kind == TColumnKind::Date ||
-                               FColumns[c].Kind == TColumnKind::ValueDate;
+            const bool dates =
+                FColumns[c].Kind == TColumnKind::Date || FColumns[c].Kind == TColumnKind::ValueDate;
             FColumns[c].Close = dates && FColumns[c + 1].Kind != TColumnKind::Date &&
                                 FColumns[c + 1].Kind != TColumnKind::ValueDate;
             FColumns[c].Against = FColumns[c].Close && DescriptionAgainstDates();

@@ -68,9 +68,12 @@ inline constexpr TMisleadingShape MisleadingShapes[] = {
     TMisleadingShape::DaysToTwelveUnderNamedMonth,
     TMisleadingShape::DaysToTwelveUnsettled,
     TMisleadingShape::CardWithTotalDueOnly,
-    TMisleadingShape::BalanceEveryFewRows, TMisleadingShape::UnsignedWithClosingOnly,
-    TMisleadingShape::CardRowsRepeatedInDetail, TMisleadingShape::RowsInOneRunWithBars,
-    TMisleadingShape::RowsInOneRunWithBlanks, TMisleadingShape::CardWithTwoDateColumns};
+    TMisleadingShape::BalanceEveryFewRows,
+    TMisleadingShape::UnsignedWithClosingOnly,
+    TMisleadingShape::CardRowsRepeatedInDetail,
+    TMisleadingShape::RowsInOneRunWithBars,
+    TMisleadingShape::RowsInOneRunWithBlanks,
+    TMisleadingShape::CardWithTwoDateColumns};
 // "junk before date", ...; "none" for None.
 const char* ShapeName(TMisleadingShape shape);
 
