@@ -26,6 +26,8 @@ bool ReadOFXDate(const String& s, TDateTime& result);
 enum class TTag : uint8_t
 {
     Other,
+    // the end of the data
+    DataEnd,
     // securities
     SecList,
     SecListEnd,
@@ -141,6 +143,8 @@ class TTagTable
 public:
     TTagTable()
     {
+        add(u"</OFX>", TTag::DataEnd);
+        add(u"</OFC>", TTag::DataEnd);
         add(u"<SECLIST>", TTag::SecList);
         add(u"</SECLIST>", TTag::SecListEnd);
         add(u"<SECINFO>", TTag::SecInfo);
@@ -304,6 +308,7 @@ private:
         NoteEndsInRecord,
         NoteEndsInStatement,
         NoteBelowCents,
+        NoteEndsInData,
     };
 
     bool Load(int mode, int progress) const { return !FLoad || FLoad(mode, progress); }
@@ -379,6 +384,8 @@ private:
     size_t FStatementLine = 0;
     size_t FLooseLine = 0;
     bool FStopped = false;
+    // The end tag of the data ("</OFX>") was read.
+    bool FDataEnded = false;
 
     bool FInSecList = false;
     bool FRegister = false;
@@ -451,6 +458,12 @@ void TOFXRun::NoteAtEnd()
         FNotes.Add(NoteEndsInStatement, FStatementLine,
                    u"the file ends inside the statement begun on this line (no end tag closes "
                    u"it): what followed may be missing.");
+    } else if (!FDataEnded) {
+        // Cut between statements, or inside the tag that would open the next: the statements
+        // read are whole, but more may have followed.
+        FNotes.Add(NoteEndsInData, FLines.size(),
+                   u"the file ends here without the end tag of its data (</OFX>): statements "
+                   u"that followed may be missing.");
     }
 }
 
@@ -603,6 +616,7 @@ bool TOFXRun::ReadPair()
 void TOFXRun::Process()
 {
     const TTag tag = FInfo.Tag;
+    FDataEnded = FDataEnded || tag == TTag::DataEnd;
     ProcessSecurities(tag);
     ProcessStatement(tag);
     if (!FInStatement) {

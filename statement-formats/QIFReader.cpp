@@ -197,6 +197,7 @@ private:
         NoteNoDate = 1,
         NoteEndsInRecord,
         NoteBelowCents,
+        NoteUnknownAmountForm,
     };
 
     bool Load(int mode, int progress) const { return !FLoad || FLoad(mode, progress); }
@@ -321,6 +322,9 @@ bool TQIFRun::ReadAmount(const String& value, double& amount)
         return false;
     }
     if (ReadFileAmount(value, amount)) {
+        if (!InKnownAmountForm(value)) {
+            FNotes.Add(NoteUnknownAmountForm, FLineNumber, UnknownAmountFormNote(value, amount));
+        }
         return true;
     }
     if (!FTransaction) {

@@ -296,6 +296,86 @@ String UnreadableValue(size_t line, const String& what, std::u16string_view valu
            Quoted(value) + u" cannot be read.";
 }
 
+namespace {
+
+bool IsGroupSeparator(char16_t c)
+{
+    return c == u',' || c == u'.' || c == u' ' || c == u'\'' || c == u'\u00A0' || c == u'\u202F' ||
+           c == u'\u2019';
+}
+
+// Digits grouped by one separator: in threes after a first group of one to three, or in the
+// Indian way, twos after a first group of one or two and a last group of three.
+bool GroupedWhole(std::u16string_view whole)
+{
+    if (whole.empty()) {
+        return true;
+    }
+    std::vector<size_t> groups;
+    char16_t separator = 0;
+    size_t digits = 0;
+    for (const char16_t c : whole) {
+        if (c >= u'0' && c <= u'9') {
+            ++digits;
+            continue;
+        }
+        if ((separator != 0 && c != separator) || digits == 0) {
+            return false;
+        }
+        separator = c;
+        groups.push_back(digits);
+        digits = 0;
+    }
+    if (digits == 0) {
+        return false;
+    }
+    groups.push_back(digits);
+    if (groups.size() == 1) {
+        return true;
+    }
+    const bool threes = groups.front() <= 3 && std::all_of(groups.begin() + 1, groups.end(),
+                                                           [](size_t g) { return g == 3; });
+    const bool indian =
+        groups.front() <= 2 && groups.back() == 3 &&
+        std::all_of(groups.begin() + 1, groups.end() - 1, [](size_t g) { return g == 2; });
+    return threes || indian;
+}
+
+} // namespace
+
+bool InKnownAmountForm(std::u16string_view text)
+{
+    // The figure: from its first digit or decimal mark to its last digit or mark.
+    const auto inFigure = [](char16_t c) {
+        return (c >= u'0' && c <= u'9') || c == u',' || c == u'.';
+    };
+    const auto first = std::find_if(text.begin(), text.end(), inFigure);
+    if (first == text.end()) {
+        return true;
+    }
+    const auto last = std::find_if(text.rbegin(), text.rend(), inFigure).base();
+    const std::u16string_view figure(&*first, static_cast<size_t>(last - first));
+    if (!std::all_of(figure.begin(), figure.end(),
+                     [&](char16_t c) { return (c >= u'0' && c <= u'9') || IsGroupSeparator(c); })) {
+        return true; // words or markers among the figure: the recogniser's own forms
+    }
+    if (GroupedWhole(figure)) {
+        return true;
+    }
+    // A decimal mark last among the separators, the whole part before it grouped by another.
+    const size_t mark = figure.find_last_not_of(u"0123456789");
+    const char16_t decimal = figure[mark];
+    const std::u16string_view whole = figure.substr(0, mark);
+    return (decimal == u',' || decimal == u'.') &&
+           whole.find(decimal) == std::u16string_view::npos && GroupedWhole(whole);
+}
+
+String UnknownAmountFormNote(std::u16string_view value, double read)
+{
+    return u"the amount " + Quoted(value) + u" is no number in a form the reader knows and reads " +
+           FloatToStr(read) + u".";
+}
+
 bool BelowCents(double value)
 {
     return value != 0 && std::abs(value) < 0.005;

@@ -67,6 +67,16 @@ String UnreadableValue(size_t line, const String& what, std::u16string_view valu
 // a text that is no amount, carries more than one sign ("--5", "-(5)") or lies past
 // TFormatLimits::MaxAmount either way, and value is then 0.
 bool ReadFileAmount(const String& text, double& value);
+// Whether the figure of an amount (its digits and the separators among them; signs, brackets,
+// currencies and markers aside) is written in a form the reader knows: digits with at most one
+// decimal mark, their whole part plain or grouped by one separator ("," "." blank or
+// apostrophe) in threes, or in the Indian way (twos, then a last three). "1,0.28" or "1,,0"
+// is none: the amount recogniser drops the separators it does not place, and reads a figure
+// the file may not mean.
+bool InKnownAmountForm(std::u16string_view text);
+// "the amount "1,0.28" is no number in a form the reader knows and reads 10.28.": the note
+// for an amount InKnownAmountForm refuses, with what it was read as.
+String UnknownAmountFormNote(std::u16string_view value, double read);
 // An amount read that is not zero but less than half a cent either way: it is written 0.00.
 bool BelowCents(double value);
 // "the amount "1e-24" is too small for cents and reads 0.00.": the note both readers add, with

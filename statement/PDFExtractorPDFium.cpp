@@ -1959,9 +1959,11 @@ void TPDFExtractorPDFium::NoteDamage(const String& fileName, String password,
                              : u"the file's index is damaged: check the rows");
     };
     if (file == 0) {
-        // Nothing to look at the pages with: only PDFium's repair can be told (an index the
-        // built-in reader alone refuses, PDFium read as it stands).
-        if (rebuilt) {
+        // Nothing to look at the pages with: only the index can be told. One the built-in
+        // reader cannot read at all is damaged whether PDFium rebuilt it or read past its
+        // damage as it stands (a cross-reference stream's /W or /Index broken), and PDFium may
+        // then have found other objects or fewer than the file meant.
+        if (rebuilt || library.LastErrorCode() == TTamsel::ErrorBadStructure) {
             noteIndex();
         }
         return;

@@ -17,15 +17,33 @@ void WriteGroup(std::string& Out, std::uint32_t Group, int Count)
     }
 }
 
+// Whether the scan stopped at the end marker "~>" (white space may stand between its two
+// bytes) or at the end of the data.
+bool EndsWell(std::string_view Source, std::size_t Stop)
+{
+    if (Stop >= Source.size()) {
+        return true;
+    }
+    if (Source[Stop] != '~') {
+        return false;
+    }
+    std::size_t next = Stop + 1;
+    while (next < Source.size() && IsSpace(Source[next])) {
+        ++next;
+    }
+    return next >= Source.size() || Source[next] == '>';
+}
+
 } // namespace
 
-std::string Ascii85Decode(std::string_view Source, std::size_t MaxSize)
+std::string Ascii85Decode(std::string_view Source, std::size_t MaxSize, bool* Damaged)
 {
     std::size_t end = 0;
     while (end < Source.size() && (IsSpace(Source[end]) || Source[end] == 'z' ||
                                    (Source[end] >= '!' && Source[end] <= 'u'))) {
         ++end;
     }
+    bool damaged = !EndsWell(Source, end);
     std::string out;
     out.reserve(std::min(end / 5 * 4 + 4, MaxSize));
     std::uint32_t group = 0;
@@ -36,6 +54,7 @@ std::string Ascii85Decode(std::string_view Source, std::size_t MaxSize)
             continue;
         }
         if (c == 'z') {
+            damaged = damaged || digits != 0;
             WriteGroup(out, 0, 4);
             group = 0;
             digits = 0;
@@ -54,8 +73,13 @@ std::string Ascii85Decode(std::string_view Source, std::size_t MaxSize)
         }
         WriteGroup(out, group, digits - 1);
     }
+    // A single digit left over holds no byte: the group lost some of its digits.
+    damaged = damaged || digits == 1;
     if (out.size() > MaxSize) {
         out.resize(MaxSize);
+    }
+    if (Damaged && damaged) {
+        *Damaged = true;
     }
     return out;
 }

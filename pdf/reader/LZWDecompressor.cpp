@@ -8,6 +8,7 @@ void TPDFLZWDecompressor::Initialize()
     FOutput.clear();
     FOutput.reserve(4096);
     FFull = false;
+    FDamaged = false;
     FInputPos = 1;
     FBitPos = 0;
     FCodeSize = FInitialCodeSize;
@@ -108,6 +109,7 @@ std::string TPDFLZWDecompressor::Decompress(std::string_view Input, const TPDFLZ
         code = GetNextCode();
     }
     if (code != FEOICode) {
+        FDamaged = code > FEOICode;
         Output(FDictionary[code]);
     }
     std::uint32_t previous = code;
@@ -130,6 +132,8 @@ std::string TPDFLZWDecompressor::Decompress(std::string_view Input, const TPDFLZ
                 FDictionary[FNextCode].swap(entry);
             }
         } else {
+            // Only the string the table makes next can be named before it is made.
+            FDamaged = FDamaged || code > FNextCode;
             entry.assign(known);
             if (!known.empty()) {
                 entry += known[0];

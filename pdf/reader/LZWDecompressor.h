@@ -29,6 +29,9 @@ public:
     // samples. Stops at FMaxOutput bytes. Never fails.
     std::string Decompress(std::string_view Input, const TPDFLZWParms& Parms);
     std::string Decompress(std::string_view Input);
+    // Whether the last Decompress met a code past the next one the table would make: the
+    // codes after a damaged one no longer follow the table, and its bytes are not the data's.
+    bool Damaged() const { return FDamaged; }
 
     TPDFLZWFillOrder FFillOrder = foTop;
     // The code width grows one code early (EarlyChange 1).
@@ -57,5 +60,6 @@ private:
     std::string FOutput;
     std::uint32_t FChangeCode = 511;
     bool FFull = false; // the decoded-stream limit was reached
+    bool FDamaged = false;
     std::array<std::string, 4096> FDictionary;
 };

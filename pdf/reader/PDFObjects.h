@@ -324,12 +324,14 @@ public:
     // The data run through the /Filter chain with its /DecodeParms (StreamFilters.cpp):
     // FlateDecode with the PNG and TIFF predictors, LZWDecode, ASCII85Decode, ASCIIHexDecode
     // and RunLengthDecode; other filters pass the data on. On damaged data the bytes decoded
-    // so far, and Damaged (when given) is set where the filter can tell (Flate), ChecksumWrong
-    // where all Flate data came with a checksum that does not match them; never raises. Lookup
-    // resolves indirect /Filter values (TPDFIndRef::Obj when it is empty).
+    // so far; never raises. Each flag, when given, is set where its filters stopped on bad
+    // data: Damaged for compressed data (Flate, LZW, RunLength), EncodingDamaged for encoded
+    // data (ASCII85, ASCIIHex), ChecksumWrong where all Flate data came with a checksum that
+    // does not match them. Lookup resolves indirect /Filter values (TPDFIndRef::Obj when it is
+    // empty).
     std::string GetDecodedStreamWithLookup(const TPDFFindObjectEvent& Lookup,
-                                           bool* Damaged = nullptr,
-                                           bool* ChecksumWrong = nullptr) const;
+                                           bool* Damaged = nullptr, bool* ChecksumWrong = nullptr,
+                                           bool* EncodingDamaged = nullptr) const;
     // The first MaxBytes bytes of GetDecodedStreamWithLookup (all of it when shorter). A plain
     // Flate stream is inflated no further, so a reader that needs the head of a large stream
     // does not pay for the rest.

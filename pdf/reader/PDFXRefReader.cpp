@@ -362,17 +362,24 @@ TPDFXRefReader::TSectionRead TPDFXRefReader::ReadXRefStream(std::int64_t Pos)
     read.Read = true;
     const std::int64_t size = NumberValue(dict->FindValueByKeyName("Size"), 0);
     std::vector<std::pair<std::int64_t, std::int64_t>> pairs;
-    if (const auto* index = PDFCast<TPDFArray>(dict->FindValueByKeyName("Index"))) {
+    TPDFObject* indexValue = dict->FindValueByKeyName("Index");
+    if (const auto* index = PDFCast<TPDFArray>(indexValue)) {
+        // Pairs of numbers (first object, count): anything else loses the entries it covers.
+        FEntriesLost = FEntriesLost || index->GetCount() % 2 != 0 || !index->AllItemsNumeric();
         for (int k = 0; k + 1 < index->GetCount(); k += 2) {
             pairs.emplace_back(SectionStart(NumberValue(index->GetItem(k), 0)),
                                NumberValue(index->GetItem(k + 1), 0));
         }
     } else {
+        FEntriesLost = FEntriesLost || indexValue != nullptr;
         pairs.emplace_back(0, size);
     }
     read.Prev = NumberValue(dict->FindValueByKeyName("Prev"), 0);
 
     const auto* widths = PDFCast<TPDFArray>(dict->FindValueByKeyName("W"));
+    // Widths that give no entries lose the section's every entry, whichever sections before
+    // it the file still reads.
+    bool entriesRead = false;
     if (widths && widths->GetCount() >= 3) {
         const std::int64_t w0 = NumberValue(widths->GetItem(0), 0);
         const std::int64_t w1 = NumberValue(widths->GetItem(1), 0);
@@ -405,14 +412,17 @@ TPDFXRefReader::TSectionRead TPDFXRefReader::ReadXRefStream(std::int64_t Pos)
         const auto* length = PDFCast<TPDFNumeric>(dict->FindValueByKeyName("Length"));
         // The per-entry size: zero-width entries would be read without end.
         const std::int64_t entryBytes = FieldBytes(w0) + FieldBytes(w1) + FieldBytes(w2);
-        if (dataStart != NotFound && length && entryBytes > 0) {
+        const auto fits = [](std::int64_t Width) { return Width >= 0 && Width <= 8; };
+        if (dataStart != NotFound && length && entryBytes > 0 && fits(w0) && fits(w1) && fits(w2)) {
+            entriesRead = true;
             // The data are read from the file: a large stream runs past the window.
             std::string data;
             ReadString(std::max<std::int64_t>(0, ZarnRound(length->AsDouble())), data,
                        Pos + dataStart);
             auto* stream = structure.NewStreamWithDict(std::move(data), dict);
             bool damaged = false;
-            const std::string decoded = stream->GetDecodedStreamWithLookup(nullptr, &damaged);
+            const std::string decoded =
+                stream->GetDecodedStreamWithLookup(nullptr, &damaged, nullptr, &damaged);
             FEntriesLost = FEntriesLost || damaged;
             std::size_t cursor = 0;
             bool more = true;
@@ -447,6 +457,7 @@ TPDFXRefReader::TSectionRead TPDFXRefReader::ReadXRefStream(std::int64_t Pos)
             }
         }
     }
+    FEntriesLost = FEntriesLost || (!entriesRead && size > 0);
     if (FOnXRefTrailer) {
         FOnXRefTrailer(dict->Output());
     }

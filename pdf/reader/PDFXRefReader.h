@@ -38,8 +38,9 @@ public:
 
     bool HasXRefStream() const { return FHasXRefStream; }
     bool Hybrid() const { return FHybrid; }
-    // A cross-reference stream read held fewer entries than it declares, or damaged data: the
-    // objects of the entries lost cannot be found.
+    // A cross-reference stream read held fewer entries than it declares, damaged data, or
+    // widths (/W) or sections (/Index) that give no entries to read: the objects of the
+    // entries lost cannot be found.
     bool EntriesLost() const { return FEntriesLost; }
 
     TPDFXRefItemEvent FOnXRefItem;

@@ -34,24 +34,53 @@ TPDFFlateParms ParametersOf(const TPDFDictionary* Parms)
     return result;
 }
 
+// Where the filters of a chain stopped on bad data.
+struct TDecodeDamage
+{
+    bool Compressed = false;    // Flate, LZW, RunLength
+    bool Encoded = false;       // ASCII85, ASCIIHex
+    bool ChecksumWrong = false; // Flate data whole under a checksum that fails
+};
+
+// ASCIIHexDecode data hold only hexadecimal digits and white space before their end marker
+// ">": any other byte is damage, and the decoder passes over it as if it were not there.
+bool HexDataDamaged(std::string_view Data)
+{
+    for (const char c : Data) {
+        if (c == '>') {
+            return false;
+        }
+        const bool digit =
+            (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+        const bool space =
+            c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\0';
+        if (!digit && !space) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string Decode(std::string_view Filter, std::string Data, const TPDFDictionary* Parms,
-                   bool* Damaged, bool* ChecksumWrong)
+                   TDecodeDamage& Damage)
 {
     if (Filter == "FlateDecode" || Filter == "Fl") {
         const TPDFFlateParms parms = ParametersOf(Parms);
         return parms.Predictor < 2
-                   ? InflateStr(Data, ReaderLimits::MaxDecodedStream, Damaged, ChecksumWrong)
-                   : InflateStrParms(Data, parms, Damaged, ChecksumWrong);
+                   ? InflateStr(Data, ReaderLimits::MaxDecodedStream, &Damage.Compressed,
+                                &Damage.ChecksumWrong)
+                   : InflateStrParms(Data, parms, &Damage.Compressed, &Damage.ChecksumWrong);
     }
     if (Filter == "RunLengthDecode" || Filter == "RL") {
         std::string result;
-        RLEDecode(Data, result, ReaderLimits::MaxDecodedStream);
+        RLEDecode(Data, result, ReaderLimits::MaxDecodedStream, &Damage.Compressed);
         return result;
     }
     if (Filter == "ASCII85Decode" || Filter == "A85") {
-        return Ascii85Decode(Data);
+        return Ascii85Decode(Data, ReaderLimits::MaxDecodedStream, &Damage.Encoded);
     }
     if (Filter == "ASCIIHexDecode") {
+        Damage.Encoded = Damage.Encoded || HexDataDamaged(Data);
         Data.insert(Data.begin(), '<');
         Data += '>';
         return SODecodeHex(Data);
@@ -61,7 +90,9 @@ std::string Decode(std::string_view Filter, std::string Data, const TPDFDictiona
         decompressor->FFillOrder = foTop;
         decompressor->FInitialCodeSize = 9;
         decompressor->FEarlyChange = (Parms ? Parameter(Parms, "EarlyChange", 1) : 1) == 1;
-        return decompressor->Decompress(Data, ParametersOf(Parms));
+        std::string result = decompressor->Decompress(Data, ParametersOf(Parms));
+        Damage.Compressed = Damage.Compressed || decompressor->Damaged();
+        return result;
     }
     return Data; // not a filter of this reader (images, Crypt): passed on as it is
 }
@@ -123,16 +154,25 @@ TFilterChain FilterChain(const TPDFDictionary* Dictionary, const TPDFFindObjectE
 } // namespace
 
 std::string TPDFStream::GetDecodedStreamWithLookup(const TPDFFindObjectEvent& Lookup, bool* Damaged,
-                                                   bool* ChecksumWrong) const
+                                                   bool* ChecksumWrong, bool* EncodingDamaged) const
 {
     const TFilterChain chain = FilterChain(FDictionary, Lookup);
     if (chain.Filters.empty()) {
         return FStream;
     }
     std::string data = FStream;
+    TDecodeDamage damage;
     for (std::size_t i = 0; i < chain.Filters.size(); ++i) {
-        data = Decode(chain.Filters[i], std::move(data), chain.Parms[i], Damaged, ChecksumWrong);
+        data = Decode(chain.Filters[i], std::move(data), chain.Parms[i], damage);
     }
+    const auto tell = [](bool* Flag, bool Value) {
+        if (Flag && Value) {
+            *Flag = true;
+        }
+    };
+    tell(Damaged, damage.Compressed);
+    tell(ChecksumWrong, damage.ChecksumWrong);
+    tell(EncodingDamaged, damage.Encoded);
     if (data.size() > ReaderLimits::MaxDecodedStream) {
         data.resize(ReaderLimits::MaxDecodedStream); // a stream that was stored that large
     }

@@ -8,9 +8,13 @@
 #include "pdf/text/RenderContext.h"
 
 #include <algorithm>
+#include <functional>
 #include <new>
 
 namespace {
+
+// Fields nest deeper than this in no form: a /Parent chain past it is a loop.
+constexpr int MaxFieldDepth = 32;
 
 // Exactly four numbers written in place, as a rectangle's corners.
 bool FourNumbers(const TPDFArray* Array, double (&Values)[4])
@@ -22,6 +26,39 @@ bool FourNumbers(const TPDFArray* Array, double (&Values)[4])
         Values[i] = PDFCast<TPDFNumeric>(Array->GetItem(i))->AsDouble();
     }
     return true;
+}
+
+// Whether the annotation holds text a reader shows on the page from its appearance: a text or
+// choice field's value (/FT and /V may stand in the field it is a widget of) or a free-text
+// note's /Contents.
+bool HoldsShownText(TPDFDictionary* Annot, const std::function<TPDFObject*(TPDFObject*)>& Resolve)
+{
+    const auto* subtype = PDFCast<TPDFName>(Resolve(Annot->FindValueByKeyName("Subtype")));
+    const auto holdsText = [&](TPDFObject* Value) {
+        const auto* text = PDFCast<TPDFString>(Resolve(Value));
+        if (!text) {
+            return false;
+        }
+        const std::u16string shown = text->AsTextString();
+        return std::any_of(shown.begin(), shown.end(), [](char16_t c) { return c > u' '; });
+    };
+    if (subtype && subtype->Name() == "FreeText") {
+        return holdsText(Annot->FindValueByKeyName("Contents"));
+    }
+    if (!subtype || subtype->Name() != "Widget") {
+        return false;
+    }
+    // The field's entries are inherited down its tree: the nearest holds.
+    TPDFObject* type = nullptr;
+    TPDFObject* value = nullptr;
+    TPDFDictionary* field = Annot;
+    for (int depth = 0; field && depth < MaxFieldDepth && !(type && value); ++depth) {
+        type = type ? type : field->FindValueByKeyName("FT");
+        value = value ? value : field->FindValueByKeyName("V");
+        field = PDFCast<TPDFDictionary>(Resolve(field->FindValueByKeyName("Parent")));
+    }
+    const auto* kind = PDFCast<TPDFName>(Resolve(type));
+    return kind && (kind->Name() == "Tx" || kind->Name() == "Ch") && holdsText(value);
 }
 
 } // namespace
@@ -71,16 +108,19 @@ void TPDFRenderContext::RenderAnnotation(TPDFObject* Item, bool HighlightPass)
     const bool hidden = (flags & 2) != 0;
     const bool shown = Renderer.FDestination == rdPrinter ? !hidden && (flags & 4) != 0
                                                           : !hidden && (flags & 32) == 0;
-    if (shown) {
-        DrawAnnot(annot);
+    // Text a field or note holds without an appearance to show it is lost to this reader, as
+    // to any that draws the page as it stands.
+    if (shown && !DrawAnnot(annot) &&
+        HoldsShownText(annot, [this](TPDFObject* Value) { return Resolve(Value); })) {
+        Renderer.NoteContentProblem(cpTextWithoutAppearance);
     }
 }
 
-void TPDFRenderContext::DrawAnnot(TPDFDictionary* Annot)
+bool TPDFRenderContext::DrawAnnot(TPDFDictionary* Annot)
 {
     double rect[4];
     if (!FourNumbers(PDFCast<TPDFArray>(Resolve(Annot->FindValueByKeyName("Rect"))), rect)) {
-        return;
+        return true;
     }
     const double left = std::min(rect[0], rect[2]);
     const double right = std::max(rect[0], rect[2]);
@@ -91,30 +131,45 @@ void TPDFRenderContext::DrawAnnot(TPDFDictionary* Annot)
     // paths only.
     const auto* ap = PDFCast<TPDFDictionary>(Resolve(Annot->FindValueByKeyName("AP")));
     if (!ap) {
-        return;
+        return false;
     }
     // The normal appearance: a stream, or the entry of the appearance state /AS in a
-    // dictionary of states; reached through a reference either way.
+    // dictionary of states; reached through a reference either way. A stream whose data cannot
+    // be found reads as its dictionary.
+    const auto dataLost = [](const TPDFObject* Found) {
+        const auto* form = PDFCast<TPDFDictionary>(Found);
+        return form &&
+               (form->FindIndexByKeyName("Length") >= 0 || form->FindIndexByKeyName("Filter") >= 0);
+    };
     TPDFObject* n = ap->FindValueByKeyName("N");
     auto* ref = PDFCast<TPDFIndRef>(n);
     n = Resolve(n);
-    if (const auto* states = PDFCast<TPDFDictionary>(n)) {
+    if (const auto* states = PDFCast<TPDFDictionary>(n); states && !dataLost(states)) {
         TPDFObject* as = Annot->FindValueByKeyName("AS");
         if (const auto* state = PDFCast<TPDFName>(as)) {
             ref = PDFCast<TPDFIndRef>(states->FindValueByKeyName(state->Name()));
         } else {
             ref = PDFCast<TPDFIndRef>(as);
         }
-        n = ref ? Renderer.FindObject(ref) : nullptr;
+        // A state the dictionary does not hold shows nothing, as its writer meant.
+        if (!ref) {
+            return true;
+        }
+        n = Renderer.FindObject(ref);
     }
     auto* appearance = PDFCast<TPDFStream>(n);
     if (!appearance || !ref) {
-        return;
+        // Its text is lost, as a form's is.
+        if (dataLost(n)) {
+            Renderer.NoteContentProblem(cpNoFormContent);
+            return true;
+        }
+        return false;
     }
     TPDFDictionary* dict = appearance->Dictionary();
     double bbox[4];
     if (!FourNumbers(PDFCast<TPDFArray>(Resolve(dict->FindValueByKeyName("BBox"))), bbox)) {
-        return;
+        return true;
     }
     TPDFXForm matrix;
     const auto* m = PDFCast<TPDFArray>(Resolve(dict->FindValueByKeyName("Matrix")));
@@ -131,7 +186,7 @@ void TPDFRenderContext::DrawAnnot(TPDFDictionary* Annot)
     const double ylo = std::min(p1.Y, p2.Y);
     const double yhi = std::max(p1.Y, p2.Y);
     if (!(xhi - xlo > 0) || !(yhi - ylo > 0)) {
-        return;
+        return true;
     }
     const double sx = (right - left) / (xhi - xlo);
     const double sy = (top - bottom) / (yhi - ylo);
@@ -143,7 +198,7 @@ void TPDFRenderContext::DrawAnnot(TPDFDictionary* Annot)
     // that has spent its budget: not interpreted.
     const TPDFRenderer::TNestedContent nested(Renderer, appearance);
     if (!nested.Entered()) {
-        return;
+        return true;
     }
     SaveState();
     const TPDFXForm before = Renderer.CanvasMat;
@@ -167,4 +222,5 @@ void TPDFRenderContext::DrawAnnot(TPDFDictionary* Annot)
     Renderer.CanvasMat = before;
     RestoreState(true);
     Renderer.CanvasMat = before;
+    return true;
 }

@@ -51,7 +51,9 @@ public:
     void RenderAnnotations(bool HighlightPass);
     // One item of /Annots, when it is shown in this pass.
     void RenderAnnotation(TPDFObject* Item, bool HighlightPass);
-    void DrawAnnot(TPDFDictionary* Annot);
+    // False when the annotation has no appearance stream to draw (none given, or none where
+    // its reference leads); true when it drew one or needs none.
+    bool DrawAnnot(TPDFDictionary* Annot);
 
     TPDFRenderer& Renderer;
     TPDFObject* Source;

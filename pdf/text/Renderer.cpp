@@ -163,10 +163,14 @@ std::string TPDFRenderer::StreamContent(TPDFStream* Stream, TPDFIndRef* Ref)
         FOnDecrypt(Stream, Ref);
     }
     bool damaged = false;
+    bool encodingDamaged = false;
     std::string data = Stream->GetDecodedStreamWithLookup(
-        [this](TPDFIndRef* R) { return FindObject(R); }, &damaged);
+        [this](TPDFIndRef* R) { return FindObject(R); }, &damaged, nullptr, &encodingDamaged);
     if (damaged) {
         NoteContentProblem(cpDamagedData);
+    }
+    if (encodingDamaged) {
+        NoteContentProblem(cpDamagedEncoding);
     }
     if (FOnEncrypt && Ref) {
         FOnEncrypt(Stream, Ref);
@@ -187,7 +191,7 @@ bool TPDFRenderer::StreamDamaged(TPDFStream* Stream, TPDFIndRef* Ref, bool check
     bool damaged = false;
     bool checksumWrong = false;
     Stream->GetDecodedStreamWithLookup([this](TPDFIndRef* R) { return FindObject(R); }, &damaged,
-                                       &checksumWrong);
+                                       &checksumWrong, &damaged);
     if (FOnEncrypt && Ref) {
         FOnEncrypt(Stream, Ref);
     }

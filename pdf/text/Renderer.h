@@ -60,6 +60,12 @@ enum TPDFContentProblem : unsigned
     // Text so crowded that joining its runs into blocks reached the page's bound: the runs
     // after it are dropped.
     cpTooCrowded = 128,
+    // Encoded data (ASCII85, ASCIIHex) holding a byte their encoding has no place for: what
+    // came before it is read.
+    cpDamagedEncoding = 256,
+    // A form field's value or a free-text note's text without an appearance stream to show it
+    // (other readers may draw one from the value).
+    cpTextWithoutAppearance = 512,
 };
 
 // The on/off state of one optional-content group, named by its object and generation number.
@@ -180,8 +186,8 @@ private:
     // The decoded data of a stream, decrypted through Ref when the file is encrypted, cut at
     // what is left of the page's content bound.
     std::string StreamContent(TPDFStream* Stream, TPDFIndRef* Ref);
-    // Whether the stream's compressed data is damaged, decrypted through Ref as above; with
-    // checksumCounts, also where all of it came with a checksum that does not match it.
+    // Whether the stream's compressed or encoded data is damaged, decrypted through Ref as above;
+    // with checksumCounts, also where all of it came with a checksum that does not match it.
     bool StreamDamaged(TPDFStream* Stream, TPDFIndRef* Ref, bool checksumCounts = false);
 
     std::unique_ptr<TPDFTextFunnel> FOwnFunnel;

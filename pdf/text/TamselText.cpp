@@ -103,12 +103,15 @@ std::u16string TTamselText::DAGetPageTextProblem() const
     static constexpr std::pair<TPDFContentProblem, const char16_t*> reasons[] = {
         {cpNoContentStream, u"a content stream is missing or its data cannot be found"},
         {cpDamagedData, u"compressed data in it is damaged"},
+        {cpDamagedEncoding, u"encoded data in it is damaged"},
         {cpNoFormContent, u"the data of a form in it cannot be found"},
         {cpUnreadableObject, u"an object it needs cannot be read"},
         {cpUnreadableFont, u"a font it uses cannot be read"},
         {cpDamagedContent, u"its content holds damaged data"},
         {cpNestingTooDeep, u"its resources hold data nested too deep to be read"},
         {cpTooCrowded, u"its text is too crowded to be read in full"},
+        {cpTextWithoutAppearance, u"a form field or note in it holds text without an appearance "
+                                  u"to read it from"},
     };
     std::u16string text;
     for (const auto& [problem, reason] : reasons) {

@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -70,6 +72,55 @@ std::string EncryptedWithoutIndex()
     const size_t at = bytes.rfind("startxref\n") + 10;
     bytes.replace(at, bytes.find('\n', at) - at, "12");
     return bytes;
+}
+
+// Rows in ASCII85 as a page's content, one byte of the digits damaged into one out of their
+// range partway, so that the rows after it are lost (and the string it cut does not close).
+std::string Ascii85Content()
+{
+    std::string content = "BT /F1 10 Tf 14 TL 72 700 Td ";
+    for (int k = 1; k <= 20; ++k) {
+        content += "(01/" + std::to_string(k) + "/2019 SHOP " + std::to_string(k) + " -4.50) '\n";
+    }
+    content += "ET";
+    std::string encoded;
+    for (size_t at = 0; at < content.size(); at += 4) {
+        const std::string group = content.substr(at, 4);
+        std::uint32_t value = 0;
+        for (size_t i = 0; i < 4; ++i) {
+            value = value << 8 | (i < group.size() ? static_cast<unsigned char>(group[i]) : 0);
+        }
+        char digits[5];
+        for (int i = 4; i >= 0; --i) {
+            digits[i] = char('!' + value % 85);
+            value /= 85;
+        }
+        encoded.append(digits, group.size() + 1);
+    }
+    encoded[encoded.size() / 3] = '{';
+    encoded += "~>";
+    return PdfFromObjects(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << "
+         "/Font << /F1 5 0 R >> >> >>",
+         "<< /Filter /ASCII85Decode /Length " + std::to_string(encoded.size()) + " >>\nstream\n" +
+             encoded + "\nendstream",
+         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"});
+}
+
+// A filled-in text field without an appearance stream: readers that draw the page as it
+// stands show none of its value.
+std::string FieldWithoutAppearance()
+{
+    return PdfFromObjects(
+        {"<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [6 0 R] >> >>",
+         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << "
+         "/Font << /F1 5 0 R >> >> /Annots [6 0 R] >>",
+         "<< /Length 51 >>\nstream\nBT /F1 10 Tf 72 750 Td (Statement of account) Tj ET\nendstream",
+         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+         "<< /Type /Annot /Subtype /Widget /FT /Tx /T (f1) /V (01/15/2019 COFFEE SHOP -4.50) /F 4 "
+         "/Rect [72 690 400 710] /DA (/F1 10 Tf 0 g) >>"});
 }
 
 std::string Ofx(const std::string& start, const std::string& amount)
@@ -145,6 +196,43 @@ TEST(ToolMessages, SayWhatIsTrueWhereItBelongs)
          false,
          "the file's index",
          "an entry the built-in reader reads past to its object costs that reader nothing"},
+        {{"pdf_text"},
+         Ascii85Content,
+         ".pdf",
+         true,
+         "pdf_text: page 1: text incomplete: part of its content cannot be read (encoded data in "
+         "it is damaged",
+         "a page's content whose ASCII85 digits stop on a damaged byte"},
+        {{"statement_dump", "--engine", "Brisfen"},
+         Ascii85Content,
+         ".pdf",
+         true,
+         "statement_dump: {}: page 1 read in part: encoded data in it is damaged",
+         "the same in the statement tool"},
+        {{"pdf_text"},
+         FieldWithoutAppearance,
+         ".pdf",
+         true,
+         "pdf_text: page 1: text incomplete: part of its content cannot be read (a form field or "
+         "note in it holds text without an appearance to read it from)\n",
+         "a field's value without an appearance to show it"},
+        {{"statement_formats_dump"},
+         [] {
+             const std::string whole = Ofx("<OFX>", "-4.50");
+             return whole.substr(0, whole.find("</BANKMSGSRSV1>") + 8);
+         },
+         ".ofx",
+         true,
+         "statement_formats_dump: {}: Line 13: the file ends here without the end tag of its data "
+         "(</OFX>): statements that followed may be missing.\n",
+         "an OFX file cut after its statement, inside the element around it"},
+        {{"statement_formats_dump"},
+         [] { return std::string("!Type:Bank\nD01/15/2024\nT-1,0.28\nPCoffee\n^\n"); },
+         ".qif",
+         true,
+         "statement_formats_dump: {}: Line 3: the amount \"-1,0.28\" is no number in a form the "
+         "reader knows and reads -10.28.\n",
+         "a QIF amount whose separators group its digits in no known way"},
         {{"statement_formats_dump"},
          Statement,
          ".qif",
@@ -211,6 +299,30 @@ TEST(ToolMessages, PdfiumRoadSaysADamagedIndex)
                 RunProgram({ProgramFolder() + "/" + tool, file.Path()}, true);
             EXPECT_NE(run.Err.find(std::string(tool) + ": " + file.Path() +
                                    ": the file's index is damaged: check the rows\n"),
+                      std::string::npos)
+                << run.Err;
+        }
+    }
+}
+
+// PDFium reads past damaged encoded data and draws no field without an appearance, without a
+// word: its road has the built-in reader look at the page and says what it finds.
+TEST(ToolMessages, PdfiumRoadSaysDamagedContentAndFieldText)
+{
+    if (!std::filesystem::exists(ProgramFolder() + "/libpdfium.so")) {
+        GTEST_SKIP() << "libpdfium.so is not beside the test program";
+    }
+    const std::pair<std::string, std::string> cases[] = {
+        {Ascii85Content(), "page 1 read in part: encoded data in it is damaged"},
+        {FieldWithoutAppearance(), "page 1 read in part: a form field or note in it holds text "
+                                   "without an appearance to read it from\n"},
+    };
+    for (const auto& [bytes, text] : cases) {
+        const TTempPdf file = WriteTempFile(bytes, "tool-messages");
+        for (const char* tool : {"statement_dump", "pdfium_page_dump"}) {
+            const TProgramResult run =
+                RunProgram({ProgramFolder() + "/" + tool, file.Path()}, true);
+            EXPECT_NE(run.Err.find(std::string(tool) + ": " + file.Path() + ": " + text),
                       std::string::npos)
                 << run.Err;
         }

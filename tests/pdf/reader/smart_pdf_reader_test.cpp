@@ -367,20 +367,40 @@ TEST(SmartPDFReader, TellsWhereTheIndexIsDamaged)
         EXPECT_EQ(file.Reader->IndexReadPast(), c.ReadPast) << c.Why;
     }
 
-    // A stream of entries shorter than its /Size: the objects of the lost entries cannot be
-    // found, which is told as soon as the file is analysed.
-    TPdfFileBuilder f;
-    f.Object(1, "<< /A 1 >>");
-    const auto at = f.Pos();
-    const std::string entries = TPdfFileBuilder::StreamEntry(0, 0, 65535) +
-                                TPdfFileBuilder::StreamEntry(1, std::uint32_t(f.Offsets[1]), 0);
-    f.Raw("2 0 obj\n<< /Type /XRef /Size 5 /W [1 4 2] /Length " + std::to_string(entries.size()) +
-          " >>\nstream\n" + entries + "\nendstream\nendobj\n");
-    f.StartXRef(at);
-    TOpened shortStream(f.Text);
-    ASSERT_EQ(shortStream.Reader->ErrorCode(), ecNone);
-    EXPECT_TRUE(shortStream.Reader->IndexDamaged());
-    EXPECT_EQ(Text(shortStream.Reader->GetObject(1, nullptr)), "<<\n/A 1\n>>\n");
+    // A stream of entries shorter than its /Size, or whose /W or /Index give no entries to
+    // read: the objects of the lost entries cannot be found, which is told as soon as the file
+    // is analysed.
+    const struct
+    {
+        const char* Entries;
+        bool Damaged;
+        const char* Why;
+    } streams[] = {
+        {"/Size 2 /W [1 4 2]", false, "a sound stream"},
+        {"/Size 2 /W [1 4 2] /Index [0 2]", false, "a sound stream with its sections"},
+        {"/Size 5 /W [1 4 2]", true, "fewer entries than /Size"},
+        {"/Size 2 /W [1 4]", true, "two widths"},
+        {"/Size 2 /W 7", true, "widths that are no array"},
+        {"/Size 2 /W [1 9 2]", true, "a width no entry has"},
+        {"/Size 2 /W [1 4 2] /Index [0 2 7]", true, "a section without its count"},
+        {"/Size 2 /W [1 4 2] /Index 0", true, "sections that are no array"},
+    };
+    for (const auto& c : streams) {
+        TPdfFileBuilder f;
+        f.Object(1, "<< /A 1 >>");
+        const auto at = f.Pos();
+        const std::string entries = TPdfFileBuilder::StreamEntry(0, 0, 65535) +
+                                    TPdfFileBuilder::StreamEntry(1, std::uint32_t(f.Offsets[1]), 0);
+        f.Raw("2 0 obj\n<< /Type /XRef " + std::string(c.Entries) + " /Length " +
+              std::to_string(entries.size()) + " >>\nstream\n" + entries + "\nendstream\nendobj\n");
+        f.StartXRef(at);
+        TOpened file(f.Text);
+        ASSERT_EQ(file.Reader->ErrorCode(), ecNone) << c.Why;
+        EXPECT_EQ(file.Reader->IndexDamaged(), c.Damaged) << c.Why;
+        if (!c.Damaged) {
+            EXPECT_EQ(Text(file.Reader->GetObject(1, nullptr)), "<<\n/A 1\n>>\n") << c.Why;
+        }
+    }
 }
 
 } // namespace

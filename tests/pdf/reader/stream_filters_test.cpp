@@ -231,9 +231,9 @@ TEST(StreamFilters, FlateKeepsWhatCameBeforeDamage)
     EXPECT_EQ(before.substr(0, 1000), text.substr(0, 1000));
     // A prefix of a damaged or cut stream is the same prefix of what a whole decode keeps.
     TPDFStructure s;
-    TPDFStream* stream = s.NewStreamWithDict(
-        flate.substr(0, flate.size() / 2),
-        PDFCast<TPDFDictionary>(s.Decode("<</Filter /FlateDecode>>")));
+    TPDFStream* stream =
+        s.NewStreamWithDict(flate.substr(0, flate.size() / 2),
+                            PDFCast<TPDFDictionary>(s.Decode("<</Filter /FlateDecode>>")));
     EXPECT_EQ(stream->GetDecodedPrefixWithLookup(nullptr, 4096), cut.substr(0, 4096));
     EXPECT_EQ(stream->GetDecodedPrefixWithLookup(nullptr, 1u << 20), cut);
     EXPECT_EQ(InflateStr(""), "");
@@ -289,6 +289,74 @@ TEST(StreamFilters, FlateSaysWhenItsDataAreDamaged)
             EXPECT_EQ(chained, c.Damaged) << c.Why << " " << dict;
             EXPECT_EQ(chainedChecksum, c.ChecksumWrong) << c.Why << " " << dict;
         }
+    }
+}
+
+// The other filters say where their data stop on bad data, as Flate does: ASCII85 and
+// ASCIIHex as encoded data, LZW and RunLength as compressed data; data that merely end without
+// their end marker are no damage.
+TEST(StreamFilters, EachFilterSaysWhereItsDataStop)
+{
+    // Nine-bit codes as LZW writes them: the clear code, "A", then code 300, which names a
+    // string the table has not made yet (it would make 258 next), then the end code.
+    std::string pastTheTable;
+    std::uint32_t bits = 0;
+    int count = 0;
+    for (const std::uint32_t code : {256u, 65u, 300u, 66u, 257u}) {
+        bits = bits << 9 | code;
+        count += 9;
+        while (count >= 8) {
+            pastTheTable += char(bits >> (count - 8));
+            count -= 8;
+        }
+    }
+    pastTheTable += char(bits << (8 - count));
+    struct TCase
+    {
+        std::string Dictionary;
+        std::string Stored;
+        std::string Expected;
+        bool Compressed;
+        bool Encoded;
+        const char* Why;
+    };
+    const TCase cases[] = {
+        {"<</Filter /ASCII85Decode>>", "87cURD]i,\"Ebo80~>", "Hello World!", false, false, "sound"},
+        {"<</Filter /ASCII85Decode>>", "87cURD]i,\"Ebo80", "Hello World!", false, false,
+         "no end marker"},
+        {"<</Filter /ASCII85Decode>>", "87cUR ~\n>", "Hell", false, false,
+         "a line break inside the end marker"},
+        {"<</Filter /ASCII85Decode>>", "87cUR{D]i,\"Ebo80~>", "Hell", false, true,
+         "a byte out of the digits' range"},
+        {"<</Filter /ASCII85Decode>>", "87cUR~x", "Hell", false, true, "\"~\" without \">\""},
+        {"<</Filter /ASCII85Decode>>", "87cz~>", std::string(4, '\0'), false, true,
+         "\"z\" inside a group"},
+        {"<</Filter /ASCII85Decode>>", "87cUR8~>", "Hell", false, true, "a group of one digit"},
+        {"<</Filter /ASCIIHexDecode>>", "48 65 6c\n6C 6F>\n", "Hello", false, false, "sound"},
+        {"<</Filter /ASCIIHexDecode>>", "48656C6C6F", "Hello", false, false, "no end marker"},
+        {"<</Filter /ASCIIHexDecode>>", "4865G6C6F>", std::string("He\0\xC6\xF0", 5), false, true,
+         "a byte no hexadecimal digit"},
+        {"<</Filter /LZWDecode>>", LzwEncode("Hello World!", true), "Hello World!", false, false,
+         "sound"},
+        {"<</Filter /LZWDecode>>", pastTheTable, "AAAB", true, false, "a code past the table"},
+        {"<</Filter /RunLengthDecode>>", std::string("\x04Hello\x80", 7), "Hello", false, false,
+         "sound"},
+        {"<</Filter /RunLengthDecode>>", std::string("\x01He\x80\x02llo\x80", 9), "He", true, false,
+         "a length byte damaged into the end marker: the runs after it are lost"},
+        {"<</Filter /RunLengthDecode>>", std::string("\x06Hello", 6), "Hello", true, false,
+         "a length byte that promises more than the data hold"},
+    };
+    for (const TCase& c : cases) {
+        TPDFStructure s;
+        auto* dict = PDFCast<TPDFDictionary>(s.Decode(c.Dictionary));
+        bool compressed = false;
+        bool encoded = false;
+        const std::string decoded =
+            s.NewStreamWithDict(c.Stored, dict)
+                ->GetDecodedStreamWithLookup(nullptr, &compressed, nullptr, &encoded);
+        EXPECT_EQ(decoded, c.Expected) << c.Why;
+        EXPECT_EQ(compressed, c.Compressed) << c.Why;
+        EXPECT_EQ(encoded, c.Encoded) << c.Why;
     }
 }
 
