@@ -106,6 +106,12 @@ TEST_F(FormatsCorpusTest, EveryFileIsReadOrRefusedClearly)
          {"Line 1: a NUL character, which is no text, is left out."}},
         {"libofx/use-after-free.ofx",
          {"Line 7: the file ends inside the transaction begun on this line, which is left out."}},
+        {"libofx/null-ptr-deref-1.ofx",
+         {"Line 7: the file ends here without the end tag of its data (</OFX>): statements that "
+          "followed may be missing."}},
+        {"libofx/null-ptr-deref-2.ofx",
+         {"Line 8: the file ends here without the end tag of its data (</OFX>): statements that "
+          "followed may be missing."}},
     };
     size_t read = 0;
     for (const fs::path& path : StatementFiles()) {
