@@ -164,6 +164,14 @@ std::string TPDFStream::GetDecodedStreamWithLookup(const TPDFFindObjectEvent& Lo
     TDecodeDamage damage;
     for (std::size_t i = 0; i < chain.Filters.size(); ++i) {
         data = Decode(chain.Filters[i], std::move(data), chain.Parms[i], damage);
+        // A filter that filled the limit before the chain's end cut the data the next one
+        // needs: no file means that, and a chain of expanding filters would otherwise fill the
+        // limit again at every step, seconds of work for a few hundred stored bytes.
+        if (data.size() >= ReaderLimits::MaxDecodedStream && i + 1 < chain.Filters.size()) {
+            damage.Compressed = true;
+            data.clear();
+            break;
+        }
     }
     const auto tell = [](bool* Flag, bool Value) {
         if (Flag && Value) {

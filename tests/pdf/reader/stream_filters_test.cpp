@@ -345,6 +345,9 @@ TEST(StreamFilters, EachFilterSaysWhereItsDataStop)
          "a length byte damaged into the end marker: the runs after it are lost"},
         {"<</Filter /RunLengthDecode>>", std::string("\x06Hello", 6), "Hello", true, false,
          "a length byte that promises more than the data hold"},
+        // Each step makes 64 bytes of every two: the fourth fills the decoded-stream limit.
+        {"<</Filter [/RL /RL /RL /RL /RL]>>", std::string(16, '\x81'), "", true, false,
+         "expanding filters that fill the limit before the chain ends"},
     };
     for (const TCase& c : cases) {
         TPDFStructure s;
