@@ -327,9 +327,9 @@ public:
     // so far; never raises. Each flag, when given, is set where its filters stopped on bad
     // data: Damaged for compressed data (Flate, LZW, RunLength), EncodingDamaged for encoded
     // data (ASCII85, ASCIIHex), ChecksumWrong where all Flate data came with a checksum that
-    // does not match them. A chain whose filter fills the decoded-stream limit before its last
-    // gives nothing, Damaged set. Lookup resolves indirect /Filter values (TPDFIndRef::Obj when
-    // it is empty).
+    // does not match them. A chain whose filters before its last make the decoded-stream limit
+    // (one alone or together) gives nothing, Damaged set. Lookup resolves indirect /Filter
+    // values (TPDFIndRef::Obj when it is empty).
     std::string GetDecodedStreamWithLookup(const TPDFFindObjectEvent& Lookup,
                                            bool* Damaged = nullptr, bool* ChecksumWrong = nullptr,
                                            bool* EncodingDamaged = nullptr) const;

@@ -162,12 +162,18 @@ std::string TPDFStream::GetDecodedStreamWithLookup(const TPDFFindObjectEvent& Lo
     }
     std::string data = FStream;
     TDecodeDamage damage;
+    // The bytes the chain's filters made so far. A chain of expanding filters would otherwise
+    // make close to the limit again at every step, seconds of work for a few hundred stored
+    // bytes; no file needs more than the limit once for its last step and once for the rest.
+    std::size_t made = 0;
     for (std::size_t i = 0; i < chain.Filters.size(); ++i) {
         data = Decode(chain.Filters[i], std::move(data), chain.Parms[i], damage);
+        made += data.size();
         // A filter that filled the limit before the chain's end cut the data the next one
-        // needs: no file means that, and a chain of expanding filters would otherwise fill the
-        // limit again at every step, seconds of work for a few hundred stored bytes.
-        if (data.size() >= ReaderLimits::MaxDecodedStream && i + 1 < chain.Filters.size()) {
+        // needs, which no file means either.
+        const bool more = i + 1 < chain.Filters.size();
+        if (more && (data.size() >= ReaderLimits::MaxDecodedStream ||
+                     made >= ReaderLimits::MaxDecodedStream)) {
             damage.Compressed = true;
             data.clear();
             break;
