@@ -13,11 +13,35 @@ bool OnlySpace(std::string_view Rest)
     });
 }
 
+// The bytes the runs make, found by a walk over their length bytes: runs make up to 64 times
+// their data, and a result grown run by run would copy itself over and over on the way.
+std::size_t DecodedSize(std::string_view Data)
+{
+    std::size_t size = 0;
+    std::size_t pos = 0;
+    while (pos < Data.size()) {
+        const unsigned length = uint8_t(Data[pos++]);
+        if (length == 128) {
+            break;
+        }
+        if (length < 128) {
+            const std::size_t count = std::min<std::size_t>(length + 1, Data.size() - pos);
+            size += count;
+            pos += count;
+        } else if (pos < Data.size()) {
+            size += 257 - length;
+            ++pos;
+        }
+    }
+    return size;
+}
+
 } // namespace
 
 bool RLEDecode(std::string_view Data, std::string& Result, std::size_t MaxSize, bool* Damaged)
 {
     Result.clear();
+    Result.reserve(std::min(DecodedSize(Data), MaxSize));
     std::size_t pos = 0;
     const auto damaged = [Damaged] {
         if (Damaged) {
