@@ -111,6 +111,18 @@ const TTextElement* LineStartNeighbour(const TPage& page, int ifirst)
     return page.Texts[static_cast<size_t>(index)].get();
 }
 
+// A year alone, "2024": on a line of no date, under a date column, the second line of the date
+// above it ("15/03" over "2024").
+bool YearAlone(const TTextElement& e)
+{
+    const String text = Trim(e.Value());
+    if (text.size() != 4 || !std::all_of(text.begin(), text.end(),
+                                         [](char16_t c) { return c >= u'0' && c <= u'9'; })) {
+        return false;
+    }
+    return (text[0] == u'1' && text[1] == u'9') || (text[0] == u'2' && text[1] == u'0');
+}
+
 bool IndexHolds(const TPage& page, const TTextElement* first, int ifirst)
 {
     return first && ifirst >= 0 && ifirst < static_cast<int>(page.Texts.size()) &&
@@ -149,6 +161,11 @@ void TCompleteTable::AdjustLineToHeader(TLine& line)
         const bool amountColumn = IsAmountColumn(h->Value());
         const bool dateColumn = IsDateColumn(h->Value());
         const bool nextAmountColumn = hn && IsAmountColumn(hn->Value());
+        // The line prints a date of its own under the date heading.
+        const bool dateUnder =
+            dateColumn && std::any_of(texts.begin(), texts.end(), [h](const TTextElement* e) {
+                return e->isDate() && !e->IsArtificial && Overlaps(*e, *h);
+            });
         // Built for every heading of every row: only when a log is attached.
         if (LogSinkAttached()) {
             log(u"looking for th:" + h->Value());
@@ -203,8 +220,10 @@ void TCompleteTable::AdjustLineToHeader(TLine& line)
                         (rightOfH && e->Right() < hn->Left && amountColumn && nextAmountColumn &&
                          e->isAmount()) ||
                         e->Left == h->Left || runsOn;
-                // A date column takes nothing but dates (and empty cells).
-                if (match && dateColumn && !e->isDate() && !e->Value().empty()) {
+                // A date column takes nothing but dates (and empty cells), and on a line of no
+                // date its cell's second line, a year.
+                if (match && dateColumn && !e->isDate() && !e->Value().empty() &&
+                    !(!dateUnder && Overlaps(*e, *h) && YearAlone(*e))) {
                     match = false;
                 }
                 if (match && rightOfH && !nextAmountColumn && !IsDateColumn(hn->Value()) &&

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -393,6 +394,8 @@ struct TTableLine
 {
     std::vector<std::string> Cells;                // by column
     std::vector<std::string> MoreDescriptionLines; // under the description
+    // By column, the line a cell prints under its own (a date's year), or nothing.
+    std::vector<std::string> SecondLines;
     bool Bold = false;
 };
 
@@ -453,7 +456,12 @@ public:
 
     double LineHeight(const TTableLine& line) const
     {
-        return LinePitch() + line.MoreDescriptionLines.size() * InnerPitch();
+        const bool secondLine =
+            std::any_of(line.SecondLines.begin(), line.SecondLines.end(),
+                        [](const std::string& text) { return !text.empty(); });
+        return LinePitch() +
+               std::max<double>(line.MoreDescriptionLines.size(), secondLine ? 1 : 0) *
+                   InnerPitch();
     }
 
     void TableLine(const std::vector<TColumn>& columns, const TTableLine& line)
@@ -468,6 +476,9 @@ public:
                 TextRight(column.Right(), Y, cell, Size, line.Bold);
             } else {
                 Text(column.Left, Y, cell, Size, line.Bold);
+            }
+            if (k < line.SecondLines.size() && !line.SecondLines[k].empty()) {
+                Text(column.Left, Y - InnerPitch(), line.SecondLines[k], Size, line.Bold);
             }
             if (column.Kind == TColumnKind::Description) {
                 double y = Y;
@@ -531,6 +542,9 @@ private:
         return FShape == TMisleadingShape::CardWithTwoDateColumns && FOut.Seed % 4 >= 2;
     }
     bool DescriptionAgainstDates() const { return DescriptionCloseToDates() && FOut.Seed % 8 >= 6; }
+    // A date as a row's date cell prints it: on the row's line, and on the line below (the
+    // year, where the shape prints it there; else nothing).
+    std::pair<std::string, std::string> DateLines(const TDate& date, int minutes = -1) const;
     void MakeRows();
     void MakeColumns();
     std::string HeadingFor(const std::vector<const char*>& words);
@@ -563,6 +577,8 @@ private:
     // rather than after the label, in bold type.
     bool FDayBalanceDateInColumn = false;
     bool FBoldBalanceLines = false;
+    // A date printed over two lines keeps the mark after its month ("15-03-" over "2024").
+    bool FMarkBeforeYearLine = false;
 };
 
 // Makes the choices agree with each other and with the language, recording what is printed.
@@ -782,6 +798,21 @@ void TGenerator::ShapeChoices()
                 Set(D::Grouping, CommaOrPoint);
             }
         }
+        break;
+    case TMisleadingShape::DatesOnTwoLines:
+        // A bank's rows, each printing its date, in figures or with a short month's name, and
+        // the year in full on the line below.
+        Set(D::Kind, 0);
+        Set(D::DayGroups, 0);
+        Set(D::TimeOfDay, 0);
+        Set(D::DateYear, FourDigits);
+        if (Choice(D::DateOrder) == YearFirst) {
+            Set(D::DateOrder, DayMonth);
+        }
+        if (Choice(D::DateStyle) == LongMonthName) {
+            Set(D::DateStyle, ShortMonthName);
+        }
+        FMarkBeforeYearLine = FDraw.Chance(50);
         break;
     default:
         break;
@@ -1207,7 +1238,23 @@ std::vector<std::string> HeadingLines(const std::string& heading, bool twoLines)
 
 std::string TGenerator::DateCell(const TRow& row)
 {
-    return FormatDate(FStyle, row.Date, FStyle.DateYear, row.Minutes);
+    return DateLines(row.Date, row.Minutes).first;
+}
+
+std::pair<std::string, std::string> TGenerator::DateLines(const TDate& date, int minutes) const
+{
+    if (FShape != TMisleadingShape::DatesOnTwoLines) {
+        return {FormatDate(FStyle, date, FStyle.DateYear, minutes), std::string()};
+    }
+    std::string day = FormatDate(FStyle, date, NoYear, minutes);
+    const char mark = FStyle.DateStyle == Slashes  ? '/'
+                      : FStyle.DateStyle == Dashes ? '-'
+                      : FStyle.DateStyle == Dots   ? '.'
+                                                   : '\0';
+    if (FMarkBeforeYearLine && mark != '\0' && day.back() != mark) {
+        day += mark;
+    }
+    return {day, std::to_string(date.Year)};
 }
 
 std::string TGenerator::MoneyCell(const TColumn& column, const TRow& row)
@@ -1381,10 +1428,14 @@ TTableLine TGenerator::LineOf(const TRow& row, bool datePrinted)
             break;
         case TColumnKind::Date:
             line.Cells.push_back(datePrinted ? row.DatePrefix + DateCell(row) : std::string());
-            break;
-        case TColumnKind::ValueDate:
-            line.Cells.push_back(FormatDate(FStyle, row.ValueDate, FStyle.DateYear));
-            break;
+            line.SecondLines.push_back(datePrinted ? DateLines(row.Date).second : std::string());
+            continue;
+        case TColumnKind::ValueDate: {
+            const auto [day, year] = DateLines(row.ValueDate);
+            line.Cells.push_back(day);
+            line.SecondLines.push_back(year);
+            continue;
+        }
         case TColumnKind::Type:
             line.Cells.push_back(row.Type);
             break;
@@ -1396,6 +1447,7 @@ TTableLine TGenerator::LineOf(const TRow& row, bool datePrinted)
             line.Cells.push_back(MoneyCell(column, row));
             break;
         }
+        line.SecondLines.push_back(std::string());
     }
     return line;
 }
@@ -1553,6 +1605,9 @@ void TGenerator::Lay()
             }
             for (const TTableLine& line : lines) {
                 width = std::max(width, layout.Width(line.Cells[c], layout.Size));
+                if (c < line.SecondLines.size()) {
+                    width = std::max(width, layout.Width(line.SecondLines[c], layout.Size));
+                }
             }
             // Room for the figures printed under the table in the money columns.
             if (column.RightAligned) {
@@ -1930,6 +1985,8 @@ const char* ShapeName(TMisleadingShape shape)
         return "rows in one run with blanks";
     case TMisleadingShape::CardWithTwoDateColumns:
         return "card with two date columns";
+    case TMisleadingShape::DatesOnTwoLines:
+        return "dates on two lines";
     default:
         return "none";
     }

@@ -61,6 +61,10 @@ enum class TMisleadingShape
     // "Transaction Date"): the posting date's column first on odd seeds, its rows then in the
     // order of the posting dates, and second on even seeds.
     CardWithTwoDateColumns,
+    // A bank's rows whose date cell prints each date over two lines, the day and month on the
+    // row's line and the year below ("15/03" or "15-03-" or "15 MAR" over "2024"), the value
+    // date's column, where there is one, likewise; every row prints its date.
+    DatesOnTwoLines,
 };
 inline constexpr TMisleadingShape MisleadingShapes[] = {
     TMisleadingShape::JunkBeforeDate,
@@ -73,7 +77,8 @@ inline constexpr TMisleadingShape MisleadingShapes[] = {
     TMisleadingShape::CardRowsRepeatedInDetail,
     TMisleadingShape::RowsInOneRunWithBars,
     TMisleadingShape::RowsInOneRunWithBlanks,
-    TMisleadingShape::CardWithTwoDateColumns};
+    TMisleadingShape::CardWithTwoDateColumns,
+    TMisleadingShape::DatesOnTwoLines};
 // "junk before date", ...; "none" for None.
 const char* ShapeName(TMisleadingShape shape);
 
