@@ -143,6 +143,9 @@ public:
     // A line's cell holds an amount: an amount, or a whole amount that line assembly gave a
     // money column.
     static bool IsAmountCell(const TTextElement& cell);
+    // A year alone, "2024": under a date column on a line of no date there, the second line of
+    // the date above it ("15/03" over "2024").
+    static bool IsYearAlone(const TTextElement& cell);
     TTextElement* BalanceColumn() const;
     TTextElement* CheckColumn() const;
     // By identity: the element is a heading or belongs to a line. A line must be complete when

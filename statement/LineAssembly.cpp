@@ -111,18 +111,6 @@ const TTextElement* LineStartNeighbour(const TPage& page, int ifirst)
     return page.Texts[static_cast<size_t>(index)].get();
 }
 
-// A year alone, "2024": on a line of no date, under a date column, the second line of the date
-// above it ("15/03" over "2024").
-bool YearAlone(const TTextElement& e)
-{
-    const String text = Trim(e.Value());
-    if (text.size() != 4 || !std::all_of(text.begin(), text.end(),
-                                         [](char16_t c) { return c >= u'0' && c <= u'9'; })) {
-        return false;
-    }
-    return (text[0] == u'1' && text[1] == u'9') || (text[0] == u'2' && text[1] == u'0');
-}
-
 bool IndexHolds(const TPage& page, const TTextElement* first, int ifirst)
 {
     return first && ifirst >= 0 && ifirst < static_cast<int>(page.Texts.size()) &&
@@ -130,6 +118,16 @@ bool IndexHolds(const TPage& page, const TTextElement* first, int ifirst)
 }
 
 } // namespace
+
+bool TCompleteTable::IsYearAlone(const TTextElement& cell)
+{
+    const String text = Trim(cell.Value());
+    if (text.size() != 4 || !std::all_of(text.begin(), text.end(),
+                                         [](char16_t c) { return c >= u'0' && c <= u'9'; })) {
+        return false;
+    }
+    return (text[0] == u'1' && text[1] == u'9') || (text[0] == u'2' && text[1] == u'0');
+}
 
 void TCompleteTable::AdjustLineToHeader(TLine& line)
 {
@@ -223,7 +221,7 @@ void TCompleteTable::AdjustLineToHeader(TLine& line)
                 // A date column takes nothing but dates (and empty cells), and on a line of no
                 // date its cell's second line, a year.
                 if (match && dateColumn && !e->isDate() && !e->Value().empty() &&
-                    !(!dateUnder && Overlaps(*e, *h) && YearAlone(*e))) {
+                    !(!dateUnder && Overlaps(*e, *h) && IsYearAlone(*e))) {
                     match = false;
                 }
                 if (match && rightOfH && !nextAmountColumn && !IsDateColumn(hn->Value()) &&

@@ -837,7 +837,8 @@ String DateByCells(const TCompleteTable& table, TColumnMap& m, bool settledBefor
             }
             TDateTime d = 0;
             if (!TDateHelper::ConvertDate(DateOfCell(cell), d, cell.Year)) {
-                ++notDates;
+                // The year of a date above, printed under it, is that date's.
+                notDates += TCompleteTable::IsYearAlone(cell) ? 0 : 1;
                 continue;
             }
             dates[columns[k] == left ? 0 : 1] = std::floor(d);
