@@ -255,6 +255,13 @@ TEST(GeneratedStatements, MisleadingShapesReadRightOrSaySo)
          "113: over made-up headings, 123: 'Received' over 'By Us' again on page 2) or after it "
          "(2; 174: 'Date of' over 'transaction' beside 'Transaction' over 'Amount'), the "
          "description a blank from the dates (2) or right against them (7): read right"},
+        {TMisleadingShape::DatesOnTwoLines,
+         {5, 7, 37, 49, 247},
+         false,
+         "each date's year on the line below it, beside the description's further line: '28/07/' "
+         "(5) and '08 ene' (49) over the year in both date columns, '15-12-' over it (7), the "
+         "further line printing a date too (37); the value date column beside the booking date's "
+         "still settled by the cells ('01.12.' over '2022', 247): read right"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::string(ShapeName(c.Shape)) + ": " + c.Why);
