@@ -219,9 +219,11 @@ void TCompleteTable::AdjustLineToHeader(TLine& line)
                          e->isAmount()) ||
                         e->Left == h->Left || runsOn;
                 // A date column takes nothing but dates (and empty cells), and on a line of no
-                // date its cell's second line, a year.
+                // date its cell's second line, a year that begins its text (not the end of a
+                // text that is no date, "'Dec 26, 2022").
                 if (match && dateColumn && !e->isDate() && !e->Value().empty() &&
-                    !(!dateUnder && Overlaps(*e, *h) && IsYearAlone(*e))) {
+                    !(!dateUnder && Overlaps(*e, *h) && IsYearAlone(*e) &&
+                      e->RunLeftEdge() >= e->Left - e->Height / 4)) {
                     match = false;
                 }
                 if (match && rightOfH && !nextAmountColumn && !IsDateColumn(hn->Value()) &&
