@@ -122,8 +122,8 @@ bool IndexHolds(const TPage& page, const TTextElement* first, int ifirst)
 bool TCompleteTable::IsYearAlone(const TTextElement& cell)
 {
     const String text = Trim(cell.Value());
-    if (text.size() != 4 || !std::all_of(text.begin(), text.end(),
-                                         [](char16_t c) { return c >= u'0' && c <= u'9'; })) {
+    if (text.size() != 4 ||
+        !std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; })) {
         return false;
     }
     return (text[0] == u'1' && text[1] == u'9') || (text[0] == u'2' && text[1] == u'0');
