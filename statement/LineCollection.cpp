@@ -583,9 +583,13 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
         // A box taller than the line's texts (an accent over a capital, "İGDAŞ", "Übertrag")
         // starts where the others on its printed line do, and its glyph may stand a unit or two
         // right of its column's edge.
+        const auto printedTopOf = [&line](const TTextElement& e) {
+            return line->LastTextHeight > 0 && e.Height > line->LastTextHeight
+                       ? std::max(e.Top, e.Bottom() - line->LastTextHeight)
+                       : e.Top;
+        };
         const bool tallerBox = line->LastTextHeight > 0 && t->Height > line->LastTextHeight;
-        const int printedTop = tallerBox ? std::max(t->Top, t->Bottom() - line->LastTextHeight)
-                                         : t->Top;
+        const int printedTop = printedTopOf(*t);
         constexpr int GlyphSlack = 4;
         const int edge = tallerBox ? line->Left + GlyphSlack : line->Left;
         if (t->isText() && !line->Texts.empty() && line->Bottom + line->LastLineHeight < printedTop &&
@@ -787,7 +791,9 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
                                 ? DescriptionLineEnd(page, *t, i, MoneyLeft(*line, *this), figures)
                                 : -1;
 
-        if (line->Bottom + line->LastLineHeight < t->Top) {
+        // A taller box (an accent over a capital) on the next printed line reaches up into
+        // the leading; its printed line starts where its other texts do.
+        if (line->Bottom + line->LastLineHeight < printedTopOf(*t)) {
             // The lines of one description keep their pitch, however wide it is.
             const bool samePitch =
                 lineEnd >= 0 && pitch > 0 && t->Top - lastLineTop <= pitch * 5 / 4;
