@@ -1808,6 +1808,49 @@ namespace {
 // such lines took 19 s at a table's 256 cells, 6 s at this bound.
 constexpr int MostHeadingRowCells = 64;
 
+// The printed lines of one heading row stand right under one another, the lowest right above
+// the rows. Headings above a blank taller than their own line that holds a printed line of no
+// heading (a word of a bank's name that names a column, over an account line, the heading row
+// further down) are no part of the row.
+void DropHeadingsAboveGap(TLine& header, const TPage& page)
+{
+    if (header.Texts.size() < 2) {
+        return;
+    }
+    std::vector<TTextElement*> lowestFirst = header.Texts;
+    std::stable_sort(lowestFirst.begin(), lowestFirst.end(),
+                     [](const TTextElement* a, const TTextElement* b) { return a->Top > b->Top; });
+    int rowTop = lowestFirst.front()->Top;
+    const TTextElement* cut = nullptr;
+    for (const TTextElement* heading : lowestFirst) {
+        if (heading->Bottom() + heading->Height < rowTop) {
+            cut = heading;
+            break;
+        }
+        rowTop = std::min(rowTop, heading->Top);
+    }
+    if (cut == nullptr) {
+        return;
+    }
+    const bool lineBetween = std::any_of(page.Texts.begin(), page.Texts.end(), [&](const auto& t) {
+        return !t->Crowded && t->Top > cut->Bottom() && t->Bottom() < rowTop &&
+               std::find(header.Texts.begin(), header.Texts.end(), t.get()) == header.Texts.end();
+    });
+    if (!lineBetween) {
+        return;
+    }
+    std::vector<TTextElement*> kept;
+    for (TTextElement* heading : header.Texts) {
+        if (heading->Top >= rowTop) {
+            kept.push_back(heading);
+        }
+    }
+    header.Clear();
+    for (TTextElement* heading : kept) {
+        header.AddText(heading);
+    }
+}
+
 } // namespace
 
 bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifirst)
@@ -2072,6 +2115,7 @@ bool TPDFStatementParser::FindHeader(TPage& page, TTextElement* first, int& ifir
         ++a;
     }
 
+    DropHeadingsAboveGap(header, page);
     if (header.Texts.empty()) {
         return false;
     }
