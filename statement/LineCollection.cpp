@@ -272,6 +272,15 @@ bool OpensWithCode(const TLine& line, const TTextElement& first)
     });
 }
 
+// t, a year alone, begins the printed line right under the line's date, within its column.
+bool YearUnderDate(const TLine& line, const TTextElement& t)
+{
+    const TTextElement* date = line.DateText;
+    return date != nullptr && !date->IsArtificial && TCompleteTable::IsYearAlone(t) &&
+           t.Top > date->Middle() && t.Top - date->Bottom() <= date->Height &&
+           t.Left < date->Right() && date->Left < t.Right() && t.Left <= line.Left + t.Height / 4;
+}
+
 // t, a text on a printed line below the line so far, lies within a blank line of it, in the
 // row's description (right of its date) and short of any date of its own, and its printed line
 // holds an amount: the line, which holds a description but no amount yet, runs on to it. A
@@ -575,6 +584,13 @@ TLine* TCompleteTable::FindLine(TPage& page, TTextElement* first, int& ifirst)
         TTextElement* next = at(i + 1);
         if (t->Crowded || line->Texts.size() >= static_cast<size_t>(MaxCells)) {
             break;
+        }
+        // A year alone right under the row's date, at the head of its printed line, is the
+        // date cell's second line ("30-09" over "2021"): the row goes on past it to the
+        // further lines of its description, which begin right of it.
+        if (YearUnderDate(*line, *t)) {
+            log(u"the date's year: " + t->Value());
+            continue;
         }
 
         // A text below the line that starts at its left edge begins a printed line of its own
