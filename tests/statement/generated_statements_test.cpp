@@ -256,12 +256,15 @@ TEST(GeneratedStatements, MisleadingShapesReadRightOrSaySo)
          "(2; 174: 'Date of' over 'transaction' beside 'Transaction' over 'Amount'), the "
          "description a blank from the dates (2) or right against them (7): read right"},
         {TMisleadingShape::DatesOnTwoLines,
-         {5, 7, 37, 49, 247},
+         {5, 7, 37, 42, 49, 133, 220, 247},
          false,
          "each date's year on the line below it, beside the description's further line: '28/07/' "
          "(5) and '08 ene' (49) over the year in both date columns, '15-12-' over it (7), the "
          "further line printing a date too (37); the value date column beside the booking date's "
-         "still settled by the cells ('01.12.' over '2022', 247): read right"},
+         "still settled by the cells ('01.12.' over '2022', 247), also under a bank's name that "
+         "holds a heading's word (42); rows read by their own cells under made-up headings, the "
+         "year between a row and its description's further lines (133); the last row's year "
+         "over a carried balance whose word's accent reaches up to it (220): read right"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::string(ShapeName(c.Shape)) + ": " + c.Why);
