@@ -120,16 +120,7 @@ String Joined(const std::vector<String>& words, size_t from, size_t to)
 // A run read closer only where it may hold a row: cents somewhere in it.
 bool MayHoldRow(const String& s)
 {
-    if (s.size() < 8 || s.size() > LongestRow) {
-        return false;
-    }
-    for (size_t k = 1; k + 2 < s.size(); ++k) {
-        if ((s[k] == u'.' || s[k] == u',') && IsDigit(s[k - 1]) && IsDigit(s[k + 1]) &&
-            IsDigit(s[k + 2]) && (k + 3 == s.size() || !IsDigit(s[k + 3]))) {
-            return true;
-        }
-    }
-    return false;
+    return s.size() >= 8 && s.size() <= LongestRow && HoldsCents(s);
 }
 
 // The cells of a line parted by bars. A bar at either end leaves a cell empty there: bars that

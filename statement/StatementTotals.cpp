@@ -30,6 +30,25 @@ constexpr size_t MaxSectionTotals = 12;
 // Balances before and after the period paired at most, each.
 constexpr size_t MaxBalancesPaired = 16;
 
+// Words naming the balance, and words saying it is the one before the period or after it,
+// for labels no fixed phrase names ("Your opening balance", "Solde précédent au 01/03/2024").
+const char16_t* const BalanceNounWords[] = {u"BALANCE",    u"SALDO",      u"SOLDE",
+                                            u"KONTOSTAND", u"BEHÅLLNING", u"ZŮSTATEK",
+                                            u"BAKIYE",     u"BAKİYE",     u"ОСТАТОК"};
+
+// The nouns as a keyword list, with each one's lower case too where asked.
+String BalanceNounList(bool lowerCaseToo)
+{
+    String list;
+    for (const char16_t* word : BalanceNounWords) {
+        list += (list.empty() ? u"\"" : u",\"") + String(word) + u"\"";
+        if (lowerCaseToo) {
+            list += u",\"" + AnsiLowerCase(word) + u"\"";
+        }
+    }
+    return list;
+}
+
 struct TLabelWords
 {
     TTotalKind Kind;
@@ -82,8 +101,7 @@ const TLabelWords& LabelWords(size_t k)
                    u"\"ОСТАТОК НА КОНЕЦ\",\"SALDO ULTIMO\""),
          // The balance's ordinary word alone beside its figure ("Saldo CHF 2'696.40"): the
          // balance as the statement leaves it, after its rows.
-         TKeywords(u"\"BALANCE\",\"SALDO\",\"SOLDE\",\"KONTOSTAND\",\"BEHÅLLNING\","
-                   u"\"ZŮSTATEK\",\"BAKIYE\",\"BAKİYE\",\"ОСТАТОК\"")},
+         TKeywords(BalanceNounList(false))},
         {TTotalKind::Credits,
          TKeywords(
              u"\"TOTAL CREDITS\",\"TOTAL DEPOSITS\",\"TOTAL MONEY IN\",\"TOTAL PAID IN\","
@@ -255,24 +273,11 @@ bool SplitFigure(const String& text, String& label, double& value)
     return true;
 }
 
-// Words naming the balance, and words saying it is the one before the period or after it,
-// for labels no fixed phrase names ("Your opening balance", "Solde précédent au 01/03/2024").
-const char16_t* const BalanceNounWords[] = {u"BALANCE",    u"SALDO",      u"SOLDE",
-                                            u"KONTOSTAND", u"BEHÅLLNING", u"ZŮSTATEK",
-                                            u"BAKIYE",     u"BAKİYE",     u"ОСТАТОК"};
-
 // The same nouns as a keyword list in either case, to pass over a text quickly before it is
 // split into words.
 const TKeywords& BalanceNouns()
 {
-    static const TKeywords nouns([] {
-        String list;
-        for (const char16_t* word : BalanceNounWords) {
-            list += (list.empty() ? u"\"" : u",\"") + String(word) + u"\",\"" +
-                    AnsiLowerCase(word) + u"\"";
-        }
-        return list;
-    }());
+    static const TKeywords nouns(BalanceNounList(true));
     return nouns;
 }
 const char16_t* const BeforeWords[] = {

@@ -1298,6 +1298,17 @@ char16_t CentsMark(const String& s)
     return mark;
 }
 
+bool HoldsCents(const String& s)
+{
+    for (size_t k = 1; k + 2 < s.size(); ++k) {
+        if ((s[k] == u'.' || s[k] == u',') && IsDigit(s[k - 1]) && IsDigit(s[k + 1]) &&
+            IsDigit(s[k + 2]) && (k + 3 == s.size() || (!IsDigit(s[k + 3]) && s[k + 3] != u'.'))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::vector<TPrintedTexts> GroupPrintedLines(TPrintedTexts texts, size_t maxTexts,
                                              const std::function<bool(const TPrintedTexts&)>& keep)
 {

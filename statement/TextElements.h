@@ -262,6 +262,10 @@ int WidthShare(int width, int part, int whole);
 // The decimal mark of money as a column prints it, a mark and two decimals after a digit at the
 // end ('.' for "2,904.55", ',' for "1.234,56"); 0 for any other text.
 char16_t CentsMark(const String& s);
+// Whether money with cents stands somewhere in the text: a digit, the decimal mark and two
+// digits that neither a digit nor a dot follows ("APLICACAO 500,00 D 1.849,55"; not the
+// pieces of "12.11.2026").
+bool HoldsCents(const String& s);
 
 // Decides, before the rows are read, whether the statement prints its money with a decimal
 // comma and never a decimal point ("-235,74", "1.234,56"): then a dot parts a date's pieces

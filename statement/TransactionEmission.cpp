@@ -1139,14 +1139,9 @@ bool YearOfDateAbove(const TTextElement& cell, bool dateAboveYearless, int dateC
         dateColumn >= static_cast<int>(headings.size())) {
         return false;
     }
-    const String text = Trim(cell.Value());
-    if (text.size() != 4 || !std::all_of(text.begin(), text.end(), IsDigit)) {
-        return false;
-    }
-    int year = 0;
     const TTextElement& heading = *headings[static_cast<size_t>(dateColumn)];
-    return TryStrToInt(text, year) && year >= 1900 && year < 2100 &&
-           cell.Left >= heading.Left - heading.Height && cell.Left < heading.Right();
+    return TCompleteTable::IsYearAlone(cell) && cell.Left >= heading.Left - heading.Height &&
+           cell.Left < heading.Right();
 }
 
 // The height of the line's smallest printed text: a line of several printed lines is as tall
@@ -2535,6 +2530,17 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
         balances.resize(kept);
         balanceRights.resize(kept);
     }
+    // Rows read that are no transactions of their own leave every list that holds them.
+    const auto dropRows = [&](const auto& dropped) {
+        std::erase_if(balances, [&](const TBalanceRow& b) { return dropped(b.Transaction); });
+        for (auto* open : {&openSigns.Habit, &openSigns.Type, &openSigns.MoneyColumns}) {
+            std::erase_if(*open, dropped);
+        }
+        std::erase_if(habitAmountRights, [&](const auto& right) { return dropped(right.first); });
+        std::erase_if(yearlessRows, dropped);
+        std::erase_if(RowTransactions, [&](const auto& row) { return dropped(row.second); });
+        std::erase_if(transactions, [&](const auto& T) { return dropped(T.get()); });
+    };
     if (!doubtfulTotals.empty()) {
         const std::unordered_set<const TParsedTransaction*> totals(doubtfulTotals.begin(),
                                                                    doubtfulTotals.end());
@@ -2547,14 +2553,7 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
                 log((left(D) ? u"total line: " : u"kept, the balances need it: ") + D->RawMemo());
             }
         }
-        std::erase_if(balances, [&](const TBalanceRow& b) { return left(b.Transaction); });
-        for (auto* open : {&openSigns.Habit, &openSigns.Type, &openSigns.MoneyColumns}) {
-            std::erase_if(*open, left);
-        }
-        std::erase_if(habitAmountRights, [&](const auto& right) { return left(right.first); });
-        std::erase_if(yearlessRows, left);
-        std::erase_if(RowTransactions, [&](const auto& row) { return left(row.second); });
-        std::erase_if(transactions, [&](const auto& T) { return left(T.get()); });
+        dropRows(left);
     }
     // A block of rows printed again further on (a detail table) is read once; what the later
     // table adds stays.
@@ -2566,18 +2565,7 @@ void TPDFStatementParser::EmitTransactions(TParsedTransactionList& transactions)
         const std::unordered_set<const TParsedTransaction*> again =
             TransactionsRepeatedAsBlock(printed, PrintedTotals);
         if (!again.empty()) {
-            const auto repeated = [&again](const TParsedTransaction* T) {
-                return again.contains(T);
-            };
-            std::erase_if(balances, [&](const TBalanceRow& b) { return repeated(b.Transaction); });
-            for (auto* open : {&openSigns.Habit, &openSigns.Type, &openSigns.MoneyColumns}) {
-                std::erase_if(*open, repeated);
-            }
-            std::erase_if(habitAmountRights,
-                          [&](const auto& right) { return repeated(right.first); });
-            std::erase_if(yearlessRows, repeated);
-            std::erase_if(RowTransactions, [&](const auto& row) { return repeated(row.second); });
-            std::erase_if(transactions, [&](const auto& T) { return repeated(T.get()); });
+            dropRows([&again](const TParsedTransaction* T) { return again.contains(T); });
         }
     }
     SignsOfTwoColumns(habitAmountRights, PrintedTotals, openSigns);

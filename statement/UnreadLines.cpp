@@ -160,17 +160,8 @@ bool HasInk(const String& text)
 bool MayPrintRowInWords(const TTextElement& t)
 {
     const String& s = t.Value();
-    if (t.ElementType != tetext || t.IsArtificial || s.size() > MaxRunText ||
-        s.find(u' ') == String::npos) {
-        return false;
-    }
-    for (size_t k = 1; k + 2 < s.size(); ++k) {
-        if ((s[k] == u'.' || s[k] == u',') && IsDigit(s[k - 1]) && IsDigit(s[k + 1]) &&
-            IsDigit(s[k + 2]) && (k + 3 == s.size() || (!IsDigit(s[k + 3]) && s[k + 3] != u'.'))) {
-            return true;
-        }
-    }
-    return false;
+    return t.ElementType == tetext && !t.IsArtificial && s.size() <= MaxRunText &&
+           s.find(u' ') != String::npos && HoldsCents(s);
 }
 
 // Whether the text opens with what may be a prefix before a date: a mark, or a letter or a
